@@ -1,0 +1,45 @@
+#include "core/appstate.h"
+#include "core/connection.h"
+#include "core/frmmdiform.h"
+#include "core/messages.h"
+#include "core/programfolder.h"
+#include "core/windowregistry.h"
+#include "datafiles/datafiles.h"
+#include "entries/entries.h"
+#include "masterdata/masterdata.h"
+#include "maturity/maturity.h"
+#include "reports/reports.h"
+#include "statements/statements.h"
+
+#include <QApplication>
+#include <QStatusBar>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(Messages::appTitle());
+    QApplication::setApplicationVersion(QStringLiteral("2.00"));
+
+    QString whyNot;
+    if (!ProgramFolder::isWritable(&whyNot)) {
+        Messages::critical(whyNot + QStringLiteral(
+            "\n\nOrvalen keeps its database, backups and data files in its program folder. "
+            "Install it in a folder you can write to."));
+        return 1;
+    }
+
+    WindowRegistry &registry = WindowRegistry::instance();
+    registerMasterdataWindows(registry);
+    registerEntriesWindows(registry);
+    registerStatementsWindows(registry);
+    registerMaturityWindows(registry);
+    registerReportsWindows(registry);
+    registerDatafilesWindows(registry);
+
+    const bool connected = OpenConnection();
+    frmMDIForm main;
+    if (!connected)
+        main.statusBar()->showMessage(QStringLiteral("No database is open."));
+    main.show();
+    return app.exec();
+}

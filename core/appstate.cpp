@@ -1,0 +1,28 @@
+#include "appstate.h"
+
+AppState &appState()
+{
+    // Never destroyed: the connection must not outlive Qt's own statics.
+    static AppState *state = new AppState;
+    return *state;
+}
+
+void AppState::reset()
+{
+    db.close();
+    LoginUserName.clear();
+    ButtonNormalColour = QColor();
+    ButtonPressedColour = QColor();
+    BranchTypeList.clear();
+    BranchTypeList2.clear();
+    ClosingDate = QDate();
+    PrevClosingDate = QDate();
+    for (QString *list : {&AdjCrList, &AdjDrList, &LoansAdvancesList, &SuspenseList, &BorrowGenList,
+                          &BorrowSecList, &AnalysisDepositsList, &InvestmentList, &InttSuspenseList,
+                          &BillsLcList, &WrittenLoanList, &FixedAssetsList, &FixedLiabilitiesList,
+                          &MatLoansList, &MatDepositsList, &MatBillsList})
+        list->clear();
+    SearchResult.clear();
+    ReportCode = 0;
+    ReportTitle.clear();
+}

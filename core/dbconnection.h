@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+class QSqlQuery;
+
+// The one connection to the application's database file. Every query and
+// update of every window runs on it, with values always bound, never pasted.
+class DbConnection
+{
+public:
+    DbConnection();
+    ~DbConnection();
+    DbConnection(const DbConnection &) = delete;
+    DbConnection &operator=(const DbConnection &) = delete;
+
+    // Opens (and, when it does not exist, creates) the SQLite file; a
+    // connection already open is closed first.
+    bool open(const QString &fileName);
+    void close();
+    bool isOpen() const;
+    QString fileName() const { return m_fileName; }
+    QSqlDatabase handle() const;
+    QSqlError lastError() const { return m_lastError; }
+
+    // Runs one statement with bound values; false on failure (lastError()
+    // tells why). Nothing is shown: the caller decides what the user sees.
+    bool execute(const QString &sql, const QVariantList &params = {}, int *rowsAffected = nullptr);
+
+    // Prepares and runs a query with bound values into q (for readers that
+    // stream their rows); false on failure.
+    bool run(QSqlQuery &q, const QString &sql, const QVariantList &params = {});
+
+    bool begin();
+    bool commit();
+    bool rollback();
+    bool inTransaction() const { return m_inTransaction; }
+
+    // Values as the database stores them: Money as minor units, dates as ISO text.
+    static QVariant toDb(const QVariant &value);
+
+private:
+    QString m_name;
+    QString m_fileName;
+    QSqlError m_lastError;
+    bool m_inTransaction = false;
+};
+
+// "number, four blanks, description": the text every failed query shows.
+QString dbFailureText(const QSqlError &error);
+// Shows dbFailureText through the message facade.
+void reportDbFailure(const QSqlError &error);
+
+// Begins on construction and rolls back on destruction unless committed, so
+// a save that returns early never leaves half its rows behind.
+class Transaction
+{
+public:
+    explicit Transaction(DbConnection &db);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+    bool isActive() const { return m_active; }
+    bool commit();
+    void rollback();
+
+private:
+    DbConnection &m_db;
+    bool m_active = false;
+};

@@ -1,0 +1,83 @@
+#include "messages.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace Messages {
+
+namespace {
+Handler &handler()
+{
+    static Handler h;
+    return h;
+}
+
+Answer showReal(const Request &r)
+{
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(r.title);
+    box.setText(r.text);
+    switch (r.icon) {
+    case Icon::None: box.setIcon(QMessageBox::NoIcon); break;
+    case Icon::Information: box.setIcon(QMessageBox::Information); break;
+    case Icon::Warning: box.setIcon(QMessageBox::Warning); break;
+    case Icon::Critical: box.setIcon(QMessageBox::Critical); break;
+    case Icon::Question: box.setIcon(QMessageBox::Question); break;
+    }
+    if (r.buttons == Buttons::YesNo) {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::Yes);
+        return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
+    }
+    box.setStandardButtons(QMessageBox::Ok);
+    box.exec();
+    return Answer::Ok;
+}
+} // namespace
+
+QString appTitle()
+{
+    return QStringLiteral("Orvalen");
+}
+
+void setHandler(Handler h)
+{
+    handler() = std::move(h);
+}
+
+Answer show(const Request &request)
+{
+    Request r = request;
+    if (r.title.isNull())
+        r.title = appTitle();
+    if (handler())
+        return handler()(r);
+    return showReal(r);
+}
+
+void inform(const QString &text, Icon icon, const QString &title)
+{
+    show({text, title, icon, Buttons::Ok});
+}
+
+void information(const QString &text, const QString &title)
+{
+    inform(text, Icon::Information, title);
+}
+
+void warning(const QString &text, const QString &title)
+{
+    inform(text, Icon::Warning, title);
+}
+
+void critical(const QString &text, const QString &title)
+{
+    inform(text, Icon::Critical, title);
+}
+
+bool confirm(const QString &text, const QString &title, Icon icon)
+{
+    return show({text, title, icon, Buttons::YesNo}) == Answer::Yes;
+}
+
+} // namespace Messages

@@ -1,0 +1,118 @@
+#include "money.h"
+
+#include <cmath>
+
+Money Money::parse(const QString &text, bool *ok)
+{
+    if (ok)
+        *ok = true;
+    // Keep only what the reading looks at: blanks anywhere are ignored.
+    int i = 0;
+    const int n = text.size();
+    auto skipBlanks = [&] {
+        while (i < n && (text[i] == u' ' || text[i] == u'\t' || text[i] == u'\n' || text[i] == u'\r'))
+            ++i;
+    };
+    skipBlanks();
+    bool negative = false;
+    if (i < n && (text[i] == u'-' || text[i] == u'+')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    qint64 whole = 0;
+    int wholeDigits = 0;
+    bool overflow = false;
+    for (;;) {
+        skipBlanks();
+        if (i >= n || !text[i].isDigit() || text[i].unicode() > 127)
+            break;
+        const int d = text[i].unicode() - '0';
+        if (whole > 0 || d > 0)
+            ++wholeDigits;
+        if (wholeDigits > 15)
+            overflow = true;
+        else
+            whole = whole * 10 + d;
+        ++i;
+    }
+    int frac = 0;      // first two decimals
+    int fracDigits = 0;
+    bool roundUp = false;
+    skipBlanks();
+    if (i < n && text[i] == u'.') {
+        ++i;
+        for (;;) {
+            skipBlanks();
+            if (i >= n || !text[i].isDigit() || text[i].unicode() > 127)
+                break;
+            const int d = text[i].unicode() - '0';
+            if (fracDigits < 2)
+                frac = frac * 10 + d;
+            else if (fracDigits == 2)
+                roundUp = d >= 5;
+            ++fracDigits;
+            ++i;
+        }
+    }
+    while (fracDigits < 2) {
+        frac *= 10;
+        ++fracDigits;
+    }
+    if (overflow) {
+        if (ok)
+            *ok = false;
+        return {};
+    }
+    qint64 minor = whole * 100 + frac + (roundUp ? 1 : 0);
+    return fromMinor(negative ? -minor : minor);
+}
+
+Money Money::fromDouble(double value)
+{
+    // Round the decimal the user sees, not the binary residue: 1.005 is
+    // stored as 1.00499999..., so go through the shortest decimal text.
+    if (!std::isfinite(value))
+        return {};
+    return parse(QString::number(value, 'f', 6));
+}
+
+QString Money::toFixed() const
+{
+    const qint64 a = m_minor < 0 ? -m_minor : m_minor;
+    return QStringLiteral("%1%2.%3")
+        .arg(m_minor < 0 ? QStringLiteral("-") : QString())
+        .arg(a / 100)
+        .arg(int(a % 100), 2, 10, QLatin1Char('0'));
+}
+
+QString Money::toPlain() const
+{
+    const qint64 a = m_minor < 0 ? -m_minor : m_minor;
+    QString s = (m_minor < 0 ? QStringLiteral("-") : QString()) + QString::number(a / 100);
+    const int cents = int(a % 100);
+    if (cents != 0) {
+        s += u'.';
+        s += QString::number(cents / 10);
+        if (cents % 10)
+            s += QString::number(cents % 10);
+    }
+    return s;
+}
+
+QString Money::toGrouped() const
+{
+    const qint64 a = m_minor < 0 ? -m_minor : m_minor;
+    QString whole = QString::number(a / 100);
+    for (int pos = whole.size() - 3; pos > 0; pos -= 3)
+        whole.insert(pos, u',');
+    return QStringLiteral("%1%2.%3")
+        .arg(m_minor < 0 ? QStringLiteral("-") : QString(), whole)
+        .arg(int(a % 100), 2, 10, QLatin1Char('0'));
+}
+
+Money Money::percentOf(double percent) const
+{
+    // Exact enough: the product stays far inside double's 53 bits for any
+    // real amount, and the rounding goes through the decimal text.
+    return fromDouble(toDouble() * percent / 100.0);
+}

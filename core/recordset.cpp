@@ -1,0 +1,88 @@
+#include "recordset.h"
+
+#include "appstate.h"
+#include "dates.h"
+#include "dbconnection.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+int Recordset::fieldIndex(const QString &name) const
+{
+    return m_index.value(name.toCaseFolded(), -1);
+}
+
+QVariant Recordset::value(int row, int index) const
+{
+    if (row < 0 || row >= m_rows.size() || index < 0 || index >= m_names.size())
+        return {};
+    return m_rows[row][index];
+}
+
+QString Recordset::textAt(int row, const QString &name) const
+{
+    const QVariant v = value(row, name);
+    return v.isNull() ? QString() : v.toString();
+}
+
+Money Recordset::moneyAt(int row, const QString &name) const
+{
+    return Money::fromMinor(value(row, name).toLongLong());
+}
+
+QDate Recordset::dateAt(int row, const QString &name) const
+{
+    return Dates::fromIso(textAt(row, name));
+}
+
+void Recordset::close()
+{
+    m_open = false;
+    m_names.clear();
+    m_index.clear();
+    m_rows.clear();
+    m_pos = 0;
+}
+
+bool OpenRecordsetOn(DbConnection &db, Recordset &rs, const QString &sql, const QVariantList &params)
+{
+    rs.close();
+    QSqlQuery q;
+    if (!db.run(q, sql, params)) {
+        reportDbFailure(db.lastError());
+        return false;
+    }
+    const QSqlRecord rec = q.record();
+    const int columns = rec.count();
+    for (int c = 0; c < columns; ++c) {
+        rs.m_names << rec.fieldName(c);
+        const QString folded = rec.fieldName(c).toCaseFolded();
+        if (!rs.m_index.contains(folded))   // the first of two same names wins
+            rs.m_index.insert(folded, c);
+    }
+    while (q.next()) {
+        QVector<QVariant> row(columns);
+        for (int c = 0; c < columns; ++c)
+            row[c] = q.value(c);
+        rs.m_rows.append(std::move(row));
+    }
+    if (q.lastError().isValid()) {
+        const QSqlError e = q.lastError();
+        rs.close();
+        reportDbFailure(e);
+        return false;
+    }
+    rs.m_open = true;
+    rs.m_pos = 0;
+    return true;
+}
+
+bool OpenRecordset(Recordset &rs, const QString &sql, const QVariantList &params)
+{
+    return OpenRecordsetOn(appState().db, rs, sql, params);
+}
+
+void CloseRecordset(Recordset &rs)
+{
+    rs.close();
+}

@@ -1,0 +1,115 @@
+#include "schema.h"
+
+#include "dbconnection.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSqlQuery>
+
+static void initSchemaResource()
+{
+    Q_INIT_RESOURCE(schema);
+}
+
+namespace Schema {
+
+namespace {
+QStringList scripts()
+{
+    initSchemaResource();
+    QStringList files = QDir(QStringLiteral(":/schema")).entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
+    for (QString &f : files)
+        f.prepend(QStringLiteral(":/schema/"));
+    return files;
+}
+} // namespace
+
+int latestVersion()
+{
+    return int(scripts().size());
+}
+
+int version(DbConnection &db)
+{
+    QSqlQuery q;
+    if (!db.run(q, QStringLiteral("PRAGMA user_version")) || !q.next())
+        return -1;
+    return q.value(0).toInt();
+}
+
+QStringList splitStatements(const QString &script)
+{
+    QStringList out;
+    QString current;
+    bool inTrigger = false;
+    const QStringList lines = script.split(u'\n');
+    for (const QString &raw : lines) {
+        const QString line = raw.trimmed();
+        if (current.isEmpty() && (line.isEmpty() || line.startsWith(QStringLiteral("--"))))
+            continue;
+        if (current.isEmpty())
+            inTrigger = line.startsWith(QStringLiteral("CREATE TRIGGER"), Qt::CaseInsensitive);
+        current += raw + u'\n';
+        const bool ends = inTrigger ? line.compare(QStringLiteral("END;"), Qt::CaseInsensitive) == 0
+                                    : line.endsWith(u';');
+        if (ends) {
+            out << current.trimmed();
+            current.clear();
+        }
+    }
+    if (!current.trimmed().isEmpty())
+        out << current.trimmed();
+    return out;
+}
+
+bool migrate(DbConnection &db, QString *error)
+{
+    const QStringList files = scripts();
+    const int current = version(db);
+    if (current < 0) {
+        if (error)
+            *error = dbFailureText(db.lastError());
+        return false;
+    }
+    if (current > files.size()) {
+        if (error)
+            *error = QStringLiteral("The database was made by a newer version of Orvalen (version %1).").arg(current);
+        return false;
+    }
+    if (current == 0) {
+        // Version 0 is a new, empty file; tables without a version belong to
+        // some other program, and we do not write into it.
+        QSqlQuery q;
+        if (!db.run(q, QStringLiteral("SELECT count(*) FROM sqlite_master")) || !q.next() || q.value(0).toInt() > 0) {
+            if (error)
+                *error = QStringLiteral("The file is not an Orvalen database.");
+            return false;
+        }
+    }
+    for (int v = current; v < files.size(); ++v) {
+        QFile f(files[v]);
+        if (!f.open(QIODevice::ReadOnly)) {
+            if (error)
+                *error = f.errorString();
+            return false;
+        }
+        const QString script = QString::fromUtf8(f.readAll());
+        Transaction tx(db);
+        for (const QString &statement : splitStatements(script)) {
+            if (!db.execute(statement)) {
+                if (error)
+                    *error = dbFailureText(db.lastError());
+                return false;
+            }
+        }
+        if (!db.execute(QStringLiteral("PRAGMA user_version = %1").arg(v + 1)) || !tx.commit()) {
+            if (error)
+                *error = dbFailureText(db.lastError());
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace Schema

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class DbConnection;
+
+// The database's tables and views, versioned by PRAGMA user_version: script
+// N of core/schema brings a database from version N-1 to N.
+namespace Schema {
+
+int latestVersion();
+int version(DbConnection &db);
+
+// Brings an open database up to the latest version, each script in one
+// transaction. False (with *error) when a script fails or the file is newer
+// than this program.
+bool migrate(DbConnection &db, QString *error = nullptr);
+
+// The statements of one script, split at the ";" that ends a line.
+QStringList splitStatements(const QString &script);
+
+} // namespace Schema

@@ -1,0 +1,8 @@
+#include "reports.h"
+
+#include "core/windowregistry.h"
+
+void registerReportsWindows(WindowRegistry &registry)
+{
+    Q_UNUSED(registry);
+}

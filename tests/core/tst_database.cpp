@@ -1,0 +1,335 @@
+#include "core/appstate.h"
+#include "core/connection.h"
+#include "core/programfolder.h"
+#include "core/recordset.h"
+#include "core/schema.h"
+#include "testsupport.h"
+
+#include <QFile>
+#include <QSqlQuery>
+#include <QTest>
+
+using Expected = QList<QPair<QString, QStringList>>;
+
+// Every table with its columns in order: data files and positional inserts
+// rely on this order, so a change here is a change of the exchange format.
+static Expected expectedTables()
+{
+    return {
+        {"TBL_USERS", {"UserName", "Password", "PasswordCaseless"}},
+        {"TBL_ACCOUNT", {"STR_ACCOUNT_CODE", "STR_ACCOUNT_NAME", "SELF_LEVEL", "PARENT_CODE", "TRANSACTION_STATUS", "STR_ACCOUNT_FOR"}},
+        {"TBL_BRANCH", {"STR_BRANCH_CODE", "STR_BRANCH_NAME", "N_BRANCH_TYPEID", "STR_CTRL_BRANCH_CODE", "SELECTION"}},
+        {"TBL_BRANCH_TYPE", {"N_BRANCH_TYPEID", "STR_BRANCH_TYPENAME"}},
+        {"TBL_MAIN_BRANCH", {"STR_MAIN_BR_CODE", "STR_CTRL_BR_CODE"}},
+        {"TBL_CONFIGURATION", {"closingdate", "prevclosingdate", "adjcr", "adjdr", "loansadvances", "suspense", "borrowgen",
+                               "borrowsec", "analysis_deposits", "investment", "intt_suspense", "bills_lc", "written_loan",
+                               "fixed_assets", "fixed_liabilities", "mat_loans", "mat_deposits", "mat_bills"}},
+        {"TBL_ADJ_HEAD", {"STR_ADJUST_HEAD_CODE", "STR_ADJUST_NAME", "STR_ADJUST_TYPE"}},
+        {"TBL_INVESTMENT_HEAD", {"STR_INVEST_HCODE", "STR_INVEST_HNAME", "STR_INVEST_TYPE"}},
+        {"TBL_ASSET_SUB_HEAD", {"STR_ASSET_SUBHEAD_CODE", "STR_SUBHEAD_DESC", "dep_percent"}},
+        {"TBL_SUSPENSE_HEAD", {"STR_SUSHEAD_CODE", "STR_SUSPEN_HNAME"}},
+        {"tbl_report_notes", {"note", "str_account_code", "head_group_name", "head_sub_group_name", "head_sub_sub_group_name", "cr_dr"}},
+        {"TBL_CLOSING_ENTRIES", {"STR_ACCOUNT_CODE", "STR_BRANCH_CODE", "DT_CLOSING_DATE", "CR_ACCOUNT_FIGURE", "STR_USER_NAME", "DT_ENTRY_DATE"}},
+        {"TBL_tra", {"tra_type", "DT_CLOSING_DATE", "Originating_date", "Responding_date", "tr_type", "str_branch_code", "tra_no", "amount"}},
+        {"TBL_ADJ_ENTRIES", {"STR_BRANCH_CODE", "STR_ADJUST_HEAD_CODE", "STR_ADJUST_TYPE", "DT_CLOSING_DATE", "STR_OTHER_BRANCH_CODE", "CR_BALANCE_AMOUNT"}},
+        {"TBL_SUSPENSE_ENTRIES", {"STR_BRANCH_CODE", "STR_SUSHEAD_CODE", "DT_CLOSING_DATE", "STR_OTHER_BRANCH_CODE", "CR_AMT_BELOW3MON", "CR_AMT_BELOW1YEAR", "CR_AMT_ABOVE1YEAR"}},
+        {"TBL_LOAN_SECURITIES", {"STR_BRANCH_CODE", "DT_CLOSING_DATE", "CR_LFULLY_SECURED", "CR_LPERSONAL_GUARANTEE", "CR_LPERSONAL_UNDERTAKE",
+                                 "CR_LCLASSIFIED_LOAN", "CR_LDUE_EMPLOYEE", "CR_LDUE_COMPANIES", "CR_MAX_ADVAN_EMP", "CR_MAX_ADVAN_COMP",
+                                 "CR_DUE_BCOMPANIES", "CR_INTEREST_CREDIT", "CR_PLEDGE_GOODS", "CR_PLEDGE_SECURITY"}},
+        {"TBL_INTEREST_SUSPENSE", {"str_branch_code", "str_account_code", "dt_closing_date", "cr_opening_bal", "cr_intsuspense_amt", "cr_recovery_amt", "cr_written_off"}},
+        {"TBL_INTEREST_SUSPENSE_2007", {"str_branch_code", "str_account_code", "dt_closing_date", "cr_opening_bal", "cr_intsuspense_amt", "cr_recovery_amt", "cr_written_off"}},
+        {"TBL_WRITTEN_OFF_LOAN", {"str_branch_code", "dt_closing_date", "cr_opening_bal", "cr_written_amt", "cr_recovery_amt", "CR_SUIT_AMT"}},
+        {"TBL_WRITTEN_OFF_LOAN_2007", {"str_branch_code", "dt_closing_date", "cr_opening_bal", "cr_written_amt", "cr_recovery_amt", "CR_SUIT_AMT"}},
+        {"TBL_ANALYSIS_DEPOSITS", {"STR_BRANCH_CODE", "STR_ACCOUNT_CODE", "DT_CLOSING_DATE", "CR_FROM_BANKS", "CR_OTHER"}},
+        {"TBL_INVESTMENT_ENTRIES", {"STR_BRANCH_CODE", "STR_INVEST_HCODE", "DT_CLOSING_DATE", "STR_INVEST_TYPE", "CR_INVESTMENT_AMT"}},
+        {"TBL_ANALYSIS_BORROW", {"STR_BRANCH_CODE", "DT_CLOSING_DATE", "CR_ON_DEMAND", "CR_OTHER"}},
+        {"TBL_BORROW_SECURITY", {"STR_BRANCH_CODE", "DT_CLOSING_DATE", "CR_WITH_SECURITY", "CR_WITHOUT_SECURITY"}},
+        {"TBL_BLCREDIT_ANALYSIS", {"STR_BRANCH_CODE", "STR_ACCOUNT_CODE", "Type", "DT_CLOSING_DATE", "CR_DIRECTORS", "CR_GOVERNMENT", "CR_BANKFIN", "CR_OTHERS"}},
+        {"TBL_ASSETS_ENTRIES", {"str_branch_code", "str_asset_subhead_code", "dt_closing_date", "str_other_br_code", "cr_open_balance",
+                                "cr_addition", "cr_disposal", "dp_open_balance", "dp_disposal", "dp_charge"}},
+        {"TBL_ASSETS_ENTRIES_2007", {"str_branch_code", "str_other_br_code", "str_asset_subhead_code", "cr_open_balance", "cr_addition", "cr_disposal", "cr_depr_amount"}},
+        {"TBL_MATURITY", {"STR_BRANCH_CODE", "DT_CLOSING_DATE", "STR_MATURITY_FOR", "CR_LPAY_ON_DEMAND", "CR_LBELLOW1_MON", "CR_LUPTO3_MON",
+                          "CR_LUPTO6_MON", "CR_LUPTO1_YEAR", "CR_LUPTO5_YEAR", "CR_LUPTO10_YEAR", "CR_LABOVE5_YEAR", "CR_LABOVE10_YEAR"}},
+        {"report_profit_loss_branch", {"DT_CLOSING_DATE", "str_branch_code", "note", "head_group_name", "totalsum"}},
+        {"f12_cumulative_figure", {"str_branch_code", "type", "Amount", "str_ctrl_branch_code", "n_branch_typeid", "dt_closing_date"}},
+        {"data_summary", {"str_branch_code", "str_data_head", "DT_CLOSING_DATE", "n_record_count"}},
+        {"tbl_entry_check", {"DT_CLOSING_DATE", "CONTROLING_BRANCH_NAME", "n_branch_typeid", "str_branch_code", "BRANCH_NAME", "f48_figure", "analysis_figure"}},
+        {"Backup_Summary", {"tbl_name", "backup_date", "backup_status", "Branch_code"}},
+    };
+}
+
+class tst_database : public QObject
+{
+    Q_OBJECT
+private slots:
+    void schemaHasEveryTableInColumnOrder();
+    void schemaTypesAndCollation();
+    void catalogueIsSeeded();
+    void newDatabaseHasNoOtherRows();
+    void migrationIsIdempotent();
+    void recordsetReadsRows();
+    void recordsetFailureShowsMessage();
+    void valuesAreStoredLiterally_data();
+    void valuesAreStoredLiterally();
+    void transactionRollsBack();
+    void missingFileAsksBeforeCreating();
+    void foreignFileIsRefused();
+    void notADatabaseIsRefused();
+    void splitStatements();
+};
+
+void tst_database::schemaHasEveryTableInColumnOrder()
+{
+    TestDatabase db;
+    QVERIFY(db.isOpen());
+    for (const auto &[table, columns] : expectedTables()) {
+        Recordset rs;
+        QVERIFY(OpenRecordset(rs, QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"), {table}));
+        QStringList actual;
+        for (; !rs.eof(); rs.moveNext())
+            actual << rs.text("name");
+        QCOMPARE(actual, columns);
+    }
+    QCOMPARE(db.scalar("SELECT count(*) FROM sqlite_master WHERE type='table'").toInt(), int(expectedTables().size()));
+    QCOMPARE(Schema::version(appState().db), Schema::latestVersion());
+}
+
+void tst_database::schemaTypesAndCollation()
+{
+    TestDatabase db;
+    // Money in minor units, text without regard to case.
+    QCOMPARE(db.scalar("SELECT type FROM pragma_table_info('TBL_CLOSING_ENTRIES') WHERE name='CR_ACCOUNT_FIGURE'").toString(),
+             QStringLiteral("INTEGER"));
+    QVERIFY(db.exec("INSERT INTO TBL_BRANCH VALUES ('br001', 'Motijheel', 0, '00018', ' ')"));
+    QCOMPARE(db.count("TBL_BRANCH", "STR_BRANCH_CODE = ?", {"BR001"}), 1);
+    QCOMPARE(db.count("TBL_BRANCH", "STR_BRANCH_NAME LIKE 'MOTI%'"), 1);
+    // Lookups by branch and date use an index.
+    QVERIFY(db.scalar("EXPLAIN QUERY PLAN SELECT * FROM TBL_CLOSING_ENTRIES WHERE STR_BRANCH_CODE=? AND DT_CLOSING_DATE=?",
+                      {"00105", "2014-12-31"}).isValid());
+    Recordset plan;
+    QVERIFY(OpenRecordset(plan, "EXPLAIN QUERY PLAN SELECT * FROM TBL_CLOSING_ENTRIES WHERE STR_BRANCH_CODE=? AND DT_CLOSING_DATE=?",
+                          {"00105", "2014-12-31"}));
+    QVERIFY(plan.text("detail").contains("USING INDEX"));
+    // Unfilled buckets of a maturity row count as 0.
+    QVERIFY(db.exec("INSERT INTO TBL_MATURITY (STR_BRANCH_CODE, DT_CLOSING_DATE, STR_MATURITY_FOR) VALUES ('00105','2014-12-31','L')"));
+    QCOMPARE(db.scalar("SELECT CR_LUPTO10_YEAR FROM TBL_MATURITY").toInt(), 0);
+}
+
+void tst_database::catalogueIsSeeded()
+{
+    TestDatabase db;
+    Recordset rs;
+    QVERIFY(OpenRecordset(rs, "Select * from Backup_Summary"));
+    QStringList names;
+    for (; !rs.eof(); rs.moveNext())
+        names << rs.text("TBL_NAME");
+    QCOMPARE(names, (QStringList{"TBL_CLOSING_ENTRIES", "TBL_ADJ_ENTRIES", "TBL_LOAN_SECURITIES", "TBL_SUSPENSE_ENTRIES",
+                                 "TBL_ANALYSIS_DEPOSITS", "TBL_INTEREST_SUSPENSE", "TBL_BLCREDIT_ANALYSIS", "TBL_WRITTEN_OFF_LOAN",
+                                 "TBL_ASSETS_ENTRIES", "TBL_MATURITY", "TBL_INVESTMENT_ENTRIES", "TBL_ANALYSIS_BORROW",
+                                 "TBL_BORROW_SECURITY", "TBL_TRA"}));
+    // Every catalogued table is addressed through these two columns.
+    for (const QString &t : names)
+        QVERIFY2(db.scalar("SELECT count(*) FROM " + t + " WHERE STR_BRANCH_CODE = ? AND DT_CLOSING_DATE = ?", {"x", "y"}).isValid(),
+                 qPrintable(t));
+    // The exact-case name comparison of the walkers must not match other spellings.
+    QCOMPARE(db.count("Backup_Summary", "tbl_name = 'tbl_closing_entries'"), 0);
+}
+
+void tst_database::newDatabaseHasNoOtherRows()
+{
+    TestDatabase db;
+    for (const auto &[table, columns] : expectedTables()) {
+        if (table != "Backup_Summary")
+            QCOMPARE(db.count(table), 0);
+    }
+}
+
+void tst_database::migrationIsIdempotent()
+{
+    TestDatabase db;
+    QVERIFY(db.exec("INSERT INTO TBL_ADJ_HEAD VALUES ('ADH1', 'Sundry', 'Cr')"));
+    QString error;
+    QVERIFY2(Schema::migrate(appState().db, &error), qPrintable(error));
+    QCOMPARE(db.count("TBL_ADJ_HEAD"), 1);
+    QVERIFY(OpenConnection());   // reopening an existing file asks nothing and keeps its rows
+    QCOMPARE(db.count("TBL_ADJ_HEAD"), 1);
+}
+
+void tst_database::recordsetReadsRows()
+{
+    TestDatabase db;
+    seedBranch(db, "00105", "Motijheel", 0);
+    seedBranch(db, "00106", "Dilkusha", 1);
+    seedBranch(db, "00107", "Gulshan", 3);
+    Recordset rs;
+    QVERIFY(OpenRecordset(rs, "SELECT * FROM TBL_BRANCH WHERE N_BRANCH_TYPEID IN (0, 1) ORDER BY STR_BRANCH_CODE"));
+    QVERIFY(rs.isOpen());
+    QCOMPARE(rs.recordCount(), 2);
+    QVERIFY(!rs.eof());
+    QCOMPARE(rs.text("str_branch_code"), QStringLiteral("00105"));
+    QCOMPARE(rs.text("STR_BRANCH_NAME"), QStringLiteral("Motijheel"));
+    QCOMPARE(rs.integer("n_branch_typeid"), 0);
+    rs.moveNext();
+    QCOMPARE(rs.text("Str_Branch_Name"), QStringLiteral("Dilkusha"));
+    rs.moveNext();
+    QVERIFY(rs.eof());
+    QVERIFY(rs.field("STR_BRANCH_CODE").isNull());
+    QCOMPARE(rs.fieldIndex("no such column"), -1);
+
+    // Reopening a recordset replaces its rows.
+    QVERIFY(OpenRecordset(rs, "SELECT * FROM TBL_BRANCH WHERE STR_BRANCH_CODE = ?", {"00107"}));
+    QCOMPARE(rs.recordCount(), 1);
+    QCOMPARE(rs.text("STR_BRANCH_NAME"), QStringLiteral("Gulshan"));
+
+    // No row: a closed set is never mistaken for rows.
+    QVERIFY(OpenRecordset(rs, "SELECT * FROM TBL_BRANCH WHERE STR_BRANCH_CODE = ?", {"99999"}));
+    QCOMPARE(rs.recordCount(), 0);
+    QVERIFY(rs.eof());
+
+    CloseRecordset(rs);
+    QVERIFY(!rs.isOpen());
+    QCOMPARE(rs.recordCount(), 0);
+    Recordset unused;
+    CloseRecordset(unused);
+    QVERIFY(!unused.isOpen());
+}
+
+void tst_database::recordsetFailureShowsMessage()
+{
+    TestDatabase db;
+    MessageLog log;
+    Recordset rs;
+    QVERIFY(OpenRecordset(rs, "SELECT 1"));
+    QVERIFY(!OpenRecordset(rs, "SELECT * FROM NO_SUCH_TABLE"));
+    QVERIFY(!rs.isOpen());
+    QCOMPARE(rs.recordCount(), 0);
+    QCOMPARE(log.count(), 1);
+    const Messages::Request &m = log.shown().first();
+    QCOMPARE(m.title, QStringLiteral("Orvalen"));
+    QCOMPARE(m.buttons, Messages::Buttons::Ok);
+    // number, four blanks, description
+    QVERIFY2(QRegularExpression("^\\d+    no such table").match(m.text).hasMatch(), qPrintable(m.text));
+}
+
+void tst_database::valuesAreStoredLiterally_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("apostrophe") << "O'Brien's branch";
+    QTest::newRow("sql") << "x'); DROP TABLE TBL_BRANCH; --";
+    QTest::newRow("quotes") << "\"quoted\" % _ *";
+    QTest::newRow("non-ascii") << "ঢাকা শাখা";
+}
+
+void tst_database::valuesAreStoredLiterally()
+{
+    QFETCH(QString, name);
+    TestDatabase db;
+    seedBranch(db, name.left(5), name, 0);
+    Recordset rs;
+    QVERIFY(OpenRecordset(rs, "SELECT * FROM TBL_BRANCH WHERE STR_BRANCH_NAME = ?", {name}));
+    QCOMPARE(rs.recordCount(), 1);
+    QCOMPARE(rs.text("STR_BRANCH_NAME"), name);
+    QCOMPARE(db.count("TBL_BRANCH"), 1);
+}
+
+void tst_database::transactionRollsBack()
+{
+    TestDatabase db;
+    DbConnection &c = appState().db;
+    QVERIFY(db.exec("INSERT INTO TBL_CLOSING_ENTRIES VALUES ('A0201','00105','2014-12-31',150000,'admin','2014-12-31 10:00:00')"));
+    {
+        Transaction tx(c);
+        QVERIFY(tx.isActive());
+        QVERIFY(c.execute("DELETE FROM TBL_CLOSING_ENTRIES WHERE STR_BRANCH_CODE = ?", {"00105"}));
+        QVERIFY(!c.execute("INSERT INTO NO_SUCH_TABLE VALUES (1)"));
+        // leaving the scope without commit keeps the old rows
+    }
+    QCOMPARE(db.count("TBL_CLOSING_ENTRIES"), 1);
+    {
+        Transaction tx(c);
+        QVERIFY(c.execute("INSERT INTO TBL_CLOSING_ENTRIES VALUES (?,?,?,?,?,?)",
+                          {"L2401", "00105", QDate(2014, 12, 31), QVariant::fromValue(Money::parse("12.34")), "admin",
+                           QDateTime(QDate(2014, 12, 31), QTime(10, 0))}));
+        QVERIFY(tx.commit());
+    }
+    QCOMPARE(db.count("TBL_CLOSING_ENTRIES"), 2);
+    Recordset rs;
+    QVERIFY(OpenRecordset(rs, "SELECT * FROM TBL_CLOSING_ENTRIES WHERE STR_ACCOUNT_CODE = 'L2401'"));
+    QCOMPARE(rs.money("CR_ACCOUNT_FIGURE"), Money::parse("12.34"));
+    QCOMPARE(rs.date("DT_CLOSING_DATE"), QDate(2014, 12, 31));
+    QCOMPARE(rs.text("DT_ENTRY_DATE"), QStringLiteral("2014-12-31 10:00:00"));
+}
+
+void tst_database::missingFileAsksBeforeCreating()
+{
+    QTemporaryDir dir;
+    ProgramFolder::setPath(dir.path());
+    const QString file = ProgramFolder::databaseFile();
+    {
+        MessageLog log;
+        log.answerNo();
+        QVERIFY(!OpenConnection());
+        QCOMPARE(log.count(), 1);
+        QCOMPARE(log.shown().first().buttons, Messages::Buttons::YesNo);
+        QVERIFY(log.last().contains(QDir::toNativeSeparators(file)));
+        QVERIFY(!QFile::exists(file));
+        QVERIFY(!appState().db.isOpen());
+    }
+    {
+        MessageLog log;
+        log.answerYes();
+        QVERIFY(OpenConnection());
+        QVERIFY(QFile::exists(file));
+        QCOMPARE(Schema::version(appState().db), Schema::latestVersion());
+    }
+    appState().reset();
+}
+
+void tst_database::foreignFileIsRefused()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("other.db");
+    {
+        DbConnection other;
+        QVERIFY(other.open(file));
+        QVERIFY(other.execute("CREATE TABLE someone_elses (x)"));
+    }
+    MessageLog log;
+    QVERIFY(!OpenConnectionTo(file));
+    QCOMPARE(log.count(), 1);
+    QVERIFY(log.last().contains("not an Orvalen database"));
+    QVERIFY(!appState().db.isOpen());
+    DbConnection check;
+    QVERIFY(check.open(file));
+    Recordset rs;
+    QVERIFY(OpenRecordsetOn(check, rs, "SELECT name FROM sqlite_master"));
+    QCOMPARE(rs.recordCount(), 1);   // nothing was written into it
+}
+
+void tst_database::notADatabaseIsRefused()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("zpt.db");
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 'x'));
+    f.close();
+    MessageLog log;
+    QVERIFY(!OpenConnectionTo(file));
+    QCOMPARE(log.count(), 1);
+    QCOMPARE(log.shown().first().icon, Messages::Icon::Critical);
+    QVERIFY(!appState().db.isOpen());
+}
+
+void tst_database::splitStatements()
+{
+    const QStringList parts = Schema::splitStatements(
+        "-- a comment\nCREATE TABLE a (x);\n\nINSERT INTO a VALUES ('x;y');\n"
+        "CREATE TRIGGER t AFTER INSERT ON a BEGIN\n  DELETE FROM a;\n  SELECT 1;\nEND;\n");
+    QCOMPARE(parts.size(), 3);
+    QVERIFY(parts[2].startsWith("CREATE TRIGGER"));
+    QVERIFY(parts[2].endsWith("END;"));
+}
+
+QTEST_MAIN(tst_database)
+#include "tst_database.moc"

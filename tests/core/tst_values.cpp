@@ -1,0 +1,171 @@
+#include "core/dates.h"
+#include "core/money.h"
+
+#include <QTest>
+
+class tst_values : public QObject
+{
+    Q_OBJECT
+private slots:
+    void moneyParse_data();
+    void moneyParse();
+    void moneyFormats_data();
+    void moneyFormats();
+    void moneyArithmeticIsExact();
+    void moneyFromDouble_data();
+    void moneyFromDouble();
+    void dateBox_data();
+    void dateBox();
+    void dateStorage();
+};
+
+void tst_values::moneyParse_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qint64>("minor");
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("empty") << "" << 0LL << true;
+    QTest::newRow("blanks") << "   " << 0LL << true;
+    QTest::newRow("integer") << "1500" << 150000LL << true;
+    QTest::newRow("one decimal") << "1200.5" << 120050LL << true;
+    QTest::newRow("two decimals") << "0.75" << 75LL << true;
+    QTest::newRow("leading point") << ".5" << 50LL << true;
+    QTest::newRow("trailing point") << "7." << 700LL << true;
+    QTest::newRow("negative") << "-12.30" << -1230LL << true;
+    QTest::newRow("plus") << "+3" << 300LL << true;
+    QTest::newRow("letters after") << "12abc" << 1200LL << true;
+    QTest::newRow("letters only") << "abc" << 0LL << true;
+    QTest::newRow("minus only") << "-" << 0LL << true;
+    QTest::newRow("two points") << "1.2.3" << 120LL << true;
+    QTest::newRow("exponent stops") << "1e3" << 100LL << true;
+    QTest::newRow("blanks inside") << " 1 2 3 . 4 5 " << 12345LL << true;
+    QTest::newRow("comma stops") << "1,000" << 100LL << true;
+    QTest::newRow("half up") << "0.005" << 1LL << true;
+    QTest::newRow("below half") << "0.0049999" << 0LL << true;
+    QTest::newRow("negative half away") << "-0.005" << -1LL << true;
+    QTest::newRow("fifteen digits") << "999999999999999.99" << 99999999999999999LL << true;
+    QTest::newRow("leading zeros") << "0000000000000000012" << 1200LL << true;
+    QTest::newRow("sixteen digits") << "1234567890123456" << 0LL << false;
+}
+
+void tst_values::moneyParse()
+{
+    QFETCH(QString, text);
+    QFETCH(qint64, minor);
+    QFETCH(bool, ok);
+    bool parsedOk = false;
+    QCOMPARE(Money::parse(text, &parsedOk).minor(), minor);
+    QCOMPARE(parsedOk, ok);
+}
+
+void tst_values::moneyFormats_data()
+{
+    QTest::addColumn<qint64>("minor");
+    QTest::addColumn<QString>("fixed");
+    QTest::addColumn<QString>("plain");
+    QTest::addColumn<QString>("grouped");
+    QTest::newRow("zero") << 0LL << "0.00" << "0" << "0.00";
+    QTest::newRow("whole") << 150000LL << "1500.00" << "1500" << "1,500.00";
+    QTest::newRow("one decimal") << 120050LL << "1200.50" << "1200.5" << "1,200.50";
+    QTest::newRow("cents") << 5LL << "0.05" << "0.05" << "0.05";
+    QTest::newRow("negative") << -123456789LL << "-1234567.89" << "-1234567.89" << "-1,234,567.89";
+    QTest::newRow("negative small") << -50LL << "-0.50" << "-0.5" << "-0.50";
+}
+
+void tst_values::moneyFormats()
+{
+    QFETCH(qint64, minor);
+    QFETCH(QString, fixed);
+    QFETCH(QString, plain);
+    QFETCH(QString, grouped);
+    const Money m = Money::fromMinor(minor);
+    QCOMPARE(m.toFixed(), fixed);
+    QCOMPARE(m.toPlain(), plain);
+    QCOMPARE(m.toGrouped(), grouped);
+    QCOMPARE(Money::parse(m.toPlain()), m);
+}
+
+void tst_values::moneyArithmeticIsExact()
+{
+    QCOMPARE(Money::parse("0.1") + Money::parse("0.2"), Money::parse("0.30"));
+    Money sum;
+    for (int i = 0; i < 1000; ++i)
+        sum += Money::parse("0.01");
+    QCOMPARE(sum, Money::parse("10"));
+    QCOMPARE((Money::parse("100") - Money::parse("99.99")).toFixed(), QStringLiteral("0.01"));
+    QCOMPARE(Money::parse("1000").percentOf(12.5), Money::parse("125"));
+    QCOMPARE(Money::parse("333.33").percentOf(10), Money::parse("33.33"));
+    QCOMPARE(Money::parse("0.05").percentOf(50), Money::parse("0.03"));
+}
+
+void tst_values::moneyFromDouble_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<qint64>("minor");
+    QTest::newRow("binary residue") << 1.005 << 101LL;
+    QTest::newRow("negative half") << -2.675 << -268LL;
+    QTest::newRow("sum residue") << (0.1 + 0.2) << 30LL;
+    QTest::newRow("plain") << 1234.5 << 123450LL;
+}
+
+void tst_values::moneyFromDouble()
+{
+    QFETCH(double, value);
+    QFETCH(qint64, minor);
+    QCOMPARE(Money::fromDouble(value).minor(), minor);
+}
+
+void tst_values::dateBox_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QDate>("date");
+    QTest::newRow("eight digits") << "31122014" << true << "31/12/2014" << QDate(2014, 12, 31);
+    QTest::newRow("seven digits") << "3112014" << true << "31/01/2014" << QDate(2014, 1, 31);
+    QTest::newRow("slashes kept") << "31/12/2014" << true << "31/12/2014" << QDate(2014, 12, 31);
+    QTest::newRow("short slashes kept") << "1/1/2014" << true << "1/1/2014" << QDate(2014, 1, 1);
+    QTest::newRow("day first") << "02/03/2014" << true << "02/03/2014" << QDate(2014, 3, 2);
+    QTest::newRow("dashes rewritten") << "31-12-2014" << true << "31/12/2014" << QDate(2014, 12, 31);
+    QTest::newRow("trimmed") << "  31122014 " << true << "31/12/2014" << QDate(2014, 12, 31);
+    QTest::newRow("empty") << "" << true << "" << QDate();
+    QTest::newRow("blanks") << "    " << true << "" << QDate();
+    QTest::newRow("dashes by position") << "3-1-2014" << false << "" << QDate();
+    QTest::newRow("day 32") << "32122014" << false << "" << QDate();
+    QTest::newRow("31 February") << "31/02/2026" << false << "" << QDate();
+    QTest::newRow("zeros") << "00/00/0000" << false << "" << QDate();
+    QTest::newRow("zeros digits") << "00000000" << false << "" << QDate();
+    QTest::newRow("letters") << "abcdefgh" << false << "" << QDate();
+    QTest::newRow("month 13") << "01/13/2014" << false << "" << QDate();
+    QTest::newRow("two-digit year") << "1/1/14" << false << "" << QDate();
+    QTest::newRow("leap day") << "29022016" << true << "29/02/2016" << QDate(2016, 2, 29);
+    QTest::newRow("no leap day") << "29/02/2015" << false << "" << QDate();
+}
+
+void tst_values::dateBox()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, valid);
+    QFETCH(QString, shown);
+    QFETCH(QDate, date);
+    const Dates::BoxCheck check = Dates::checkBoxText(typed);
+    QCOMPARE(check.valid, valid);
+    QCOMPARE(check.text, shown);
+    const auto parsed = Dates::boxDate(check.text);
+    QCOMPARE(parsed.has_value(), date.isValid());
+    if (parsed)
+        QCOMPARE(*parsed, date);
+}
+
+void tst_values::dateStorage()
+{
+    QCOMPARE(Dates::toIso(QDate(2014, 12, 31)), QStringLiteral("2014-12-31"));
+    QCOMPARE(Dates::fromIso(QStringLiteral("2014-12-31")), QDate(2014, 12, 31));
+    QCOMPARE(Dates::toDisplay(QDate(2014, 1, 5)), QStringLiteral("05/01/2014"));
+    QCOMPARE(Dates::toIsoTimestamp(QDateTime(QDate(2014, 1, 5), QTime(7, 8, 9))),
+             QStringLiteral("2014-01-05 07:08:09"));
+    QVERIFY(!Dates::fromIso(QStringLiteral("31/12/2014")).isValid());
+}
+
+QTEST_APPLESS_MAIN(tst_values)
+#include "tst_values.moc"

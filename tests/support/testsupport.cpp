@@ -1,0 +1,101 @@
+#include "testsupport.h"
+
+#include "core/appstate.h"
+#include "core/connection.h"
+#include "core/programfolder.h"
+
+#include <QSqlQuery>
+#include <QTest>
+
+MessageLog::MessageLog()
+{
+    Messages::setHandler([this](const Messages::Request &r) {
+        m_shown.append(r);
+        if (r.buttons == Messages::Buttons::Ok)
+            return Messages::Answer::Ok;
+        if (!m_answers.isEmpty())
+            return m_answers.takeFirst();
+        return defaultAnswer;
+    });
+}
+
+MessageLog::~MessageLog()
+{
+    Messages::setHandler({});
+}
+
+QStringList MessageLog::texts() const
+{
+    QStringList out;
+    for (const auto &r : m_shown)
+        out << r.text;
+    return out;
+}
+
+TestDatabase::TestDatabase()
+{
+    appState().reset();
+    ProgramFolder::setPath(m_dir.path());
+    // Creating the file asks first; this test says yes.
+    Messages::setHandler([](const Messages::Request &) { return Messages::Answer::Yes; });
+    const bool ok = OpenConnection();
+    Messages::setHandler({});
+    if (!ok)
+        qWarning("TestDatabase: the database could not be created in %s", qPrintable(m_dir.path()));
+}
+
+TestDatabase::~TestDatabase()
+{
+    appState().reset();
+}
+
+bool TestDatabase::isOpen() const
+{
+    return appState().db.isOpen();
+}
+
+QString TestDatabase::file() const
+{
+    return ProgramFolder::databaseFile();
+}
+
+bool TestDatabase::exec(const QString &sql, const QVariantList &params)
+{
+    if (!appState().db.execute(sql, params)) {
+        qWarning("TestDatabase::exec failed: %s: %s", qPrintable(sql),
+                 qPrintable(appState().db.lastError().text()));
+        return false;
+    }
+    return true;
+}
+
+QVariant TestDatabase::scalar(const QString &sql, const QVariantList &params)
+{
+    QSqlQuery q;
+    if (!appState().db.run(q, sql, params) || !q.next())
+        return {};
+    return q.value(0);
+}
+
+int TestDatabase::count(const QString &table, const QString &where, const QVariantList &params)
+{
+    QString sql = QStringLiteral("SELECT count(*) FROM %1").arg(table);
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where;
+    return scalar(sql, params).toInt();
+}
+
+void seedBranch(TestDatabase &db, const QString &code, const QString &name, int type, const QString &ctrl)
+{
+    db.exec(QStringLiteral("INSERT INTO TBL_BRANCH (STR_BRANCH_CODE, STR_BRANCH_NAME, N_BRANCH_TYPEID, "
+                           "STR_CTRL_BRANCH_CODE, SELECTION) VALUES (?, ?, ?, ?, ' ')"),
+            {code, name, type, ctrl});
+}
+
+void seedAccount(TestDatabase &db, const QString &code, const QString &name, int level,
+                 const QString &parent, const QString &transactional, const QString &accountFor)
+{
+    db.exec(QStringLiteral("INSERT INTO TBL_ACCOUNT VALUES (?, ?, ?, ?, ?, ?)"),
+            {code, name, level, parent, transactional,
+             accountFor.isEmpty() ? QVariant() : QVariant(accountFor)});
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "core/messages.h"
+
+#include <QList>
+#include <QString>
+#include <QTemporaryDir>
+#include <QVariantList>
+
+// Answers the message facade for a test and keeps every message shown.
+class MessageLog
+{
+public:
+    MessageLog();
+    ~MessageLog();
+
+    // Answers for the next Yes/No questions, in order; then defaultAnswer.
+    void answer(Messages::Answer a) { m_answers.append(a); }
+    void answerYes() { answer(Messages::Answer::Yes); }
+    void answerNo() { answer(Messages::Answer::No); }
+    Messages::Answer defaultAnswer = Messages::Answer::Yes;
+
+    const QList<Messages::Request> &shown() const { return m_shown; }
+    QStringList texts() const;
+    QString last() const { return m_shown.isEmpty() ? QString() : m_shown.last().text; }
+    int count() const { return int(m_shown.size()); }
+    void clear() { m_shown.clear(); }
+
+private:
+    QList<Messages::Request> m_shown;
+    QList<Messages::Answer> m_answers;
+};
+
+// A fresh program folder with a new database built from the schema, open on
+// the application's connection for the length of a test.
+class TestDatabase
+{
+public:
+    TestDatabase();
+    ~TestDatabase();
+
+    bool isOpen() const;
+    QString folder() const { return m_dir.path(); }
+    QString file() const;
+
+    // Runs one statement with bound values; fails the test on error.
+    bool exec(const QString &sql, const QVariantList &params = {});
+    // First column of the first row of a query (null when no row).
+    QVariant scalar(const QString &sql, const QVariantList &params = {});
+    int count(const QString &table, const QString &where = QString(), const QVariantList &params = {});
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// Seeds a branch row.
+void seedBranch(TestDatabase &db, const QString &code, const QString &name, int type,
+                const QString &ctrl = QStringLiteral("00018"));
+// Seeds an account row.
+void seedAccount(TestDatabase &db, const QString &code, const QString &name, int level,
+                 const QString &parent, const QString &transactional, const QString &accountFor = QString());
