@@ -1,5 +1,6 @@
 #include "core/appstate.h"
 #include "core/connection.h"
+#include "core/corewindows.h"
 #include "core/frmmdiform.h"
 #include "core/messages.h"
 #include "core/programfolder.h"
@@ -29,6 +30,7 @@ int main(int argc, char *argv[])
     }
 
     WindowRegistry &registry = WindowRegistry::instance();
+    registerCoreWindows(registry);
     registerMasterdataWindows(registry);
     registerEntriesWindows(registry);
     registerStatementsWindows(registry);

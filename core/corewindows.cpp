@@ -1,0 +1,8 @@
+#include "corewindows.h"
+
+#include "windowregistry.h"
+
+void registerCoreWindows(WindowRegistry &registry)
+{
+    Q_UNUSED(registry);
+}
