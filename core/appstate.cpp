@@ -22,6 +22,11 @@ void AppState::reset()
                           &BillsLcList, &WrittenLoanList, &FixedAssetsList, &FixedLiabilitiesList,
                           &MatLoansList, &MatDepositsList, &MatBillsList})
         list->clear();
+    for (LedgerCheck *c : {&CheckSqlAdjCr, &CheckSqlAdjDr, &CheckSqlLoansAdvances, &CheckSqlSuspense,
+                           &CheckSqlWrittenLoan, &CheckSqlFixedAssets, &CheckSqlFixedLiabilities, &CheckSqlMatLoans,
+                           &CheckSqlMatDeposits, &CheckSqlMatBills, &CheckSqlMatDraft, &CheckSqlBorrowGen,
+                           &CheckSqlBorrowSec, &CheckSqlInvestment})
+        *c = LedgerCheck();
     SearchResult.clear();
     ReportCode = 0;
     ReportTitle.clear();

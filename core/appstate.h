@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dbconnection.h"
+#include "ledgercheck.h"
 
 #include <QColor>
 #include <QDate>
@@ -41,6 +42,22 @@ struct AppState
     QString MatLoansList;
     QString MatDepositsList;
     QString MatBillsList;
+
+    // The ledger checks of the statements, built from the lists at the start.
+    LedgerCheck CheckSqlAdjCr;
+    LedgerCheck CheckSqlAdjDr;
+    LedgerCheck CheckSqlLoansAdvances;
+    LedgerCheck CheckSqlSuspense;
+    LedgerCheck CheckSqlWrittenLoan;
+    LedgerCheck CheckSqlFixedAssets;
+    LedgerCheck CheckSqlFixedLiabilities;
+    LedgerCheck CheckSqlMatLoans;
+    LedgerCheck CheckSqlMatDeposits;
+    LedgerCheck CheckSqlMatBills;
+    LedgerCheck CheckSqlMatDraft;
+    LedgerCheck CheckSqlBorrowGen;
+    LedgerCheck CheckSqlBorrowSec;
+    LedgerCheck CheckSqlInvestment;
 
     // The branch picker's answer: element 0 the branch code; one empty text
     // after Cancel.

@@ -1,0 +1,181 @@
+#include "modgeneral.h"
+
+#include "appstate.h"
+#include "dates.h"
+#include "messages.h"
+#include "recordset.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QSet>
+#include <QTableWidget>
+
+void SetButtonColour(QAbstractButton *button, const QColor &colour)
+{
+    if (!button || !colour.isValid())
+        return;
+    QPalette p = button->palette();
+    p.setColor(QPalette::Button, colour);
+    button->setPalette(p);
+    button->setAutoFillBackground(true);
+}
+
+void ButtonHighlight(QAbstractButton *button)
+{
+    if (!button)
+        return;
+    QObject::connect(button, &QAbstractButton::pressed, button,
+                     [button] { SetButtonColour(button, appState().ButtonPressedColour); });
+    QObject::connect(button, &QAbstractButton::released, button,
+                     [button] { SetButtonColour(button, appState().ButtonNormalColour); });
+}
+
+int NumericKeyFilter(int keyAscii)
+{
+    if ((keyAscii >= '0' && keyAscii <= '9') || keyAscii == '.' || keyAscii == '-' || keyAscii == 8)
+        return keyAscii;
+    if (keyAscii == 13)
+        return 13;
+    return 0;
+}
+
+namespace {
+class NumericFilter : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            auto *k = static_cast<QKeyEvent *>(event);
+            const QString text = k->text();
+            // Keys without a character (arrows, Delete, Home) are not typing.
+            if (text.isEmpty() || (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+                return false;
+            const QChar c = text.at(0);
+            if (c.unicode() < 32 && c.unicode() != 8)
+                return false;
+            if (c.unicode() > 127 || NumericKeyFilter(c.unicode()) == 0)
+                return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+} // namespace
+
+void InstallNumericKeyFilter(QLineEdit *box)
+{
+    box->installEventFilter(new NumericFilter(box));
+}
+
+bool ValidateDateBox(QLineEdit *box)
+{
+    const Dates::BoxCheck check = Dates::checkBoxText(box->text());
+    if (box->text() != check.text)
+        box->setText(check.text);
+    if (!check.valid) {
+        Messages::inform(QStringLiteral("Wrong date entry"));
+        return false;
+    }
+    return true;
+}
+
+Money GridColumnTotal(const QTableWidget *grid, int column)
+{
+    Money sum;
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        const QTableWidgetItem *item = grid->item(r, column);
+        if (item)
+            sum += Money::parse(item->text());
+    }
+    return sum;
+}
+
+void ClearTaggedControls(QWidget *window)
+{
+    const QList<QWidget *> children = window->findChildren<QWidget *>();
+    for (QWidget *w : children) {
+        const QVariant tag = w->property("tag");
+        if (!tag.isValid() || tag.toString().trimmed() != QLatin1String("2"))
+            continue;
+        if (auto *edit = qobject_cast<QLineEdit *>(w))
+            edit->clear();
+        else if (auto *label = qobject_cast<QLabel *>(w))
+            label->clear();
+        else if (auto *combo = qobject_cast<QComboBox *>(w))
+            combo->setCurrentIndex(-1);
+    }
+}
+
+void CentreInMdi(QWidget *child)
+{
+    QWidget *frame = child;
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(child->parentWidget()))
+        frame = sub;
+    if (auto *area = frame->parentWidget()) {
+        QWidget *viewport = area;
+        if (auto *mdi = qobject_cast<QMdiArea *>(area->parentWidget()))
+            viewport = mdi->viewport();
+        if (frame != child) {
+            frame->adjustSize();
+            frame->move(qMax(0, (viewport->width() - frame->width()) / 2),
+                        qMax(0, (viewport->height() - frame->height()) / 2));
+        }
+    }
+    child->setWindowTitle(Messages::appTitle());
+}
+
+bool GridHasAccounts(const QTableWidget *grid, int codeColumn)
+{
+    const QTableWidgetItem *item = grid->rowCount() > 0 ? grid->item(0, codeColumn) : nullptr;
+    if (!item || item->text().isEmpty()) {
+        Messages::inform(QStringLiteral("There is no account head"));
+        return false;
+    }
+    return true;
+}
+
+void ShowSubTotal(const QStringList &parents, const QTableWidget *grid, const QString &caption,
+                  int codeColumn, int amountColumn)
+{
+    if (parents.isEmpty())
+        return;
+    Recordset rs;
+    const QString marks = QStringList(parents.size(), QStringLiteral("?")).join(u',');
+    QVariantList params;
+    for (const QString &p : parents)
+        params << p;
+    if (!OpenRecordset(rs, QStringLiteral("SELECT STR_ACCOUNT_CODE FROM TBL_ACCOUNT WHERE PARENT_CODE IN (%1) "
+                                          "AND TRANSACTION_STATUS = 'Y'").arg(marks), params)
+        || rs.recordCount() == 0)
+        return;
+    Money sum;
+    for (; !rs.eof(); rs.moveNext()) {
+        const QString code = rs.text(QStringLiteral("STR_ACCOUNT_CODE"));
+        for (int r = 0; r < grid->rowCount(); ++r) {
+            const QTableWidgetItem *c = grid->item(r, codeColumn);
+            const QTableWidgetItem *a = grid->item(r, amountColumn);
+            if (c && a && c->text().compare(code, Qt::CaseInsensitive) == 0)
+                sum += Money::parse(a->text());
+        }
+    }
+    Messages::inform(QStringLiteral("Sub Total of  ") + caption + QStringLiteral(" : ") + sum.toPlain());
+}
+
+QList<int> BranchTypes(const QString &typeList)
+{
+    QList<int> out;
+    for (const QString &part : typeList.split(u',', Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int t = part.trimmed().toInt(&ok);
+        if (ok)
+            out << t;
+    }
+    return out;
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "money.h"
+
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class QAbstractButton;
+class QLineEdit;
+class QTableWidget;
+class QWidget;
+
+// The small procedures the windows share.
+
+// Colours a button; ButtonHighlight makes it green while held, grey after.
+void SetButtonColour(QAbstractButton *button, const QColor &colour);
+void ButtonHighlight(QAbstractButton *button);
+
+// The key filter of an amount box: digits, ".", "-" and Backspace pass,
+// Enter (13) comes back as 13, every other character becomes 0.
+int NumericKeyFilter(int keyAscii);
+// Applies NumericKeyFilter to every character typed into the box.
+void InstallNumericKeyFilter(QLineEdit *box);
+
+// Trims and checks a closing-date box: seven or eight digits become
+// "DD/MM/YYYY", a date typed with "/" stays as typed, an empty box is valid.
+// A wrong date empties the box and says "Wrong date entry".
+bool ValidateDateBox(QLineEdit *box);
+
+// Sum of a column's amounts over all rows (lenient reading, empty is 0).
+Money GridColumnTotal(const QTableWidget *grid, int column);
+
+// Empties the window's text boxes and labels whose "tag" property is 2, and
+// unselects its combo boxes of that tag.
+void ClearTaggedControls(QWidget *window);
+
+// Centres a child window in the main window's area and captions it "Orvalen".
+void CentreInMdi(QWidget *child);
+
+// False, after "There is no account head", when the grid's first row holds no code.
+bool GridHasAccounts(const QTableWidget *grid, int codeColumn = 1);
+
+// "Sub Total of  <caption> : <sum>" over the grid amounts of the
+// transactional accounts directly under the parents; nothing when there is none.
+void ShowSubTotal(const QStringList &parents, const QTableWidget *grid, const QString &caption,
+                  int codeColumn, int amountColumn);
+
+// The branch types a branch-code box accepts ("0,1,2,3,4,5,6").
+QList<int> BranchTypes(const QString &typeList);
