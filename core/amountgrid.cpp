@@ -1,0 +1,313 @@
+#include "amountgrid.h"
+
+#include "modgeneral.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QScrollBar>
+
+AmountGrid::AmountGrid(QWidget *parent)
+    : QTableWidget(parent), m_editor(new QLineEdit(viewport()))
+{
+    verticalHeader()->hide();
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    horizontalHeader()->setHighlightSections(false);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setAlternatingRowColors(true);
+    setTabKeyNavigation(false);
+
+    m_editor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_editor->setFrame(false);
+    m_editor->hide();
+    InstallNumericKeyFilter(m_editor);
+    m_editor->installEventFilter(this);
+    connect(m_editor, &QLineEdit::textEdited, this, [this](const QString &t) {
+        if (m_editRow < 0)
+            return;
+        setText(m_editRow, m_editColumn, t);
+        emit amountEdited(m_editRow, m_editColumn);
+    });
+    connect(this, &QTableWidget::cellClicked, this, [this](int row, int column) {
+        if (isAmountColumn(column))
+            editCell(row, column);
+    });
+    auto follow = [this] { if (isEditing()) placeEditor(); };
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, follow);
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, follow);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, follow);
+}
+
+void AmountGrid::setColumns(const QList<Column> &columns)
+{
+    m_columns = columns;
+    setColumnCount(int(columns.size()));
+    QStringList headings;
+    for (const Column &c : columns)
+        headings << c.heading;
+    setHorizontalHeaderLabels(headings);
+    const int digit = fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    for (int i = 0; i < columns.size(); ++i) {
+        if (columns[i].widthChars <= 0) {
+            setColumnHidden(i, true);
+        } else {
+            setColumnHidden(i, false);
+            setColumnWidth(i, columns[i].widthChars * digit + 12);
+        }
+    }
+}
+
+void AmountGrid::setEditorName(const QString &objectName)
+{
+    m_editor->setObjectName(objectName);
+}
+
+void AmountGrid::setRows(const QList<Row> &rows)
+{
+    // Amounts on screen belong to their keys, whatever rows come next.
+    QHash<QString, QStringList> kept;
+    const QList<int> amounts = amountColumns();
+    for (int r = 0; r < rowCount(); ++r) {
+        QStringList values;
+        bool any = false;
+        for (int c : amounts) {
+            values << text(r, c);
+            any = any || !values.last().isEmpty();
+        }
+        if (any)
+            kept.insert(key(r), values);
+    }
+    m_editor->hide();
+    m_editRow = m_editColumn = -1;
+    setUpdatesEnabled(false);
+    clearContents();
+    setRowCount(int(rows.size()));
+    for (int r = 0; r < rows.size(); ++r) {
+        const Row &row = rows[r];
+        const QStringList values = kept.value(row.key);
+        for (int c = 0; c < m_columns.size(); ++c) {
+            auto *item = new QTableWidgetItem;
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            item->setTextAlignment(m_columns[c].align);
+            const int amountIndex = amounts.indexOf(c);
+            if (amountIndex >= 0)
+                item->setText(values.value(amountIndex));
+            else
+                item->setText(row.texts.value(c));
+            if (c == 0)
+                item->setData(Qt::UserRole, row.key);
+            setItem(r, c, item);
+        }
+        recompute(r);
+    }
+    setUpdatesEnabled(true);
+}
+
+QString AmountGrid::key(int row) const
+{
+    const QTableWidgetItem *i = item(row, 0);
+    return i ? i->data(Qt::UserRole).toString() : QString();
+}
+
+int AmountGrid::rowOf(const QString &k) const
+{
+    for (int r = 0; r < rowCount(); ++r)
+        if (key(r) == k)
+            return r;
+    return -1;
+}
+
+bool AmountGrid::isAmountColumn(int column) const
+{
+    return column >= 0 && column < m_columns.size() && m_columns[column].kind == Kind::Amount;
+}
+
+QList<int> AmountGrid::amountColumns() const
+{
+    QList<int> out;
+    for (int c = 0; c < m_columns.size(); ++c)
+        if (m_columns[c].kind == Kind::Amount)
+            out << c;
+    return out;
+}
+
+QString AmountGrid::text(int row, int column) const
+{
+    const QTableWidgetItem *i = item(row, column);
+    return i ? i->text() : QString();
+}
+
+void AmountGrid::setText(int row, int column, const QString &t)
+{
+    QTableWidgetItem *i = item(row, column);
+    if (!i)
+        return;
+    i->setText(t);
+    if (row == m_editRow && column == m_editColumn && m_editor->text() != t)
+        m_editor->setText(t);
+    recompute(row);
+}
+
+void AmountGrid::recompute(int row)
+{
+    if (!m_compute)
+        return;
+    for (int c = 0; c < m_columns.size(); ++c)
+        if (m_columns[c].kind == Kind::Computed)
+            if (QTableWidgetItem *i = item(row, c))
+                i->setText(m_compute(*this, row, c));
+}
+
+Money AmountGrid::total(int column) const
+{
+    return GridColumnTotal(this, column);
+}
+
+void AmountGrid::clearAmounts()
+{
+    const QList<int> amounts = amountColumns();
+    for (int r = 0; r < rowCount(); ++r) {
+        for (int c : amounts)
+            if (QTableWidgetItem *i = item(r, c))
+                i->setText(QString());
+        recompute(r);
+    }
+    if (isEditing())
+        m_editor->clear();
+}
+
+void AmountGrid::editCell(int row, int column)
+{
+    if (row < 0 || row >= rowCount() || !isAmountColumn(column))
+        return;
+    m_editRow = row;
+    m_editColumn = column;
+    setCurrentCell(row, column);
+    scrollToItem(item(row, column));
+    m_editor->setText(text(row, column));
+    placeEditor();
+    m_editor->show();
+    m_editor->raise();
+    m_editor->selectAll();
+    m_editor->setFocus(Qt::OtherFocusReason);
+}
+
+bool AmountGrid::isEditing() const
+{
+    return m_editor->isVisible() && m_editRow >= 0;
+}
+
+void AmountGrid::placeEditor()
+{
+    if (m_editRow < 0)
+        return;
+    m_editor->setGeometry(visualRect(model()->index(m_editRow, m_editColumn)));
+}
+
+void AmountGrid::setAvailable(bool available)
+{
+    if (!available)
+        m_editor->hide();
+    setEnabled(available);
+}
+
+void AmountGrid::resizeEvent(QResizeEvent *event)
+{
+    QTableWidget::resizeEvent(event);
+    if (isEditing())
+        placeEditor();
+}
+
+int AmountGrid::firstAmountColumn() const
+{
+    const QList<int> a = amountColumns();
+    return a.isEmpty() ? -1 : a.first();
+}
+
+int AmountGrid::nextAmountColumn(int column) const
+{
+    for (int c = column + 1; c < m_columns.size(); ++c)
+        if (isAmountColumn(c))
+            return c;
+    return -1;
+}
+
+int AmountGrid::previousAmountColumn(int column) const
+{
+    for (int c = column - 1; c >= 0; --c)
+        if (isAmountColumn(c))
+            return c;
+    return -1;
+}
+
+void AmountGrid::moveTo(int row, int column)
+{
+    editCell(row, column);
+}
+
+void AmountGrid::walkNext()
+{
+    const int last = rowCount() - 1;
+    if (m_walk == Walk::AcrossRow) {
+        const int next = nextAmountColumn(m_editColumn);
+        if (next >= 0) {
+            moveTo(m_editRow, next);
+            return;
+        }
+        if (m_editRow < last) {
+            moveTo(m_editRow + 1, firstAmountColumn());
+            return;
+        }
+    } else if (m_editRow < last) {
+        moveTo(m_editRow + 1, m_editColumn);
+        return;
+    }
+    emit walkedPastEnd();
+}
+
+bool AmountGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_editor) {
+        if (event->type() == QEvent::KeyPress) {
+            auto *k = static_cast<QKeyEvent *>(event);
+            switch (k->key()) {
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                walkNext();
+                return true;
+            case Qt::Key_Down:
+                if (m_walk == Walk::DownColumn)
+                    walkNext();
+                else if (m_editRow < rowCount() - 1)
+                    moveTo(m_editRow + 1, m_editColumn);
+                return true;
+            case Qt::Key_Up:
+                if (m_editRow > 0)
+                    moveTo(m_editRow - 1, m_editColumn);
+                return true;
+            case Qt::Key_Right:
+                if (m_walk == Walk::AcrossRow) {
+                    walkNext();
+                    return true;
+                }
+                break;
+            case Qt::Key_Left:
+                if (m_walk == Walk::AcrossRow) {
+                    const int prev = previousAmountColumn(m_editColumn);
+                    if (prev >= 0)
+                        moveTo(m_editRow, prev);
+                    return true;
+                }
+                break;
+            default:
+                break;
+            }
+        } else if (event->type() == QEvent::FocusOut) {
+            m_editor->hide();
+        }
+    }
+    return QTableWidget::eventFilter(watched, event);
+}

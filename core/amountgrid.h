@@ -1,0 +1,90 @@
+#pragma once
+
+#include "money.h"
+
+#include <QHash>
+#include <QTableWidget>
+#include <functional>
+
+class QLineEdit;
+
+// The statement and closing-entry grid: fixed columns (codes, names), amount
+// columns edited through one floating editor laid over the current cell, and
+// computed columns (row totals). Every row has a key (an account, a head, an
+// office and head): amounts belong to the key, so a refill never moves an
+// amount to another row.
+class AmountGrid : public QTableWidget
+{
+    Q_OBJECT
+public:
+    enum class Kind { Text, Amount, Computed };
+    struct Column
+    {
+        QString heading;
+        int widthChars = 10;           // 0 hides the column
+        Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
+        Kind kind = Kind::Text;
+    };
+    struct Row
+    {
+        QString key;
+        QStringList texts;             // one per column; amount columns are filled by key
+    };
+    // How Enter walks: down one amount column, or across a row's amount
+    // columns and on to the next row.
+    enum class Walk { DownColumn, AcrossRow };
+    using Compute = std::function<QString(const AmountGrid &grid, int row, int column)>;
+
+    explicit AmountGrid(QWidget *parent = nullptr);
+
+    void setColumns(const QList<Column> &columns);
+    void setWalk(Walk walk) { m_walk = walk; }
+    void setCompute(Compute compute) { m_compute = std::move(compute); }
+    void setEditorName(const QString &objectName);
+    QLineEdit *editor() const { return m_editor; }
+
+    // Replaces the rows; every amount typed or loaded stays with its key.
+    void setRows(const QList<Row> &rows);
+    QString key(int row) const;
+    int rowOf(const QString &key) const;
+    bool isAmountColumn(int column) const;
+    QList<int> amountColumns() const;
+
+    QString text(int row, int column) const;
+    void setText(int row, int column, const QString &text);   // recomputes the row
+    Money amount(int row, int column) const { return Money::parse(text(row, column)); }
+    Money total(int column) const;
+    void clearAmounts();
+
+    // Lays the editor over the cell, selects its text and gives it the focus.
+    void editCell(int row, int column);
+    bool isEditing() const;
+
+    void setAvailable(bool available);
+
+signals:
+    // After every keystroke in the editor (the cell already holds the text).
+    void amountEdited(int row, int column);
+    // Enter (or the walk's next key) on the last cell.
+    void walkedPastEnd();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void recompute(int row);
+    void placeEditor();
+    void walkNext();
+    void moveTo(int row, int column);
+    int firstAmountColumn() const;
+    int nextAmountColumn(int column) const;
+    int previousAmountColumn(int column) const;
+
+    QList<Column> m_columns;
+    Walk m_walk = Walk::DownColumn;
+    Compute m_compute;
+    QLineEdit *m_editor;
+    int m_editRow = -1;
+    int m_editColumn = -1;
+};

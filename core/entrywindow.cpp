@@ -1,0 +1,341 @@
+#include "entrywindow.h"
+
+#include "appstate.h"
+#include "branchpicker.h"
+#include "dates.h"
+#include "messages.h"
+#include "modgeneral.h"
+#include "recordset.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTimer>
+
+namespace {
+// Tells a child window when the user returns to it from another child
+// window. A modal message or dialog is not a return: the area's passing
+// "no active window" in between is ignored.
+class ActivationTracker : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ActivationTracker(QMdiArea *area) : QObject(area)
+    {
+        setObjectName(QStringLiteral("orvalenActivationTracker"));
+        m_last = area->activeSubWindow();
+        connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *w) {
+            if (!w || w == m_last)
+                return;
+            m_last = w;
+            emit returnedTo(w);
+        });
+    }
+    static ActivationTracker *of(QMdiArea *area)
+    {
+        if (auto *t = area->findChild<ActivationTracker *>(QStringLiteral("orvalenActivationTracker"),
+                                                           Qt::FindDirectChildrenOnly))
+            return t;
+        return new ActivationTracker(area);
+    }
+signals:
+    void returnedTo(QMdiSubWindow *w);
+
+private:
+    QPointer<QMdiSubWindow> m_last;
+};
+} // namespace
+
+EntryWindow::EntryWindow(QWidget *parent) : QWidget(parent) {}
+
+void EntryWindow::setupEntry(const Controls &c, const QString &typeList)
+{
+    m_c = c;
+    m_typeList = typeList;
+    for (QLineEdit *box : {c.branch, c.date})
+        if (box)
+            box->installEventFilter(this);
+    if (c.find) {
+        exemptFromValidation(c.find);
+        ButtonHighlight(c.find);
+        connect(c.find, &QAbstractButton::clicked, this, [this] { pickBranch(true); });
+    }
+    if (c.exit) {
+        exemptFromValidation(c.exit);
+        ButtonHighlight(c.exit);
+        connect(c.exit, &QAbstractButton::clicked, this, &EntryWindow::closeWindow);
+    }
+    if (c.clear) {
+        exemptFromValidation(c.clear);
+        ButtonHighlight(c.clear);
+        c.clear->installEventFilter(this);
+        connect(c.clear, &QAbstractButton::clicked, this, [this] {
+            if (Messages::confirm(QStringLiteral("Clear the screen, Confirm?")))
+                clearEntry();
+        });
+    }
+    if (c.save) {
+        c.save->installEventFilter(this);
+        connect(c.save, &QAbstractButton::clicked, this, [this] { save(); });
+    }
+    if (c.date && m_proposeClosingDate)
+        c.date->setText(Dates::toDisplay(appState().ClosingDate));
+}
+
+QString EntryWindow::branchText() const
+{
+    return m_c.branch ? m_c.branch->text() : QString();
+}
+
+QString EntryWindow::dateText() const
+{
+    return m_c.date ? m_c.date->text() : QString();
+}
+
+std::optional<QDate> EntryWindow::boxDate() const
+{
+    return Dates::boxDate(dateText());
+}
+
+bool EntryWindow::checkBranch()
+{
+    const QString code = branchText();
+    if (code.isEmpty())
+        return true;
+    const QList<int> types = BranchTypes(m_typeList);
+    QVariantList params{code};
+    for (int t : types)
+        params << t;
+    Recordset rs;
+    const QString sql = QStringLiteral("SELECT STR_BRANCH_CODE, STR_BRANCH_NAME FROM TBL_BRANCH WHERE STR_BRANCH_CODE = ? "
+                                       "AND N_BRANCH_TYPEID IN (%1)")
+                            .arg(QStringList(types.size(), QStringLiteral("?")).join(u','));
+    if (!OpenRecordset(rs, sql, params))
+        return false;
+    if (rs.recordCount() == 0) {
+        Messages::inform(QStringLiteral("Please provide proper branch code"));
+        focusLater(m_c.branch);
+        return false;
+    }
+    if (m_c.branchName)
+        m_c.branchName->setText(rs.text(QStringLiteral("STR_BRANCH_NAME")));
+    forgetLoaded();
+    if (!branchFound(code)) {
+        focusLater(m_c.branch);
+        return false;
+    }
+    return true;
+}
+
+bool EntryWindow::checkDate()
+{
+    if (!m_c.date)
+        return true;
+    if (!ValidateDateBox(m_c.date)) {
+        focusLater(m_c.date);
+        return false;
+    }
+    dateAccepted(boxDate());
+    return true;
+}
+
+void EntryWindow::pickBranch(bool fromButton)
+{
+    Q_UNUSED(fromButton);
+    const QString picked = BranchPicker::pick(this);
+    if (!picked.isEmpty() && m_c.branch) {
+        m_c.branch->setText(picked);
+        // Back from the picker, the window checks the branch it now holds.
+        if (m_recheckOnActivate) {
+            m_busy = true;
+            checkBranch();
+            m_busy = false;
+        }
+    }
+}
+
+void EntryWindow::clearEntry()
+{
+    ClearTaggedControls(this);
+    forgetLoaded();
+    if (m_c.branch)
+        focusLater(m_c.branch);
+}
+
+void EntryWindow::markLoaded(const QString &branch, const QDate &date)
+{
+    m_loadedBranch = branch;
+    m_loadedDate = date;
+}
+
+void EntryWindow::forgetLoaded()
+{
+    m_loadedBranch.clear();
+    m_loadedDate = QDate();
+}
+
+bool EntryWindow::isLoadedForScreen() const
+{
+    const auto d = boxDate();
+    return !m_loadedBranch.isEmpty() && d && *d == m_loadedDate
+        && m_loadedBranch.compare(branchText().trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+bool EntryWindow::checkBranchAndDateForSave()
+{
+    if (branchText().isEmpty()) {
+        Messages::inform(QStringLiteral("Provide branch code."));
+        focusLater(m_c.branch);
+        return false;
+    }
+    if (dateText().isEmpty() || !isLoadedForScreen()) {
+        // A figure shown for another branch or date must never be saved
+        // under this one.
+        Messages::inform(QStringLiteral("Provide closing date."));
+        focusLater(m_c.date);
+        return false;
+    }
+    return true;
+}
+
+void EntryWindow::closeWindow()
+{
+    if (m_sub)
+        m_sub->close();
+    else
+        close();
+}
+
+void EntryWindow::focusLater(QWidget *w)
+{
+    if (!w)
+        return;
+    QPointer<QWidget> p(w);
+    w->setFocus(Qt::OtherFocusReason);
+    QTimer::singleShot(0, this, [p] {
+        if (p)
+            p->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+void EntryWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    CentreInMdi(this);
+    m_sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+    if (m_sub && m_sub->mdiArea()) {
+        connect(ActivationTracker::of(m_sub->mdiArea()), &ActivationTracker::returnedTo, this,
+                [this](QMdiSubWindow *w) {
+                    if (w == m_sub)
+                        onActivated();
+                });
+    }
+    if (m_c.branch)
+        m_c.branch->setFocus(Qt::OtherFocusReason);
+}
+
+void EntryWindow::onActivated()
+{
+    if (!m_recheckOnActivate || m_busy || branchText().isEmpty())
+        return;
+    m_busy = true;
+    checkBranch();
+    m_busy = false;
+}
+
+bool EntryWindow::leavesBox(int reason)
+{
+    // Only the user moving on leaves a box; a message box, a popup or the
+    // window's own focus moves do not.
+    return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::MouseFocusReason
+        || reason == Qt::ShortcutFocusReason;
+}
+
+bool EntryWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool isBranch = m_c.branch && watched == m_c.branch;
+    const bool isDate = m_c.date && watched == m_c.date;
+    if (isBranch || isDate) {
+        if (event->type() == QEvent::KeyPress) {
+            auto *k = static_cast<QKeyEvent *>(event);
+            if (k->key() == Qt::Key_Escape) {
+                closeWindow();
+                return true;
+            }
+            if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !m_busy) {
+                m_busy = true;
+                if (isBranch) {
+                    checkBranch();
+                    if (branchText().isEmpty())
+                        pickBranch(false);
+                } else {
+                    checkDate();
+                }
+                m_busy = false;
+                return true;
+            }
+        } else if (event->type() == QEvent::FocusOut && !m_busy) {
+            auto *f = static_cast<QFocusEvent *>(event);
+            QWidget *next = QApplication::focusWidget();
+            if (leavesBox(f->reason()) && !m_exempt.contains(next) && next != watched) {
+                m_busy = true;
+                if (isBranch)
+                    checkBranch();
+                else
+                    checkDate();
+                m_busy = false;
+            }
+        } else if (event->type() == QEvent::FocusIn && isDate && !m_busy) {
+            auto *f = static_cast<QFocusEvent *>(event);
+            if (f->reason() != Qt::ActiveWindowFocusReason && f->reason() != Qt::PopupFocusReason
+                && branchText().trimmed().isEmpty() && m_c.branch) {
+                m_busy = true;
+                Messages::inform(QStringLiteral("Provide branch code"));
+                focusLater(m_c.branch);
+                m_busy = false;
+            }
+        }
+    } else if ((m_c.save && watched == m_c.save) || (m_c.clear && watched == m_c.clear)) {
+        // Enter on a focused button acts like a click (Save saves, Clear
+        // clears without asking, as a key on Clear always has).
+        if (event->type() == QEvent::KeyPress) {
+            auto *k = static_cast<QKeyEvent *>(event);
+            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+                if (watched == m_c.save)
+                    save();
+                else
+                    clearEntry();
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool ReplaceRows(const QString &deleteSql, const QVariantList &deleteParams, const QString &insertSql,
+                 const QList<QVariantList> &rows)
+{
+    DbConnection &db = appState().db;
+    Transaction tx(db);
+    bool ok = tx.isActive() && db.execute(deleteSql, deleteParams);
+    for (int i = 0; ok && i < rows.size(); ++i)
+        ok = db.execute(insertSql, rows[i]);
+    if (ok)
+        ok = tx.commit();
+    if (!ok) {
+        tx.rollback();
+        Messages::critical(QStringLiteral("The record was not saved; the figures stored before are kept.\n\n")
+                           + dbFailureText(db.lastError()));
+    }
+    return ok;
+}
+
+#include "entrywindow.moc"

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QDate>
+#include <QPointer>
+#include <QWidget>
+#include <optional>
+
+class QAbstractButton;
+class QLabel;
+class QLineEdit;
+class QMdiSubWindow;
+
+// What the closing-entry and statement windows share: the branch-code box
+// (Enter on an empty box opens the picker; checked against TBL_BRANCH within
+// the allowed types), the closing-date box, validation when a box is left
+// (the focus stays on failure), the re-check when the window is activated
+// again, Clear / Exit / Esc, and a Save that needs the ledger of the branch
+// and date on screen.
+class EntryWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit EntryWindow(QWidget *parent = nullptr);
+
+    struct Controls
+    {
+        QLineEdit *branch = nullptr;       // txtBRCode
+        QAbstractButton *find = nullptr;   // cmdFind
+        QLabel *branchName = nullptr;      // lblBranchName
+        QLineEdit *date = nullptr;         // TxtClosingDate
+        QAbstractButton *save = nullptr;   // CmdSave
+        QAbstractButton *clear = nullptr;  // cmdClear
+        QAbstractButton *exit = nullptr;   // cmdExit
+    };
+
+    QString branchText() const;
+    QString dateText() const;
+    // The date the box means (day first), if it holds one.
+    std::optional<QDate> boxDate() const;
+
+    // The branch check and the date check, as leaving the box runs them.
+    bool checkBranch();
+    bool checkDate();
+
+    void closeWindow();
+
+protected:
+    // Call once the controls exist. typeList: the branch types accepted.
+    void setupEntry(const Controls &controls, const QString &typeList);
+    const Controls &controls() const { return m_c; }
+    void setRecheckOnActivate(bool on) { m_recheckOnActivate = on; }
+    void setProposeClosingDate(bool on) { m_proposeClosingDate = on; }
+
+    // A branch was found: refuse it (return false) or take it (fill rows,
+    // focus the date). The name is already shown.
+    virtual bool branchFound(const QString &code) = 0;
+    // A valid date was accepted; empty when the box is empty.
+    virtual void dateAccepted(const std::optional<QDate> &date) = 0;
+    virtual void save() = 0;
+    // Empties the window for the next entry (no question asked).
+    virtual void clearEntry();
+
+    // The ledger of this branch and date is on screen.
+    void markLoaded(const QString &branch, const QDate &date);
+    void forgetLoaded();
+    bool isLoadedForScreen() const;
+    // The generic first checks of a save, in order: branch, date, and the
+    // ledger of the branch and date on screen. Shows the message and moves
+    // the focus as the windows do.
+    bool checkBranchAndDateForSave();
+
+    // Leaving these widgets' boxes does not validate (Exit, Clear, the picker button).
+    void exemptFromValidation(QWidget *w) { m_exempt << w; }
+
+    void focusLater(QWidget *w);
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void pickBranch(bool fromButton);
+    void onActivated();
+    static bool leavesBox(int reason);
+
+    Controls m_c;
+    QString m_typeList;
+    QList<QWidget *> m_exempt;
+    bool m_recheckOnActivate = true;
+    bool m_proposeClosingDate = true;
+    bool m_busy = false;
+    bool m_shown = false;
+    QString m_loadedBranch;
+    QDate m_loadedDate;
+    QPointer<QMdiSubWindow> m_sub;
+};
+
+// Deletes a key's rows and inserts the new ones in one transaction. On a
+// failure nothing changes, the user is told, and the answer is false.
+bool ReplaceRows(const QString &deleteSql, const QVariantList &deleteParams,
+                 const QString &insertSql, const QList<QVariantList> &rows);
