@@ -285,7 +285,9 @@ bool EntryWindow::eventFilter(QObject *watched, QEvent *event)
         } else if (event->type() == QEvent::FocusOut && !m_busy) {
             auto *f = static_cast<QFocusEvent *>(event);
             QWidget *next = QApplication::focusWidget();
-            if (leavesBox(f->reason()) && !m_exempt.contains(next) && next != watched) {
+            // Clicking Exit, Clear or the picker button does not check the box first.
+            const bool exempt = f->reason() == Qt::MouseFocusReason && m_exempt.contains(next);
+            if (leavesBox(f->reason()) && !exempt && next != watched) {
                 m_busy = true;
                 if (isBranch)
                     checkBranch();
