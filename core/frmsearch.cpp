@@ -66,8 +66,8 @@ frmSearch::frmSearch(QWidget *parent)
     ui->DataGrid1->setModel(m_proxy);
     ui->DataGrid1->verticalHeader()->hide();
     ui->DataGrid1->horizontalHeader()->setStretchLastSection(true);
-    ui->DataGrid1->setColumnWidth(0, 130);
-    ui->DataGrid1->setColumnWidth(1, 340);
+    ui->DataGrid1->resizeColumnsToContents();
+    ui->DataGrid1->setColumnWidth(1, qMax(260, ui->DataGrid1->columnWidth(1)));
     ui->Combo1->setCurrentIndex(ui->Combo1->count() > 1 ? 1 : 0);
     ui->Combo2->addItems({QStringLiteral("Starts With "), QStringLiteral("Contains")});
     ui->Combo2->setCurrentIndex(0);
