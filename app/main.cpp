@@ -1,7 +1,5 @@
-#include "core/appstate.h"
-#include "core/connection.h"
 #include "core/corewindows.h"
-#include "core/frmmdiform.h"
+#include "core/login.h"
 #include "core/messages.h"
 #include "core/programfolder.h"
 #include "core/windowregistry.h"
@@ -13,7 +11,6 @@
 #include "statements/statements.h"
 
 #include <QApplication>
-#include <QStatusBar>
 
 int main(int argc, char *argv[])
 {
@@ -38,10 +35,8 @@ int main(int argc, char *argv[])
     registerReportsWindows(registry);
     registerDatafilesWindows(registry);
 
-    const bool connected = OpenConnection();
-    frmMDIForm main;
-    if (!connected)
-        main.statusBar()->showMessage(QStringLiteral("No database is open."));
-    main.show();
+    // The login is the start window; the main window follows a login.
+    LogIn login;
+    login.show();
     return app.exec();
 }

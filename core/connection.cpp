@@ -1,16 +1,36 @@
 #include "connection.h"
 
 #include "appstate.h"
+#include "datasource.h"
 #include "messages.h"
-#include "programfolder.h"
 #include "schema.h"
 
 #include <QDir>
 #include <QFileInfo>
 
+namespace {
+DataSourceResolver &resolver()
+{
+    static DataSourceResolver r;
+    return r;
+}
+} // namespace
+
+void setDataSourceResolver(DataSourceResolver r)
+{
+    resolver() = std::move(r);
+}
+
 bool OpenConnection()
 {
-    return OpenConnectionTo(ProgramFolder::databaseFile());
+    QString whyNot;
+    const QString file = resolver() ? resolver()(&whyNot) : DataSource::databaseFile(&whyNot);
+    if (file.isEmpty()) {
+        appState().db.close();
+        Messages::critical(whyNot.isEmpty() ? QStringLiteral("The database cannot be found.") : whyNot);
+        return false;
+    }
+    return OpenConnectionTo(file);
 }
 
 bool OpenConnectionTo(const QString &databaseFile)

@@ -4,8 +4,28 @@
 #include "core/connection.h"
 #include "core/programfolder.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSqlQuery>
 #include <QTest>
+
+namespace {
+// Whatever a test runs, unixODBC reads and writes a throw-away configuration
+// of this process, never the machine's. A test that sets its own (a child
+// process of a registration test) keeps it.
+struct OdbcSandbox
+{
+    QTemporaryDir dir{QDir::tempPath() + QStringLiteral("/orvalen-odbc-XXXXXX")};
+    OdbcSandbox()
+    {
+        if (!qEnvironmentVariableIsSet("ODBCSYSINI"))
+            qputenv("ODBCSYSINI", QFile::encodeName(dir.path()));
+        if (!qEnvironmentVariableIsSet("ODBCINI"))
+            qputenv("ODBCINI", QFile::encodeName(dir.filePath(QStringLiteral("user-odbc.ini"))));
+    }
+};
+const OdbcSandbox odbcSandbox;
+} // namespace
 
 MessageLog::MessageLog()
 {
@@ -36,9 +56,12 @@ TestDatabase::TestDatabase()
 {
     appState().reset();
     ProgramFolder::setPath(m_dir.path());
+    // The data source of a test is its own file: no test reads or writes the
+    // machine's ODBC configuration.
+    setDataSourceResolver([](QString *) { return ProgramFolder::databaseFile(); });
     // Creating the file asks first; this test says yes.
     Messages::setHandler([](const Messages::Request &) { return Messages::Answer::Yes; });
-    const bool ok = OpenConnection();
+    const bool ok = OpenConnectionTo(ProgramFolder::databaseFile());
     Messages::setHandler({});
     if (!ok)
         qWarning("TestDatabase: the database could not be created in %s", qPrintable(m_dir.path()));
@@ -46,6 +69,7 @@ TestDatabase::TestDatabase()
 
 TestDatabase::~TestDatabase()
 {
+    setDataSourceResolver({});
     appState().reset();
 }
 

@@ -1,0 +1,132 @@
+#include "login.h"
+#include "ui_login.h"
+
+#include "appstate.h"
+#include "connection.h"
+#include "datasource.h"
+#include "frmmdiform.h"
+#include "messages.h"
+#include "passwordprompt.h"
+#include "userstore.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QTimer>
+
+namespace {
+const QString ProperNameAndPassword = QStringLiteral("Provide proper user name and password.");
+}
+
+LogIn::LogIn(QWidget *parent)
+    : QWidget(parent), ui(new Ui::LogIn)
+{
+    ui->setupUi(this);
+    setFixedSize(sizeHint());
+
+    // A failed registration shows nothing here: OK then says that the data
+    // source cannot be found.
+    QString whyNot;
+    if (DataSource::ensureRegistered(&whyNot) == DataSource::Registration::Failed)
+        qWarning("%s", qPrintable(whyNot));
+
+    for (QLineEdit *box : {ui->txtUserName, ui->txtPassword})
+        box->installEventFilter(this);
+    connect(ui->txtUserName, &QLineEdit::returnPressed, ui->txtPassword, [this] { ui->txtPassword->setFocus(); });
+    connect(ui->txtPassword, &QLineEdit::returnPressed, this, &LogIn::cmdok_Click);
+    connect(ui->cmdok, &QPushButton::clicked, this, &LogIn::cmdok_Click);
+    connect(ui->CmdCancel, &QPushButton::clicked, this, &LogIn::CmdCancel_Click);
+    ui->txtUserName->setFocus();
+}
+
+LogIn::~LogIn()
+{
+    delete ui;
+}
+
+bool LogIn::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        // After the box has placed the cursor for a click, not before.
+        if (auto *box = qobject_cast<QLineEdit *>(watched))
+            QTimer::singleShot(0, box, &QLineEdit::selectAll);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void LogIn::cmdok_Click()
+{
+    // A new connection on every attempt; its failure has been said already.
+    if (!OpenConnection())
+        return;
+    const QString name = ui->txtUserName->text();
+    const QString password = ui->txtPassword->text();
+    QList<UserRecord> users;
+    if (!UserStore::load(&users))
+        return;
+    if (users.isEmpty()) {
+        createFirstUser(name, password);
+        return;
+    }
+    const UserStore::LoginResult result = UserStore::checkLogin(users, name, password);
+    switch (result.check) {
+    case UserStore::Check::Accepted:
+        loggedIn(result.storedName);
+        break;
+    case UserStore::Check::WrongCase:
+        Messages::inform(QStringLiteral("Password is not correct."));
+        break;
+    case UserStore::Check::Refused:
+        Messages::inform(ProperNameAndPassword);
+        break;
+    }
+}
+
+void LogIn::createFirstUser(const QString &name, const QString &password)
+{
+    if (name.isEmpty() || password.isEmpty()) {
+        Messages::inform(ProperNameAndPassword);
+        return;
+    }
+    if (!Messages::confirm(QStringLiteral("No user has been created yet.\n\n"
+                                          "Create the user \"%1\" with the password you typed?").arg(name)))
+        return;
+    const std::optional<QString> again = PasswordPrompt::ask(name, this);
+    if (!again)
+        return;
+    if (*again != password) {
+        Messages::inform(QStringLiteral("Check Password."));
+        ui->txtPassword->setFocus();
+        return;
+    }
+    QString whyNot;
+    if (!UserStore::save(name, password, &whyNot)) {
+        Messages::critical(QStringLiteral("The user could not be created.\n\n%1").arg(whyNot));
+        return;
+    }
+    loggedIn(name);
+}
+
+void LogIn::loggedIn(const QString &storedName)
+{
+    appState().LoginUserName = storedName;
+    m_loggedIn = true;
+    // The main window shows before this one closes, so the application
+    // never runs out of windows in between.
+    auto *main = new frmMDIForm;
+    main->setAttribute(Qt::WA_DeleteOnClose);
+    main->show();
+    close();
+}
+
+void LogIn::CmdCancel_Click()
+{
+    close();
+}
+
+void LogIn::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    // Before a login no other window exists: closing this one ends the run.
+    if (!m_loggedIn)
+        QCoreApplication::quit();
+}

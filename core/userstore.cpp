@@ -1,0 +1,80 @@
+#include "userstore.h"
+
+#include "appstate.h"
+#include "passwordhash.h"
+#include "recordset.h"
+
+#include <QSqlQuery>
+
+namespace UserStore {
+
+bool sameName(const QString &a, const QString &b)
+{
+    return a.toCaseFolded() == b.toCaseFolded();
+}
+
+bool load(QList<UserRecord> *users)
+{
+    users->clear();
+    Recordset rs;
+    if (!OpenRecordset(rs, QStringLiteral("SELECT rowid AS RowKey, UserName, Password, PasswordCaseless "
+                                          "FROM TBL_USERS ORDER BY UserName, rowid")))
+        return false;
+    for (; !rs.eof(); rs.moveNext())
+        users->append({rs.integer(QStringLiteral("RowKey")), rs.text(QStringLiteral("UserName")),
+                       rs.text(QStringLiteral("Password")), rs.text(QStringLiteral("PasswordCaseless"))});
+    CloseRecordset(rs);
+    return true;
+}
+
+LoginResult checkLogin(const QList<UserRecord> &users, const QString &name, const QString &password)
+{
+    LoginResult result;
+    for (const UserRecord &u : users) {
+        if (!sameName(u.userName, name))
+            continue;
+        if (PasswordHash::verify(password, u.password))
+            return {Check::Accepted, u.userName};
+        if (PasswordHash::verify(password.toCaseFolded(), u.passwordCaseless))
+            result.check = Check::WrongCase;
+    }
+    return result;
+}
+
+bool save(const QString &name, const QString &password, QString *whyNot)
+{
+    // Hashing takes a moment: done before the write begins.
+    const QString hash = PasswordHash::make(password);
+    const QString caseless = PasswordHash::make(password.toCaseFolded());
+
+    DbConnection &db = appState().db;
+    Transaction transaction(db);
+    auto fail = [&] {
+        if (whyNot)
+            *whyNot = dbFailureText(db.lastError());
+        return false;
+    };
+    if (!transaction.isActive())
+        return fail();
+
+    QList<qint64> replaced;
+    {
+        QSqlQuery q;
+        if (!db.run(q, QStringLiteral("SELECT rowid, UserName FROM TBL_USERS")))
+            return fail();
+        while (q.next())
+            if (sameName(q.value(1).toString(), name))
+                replaced << q.value(0).toLongLong();
+    }
+    for (const qint64 rowId : replaced)
+        if (!db.execute(QStringLiteral("DELETE FROM TBL_USERS WHERE rowid = ?"), {rowId}))
+            return fail();
+    if (!db.execute(QStringLiteral("INSERT INTO TBL_USERS (UserName, Password, PasswordCaseless) VALUES (?, ?, ?)"),
+                    {name, hash, caseless}))
+        return fail();
+    if (!transaction.commit())
+        return fail();
+    return true;
+}
+
+} // namespace UserStore

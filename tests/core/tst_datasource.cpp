@@ -1,0 +1,221 @@
+#include "core/appstate.h"
+#include "core/connection.h"
+#include "core/datasource.h"
+#include "core/programfolder.h"
+#include "testsupport.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
+
+// unixODBC fixes its system folder once per process and caches what it read,
+// so every registration case runs in a child process of its own, started
+// from this program with an argument and a private ODBCSYSINI and ODBCINI.
+
+namespace {
+
+const char *const ChildArgument = "--registration-case";
+
+// Child: start-up's check and registration, then the connection through the
+// data source. Prints what the parent checks, one "key=value" a line.
+int runChild(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 4 || !qEnvironmentVariableIsSet("ODBCSYSINI") || !qEnvironmentVariableIsSet("ODBCINI"))
+        return 2;   // never against the machine's own configuration
+    ProgramFolder::setPath(args[2]);
+    const bool answerYes = args[3] == QLatin1String("yes");
+
+    QTextStream out(stdout);
+    out << "before=" << DataSource::SystemDSNs().join(QLatin1Char('|')) << '\n';
+    QString whyNot;
+    const DataSource::Registration r = DataSource::ensureRegistered(&whyNot);
+    static const char *const names[] = {"Present", "System", "User", "Failed"};
+    out << "result=" << names[int(r)] << '\n';
+    out << "after=" << DataSource::SystemDSNs().join(QLatin1Char('|')) << '\n';
+    out << "file=" << DataSource::databaseFile() << '\n';
+
+    int messages = 0;
+    Messages::setHandler([&](const Messages::Request &req) {
+        ++messages;
+        out << "message=" << req.text.section(QLatin1Char('\n'), 0, 0) << '\n';
+        return answerYes ? Messages::Answer::Yes : Messages::Answer::No;
+    });
+    const bool opened = OpenConnection();
+    out << "opened=" << (opened ? 1 : 0) << '\n';
+    out << "messages=" << messages << '\n';
+    appState().db.close();
+    return 0;
+}
+
+QByteArray fileHash(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return "absent";
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex();
+}
+
+QString readText(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// The sections of an ini text, in order, with their entries.
+QList<QPair<QString, QStringList>> sections(const QString &text)
+{
+    QList<QPair<QString, QStringList>> out;
+    for (const QString &raw : text.split(QLatin1Char('\n'))) {
+        const QString line = raw.trimmed();
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']')))
+            out.append({line.mid(1, line.size() - 2), {}});
+        else if (!line.isEmpty() && !out.isEmpty())
+            out.last().second << line;
+    }
+    return out;
+}
+
+} // namespace
+
+class tst_datasource : public QObject
+{
+    Q_OBJECT
+private slots:
+    void registration_data();
+    void registration();
+};
+
+void tst_datasource::registration_data()
+{
+    QTest::addColumn<QString>("systemIni");     // initial system odbc.ini; "-" none; "unwritable"
+    QTest::addColumn<bool>("userUnwritable");
+    QTest::addColumn<QString>("answer");        // to the question whether to create the file
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<QString>("resolved");      // "@" the program folder's database file
+    QTest::addColumn<bool>("opened");
+    QTest::addColumn<QString>("message");       // first line of the one message, if any
+
+    const QString created = QStringLiteral("The database file");
+    QTest::newRow("no data source at all")
+        << "-" << false << "yes" << "" << "System" << "@" << true << created;
+    QTest::newRow("another data source only")
+        << "[Accounts]\nDriver=SQLite3\nDatabase=/x/a.db\n" << false << "yes" << "Accounts" << "System" << "@"
+        << true << created;
+    QTest::newRow("existing DSNZPT is left alone")
+        << "[DSNZPT]\nDriver=SQLite3\nDatabase=%TMP%/share/zpt.db\n" << false << "no" << "DSNZPT" << "Present"
+        << "%TMP%/share/zpt.db" << false << created;
+    QTest::newRow("lower-case entry is replaced")
+        << "[dsnzpt]\nDriver=SQLite3\nDatabase=/old/zpt.db\n\n[Other]\nDriver=SQLite3\nDatabase=/x/o.db\n"
+        << false << "yes" << "dsnzpt|Other" << "System" << "@" << true << created;
+    QTest::newRow("system file cannot be written: user data source")
+        << "unwritable" << false << "yes" << "" << "User" << "@" << true << created;
+    QTest::newRow("nowhere to register: one clear message")
+        << "unwritable" << true << "yes" << "" << "Failed" << "" << false
+        << "The data source DSNZPT is not registered, so the database cannot be found.";
+}
+
+void tst_datasource::registration()
+{
+    QFETCH(QString, systemIni);
+    QFETCH(bool, userUnwritable);
+    QFETCH(QString, answer);
+    QFETCH(QString, before);
+    QFETCH(QString, result);
+    QFETCH(QString, resolved);
+    QFETCH(bool, opened);
+    QFETCH(QString, message);
+
+    QTemporaryDir tmp;
+    QVERIFY(tmp.isValid());
+    const QString program = tmp.filePath("program");
+    const QString database = program + "/database/zpt.db";
+    QVERIFY(QDir().mkpath(program));
+    QFile plain(tmp.filePath("plainfile"));   // a folder below a regular file cannot be made
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.close();
+
+    QString systemDir = tmp.filePath("etc");
+    QVERIFY(QDir().mkpath(systemDir));
+    if (systemIni == "unwritable")
+        systemDir = tmp.filePath("plainfile/etc");
+    else if (systemIni != "-") {
+        QFile f(systemDir + "/odbc.ini");
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QString(systemIni).replace("%TMP%", tmp.path()).toUtf8());
+    }
+    const QString systemFile = systemDir + "/odbc.ini";
+    const QString userFile = userUnwritable ? tmp.filePath("plainfile/odbc.ini") : tmp.filePath("home/.odbc.ini");
+    QVERIFY(QDir().mkpath(tmp.filePath("home")));
+    const QByteArray systemBefore = fileHash(systemFile);
+    const QByteArray machineBefore = fileHash("/etc/odbc.ini");
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("ODBCSYSINI", systemDir);
+    env.insert("ODBCINI", userFile);
+    env.insert("HOME", tmp.filePath("home"));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {ChildArgument, program, answer});
+    QVERIFY(child.waitForFinished(60000));
+    QCOMPARE(child.exitCode(), 0);
+    QMap<QString, QStringList> out;
+    for (const QString &line : QString::fromUtf8(child.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
+        out[line.section('=', 0, 0)] << line.section('=', 1);
+
+    QCOMPARE(out.value("before").value(0), before);
+    QCOMPARE(out.value("result").value(0), result);
+    const QString expectedFile = resolved == "@" ? database : QString(resolved).replace("%TMP%", tmp.path());
+    QCOMPARE(out.value("file").value(0), expectedFile);
+    QCOMPARE(out.value("opened").value(0), QString(opened ? "1" : "0"));
+    QCOMPARE(out.value("messages").value(0), QString("1"));
+    QCOMPARE(out.value("message").value(0), message);
+    QCOMPARE(QFile::exists(expectedFile), opened);   // "No" creates nothing
+
+    const auto system = sections(readText(systemFile));
+    const auto user = sections(readText(userFile));
+    if (result == "Present") {
+        QCOMPARE(fileHash(systemFile), systemBefore);
+    } else if (result == "System") {
+        // Exactly one entry of that name in any case, spelt "DSNZPT", for the
+        // SQLite driver and the absolute path; every other entry kept.
+        int ours = 0;
+        for (const auto &[name, entries] : system) {
+            if (name.compare("DSNZPT", Qt::CaseInsensitive) != 0)
+                continue;
+            ++ours;
+            QCOMPARE(name, QString("DSNZPT"));
+            QVERIFY(entries.contains("Driver=SQLite3"));
+            QVERIFY(entries.contains("Database=" + database));
+        }
+        QCOMPARE(ours, 1);
+        QCOMPARE(out.value("after").value(0).split('|').contains("DSNZPT"), true);
+        for (const QString &other : before.split('|', Qt::SkipEmptyParts))
+            if (other.compare("DSNZPT", Qt::CaseInsensitive) != 0)
+                QVERIFY(out.value("after").value(0).split('|').contains(other));
+        QVERIFY(user.isEmpty());
+    } else if (result == "User") {
+        QCOMPARE(user.size(), 1);
+        QCOMPARE(user[0].first, QString("DSNZPT"));
+        QVERIFY(user[0].second.contains("Database=" + database));
+    }
+    QCOMPARE(fileHash("/etc/odbc.ini"), machineBefore);
+}
+
+int main(int argc, char *argv[])
+{
+    if (argc > 1 && qstrcmp(argv[1], ChildArgument) == 0)
+        return runChild(argc, argv);
+    QCoreApplication app(argc, argv);
+    tst_datasource test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_datasource.moc"
