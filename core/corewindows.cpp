@@ -1,8 +1,9 @@
 #include "corewindows.h"
 
+#include "users.h"
 #include "windowregistry.h"
 
 void registerCoreWindows(WindowRegistry &registry)
 {
-    Q_UNUSED(registry);
+    registry.add(QStringLiteral("Users"), [] { return new Users; });
 }

@@ -268,7 +268,7 @@ void tst_database::missingFileAsksBeforeCreating()
     {
         MessageLog log;
         log.answerNo();
-        QVERIFY(!OpenConnection());
+        QVERIFY(!OpenConnectionTo(file));
         QCOMPARE(log.count(), 1);
         QCOMPARE(log.shown().first().buttons, Messages::Buttons::YesNo);
         QVERIFY(log.last().contains(QDir::toNativeSeparators(file)));
@@ -278,7 +278,7 @@ void tst_database::missingFileAsksBeforeCreating()
     {
         MessageLog log;
         log.answerYes();
-        QVERIFY(OpenConnection());
+        QVERIFY(OpenConnectionTo(file));
         QVERIFY(QFile::exists(file));
         QCOMPARE(Schema::version(appState().db), Schema::latestVersion());
     }

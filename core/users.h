@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QWidget>
+
+namespace Ui {
+class Users;
+}
+
+// Adds users and changes their passwords. All users are equal; none is
+// deleted here.
+class Users : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit Users(QWidget *parent = nullptr);
+    ~Users() override;
+
+    void DisplayGridList();
+    bool valiedEntry();
+
+public slots:
+    void CmdSave_Click();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void GridList_Click();
+
+    Ui::Users *ui;
+    bool m_shown = false;
+};
