@@ -1,0 +1,67 @@
+#include "showreport.h"
+
+#include "reportviewer.h"
+
+#include "core/appstate.h"
+#include "core/messages.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+void unexpectedError(const QString &description)
+{
+    Messages::inform(QStringLiteral("Unexpected error.") + u'\r' + description, Messages::Icon::Critical,
+                     QStringLiteral("Error"));
+}
+
+QString describe(const QSqlError &e)
+{
+    return e.databaseText().isEmpty() ? e.driverText() : e.databaseText();
+}
+
+} // namespace
+
+ReportViewer *ShowReport(const QString &sql, const QVariantList &params, const QString &reportFile,
+                         const ReportParameters &parameters)
+{
+    DbConnection &db = appState().db;
+    // The layout is read first because its groups order the rows; a missing
+    // one is only reported when there are rows to show.
+    ReportLayout layout;
+    QString layoutError;
+    const bool haveLayout = ReportLayout::load(reportFile, &layout, &layoutError);
+
+    // The rows are read once: the first tells whether there is a report, and
+    // the layout streams the rest from the same query.
+    QSqlQuery q;
+    if (!db.run(q, haveLayout ? layout.querySql(sql) : sql, params)) {
+        const QSqlError e = db.lastError();
+        reportDbFailure(e);
+        unexpectedError(describe(e));
+        return nullptr;
+    }
+    if (!q.next()) {
+        if (q.lastError().isValid()) {
+            const QSqlError e = q.lastError();
+            reportDbFailure(e);
+            unexpectedError(describe(e));
+            return nullptr;
+        }
+        Messages::inform(QStringLiteral("There is no record found."), Messages::Icon::Information,
+                         QStringLiteral("No Record found"));
+        return nullptr;
+    }
+    if (!haveLayout) {
+        unexpectedError(layoutError);
+        return nullptr;
+    }
+    QString error;
+    std::unique_ptr<ReportDocument> doc = ReportDocument::build(layout, q, parameters, &error);
+    q.finish();
+    if (!doc) {
+        unexpectedError(error);
+        return nullptr;
+    }
+    return ReportViewer::open(std::move(doc));
+}
