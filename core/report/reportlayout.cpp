@@ -122,7 +122,8 @@ QString ReportLayout::querySql(const QString &sql) const
             break;
         QString name = g.field;
         name.replace(u'"', QStringLiteral("\"\""));
-        keys << QStringLiteral("\"%1\"%2").arg(name, g.sort == ReportGroup::Sort::Descending ? QStringLiteral(" DESC")
+        // Groups compare without regard to case, so the sort does too.
+        keys << QStringLiteral("\"%1\" COLLATE NOCASE%2").arg(name, g.sort == ReportGroup::Sort::Descending ? QStringLiteral(" DESC")
                                                                                           : QString());
     }
     if (keys.isEmpty())

@@ -105,7 +105,11 @@ ReportViewer::ReportViewer(std::unique_ptr<ReportDocument> doc, QWidget *parent)
     m_preview->fitToWidth();
 }
 
-ReportViewer::~ReportViewer() = default;
+ReportViewer::~ReportViewer()
+{
+    // The preview draws on the printer; it goes first.
+    delete m_preview;
+}
 
 void ReportViewer::paintRequested(QPrinter *printer)
 {

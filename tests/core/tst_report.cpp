@@ -1,8 +1,10 @@
 #include "core/appstate.h"
+#include "core/frmmdiform.h"
 #include "core/money.h"
 #include "core/programfolder.h"
 #include "core/report/reportdocument.h"
 #include "core/report/reportlayout.h"
+#include "core/report/reportrenderer.h"
 #include "core/report/reportviewer.h"
 #include "core/report/showreport.h"
 #include "testsupport.h"
@@ -106,12 +108,15 @@ private slots:
     void columnFormats();
     void groupedReportPageModel();
     void groupedReportAsPdf();
+    void groupsOrderTheRows_data();
+    void groupsOrderTheRows();
     void wideColumnsAreScaledToFit();
     void emptyResultShowsNoReport();
     void failuresAreReported_data();
     void failuresAreReported();
     void viewerNavigatesAndZooms();
     void branchList();
+    void viewerOpensInTheMainWindow();
 
 private:
     void seedFixture();
@@ -423,6 +428,34 @@ void tst_report::groupedReportAsPdf()
     QVERIFY(text.contains("31/12/2014"));
 }
 
+void tst_report::groupsOrderTheRows_data()
+{
+    QTest::addColumn<QString>("sort");
+    QTest::addColumn<QStringList>("expected");
+    // Rows arrive as b1 a1 B2 a2 c1: groups compare without regard to case,
+    // and inside a group the query's order stays.
+    QTest::newRow("ascending") << "ascending" << QStringList{"a", "a1", "a2", "b", "b1", "B2", "c", "c1"};
+    QTest::newRow("descending") << "descending" << QStringList{"c", "c1", "b", "b1", "B2", "a", "a1", "a2"};
+    QTest::newRow("query") << "query" << QStringList{"b", "b1", "a", "a1", "B", "B2", "a", "a2", "c", "c1"};
+}
+
+void tst_report::groupsOrderTheRows()
+{
+    QFETCH(QString, sort);
+    QFETCH(QStringList, expected);
+    installLayout("rptSorted.json", QStringLiteral(R"({ "title": "Sorted", "columns": [ { "field": "v", "width": 20 } ],
+        "groups": [ { "field": "g", "header": "{g}", "sort": "%1" } ] })").arg(sort).toUtf8());
+    MessageLog log;
+    ReportViewer *viewer = ShowReport("SELECT 'b' AS g, 'b1' AS v UNION ALL SELECT 'a', 'a1' UNION ALL SELECT 'B', 'B2' "
+                                      "UNION ALL SELECT 'a', 'a2' UNION ALL SELECT 'c', 'c1';",
+                                      {}, "rptSorted.rpt");
+    QVERIFY2(viewer, qPrintable(log.texts().join(" | ")));
+    QStringList outline;
+    for (const ReportLine *l : body(viewer->document()))
+        outline << (l->kind == Kind::Detail ? l->cells[0] : l->text);
+    QCOMPARE(outline, expected);
+}
+
 void tst_report::wideColumnsAreScaledToFit()
 {
     ReportLayout layout;
@@ -444,6 +477,8 @@ void tst_report::wideColumnsAreScaledToFit()
     QVERIFY(qAbs(doc->pageSize().width() * doc->scale() - doc->paperSize().width() * ReportDocument::UnitsPerPoint) < 0.5);
     QCOMPARE(doc->tableLeft(), ReportDocument::Margin);
     QCOMPARE(doc->rowCount(), 200);
+    if (!qEnvironmentVariableIsEmpty("ORVALEN_SCREENSHOTS"))
+        QVERIFY(ReportRenderer(*doc).writePdf(qEnvironmentVariable("ORVALEN_SCREENSHOTS") + "/report_wide.pdf", &error));
 
     // A narrow table on the same paper stays at full size, centred.
     ReportLayout narrow = layout;
@@ -596,6 +631,8 @@ void tst_report::branchList()
     QVERIFY2(viewer, qPrintable(log.texts().join(" | ")));
     const ReportDocument &doc = viewer->document();
     QCOMPARE(doc.title(), QStringLiteral("Branch List"));
+    if (!qEnvironmentVariableIsEmpty("ORVALEN_SCREENSHOTS"))
+        QVERIFY(viewer->saveAsPdfTo(qEnvironmentVariable("ORVALEN_SCREENSHOTS") + "/report_branches.pdf"));
     QCOMPARE(doc.pageCount(), 1);
     QStringList outline;
     for (const ReportLine *l : body(doc))
@@ -615,6 +652,28 @@ void tst_report::branchList()
         "Offices: 1",
         "Total offices: 6",
     }));
+}
+
+void tst_report::viewerOpensInTheMainWindow()
+{
+    // Without a chosen area the viewer finds the application's main window.
+    ReportViewer::setMdiArea(nullptr);
+    m_main.reset();
+    MessageLog log;
+    frmMDIForm main;
+    main.show();
+    seedBranch(*m_db, "00105", "Motijheel", 0, "00100");
+    installLayout("rptOffices.json", R"({ "title": "Offices", "columns": [ { "field": "STR_BRANCH_CODE", "width": 20 } ] })");
+    ReportViewer *viewer = ShowReport("SELECT * FROM TBL_BRANCH", {}, "rptOffices.rpt");
+    QVERIFY(viewer);
+    QMdiSubWindow *sub = main.mdiArea()->activeSubWindow();
+    QVERIFY(sub);
+    QCOMPARE(sub->widget(), viewer);
+    QVERIFY(sub->isMaximized());
+    // Closing the viewer releases it.
+    QPointer<ReportViewer> watch(viewer);
+    sub->close();
+    QTRY_VERIFY(watch.isNull());
 }
 
 QTEST_MAIN(tst_report)
