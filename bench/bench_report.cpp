@@ -63,7 +63,7 @@ int main(int argc, char *argv[])
     QTemporaryDir dir;
     ProgramFolder::setPath(dir.path());
     Messages::setHandler([](const Messages::Request &) { return Messages::Answer::Yes; });
-    if (!OpenConnection()) {
+    if (!OpenConnectionTo(ProgramFolder::databaseFile())) {
         std::fprintf(stderr, "cannot create the database\n");
         return 1;
     }
