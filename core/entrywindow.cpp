@@ -238,8 +238,8 @@ void EntryWindow::showEvent(QShowEvent *event)
                         onActivated();
                 });
     }
-    if (m_c.branch)
-        m_c.branch->setFocus(Qt::OtherFocusReason);
+    if (QWidget *first = m_firstFocus ? m_firstFocus.data() : m_c.branch)
+        first->setFocus(Qt::OtherFocusReason);
 }
 
 void EntryWindow::onActivated()
@@ -257,6 +257,14 @@ bool EntryWindow::leavesBox(int reason)
     // window's own focus moves do not.
     return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::MouseFocusReason
         || reason == Qt::ShortcutFocusReason;
+}
+
+bool EntryWindow::leavesForCheck(QObject *box, QFocusEvent *event) const
+{
+    QWidget *next = QApplication::focusWidget();
+    // Clicking Exit, Clear or the picker button does not check the box first.
+    const bool exempt = event->reason() == Qt::MouseFocusReason && m_exempt.contains(next);
+    return leavesBox(event->reason()) && !exempt && next != box;
 }
 
 bool EntryWindow::eventFilter(QObject *watched, QEvent *event)
@@ -283,11 +291,7 @@ bool EntryWindow::eventFilter(QObject *watched, QEvent *event)
                 return true;
             }
         } else if (event->type() == QEvent::FocusOut && !m_busy) {
-            auto *f = static_cast<QFocusEvent *>(event);
-            QWidget *next = QApplication::focusWidget();
-            // Clicking Exit, Clear or the picker button does not check the box first.
-            const bool exempt = f->reason() == Qt::MouseFocusReason && m_exempt.contains(next);
-            if (leavesBox(f->reason()) && !exempt && next != watched) {
+            if (leavesForCheck(watched, static_cast<QFocusEvent *>(event))) {
                 m_busy = true;
                 if (isBranch)
                     checkBranch();
@@ -295,7 +299,7 @@ bool EntryWindow::eventFilter(QObject *watched, QEvent *event)
                     checkDate();
                 m_busy = false;
             }
-        } else if (event->type() == QEvent::FocusIn && isDate && !m_busy) {
+        } else if (event->type() == QEvent::FocusIn && isDate && m_dateNeedsBranch && !m_busy) {
             auto *f = static_cast<QFocusEvent *>(event);
             if (f->reason() != Qt::ActiveWindowFocusReason && f->reason() != Qt::PopupFocusReason
                 && branchText().trimmed().isEmpty() && m_c.branch) {

@@ -6,6 +6,7 @@
 #include <optional>
 
 class QAbstractButton;
+class QFocusEvent;
 class QLabel;
 class QLineEdit;
 class QMdiSubWindow;
@@ -50,6 +51,11 @@ protected:
     const Controls &controls() const { return m_c; }
     void setRecheckOnActivate(bool on) { m_recheckOnActivate = on; }
     void setProposeClosingDate(bool on) { m_proposeClosingDate = on; }
+    // Entering the date box with no branch sends the user back to the branch
+    // (for windows whose branch comes before the date).
+    void setDateNeedsBranch(bool on) { m_dateNeedsBranch = on; }
+    // Where the focus goes when the window opens (the branch box by default).
+    void setFirstFocus(QWidget *w) { m_firstFocus = w; }
 
     // A branch was found: refuse it (return false) or take it (fill rows,
     // focus the date). The name is already shown.
@@ -73,6 +79,9 @@ protected:
     void exemptFromValidation(QWidget *w) { m_exempt << w; }
 
     void focusLater(QWidget *w);
+    // The user moves the focus out of the box on purpose (not a message box,
+    // not a click on Exit, Clear or the picker button): its check runs.
+    bool leavesForCheck(QObject *box, QFocusEvent *event) const;
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -86,6 +95,8 @@ private:
     QList<QWidget *> m_exempt;
     bool m_recheckOnActivate = true;
     bool m_proposeClosingDate = true;
+    bool m_dateNeedsBranch = true;
+    QPointer<QWidget> m_firstFocus;
     bool m_busy = false;
     bool m_shown = false;
     QString m_loadedBranch;
