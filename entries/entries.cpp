@@ -1,8 +1,9 @@
 #include "entries.h"
 
 #include "core/windowregistry.h"
+#include "frmTraEntries.h"
 
 void registerEntriesWindows(WindowRegistry &registry)
 {
-    Q_UNUSED(registry);
+    registry.add(QStringLiteral("frmTraEntries"), [] { return new frmTraEntries; });
 }

@@ -1,0 +1,275 @@
+#include "frmTraEntries.h"
+#include "ui_frmTraEntries.h"
+
+#include "core/appstate.h"
+#include "core/messages.h"
+#include "core/modgeneral.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+
+namespace {
+bool isEnter(const QKeyEvent *k)
+{
+    return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+}
+
+// Boxes sized for what they hold, in characters of the window's font.
+void fitChars(QWidget *w, int chars)
+{
+    const int digit = w->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    w->setFixedWidth(digit * chars + 14);
+}
+} // namespace
+
+frmTraEntries::frmTraEntries(QWidget *parent) : EntryWindow(parent), ui(new Ui::frmTraEntries)
+{
+    ui->setupUi(this);
+    QFont title = ui->lblTitle->font();
+    title.setBold(true);
+    title.setPointSizeF(title.pointSizeF() * 1.2);
+    ui->lblTitle->setFont(title);
+
+    fitChars(ui->TxtTraType, 3);
+    fitChars(ui->TxtTrType, 3);
+    for (QWidget *w : {ui->TxtClosingDate, ui->TxtOriginating, ui->TxtResponding})
+        fitChars(w, 11);
+    fitChars(ui->txtBRCode, 7);
+    ui->cmdFind->setFixedWidth(ui->txtBRCode->sizeHint().height() * 3 / 2);
+    fitChars(ui->TxtTRANo, 12);
+    for (QWidget *w : {static_cast<QWidget *>(ui->TxtAmount), static_cast<QWidget *>(ui->lblAmount1),
+                       static_cast<QWidget *>(ui->lblAmount2), static_cast<QWidget *>(ui->lblDiff),
+                       static_cast<QWidget *>(ui->lbldifference)})
+        fitChars(w, 18);
+    ui->TxtAmount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    for (QLabel *l : {ui->lblAmount1, ui->lblAmount2, ui->lblDiff, ui->lbldifference})
+        l->setMinimumHeight(ui->TxtAmount->sizeHint().height());
+    // The captions change with the TRA type: keep room for the longest.
+    const int captionWidth = fontMetrics().horizontalAdvance(QStringLiteral("Originating Date"));
+    ui->capTraType->setMinimumWidth(captionWidth);
+    const int nameWidth = fontMetrics().horizontalAdvance(QStringLiteral("Profit & Loss  "));
+    ui->lblTRAType->setMinimumWidth(nameWidth);
+    ui->lblBranchName->setMinimumWidth(nameWidth * 2);
+
+    setRecheckOnActivate(false);
+    setProposeClosingDate(false);
+    setDateNeedsBranch(false);
+    setFirstFocus(ui->TxtTraType);
+    setupEntry({ui->txtBRCode, ui->cmdFind, ui->lblBranchName, ui->TxtClosingDate, ui->CmdSave, ui->cmdClear,
+                ui->cmdExit},
+               appState().BranchTypeList);
+
+    InstallNumericKeyFilter(ui->TxtTRANo);
+    InstallNumericKeyFilter(ui->TxtAmount);
+    for (QWidget *w : {ui->TxtTraType, ui->TxtOriginating, ui->TxtResponding, ui->TxtTrType, ui->TxtTRANo, ui->TxtAmount})
+        w->installEventFilter(this);
+
+    connect(ui->TxtTraType, &QLineEdit::textChanged, this, &frmTraEntries::traTypeChanged);
+    connect(ui->TxtTrType, &QLineEdit::textChanged, this, &frmTraEntries::trTypeChanged);
+    connect(ui->txtBRCode, &QLineEdit::textChanged, this, [this] {
+        ui->TxtTRANo->clear();
+        ui->TxtAmount->clear();
+    });
+    connect(ui->TxtAmount, &QLineEdit::textChanged, this, [this] {
+        if (!m_clearing)
+            showDifference();
+    });
+}
+
+frmTraEntries::~frmTraEntries()
+{
+    delete ui;
+}
+
+void frmTraEntries::traTypeChanged(const QString &text)
+{
+    if (text.size() != 1)
+        return;
+    if (const auto info = TraEntries::typeInfo(text)) {
+        ui->lblTRAType->setText(info->name);
+        ui->lblAmt1->setText(info->caption1);
+        ui->lblAmt2->setText(info->caption2);
+        focusLater(ui->TxtClosingDate);
+    } else {
+        ui->lblTRAType->clear();
+        Messages::inform(QStringLiteral("Invalid Entry"));
+    }
+}
+
+void frmTraEntries::trTypeChanged(const QString &text)
+{
+    if (text.size() != 2)
+        return;
+    const QString name = TraEntries::trTypeName(text);
+    ui->lbltrtype->setText(name);
+    if (!name.isEmpty())
+        focusLater(ui->txtBRCode);
+    else
+        Messages::inform(QStringLiteral("Invalid Entry"));
+}
+
+void frmTraEntries::dateAccepted(const std::optional<QDate> &date)
+{
+    if (date)
+        focusLater(ui->TxtOriginating);
+}
+
+bool frmTraEntries::checkDateBox(QLineEdit *box, QWidget *next)
+{
+    if (!ValidateDateBox(box)) {
+        focusLater(box);
+        return false;
+    }
+    if (!box->text().isEmpty())
+        focusLater(next);
+    return true;
+}
+
+bool frmTraEntries::branchFound(const QString &code)
+{
+    m_acceptedBranch = code;
+    if (!m_saving)
+        focusLater(ui->TxtTRANo);
+    return true;
+}
+
+bool frmTraEntries::checkTraNo()
+{
+    const QString text = ui->TxtTRANo->text();
+    if (text.isEmpty())
+        return true;
+    // The number is looked up as a number: "-" or "." names no entry.
+    if (!TraEntries::traNumber(text)) {
+        Messages::inform(QStringLiteral("Invalid Entry"));
+        focusLater(ui->TxtTRANo);
+        return false;
+    }
+    Money first, second;
+    if (!TraEntries::referenceFigures(branchText(), ui->TxtClosingDate->text(), ui->TxtTraType->text(), &first, &second))
+        return false;
+    std::optional<Money> stored;
+    if (const auto key = TraEntries::keyOf(input()))
+        if (!TraEntries::storedAmount(*key, &stored))
+            return false;
+    ui->lblAmount1->setText(first.toFixed());
+    ui->lblAmount2->setText(second.toFixed());
+    ui->lblDiff->setText((Money::parse(ui->lblAmount1->text()) - Money::parse(ui->lblAmount2->text())).toFixed());
+    showDifference();
+    if (stored)
+        ui->TxtAmount->setText(stored->toFixed());
+    else
+        ui->TxtAmount->clear();
+    focusLater(ui->TxtAmount);
+    return true;
+}
+
+void frmTraEntries::showDifference()
+{
+    ui->lbldifference->setText((Money::parse(ui->TxtAmount->text()) - Money::parse(ui->lblDiff->text())).toFixed());
+}
+
+TraInput frmTraEntries::input() const
+{
+    return {ui->TxtTraType->text(), ui->TxtClosingDate->text(), ui->TxtOriginating->text(), ui->TxtResponding->text(),
+            ui->TxtTrType->text(), ui->txtBRCode->text(), ui->TxtTRANo->text(), ui->TxtAmount->text()};
+}
+
+QWidget *frmTraEntries::box(TraField field) const
+{
+    switch (field) {
+    case TraField::TraType: return ui->TxtTraType;
+    case TraField::ClosingDate: return ui->TxtClosingDate;
+    case TraField::OriginatingDate: return ui->TxtOriginating;
+    case TraField::RespondingDate: return ui->TxtResponding;
+    case TraField::TrType: return ui->TxtTrType;
+    case TraField::Branch: return ui->txtBRCode;
+    case TraField::TraNo: return ui->TxtTRANo;
+    case TraField::Amount: return ui->TxtAmount;
+    }
+    return nullptr;
+}
+
+void frmTraEntries::save()
+{
+    const TraInput in = input();
+    if (const auto refusal = TraEntries::check(in)) {
+        Messages::inform(refusal->message);
+        focusLater(box(refusal->focus));
+        return;
+    }
+    // A branch refused when its box was left (or never checked) is not saved.
+    if (in.branch != m_acceptedBranch) {
+        m_saving = true;
+        const bool known = checkBranch();
+        m_saving = false;
+        if (!known)
+            return;
+    }
+    const auto key = TraEntries::keyOf(in);
+    if (!key || !TraEntries::save(*key, Money::parse(in.amount)))
+        return;
+    Messages::inform(QStringLiteral("Record Saved Properly"));
+    clearEntry();
+}
+
+void frmTraEntries::clearEntry()
+{
+    m_clearing = true;
+    EntryWindow::clearEntry();
+    m_clearing = false;
+    m_acceptedBranch.clear();
+}
+
+bool frmTraEntries::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_busy)
+        return EntryWindow::eventFilter(watched, event);
+    const bool isDate = watched == ui->TxtOriginating || watched == ui->TxtResponding;
+    QWidget *nextAfterDate = watched == ui->TxtOriginating ? static_cast<QWidget *>(ui->TxtResponding)
+                                                           : static_cast<QWidget *>(ui->TxtTrType);
+    if (event->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(event);
+        if (isDate && k->key() == Qt::Key_Escape) {
+            closeWindow();
+            return true;
+        }
+        if (isEnter(k)) {
+            m_busy = true;
+            bool handled = true;
+            if (watched == ui->TxtTraType)
+                focusLater(ui->TxtClosingDate);
+            else if (isDate)
+                checkDateBox(static_cast<QLineEdit *>(watched), nextAfterDate);
+            else if (watched == ui->TxtTrType)
+                focusLater(ui->txtBRCode);
+            else if (watched == ui->TxtTRANo)
+                checkTraNo();
+            else if (watched == ui->TxtAmount)
+                focusLater(ui->CmdSave);
+            else
+                handled = false;
+            m_busy = false;
+            if (handled)
+                return true;
+        }
+    } else if (event->type() == QEvent::FocusOut && (isDate || watched == ui->TxtTRANo)) {
+        if (leavesForCheck(watched, static_cast<QFocusEvent *>(event))) {
+            m_busy = true;
+            if (isDate)
+                checkDateBox(static_cast<QLineEdit *>(watched), nextAfterDate);
+            else
+                checkTraNo();
+            m_busy = false;
+        }
+    } else if (event->type() == QEvent::FocusIn && watched == ui->TxtTRANo) {
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason
+            && branchText().trimmed().isEmpty()) {
+            m_busy = true;
+            Messages::inform(QStringLiteral("Provide branch code"));
+            focusLater(ui->txtBRCode);
+            m_busy = false;
+        }
+    }
+    return EntryWindow::eventFilter(watched, event);
+}

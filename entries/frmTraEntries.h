@@ -1,0 +1,43 @@
+#pragma once
+
+#include "core/entrywindow.h"
+#include "traentries.h"
+
+class QLineEdit;
+
+namespace Ui {
+class frmTraEntries;
+}
+
+// TRA entries: one amount of a branch and closing date per TRA type, dates,
+// transaction type and TRA number, shown beside the two ledger figures of
+// its TRA type and their difference.
+class frmTraEntries : public EntryWindow
+{
+    Q_OBJECT
+public:
+    explicit frmTraEntries(QWidget *parent = nullptr);
+    ~frmTraEntries() override;
+
+protected:
+    bool branchFound(const QString &code) override;
+    void dateAccepted(const std::optional<QDate> &date) override;
+    void save() override;
+    void clearEntry() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void traTypeChanged(const QString &text);
+    void trTypeChanged(const QString &text);
+    bool checkDateBox(QLineEdit *box, QWidget *next);
+    bool checkTraNo();
+    void showDifference();
+    TraInput input() const;
+    QWidget *box(TraField field) const;
+
+    Ui::frmTraEntries *ui;
+    QString m_acceptedBranch;
+    bool m_busy = false;
+    bool m_saving = false;
+    bool m_clearing = false;
+};

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "core/money.h"
+
+#include <QDate>
+#include <QString>
+#include <optional>
+
+// What the TRA window's boxes hold, as typed.
+struct TraInput
+{
+    QString traType;
+    QString closingDate;
+    QString originatingDate;
+    QString respondingDate;
+    QString trType;
+    QString branch;
+    QString traNo;
+    QString amount;
+};
+
+// One TRA entry's key: every column of TBL_tra but the amount.
+struct TraKey
+{
+    QString traType;
+    QDate closingDate;
+    QDate originatingDate;
+    QDate respondingDate;
+    QString trType;
+    QString branch;
+    qint64 traNo = 0;
+};
+
+// The box a refused entry sends the user back to.
+enum class TraField { TraType, ClosingDate, OriginatingDate, RespondingDate, TrType, Branch, TraNo, Amount };
+
+struct TraRefusal
+{
+    TraField focus;
+    QString message;
+};
+
+// The TRA entries (TBL_tra): the checks of an entry, its stored amount, the
+// two ledger figures its TRA type is compared with, and the save.
+class TraEntries
+{
+public:
+    // A TRA type's name and the two ledger accounts shown beside an entry.
+    struct TypeInfo
+    {
+        QString name;
+        QString caption1;
+        QString account1;
+        QString caption2;
+        QString account2;
+    };
+    // "1" or "2"; nothing for any other text.
+    static std::optional<TypeInfo> typeInfo(const QString &traType);
+    // The accounts the figures are read from: type "1" its own, any other
+    // text those of type "2".
+    static TypeInfo referenceOf(const QString &traType);
+    // "Credit" for "10", "Debit" for "50", empty otherwise.
+    static QString trTypeName(const QString &trType);
+
+    // A TRA number is a whole number of digits; "-", "." or "1.5" are not.
+    static std::optional<qint64> traNumber(const QString &text);
+    // An amount written as one number ("-12.5", "1 500"), not "1.2.3" or "5-".
+    static bool isPlainAmount(const QString &text);
+    // The transaction type as stored: "10" or "50" when it reads as that number.
+    static QString trTypeKey(const QString &text);
+
+    // The checks before a save, in order; the first failure, or nothing.
+    static std::optional<TraRefusal> check(const TraInput &in);
+    // The key the boxes name; nothing while a date or the TRA number is missing.
+    static std::optional<TraKey> keyOf(const TraInput &in);
+
+    // The two reference figures of the branch and closing date (0 where the
+    // ledger holds no row, or while the branch or the date is missing).
+    // False when a query failed (already reported).
+    static bool referenceFigures(const QString &branch, const QString &closingDate, const QString &traType,
+                                 Money *first, Money *second);
+    // The stored amount of an entry (nothing when none is stored). False
+    // when the query failed (already reported).
+    static bool storedAmount(const TraKey &key, std::optional<Money> *amount);
+    // Replaces the key's rows by one row, in one transaction.
+    static bool save(const TraKey &key, const Money &amount);
+};

@@ -1,0 +1,229 @@
+#include "core/appstate.h"
+#include "entries/traentries.h"
+#include "testsupport.h"
+
+#include <QTest>
+
+Q_DECLARE_METATYPE(TraField)
+
+namespace {
+TraInput goodInput()
+{
+    return {"1", "31/12/2014", "15/12/2014", "20/12/2014", "10", "00105", "123", "600"};
+}
+
+TraKey key(qint64 no = 123, const QString &trType = "10")
+{
+    return {"1", QDate(2014, 12, 31), QDate(2014, 12, 15), QDate(2014, 12, 20), trType, "00105", no};
+}
+} // namespace
+
+class tst_tralogic : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void checks_data();
+    void checks();
+    void traNumber_data();
+    void traNumber();
+    void amountForms_data();
+    void amountForms();
+    void saveReplacesKeyByOneRow();
+    void failedSaveKeepsStoredRow();
+    void referenceFigures();
+    void missingPartsReachNoQuery();
+
+private:
+    TestDatabase *m_db = nullptr;
+};
+
+void tst_tralogic::init()
+{
+    m_db = new TestDatabase;
+}
+
+void tst_tralogic::cleanup()
+{
+    delete m_db;
+    m_db = nullptr;
+}
+
+void tst_tralogic::checks_data()
+{
+    QTest::addColumn<int>("field");        // the TraInput member changed, in order
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<TraField>("focus");
+    QTest::newRow("type empty") << 0 << "" << "Provide TRA Type code." << TraField::TraType;
+    QTest::newRow("type 3") << 0 << "3" << "Invalid TRA Type." << TraField::TraType;
+    QTest::newRow("type blank") << 0 << " " << "Invalid TRA Type." << TraField::TraType;
+    QTest::newRow("closing empty") << 1 << "" << "Provide closing date." << TraField::ClosingDate;
+    QTest::newRow("closing not a date") << 1 << "31/02/2014" << "Wrong date entry" << TraField::ClosingDate;
+    QTest::newRow("originating empty") << 2 << "" << "Provide originating date." << TraField::ClosingDate;
+    QTest::newRow("originating not a date") << 2 << "abc" << "Wrong date entry" << TraField::OriginatingDate;
+    QTest::newRow("responding empty") << 3 << "" << "Provide responding date." << TraField::ClosingDate;
+    QTest::newRow("tr type empty") << 4 << "" << "Provide Transaction Type code." << TraField::TrType;
+    QTest::newRow("tr type 20") << 4 << "20" << "Invalid Tr Type." << TraField::TrType;
+    QTest::newRow("tr type letters") << 4 << "ab" << "Invalid Tr Type." << TraField::TrType;
+    QTest::newRow("branch empty") << 5 << "" << "Provide branch code." << TraField::Branch;
+    QTest::newRow("tra no empty") << 6 << "" << "Provide TRA No." << TraField::TraNo;
+    QTest::newRow("tra no minus") << 6 << "-" << "Invalid TRA No." << TraField::TraNo;
+    QTest::newRow("tra no point") << 6 << "." << "Invalid TRA No." << TraField::TraNo;
+    QTest::newRow("tra no letters") << 6 << "12ab" << "Invalid TRA No." << TraField::TraNo;
+    QTest::newRow("amount empty") << 7 << "" << "Provide Amount." << TraField::Amount;
+    QTest::newRow("amount zero") << 7 << "0.00" << "Provide Amount." << TraField::Amount;
+    QTest::newRow("amount minus") << 7 << "-" << "Provide Amount." << TraField::Amount;
+    QTest::newRow("amount two points") << 7 << "1.2.3" << "Invalid Amount." << TraField::Amount;
+    QTest::newRow("amount trailing minus") << 7 << "5-" << "Invalid Amount." << TraField::Amount;
+    QTest::newRow("amount too large") << 7 << "9999999999999999" << "Invalid Amount." << TraField::Amount;
+}
+
+void tst_tralogic::checks()
+{
+    QFETCH(int, field);
+    QFETCH(QString, value);
+    QFETCH(QString, message);
+    QFETCH(TraField, focus);
+    QVERIFY(!TraEntries::check(goodInput()));
+    TraInput in = goodInput();
+    QString *members[] = {&in.traType, &in.closingDate, &in.originatingDate, &in.respondingDate,
+                          &in.trType, &in.branch, &in.traNo, &in.amount};
+    *members[field] = value;
+    const auto refusal = TraEntries::check(in);
+    QVERIFY(refusal);
+    QCOMPARE(refusal->message, message);
+    QCOMPARE(refusal->focus, focus);
+    // The first failure wins: with everything after it empty too, the same refusal.
+    for (int i = field + 1; i < 8; ++i)
+        members[i]->clear();
+    QCOMPARE(TraEntries::check(in)->message, message);
+}
+
+void tst_tralogic::traNumber_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qint64>("number");    // -1: not a TRA number
+    QTest::newRow("plain") << "123" << qint64(123);
+    QTest::newRow("leading zeros") << "007" << qint64(7);
+    QTest::newRow("zero") << "0" << qint64(0);
+    QTest::newRow("minus") << "-" << qint64(-1);
+    QTest::newRow("point") << "." << qint64(-1);
+    QTest::newRow("negative") << "-5" << qint64(-1);
+    QTest::newRow("decimal") << "1.5" << qint64(-1);
+    QTest::newRow("letters") << "1a" << qint64(-1);
+    QTest::newRow("quote") << "1' OR '1'='1" << qint64(-1);
+    QTest::newRow("too long") << "1234567890123456789" << qint64(-1);
+}
+
+void tst_tralogic::traNumber()
+{
+    QFETCH(QString, text);
+    QFETCH(qint64, number);
+    const auto n = TraEntries::traNumber(text);
+    QCOMPARE(n.value_or(-1), number);
+}
+
+void tst_tralogic::amountForms_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("plain");
+    QTest::newRow("whole") << "600" << true;
+    QTest::newRow("negative decimals") << "-12.5" << true;
+    QTest::newRow("leading point") << ".5" << true;
+    QTest::newRow("blanks inside") << "1 500" << true;
+    QTest::newRow("two points") << "1.2.3" << false;
+    QTest::newRow("minus inside") << "12-3" << false;
+    QTest::newRow("double minus") << "--5" << false;
+}
+
+void tst_tralogic::amountForms()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, plain);
+    QCOMPARE(TraEntries::isPlainAmount(text), plain);
+}
+
+void tst_tralogic::saveReplacesKeyByOneRow()
+{
+    MessageLog log;
+    QVERIFY(TraEntries::save(key(), Money::parse("600")));
+    QVERIFY(TraEntries::save(key(), Money::parse("-250.55")));      // negative amounts are stored
+    QVERIFY(TraEntries::save(key(124), Money::parse("1")));
+    QVERIFY(TraEntries::save(key(123, "50"), Money::parse("2")));
+    QCOMPARE(m_db->count("TBL_tra"), 3);
+    std::optional<Money> stored;
+    QVERIFY(TraEntries::storedAmount(key(), &stored));
+    QCOMPARE(stored, std::optional<Money>(Money::parse("-250.55")));
+    QCOMPARE(m_db->scalar("SELECT amount FROM TBL_tra WHERE tra_no = 123 AND tr_type = '10'").toLongLong(), -25055);
+    // Stored in the table's own forms: ISO dates, whole TRA number, amount in paise.
+    QCOMPARE(m_db->scalar("SELECT DT_CLOSING_DATE || '|' || Originating_date || '|' || Responding_date || '|' || "
+                          "typeof(tra_no) FROM TBL_tra WHERE tra_no = 124").toString(),
+             QStringLiteral("2014-12-31|2014-12-15|2014-12-20|integer"));
+    QVERIFY(TraEntries::storedAmount(key(999), &stored));
+    QVERIFY(!stored);
+    // "010" reads as 10: it names the credit entry, and is stored so.
+    TraInput in = goodInput();
+    in.trType = "010";
+    QVERIFY(!TraEntries::check(in));
+    QCOMPARE(TraEntries::keyOf(in)->trType, QStringLiteral("10"));
+    QCOMPARE(log.count(), 0);
+}
+
+void tst_tralogic::failedSaveKeepsStoredRow()
+{
+    MessageLog log;
+    QVERIFY(TraEntries::save(key(), Money::parse("600")));
+    m_db->exec("CREATE TRIGGER no_insert BEFORE INSERT ON TBL_tra BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    QVERIFY(!TraEntries::save(key(), Money::parse("700")));
+    QVERIFY(log.last().startsWith("The record was not saved"));
+    QCOMPARE(m_db->scalar("SELECT amount FROM TBL_tra").toLongLong(), 60000);
+}
+
+void tst_tralogic::referenceFigures()
+{
+    MessageLog log;
+    m_db->exec("INSERT INTO TBL_CLOSING_ENTRIES VALUES ('L2642','00105','2014-12-31',100000,'u','2015-01-01')");
+    m_db->exec("INSERT INTO TBL_CLOSING_ENTRIES VALUES ('A0919','00105','2014-12-31',40000,'u','2015-01-01')");
+    m_db->exec("INSERT INTO TBL_CLOSING_ENTRIES VALUES ('I0126','00105','2014-12-31',70050,'u','2015-01-01')");
+    m_db->exec("INSERT INTO TBL_CLOSING_ENTRIES VALUES ('L2642','00106','2014-12-31',5,'u','2015-01-01')");
+    Money first, second;
+    QVERIFY(TraEntries::referenceFigures("00105", "31/12/2014", "1", &first, &second));
+    QCOMPARE(first, Money::parse("1000"));
+    QCOMPARE(second, Money::parse("400"));
+    QVERIFY(TraEntries::referenceFigures("00105", "31/12/2014", "2", &first, &second));
+    QCOMPARE(first, Money::parse("700.50"));
+    QCOMPARE(second, Money());                 // no E1110 row
+    // Any type but "1" reads the accounts of type "2".
+    QVERIFY(TraEntries::referenceFigures("00105", "31/12/2014", "3", &first, &second));
+    QCOMPARE(first, Money::parse("700.50"));
+    QVERIFY(TraEntries::referenceFigures("00105", "30/06/2014", "1", &first, &second));
+    QCOMPARE(first, Money());
+    QCOMPARE(log.count(), 0);
+}
+
+void tst_tralogic::missingPartsReachNoQuery()
+{
+    MessageLog log;
+    // With the database closed, any query would fail and say so.
+    appState().db.close();
+    Money first = Money::parse("1"), second = Money::parse("1");
+    QVERIFY(TraEntries::referenceFigures("00105", "", "1", &first, &second));
+    QVERIFY(first.isZero() && second.isZero());
+    QVERIFY(TraEntries::referenceFigures("", "31/12/2014", "1", &first, &second));
+    TraInput in = goodInput();
+    in.respondingDate.clear();
+    QVERIFY(!TraEntries::keyOf(in));
+    in = goodInput();
+    in.traNo = "-";
+    QVERIFY(!TraEntries::keyOf(in));
+    QCOMPARE(log.count(), 0);
+    // A query that does run against a closed database reports and answers false.
+    std::optional<Money> stored;
+    QVERIFY(!TraEntries::storedAmount(key(), &stored));
+    QCOMPARE(log.count(), 1);
+}
+
+QTEST_MAIN(tst_tralogic)
+#include "tst_tralogic.moc"

@@ -1,0 +1,546 @@
+#include "core/appstate.h"
+#include "core/branchpicker.h"
+#include "core/windowregistry.h"
+#include "entries/entries.h"
+#include "entries/frmTraEntries.h"
+#include "testsupport.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTest>
+
+// The window inside a main-window area, driven through its widgets by name.
+struct TraScreen
+{
+    TraScreen()
+    {
+        area.resize(900, 700);
+        w = new frmTraEntries;
+        sub = area.addSubWindow(w);
+        area.show();
+        QApplication::setActiveWindow(&area);
+        QCoreApplication::processEvents();
+    }
+    QLineEdit *box(const char *name) const { return w->findChild<QLineEdit *>(name); }
+    QString label(const char *name) const { return w->findChild<QLabel *>(name)->text(); }
+    QPushButton *button(const char *name) const { return w->findChild<QPushButton *>(name); }
+    bool hasFocus(const char *name) const
+    {
+        QCoreApplication::processEvents();
+        QWidget *f = QApplication::focusWidget();
+        return f && f->objectName() == QLatin1String(name);
+    }
+    // Types into the focused box and presses Enter, as the user walks the window.
+    void enter(const QString &text)
+    {
+        QWidget *f = QApplication::focusWidget();
+        QVERIFY(f);
+        QTest::keyClicks(f, text);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    // Type, dates and transaction type: the part Clear keeps.
+    void head(const QString &type = "1", const QString &trType = "10")
+    {
+        QTest::keyClicks(box("TxtTraType"), type);   // one valid character moves on by itself
+        QVERIFY(hasFocus("TxtClosingDate"));
+        enter("31122014");
+        QVERIFY(hasFocus("TxtOriginating"));
+        enter("15122014");
+        QVERIFY(hasFocus("TxtResponding"));
+        enter("20/12/2014");
+        QVERIFY(hasFocus("TxtTrType"));
+        QTest::keyClicks(box("TxtTrType"), trType);  // two valid characters move on
+        QVERIFY(hasFocus("txtBRCode"));
+    }
+    // Branch, TRA number and amount, then Enter on Save.
+    void entry(const QString &branch, const QString &traNo, const QString &amount)
+    {
+        enter(branch);
+        QVERIFY(hasFocus("TxtTRANo"));
+        enter(traNo);
+        QVERIFY(hasFocus("TxtAmount"));
+        box("TxtAmount")->selectAll();
+        enter(amount);
+        QVERIFY(hasFocus("CmdSave"));
+        QTest::keyClick(button("CmdSave"), Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+
+    QMdiArea area;
+    frmTraEntries *w;
+    QMdiSubWindow *sub;
+};
+
+class tst_trawindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void opensEmptyOnTraType();
+    void addEditAndZero();
+    void referenceFiguresAndDifferences_data();
+    void referenceFiguresAndDifferences();
+    void invalidCodesWhileTyping();
+    void saveRefusals_data();
+    void saveRefusals();
+    void badTraNumbers_data();
+    void badTraNumbers();
+    void emptyDatesReachNoQuery();
+    void badAmountKeepsStoredRow_data();
+    void badAmountKeepsStoredRow();
+    void branchChangeAndReload();
+    void branchRefusedOrUnchecked();
+    void clearAndEscape();
+    void tabOrder();
+
+private:
+    qint64 stored(qint64 traNo = 123);
+    TestDatabase *m_db = nullptr;
+};
+
+void tst_trawindow::init()
+{
+    m_db = new TestDatabase;
+    appState().BranchTypeList = "0,1,2,3,4,5,6";
+    appState().ClosingDate = QDate(2014, 12, 31);
+    seedBranch(*m_db, "00105", "Motijheel", 0);
+    seedBranch(*m_db, "00106", "Gulshan", 1);
+    m_db->exec("INSERT INTO TBL_CLOSING_ENTRIES VALUES ('L2642','00105','2014-12-31',100000,'u','2015-01-01')");
+    m_db->exec("INSERT INTO TBL_CLOSING_ENTRIES VALUES ('A0919','00105','2014-12-31',40000,'u','2015-01-01')");
+    m_db->exec("INSERT INTO TBL_CLOSING_ENTRIES VALUES ('I0126','00105','2014-12-31',25075,'u','2015-01-01')");
+    m_db->exec("INSERT INTO TBL_CLOSING_ENTRIES VALUES ('E1110','00105','2014-12-31',50000,'u','2015-01-01')");
+}
+
+void tst_trawindow::cleanup()
+{
+    BranchPicker::setHandler({});
+    delete m_db;
+    m_db = nullptr;
+}
+
+qint64 tst_trawindow::stored(qint64 traNo)
+{
+    const QVariant v = m_db->scalar("SELECT amount FROM TBL_tra WHERE tra_no = ?", {traNo});
+    return v.isNull() ? LLONG_MIN : v.toLongLong();
+}
+
+void tst_trawindow::opensEmptyOnTraType()
+{
+    WindowRegistry registry;
+    registerEntriesWindows(registry);
+    QVERIFY(registry.contains("frmTraEntries"));
+    delete registry.create("frmTraEntries");
+
+    MessageLog log;
+    TraScreen s;
+    QVERIFY(s.hasFocus("TxtTraType"));
+    for (const char *name : {"TxtTraType", "TxtClosingDate", "TxtOriginating", "TxtResponding", "TxtTrType",
+                             "txtBRCode", "TxtTRANo", "TxtAmount"})
+        QCOMPARE(s.box(name)->text(), QString());   // the closing date is not proposed
+    QCOMPARE(s.label("lblTitle"), QStringLiteral("T R A   E N T R I E S"));
+    QCOMPARE(s.w->windowTitle(), Messages::appTitle());
+    // The closing date comes before the branch: entering it asks for nothing.
+    QTest::keyClick(s.box("TxtTraType"), Qt::Key_Return);
+    QVERIFY(s.hasFocus("TxtClosingDate"));
+    QCOMPARE(log.count(), 0);
+}
+
+void tst_trawindow::addEditAndZero()
+{
+    MessageLog log;
+    TraScreen s;
+    s.head();
+    QCOMPARE(s.label("lblTRAType"), QStringLiteral("Profit & Loss"));
+    QCOMPARE(s.label("lbltrtype"), QStringLiteral("Credit"));
+    s.entry("00105", "123", "600");
+    QCOMPARE(log.texts(), QStringList{"Record Saved Properly"});
+    QCOMPARE(m_db->count("TBL_tra"), 1);
+    QCOMPARE(m_db->scalar("SELECT tra_type || '|' || DT_CLOSING_DATE || '|' || Originating_date || '|' || "
+                          "Responding_date || '|' || tr_type || '|' || str_branch_code || '|' || tra_no || '|' || amount "
+                          "FROM TBL_tra").toString(),
+             QStringLiteral("1|2014-12-31|2014-12-15|2014-12-20|10|00105|123|60000"));
+    // What Clear keeps stays; the rest is empty and the branch is next.
+    QVERIFY(s.hasFocus("txtBRCode"));
+    QCOMPARE(s.box("TxtTraType")->text(), QStringLiteral("1"));
+    QCOMPARE(s.box("TxtClosingDate")->text(), QStringLiteral("31/12/2014"));
+    QCOMPARE(s.box("TxtResponding")->text(), QStringLiteral("20/12/2014"));
+    QCOMPARE(s.box("TxtTrType")->text(), QStringLiteral("10"));
+    QCOMPARE(s.label("lbltrtype"), QStringLiteral("Credit"));
+    QCOMPARE(s.label("lblAmt1"), QStringLiteral("Liability"));
+    for (const char *name : {"lblBranchName", "lblAmount1", "lblAmount2", "lblDiff", "lbldifference"})
+        QCOMPARE(s.label(name), QString());
+    QCOMPARE(s.box("TxtTRANo")->text(), QString());
+    QCOMPARE(s.box("TxtAmount")->text(), QString());
+
+    // Edit: the stored amount comes back, ready to be changed; a negative one is stored.
+    s.enter("00105");
+    s.enter("123");
+    QCOMPARE(s.box("TxtAmount")->text(), QStringLiteral("600.00"));
+    s.box("TxtAmount")->selectAll();
+    s.enter("-250.5");
+    QTest::keyClick(s.button("CmdSave"), Qt::Key_Return);
+    QCOMPARE(m_db->count("TBL_tra"), 1);
+    QCOMPARE(stored(), qint64(-25050));
+
+    // The same number as a debit is another entry.
+    s.box("TxtTrType")->setText("50");
+    QCOMPARE(s.label("lbltrtype"), QStringLiteral("Debit"));
+    s.entry("00105", "123", "75");
+    QCOMPARE(m_db->count("TBL_tra"), 2);
+
+    // An amount of zero deletes nothing: it is refused.
+    log.clear();
+    s.box("TxtTrType")->setText("10");
+    s.enter("00105");
+    s.enter("123");
+    QCOMPARE(s.box("TxtAmount")->text(), QStringLiteral("-250.50"));
+    s.box("TxtAmount")->setText("0");
+    QTest::mouseClick(s.button("CmdSave"), Qt::LeftButton);
+    QCOMPARE(log.texts(), QStringList{"Provide Amount."});
+    QVERIFY(s.hasFocus("TxtAmount"));
+    QCOMPARE(m_db->count("TBL_tra"), 2);
+    QCOMPARE(stored(), qint64(-25050));
+}
+
+void tst_trawindow::referenceFiguresAndDifferences_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("branch");
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QStringList>("captions");
+    QTest::addColumn<QStringList>("figures");   // lblAmount1, lblAmount2, lblDiff, lbldifference
+    QTest::newRow("profit and loss") << "1" << "00105" << "600" << QStringList{"Liability", "Asset"}
+                                     << QStringList{"1000.00", "400.00", "600.00", "0.00"};
+    QTest::newRow("ktw interest") << "2" << "00105" << "0.1" << QStringList{"Income", "Expense"}
+                                  << QStringList{"250.75", "500.00", "-249.25", "249.35"};
+    QTest::newRow("no ledger rows") << "1" << "00106" << "12.5" << QStringList{"Liability", "Asset"}
+                                    << QStringList{"0.00", "0.00", "0.00", "12.50"};
+}
+
+void tst_trawindow::referenceFiguresAndDifferences()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, branch);
+    QFETCH(QString, amount);
+    QFETCH(QStringList, captions);
+    QFETCH(QStringList, figures);
+    MessageLog log;
+    TraScreen s;
+    s.head(type);
+    QCOMPARE(s.label("lblAmt1"), captions[0]);
+    QCOMPARE(s.label("lblAmt2"), captions[1]);
+    s.enter(branch);
+    s.enter("77");
+    QCOMPARE(s.label("lblAmount1"), figures[0]);
+    QCOMPARE(s.label("lblAmount2"), figures[1]);
+    QCOMPARE(s.label("lblDiff"), figures[2]);
+    QTest::keyClicks(s.box("TxtAmount"), amount);
+    QCOMPARE(s.label("lbldifference"), figures[3]);
+    QCOMPARE(log.count(), 0);
+}
+
+void tst_trawindow::invalidCodesWhileTyping()
+{
+    MessageLog log;
+    TraScreen s;
+    QTest::keyClicks(s.box("TxtTraType"), "1");
+    QCOMPARE(s.label("lblTRAType"), QStringLiteral("Profit & Loss"));
+    QVERIFY(s.hasFocus("TxtClosingDate"));
+    s.box("TxtTraType")->setFocus();
+    s.box("TxtTraType")->selectAll();
+    QTest::keyClicks(s.box("TxtTraType"), "3");
+    QCOMPARE(log.texts(), QStringList{"Invalid Entry"});
+    QCOMPARE(s.label("lblTRAType"), QString());
+    QCOMPARE(s.box("TxtTraType")->text(), QStringLiteral("3"));   // left for the user to correct
+    QVERIFY(s.hasFocus("TxtTraType"));
+
+    s.box("TxtTrType")->setFocus();
+    QTest::keyClicks(s.box("TxtTrType"), "2");
+    QCOMPARE(log.count(), 1);                                      // one character: not yet read
+    QTest::keyClicks(s.box("TxtTrType"), "0");
+    QCOMPARE(log.last(), QStringLiteral("Invalid Entry"));
+    QCOMPARE(s.label("lbltrtype"), QString());
+    QCOMPARE(s.box("TxtTrType")->text(), QStringLiteral("20"));
+
+    // At the save the same codes are refused with the save's own messages.
+    log.clear();
+    QTest::mouseClick(s.button("CmdSave"), Qt::LeftButton);
+    QCOMPARE(log.texts(), QStringList{"Invalid TRA Type."});
+    QVERIFY(s.hasFocus("TxtTraType"));
+    s.box("TxtTraType")->setText("2");
+    s.box("TxtClosingDate")->setText("31/12/2014");
+    s.box("TxtOriginating")->setText("1/12/2014");
+    s.box("TxtResponding")->setText("2/12/2014");
+    QTest::mouseClick(s.button("CmdSave"), Qt::LeftButton);
+    QCOMPARE(log.last(), QStringLiteral("Invalid Tr Type."));
+    QVERIFY(s.hasFocus("TxtTrType"));
+    QCOMPARE(m_db->count("TBL_tra"), 0);
+}
+
+void tst_trawindow::saveRefusals_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("no type") << "TxtTraType" << "" << "Provide TRA Type code." << "TxtTraType";
+    QTest::newRow("no closing date") << "TxtClosingDate" << "" << "Provide closing date." << "TxtClosingDate";
+    QTest::newRow("no originating date") << "TxtOriginating" << "" << "Provide originating date." << "TxtClosingDate";
+    QTest::newRow("no responding date") << "TxtResponding" << "" << "Provide responding date." << "TxtClosingDate";
+    QTest::newRow("no tr type") << "TxtTrType" << "" << "Provide Transaction Type code." << "TxtTrType";
+    QTest::newRow("no branch") << "txtBRCode" << "" << "Provide branch code." << "txtBRCode";
+    QTest::newRow("no tra no") << "TxtTRANo" << "" << "Provide TRA No." << "TxtTRANo";
+    QTest::newRow("no amount") << "TxtAmount" << "" << "Provide Amount." << "TxtAmount";
+}
+
+void tst_trawindow::saveRefusals()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, value);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    MessageLog log;
+    TraScreen s;
+    s.head();
+    s.enter("00105");
+    s.enter("5");
+    QTest::keyClicks(s.box("TxtAmount"), "10");
+    s.box(box.toLatin1())->setText(value);
+    if (box == "txtBRCode")   // changing the branch empties these two
+        QCOMPARE(s.box("TxtAmount")->text(), QString());
+    s.box("TxtAmount")->setText(box == "TxtAmount" ? value : QStringLiteral("10"));
+    s.box("TxtTRANo")->setText(box == "TxtTRANo" ? value : QStringLiteral("5"));
+    QTest::mouseClick(s.button("CmdSave"), Qt::LeftButton);
+    QCOMPARE(log.texts(), QStringList{message});
+    QVERIFY(s.hasFocus(focus.toLatin1()));
+    QCOMPARE(m_db->count("TBL_tra"), 0);
+}
+
+void tst_trawindow::badTraNumbers_data()
+{
+    QTest::addColumn<QString>("typed");     // through the key filter
+    QTest::addColumn<QString>("pasted");    // placed in the box as a paste would
+    QTest::addColumn<QString>("shows");
+    QTest::newRow("minus") << "-" << QString() << "-";
+    QTest::newRow("point") << "." << QString() << ".";
+    QTest::newRow("minus number") << "-12" << QString() << "-12";
+    QTest::newRow("letters filtered") << "1a2b" << QString() << "12";
+    QTest::newRow("letters pasted") << QString() << "12ab" << "12ab";
+    QTest::newRow("quote pasted") << QString() << "1 or 1=1" << "1 or 1=1";
+}
+
+void tst_trawindow::badTraNumbers()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, pasted);
+    QFETCH(QString, shows);
+    MessageLog log;
+    m_db->exec("INSERT INTO TBL_tra VALUES ('1','2014-12-31','2014-12-15','2014-12-20','10','00105',12,5000)");
+    TraScreen s;
+    s.head();
+    s.enter("00105");
+    QLineEdit *no = s.box("TxtTRANo");
+    if (!typed.isEmpty())
+        QTest::keyClicks(no, typed);
+    else
+        no->setText(pasted);
+    QCOMPARE(no->text(), shows);
+    QTest::keyClick(no, Qt::Key_Return);
+    if (shows == "12") {
+        // Filtered down to a real number: looked up as such.
+        QCOMPARE(log.count(), 0);
+        QCOMPARE(s.box("TxtAmount")->text(), QStringLiteral("50.00"));
+        return;
+    }
+    QCOMPARE(log.texts(), QStringList{"Invalid Entry"});
+    QVERIFY(s.hasFocus("TxtTRANo"));
+    QCOMPARE(no->text(), shows);
+    QCOMPARE(s.label("lblAmount1"), QString());   // nothing was looked up
+    // Leaving by Tab is refused the same way.
+    QTest::keyClick(no, Qt::Key_Tab);
+    QVERIFY(s.hasFocus("TxtTRANo"));
+    QCOMPARE(log.count(), 2);
+    s.box("TxtAmount")->setText("10");
+    QTest::mouseClick(s.button("CmdSave"), Qt::LeftButton);
+    QCOMPARE(log.last(), QStringLiteral("Invalid TRA No."));
+    QCOMPARE(m_db->count("TBL_tra"), 1);
+    QCOMPARE(stored(12), qint64(5000));
+}
+
+void tst_trawindow::emptyDatesReachNoQuery()
+{
+    MessageLog log;
+    m_db->exec("INSERT INTO TBL_tra VALUES ('1','2014-12-31','2014-12-15','2014-12-20','10','00105',9,5000)");
+    TraScreen s;
+    QTest::keyClicks(s.box("TxtTraType"), "1");
+    // Enter on empty date boxes passes them without moving on.
+    QTest::keyClick(s.box("TxtClosingDate"), Qt::Key_Return);
+    QVERIFY(s.hasFocus("TxtClosingDate"));
+    s.box("TxtTrType")->setText("10");
+    s.box("txtBRCode")->setFocus();
+    s.enter("00105");
+    s.box("TxtAmount")->setText("123");
+    s.box("TxtTRANo")->setText("9");
+    s.box("TxtTRANo")->setFocus();
+    // The database is closed: any query would fail and say so.
+    appState().db.close();
+    QTest::keyClick(s.box("TxtTRANo"), Qt::Key_Return);
+    QCOMPARE(log.count(), 0);
+    QCOMPARE(s.label("lblAmount1"), QStringLiteral("0.00"));
+    QCOMPARE(s.label("lblDiff"), QStringLiteral("0.00"));
+    QCOMPARE(s.box("TxtAmount")->text(), QString());   // no stored entry has empty dates
+    QVERIFY(s.hasFocus("TxtAmount"));
+    QTest::keyClicks(s.box("TxtAmount"), "50");
+    QTest::mouseClick(s.button("CmdSave"), Qt::LeftButton);
+    QCOMPARE(log.texts(), QStringList{"Provide closing date."});
+    QVERIFY(s.hasFocus("TxtClosingDate"));
+    // A wrong date typed in an extra date box is refused when left, and emptied.
+    s.box("TxtOriginating")->setFocus();
+    QTest::keyClicks(s.box("TxtOriginating"), "31022014");
+    QTest::keyClick(s.box("TxtOriginating"), Qt::Key_Tab);
+    QCOMPARE(log.last(), QStringLiteral("Wrong date entry"));
+    QCOMPARE(s.box("TxtOriginating")->text(), QString());
+    QVERIFY(s.hasFocus("TxtOriginating"));
+}
+
+void tst_trawindow::badAmountKeepsStoredRow_data()
+{
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("two points") << "1.2.3" << "Invalid Amount.";
+    QTest::newRow("minus inside") << "12-3" << "Invalid Amount.";
+    QTest::newRow("minus alone") << "-" << "Provide Amount.";
+    QTest::newRow("point alone") << "." << "Provide Amount.";
+    QTest::newRow("zero") << "0" << "Provide Amount.";
+}
+
+void tst_trawindow::badAmountKeepsStoredRow()
+{
+    QFETCH(QString, amount);
+    QFETCH(QString, message);
+    MessageLog log;
+    TraScreen s;
+    s.head();
+    s.entry("00105", "123", "600");
+    QCOMPARE(stored(), qint64(60000));
+    log.clear();
+    s.enter("00105");
+    s.enter("123");
+    QCOMPARE(s.box("TxtAmount")->text(), QStringLiteral("600.00"));
+    s.box("TxtAmount")->clear();
+    s.enter(amount);                    // through the key filter
+    QCOMPARE(s.box("TxtAmount")->text(), amount);
+    QTest::keyClick(s.button("CmdSave"), Qt::Key_Return);
+    QCOMPARE(log.texts(), QStringList{message});
+    QVERIFY(s.hasFocus("TxtAmount"));
+    QCOMPARE(m_db->count("TBL_tra"), 1);
+    QCOMPARE(stored(), qint64(60000));
+}
+
+void tst_trawindow::branchChangeAndReload()
+{
+    MessageLog log;
+    TraScreen s;
+    s.head();
+    s.enter("00105");
+    s.enter("44");
+    QTest::keyClicks(s.box("TxtAmount"), "99");
+    // Leaving the TRA number again reloads: an amount not stored is emptied.
+    s.box("TxtTRANo")->setFocus();
+    QTest::keyClick(s.box("TxtTRANo"), Qt::Key_Return);
+    QCOMPARE(s.box("TxtAmount")->text(), QString());
+    QTest::keyClicks(s.box("TxtAmount"), "99");
+    // Any change of the branch empties the number and the amount.
+    s.box("txtBRCode")->setFocus();
+    QTest::keyClick(s.box("txtBRCode"), Qt::Key_Backspace);
+    QCOMPARE(s.box("TxtTRANo")->text(), QString());
+    QCOMPARE(s.box("TxtAmount")->text(), QString());
+    QCOMPARE(log.count(), 0);
+}
+
+void tst_trawindow::branchRefusedOrUnchecked()
+{
+    MessageLog log;
+    TraScreen s;
+    s.head();
+    // Unknown branch: refused, the focus stays.
+    s.enter("99999");
+    QCOMPARE(log.texts(), QStringList{"Please provide proper branch code"});
+    QVERIFY(s.hasFocus("txtBRCode"));
+    // The TRA number needs a branch first.
+    log.clear();
+    s.box("txtBRCode")->clear();
+    QTest::mouseClick(s.box("TxtTRANo"), Qt::LeftButton);
+    QCOMPARE(log.texts(), QStringList{"Provide branch code"});
+    QVERIFY(s.hasFocus("txtBRCode"));
+    // The picker fills the box; the pick is checked when the box is left.
+    log.clear();
+    BranchPicker::setHandler([] { return QStringList{"00106", "Gulshan", "1", "00018", " ", ""}; });
+    QTest::keyClick(s.box("txtBRCode"), Qt::Key_Return);
+    QCOMPARE(s.box("txtBRCode")->text(), QStringLiteral("00106"));
+    QTest::keyClick(s.box("txtBRCode"), Qt::Key_Tab);
+    QCOMPARE(s.label("lblBranchName"), QStringLiteral("Gulshan"));
+    QVERIFY(s.hasFocus("TxtTRANo"));
+    // A branch that was never checked (typed, then saved at once) is checked at the save.
+    s.box("txtBRCode")->setText("99999");
+    s.box("TxtTRANo")->setText("1");
+    s.box("TxtAmount")->setText("5");
+    s.button("CmdSave")->click();
+    QCOMPARE(log.texts(), QStringList{"Please provide proper branch code"});
+    QCOMPARE(m_db->count("TBL_tra"), 0);
+    s.box("txtBRCode")->setText("00105");
+    s.box("TxtTRANo")->setText("1");
+    s.box("TxtAmount")->setText("5");
+    s.button("CmdSave")->click();
+    QCOMPARE(log.last(), QStringLiteral("Record Saved Properly"));
+    QCOMPARE(m_db->count("TBL_tra"), 1);
+}
+
+void tst_trawindow::clearAndEscape()
+{
+    MessageLog log;
+    TraScreen s;
+    s.head("2");
+    s.enter("00105");
+    s.enter("8");
+    QTest::keyClicks(s.box("TxtAmount"), "5");
+    log.answerNo();
+    QTest::mouseClick(s.button("cmdClear"), Qt::LeftButton);
+    QCOMPARE(log.texts(), QStringList{"Clear the screen, Confirm?"});
+    QCOMPARE(s.box("TxtAmount")->text(), QStringLiteral("5"));
+    log.answerYes();
+    QTest::mouseClick(s.button("cmdClear"), Qt::LeftButton);
+    QCOMPARE(s.box("txtBRCode")->text(), QString());
+    QCOMPARE(s.label("lbldifference"), QString());
+    QCOMPARE(s.label("lblTRAType"), QStringLiteral("KTW Interest"));
+    QCOMPARE(s.box("TxtOriginating")->text(), QStringLiteral("15/12/2014"));
+    QVERIFY(s.hasFocus("txtBRCode"));
+    QCOMPARE(m_db->count("TBL_tra"), 0);
+    // Esc in a date box closes the window.
+    s.box("TxtResponding")->setFocus();
+    QTest::keyClick(s.box("TxtResponding"), Qt::Key_Escape);
+    QVERIFY(!s.sub->isVisible());
+}
+
+void tst_trawindow::tabOrder()
+{
+    TraScreen s;
+    QStringList walked;
+    QWidget *w = s.box("TxtTraType");
+    for (int i = 0; i < 12; ++i) {
+        walked << w->objectName();
+        w = w->nextInFocusChain();
+        while (w->focusPolicy() == Qt::NoFocus || !w->isVisible())
+            w = w->nextInFocusChain();
+    }
+    QCOMPARE(walked, (QStringList{"TxtTraType", "TxtClosingDate", "TxtOriginating", "TxtResponding", "TxtTrType",
+                                  "txtBRCode", "cmdFind", "TxtTRANo", "TxtAmount", "CmdSave", "cmdClear", "cmdExit"}));
+}
+
+QTEST_MAIN(tst_trawindow)
+#include "tst_trawindow.moc"
