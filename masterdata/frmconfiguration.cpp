@@ -1,0 +1,189 @@
+#include "frmconfiguration.h"
+#include "ui_frmconfiguration.h"
+
+#include "configurationstore.h"
+
+#include "core/messages.h"
+#include "core/modgeneral.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QScopeGuard>
+#include <QTimer>
+
+FrmConfiguration::FrmConfiguration(QWidget *parent) : QWidget(parent), ui(new Ui::FrmConfiguration)
+{
+    ui->setupUi(this);
+    setWindowTitle(Messages::appTitle());
+    ui->TxtClosingDate->installEventFilter(this);
+    ui->CmdSave->installEventFilter(this);
+    connect(ui->CmdSave, &QPushButton::clicked, this, &FrmConfiguration::save);
+    connect(ui->cmdExit, &QPushButton::clicked, this, &FrmConfiguration::closeWindow);
+    ClearTaggedControls(this);
+    DisplayConfiguration();
+}
+
+FrmConfiguration::~FrmConfiguration()
+{
+    delete ui;
+}
+
+QList<QLineEdit *> FrmConfiguration::listBoxes() const
+{
+    QList<QLineEdit *> boxes;
+    for (const auto &f : ConfigurationStore::listFields())
+        boxes << findChild<QLineEdit *>(QString::fromLatin1(f.box));
+    return boxes;
+}
+
+void FrmConfiguration::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    CentreInMdi(this);
+    focusLater(ui->TxtClosingDate);
+}
+
+void FrmConfiguration::focusLater(QWidget *w)
+{
+    QPointer<QWidget> p(w);
+    w->setFocus(Qt::OtherFocusReason);
+    QTimer::singleShot(0, this, [p] {
+        if (p)
+            p->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+void FrmConfiguration::closeWindow()
+{
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        sub->close();
+    else
+        close();
+}
+
+void FrmConfiguration::DisplayConfiguration()
+{
+    const auto row = ConfigurationStore::load();
+    if (!row)
+        return;
+    ui->TxtClosingDate->setText(row->closingDate);
+    ui->TxtPrevclosingdate->setText(row->prevClosingDate);
+    const QList<QLineEdit *> boxes = listBoxes();
+    for (int i = 0; i < boxes.size(); ++i) {
+        boxes[i]->setText(row->lists.value(i));
+        boxes[i]->setCursorPosition(0);
+    }
+}
+
+bool FrmConfiguration::valiedEntry()
+{
+    bool filled = !ui->TxtClosingDate->text().isEmpty();
+    for (QLineEdit *box : listBoxes())
+        filled = filled && !box->text().isEmpty();
+    if (!filled) {
+        Messages::inform(QStringLiteral("Insufficiant Data"));
+        focusLater(ui->TxtClosingDate);
+    }
+    return filled;
+}
+
+bool FrmConfiguration::checkClosingDate()
+{
+    if (ValidateDateBox(ui->TxtClosingDate))
+        return true;
+    focusLater(ui->TxtClosingDate);
+    return false;
+}
+
+void FrmConfiguration::save()
+{
+    if (m_busy || !valiedEntry())
+        return;
+    m_busy = true;
+    const auto done = qScopeGuard([this] { m_busy = false; });
+    if (!checkClosingDate())
+        return;
+    // The previous closing date is checked before anything is written, so a
+    // wrong one never costs the stored row.
+    if (!ValidateDateBox(ui->TxtPrevclosingdate)) {
+        focusLater(ui->TxtPrevclosingdate);
+        return;
+    }
+    // The lists are checked top to bottom, as they stand on the screen.
+    const QList<QLineEdit *> boxes = listBoxes();
+    QList<int> screenOrder;
+    for (QObject *o : {ui->TxtAdjCr, ui->TxtAdjDr, ui->TxtLoansAdvances, ui->TxtSuspense, ui->TxtBorrwoSec,
+                       ui->TxtBorrwoGen, ui->TxtDepositsAnalysis, ui->TxtInvesment, ui->TxtIntSuspense,
+                       ui->TxtBillsLC, ui->TxtWritten, ui->TxtFixedAsset, ui->TxtFixedLiabilities,
+                       ui->TxtMatDeposits, ui->TxtMatBills, ui->TxtMatLoans})
+        screenOrder << int(boxes.indexOf(static_cast<QLineEdit *>(o)));
+    for (int i : screenOrder) {
+        const QString why = ConfigurationStore::listProblem(i, boxes[i]->text().toUpper());
+        if (!why.isEmpty()) {
+            Messages::inform(why);
+            focusLater(boxes[i]);
+            return;
+        }
+    }
+    ConfigurationStore::Row row;
+    row.closingDate = ui->TxtClosingDate->text();
+    row.prevClosingDate = ui->TxtPrevclosingdate->text();
+    for (QLineEdit *box : boxes)
+        row.lists << box->text();
+    if (!ConfigurationStore::save(row))
+        return;
+    Messages::inform(QStringLiteral("Record Saved Properly"));
+    ClearConfiguration();
+}
+
+void FrmConfiguration::ClearConfiguration()
+{
+    ClearTaggedControls(this);
+    focusLater(ui->TxtClosingDate);
+}
+
+bool FrmConfiguration::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ui->CmdSave && event->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(event);
+        // Any typed key on Save saves; Tab still moves on.
+        if (k->text().isEmpty() || k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab)
+            return false;
+        if (!k->isAutoRepeat())
+            save();
+        return true;
+    }
+    if (watched != ui->TxtClosingDate)
+        return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(event);
+        if (k->key() == Qt::Key_Escape) {
+            closeWindow();
+            return true;
+        }
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !m_busy) {
+            m_busy = true;
+            if (checkClosingDate() && !ui->TxtClosingDate->text().isEmpty())
+                focusLater(ui->TxtAdjCr);
+            m_busy = false;
+            return true;
+        }
+    } else if (event->type() == QEvent::FocusOut && !m_busy) {
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        const bool userMoves = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+            || reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason;
+        // Leaving for Exit does not check the date: the window closes anyway.
+        if (userMoves && QApplication::focusWidget() != ui->cmdExit) {
+            m_busy = true;
+            checkClosingDate();
+            m_busy = false;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

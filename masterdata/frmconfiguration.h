@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QList>
+#include <QWidget>
+
+class QLineEdit;
+
+namespace Ui {
+class FrmConfiguration;
+}
+
+// The Basic Configuration window: the closing date, the previous closing
+// date and the sixteen account lists of the one configuration row.
+class FrmConfiguration : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit FrmConfiguration(QWidget *parent = nullptr);
+    ~FrmConfiguration() override;
+
+    void DisplayConfiguration();
+    // The closing date, then every list, must be filled.
+    bool valiedEntry();
+    void save();
+    void ClearConfiguration();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // The list boxes in the order of ConfigurationStore::listFields().
+    QList<QLineEdit *> listBoxes() const;
+    bool checkClosingDate();
+    void closeWindow();
+    void focusLater(QWidget *w);
+
+    Ui::FrmConfiguration *ui;
+    bool m_shown = false;
+    bool m_busy = false;
+};
