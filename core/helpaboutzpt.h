@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QWidget>
+
+namespace Ui {
+class HelpAboutZPT;
+}
+
+// The About box: the product's name, its version and a credit line.
+class HelpAboutZPT : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit HelpAboutZPT(QWidget *parent = nullptr);
+    ~HelpAboutZPT() override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    Ui::HelpAboutZPT *ui;
+    bool m_shown = false;
+};

@@ -1,0 +1,229 @@
+#include "core/appstate.h"
+#include "core/frmmdiform.h"
+#include "core/helpwindow.h"
+#include "core/htmlhelp.h"
+#include "core/programfolder.h"
+#include "testsupport.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QHelpContentWidget>
+#include <QHelpEngine>
+#include <QHelpSearchEngine>
+#include <QHelpSearchQueryWidget>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTest>
+
+#include <memory>
+
+class tst_mainwindow_help : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void helpItemOpensContents();
+    void searchFindsAPage();
+    void topicsAndLookups();
+    void missingHelpLeavesTheApplicationRunning();
+    void grabForReview();
+
+private:
+    bool installHelp();
+    HelpWindow *openedWindow() const;
+
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<MessageLog> m_log;
+};
+
+void tst_mainwindow_help::init()
+{
+    m_db = std::make_unique<TestDatabase>();
+    QVERIFY(m_db->isOpen());
+    m_log = std::make_unique<MessageLog>();
+}
+
+void tst_mainwindow_help::cleanup()
+{
+    HelpWindow::closeAll();
+    QTest::qWait(0);
+    m_log.reset();
+    m_db.reset();
+}
+
+// The collection built with the program, copied into the test's program
+// folder so that its search index is written there.
+bool tst_mainwindow_help::installHelp()
+{
+    const QDir built(QStringLiteral(ORVALEN_BINARY_DIR "/Report Files"));
+    QDir(ProgramFolder::path()).mkpath(QStringLiteral("Report Files"));
+    for (const QString &name : {QStringLiteral("OVLhelp.qhc"), QStringLiteral("OVLhelp.qch")})
+        if (!QFile::copy(built.filePath(name), QDir(ProgramFolder::reportFilesDir()).filePath(name)))
+            return false;
+    return true;
+}
+
+HelpWindow *tst_mainwindow_help::openedWindow() const
+{
+    const QList<HelpWindow *> open = HelpWindow::openWindows();
+    return open.size() == 1 ? open.first() : nullptr;
+}
+
+void tst_mainwindow_help::helpItemOpensContents()
+{
+    QVERIFY(installHelp());
+    frmMDIForm main;
+    main.show();
+    main.findChild<QAction *>("mnuhelpfile")->trigger();
+    HelpWindow *w = openedWindow();
+    QVERIFY(w);
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->collectionFile(), QFileInfo(HtmlHelp::installedHelpFile()).canonicalFilePath());
+    QCOMPARE(w->findChild<QTabWidget *>("helpTabs")->currentIndex(), int(HelpWindow::ContentsTab));
+    QCOMPARE(w->browser()->source().fileName(), QStringLiteral("index.html"));
+    QVERIFY(w->browser()->toPlainText().contains("Orvalen Help"));
+
+    auto *contents = w->findChild<QHelpContentWidget *>("helpContents");
+    QTRY_VERIFY(contents->model()->rowCount() == 1);
+    const QModelIndex root = contents->model()->index(0, 0);
+    QCOMPARE(root.data().toString(), QStringLiteral("Orvalen Help"));
+    QStringList topics;
+    for (int r = 0; r < contents->model()->rowCount(root); ++r)
+        topics << contents->model()->index(r, 0, root).data().toString();
+    QCOMPARE(topics.mid(0, 6), (QStringList{"Starting Orvalen and logging in", "The menus", "Keying a closing return",
+                                            "Reports", "Data files", "Backup and restore"}));
+
+    // A second click: a new wrapper, the same window, still at its contents.
+    w->browser()->setSource(w->resolve("menus.html"));
+    main.findChild<QAction *>("mnuhelpfile")->trigger();
+    QCOMPARE(openedWindow(), w);
+    QCOMPARE(w->browser()->source().fileName(), QStringLiteral("menus.html"));
+    QCOMPARE(m_log->count(), 0);
+
+    // The help closes with the main window and never keeps the program open.
+    QVERIFY(!w->testAttribute(Qt::WA_QuitOnClose));
+    QPointer<HelpWindow> alive(w);
+    main.close();
+    QTRY_VERIFY(!alive);
+}
+
+void tst_mainwindow_help::searchFindsAPage()
+{
+    QVERIFY(installHelp());
+    HtmlHelp help;
+    help.setHelpFile(HtmlHelp::installedHelpFile());
+    help.DisplaySearchTab();
+    HelpWindow *w = openedWindow();
+    QVERIFY(w);
+    QCOMPARE(w->findChild<QTabWidget *>("helpTabs")->currentIndex(), int(HelpWindow::SearchTab));
+
+    QHelpSearchEngine *engine = w->engine()->searchEngine();
+    QSignalSpy finished(engine, &QHelpSearchEngine::searchingFinished);
+    // Typed and started before the index is ready: it runs once it is.
+    auto *query = w->findChild<QHelpSearchQueryWidget *>("helpSearchQuery");
+    auto *box = query->findChild<QLineEdit *>();
+    QVERIFY(box);
+    QTest::keyClicks(box, "OVL_DATA_BACKUP");
+    QTest::keyClick(box, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(finished.count() == 1, 20000);
+    QStringList pages;
+    for (const QHelpSearchResult &r : engine->searchResults(0, engine->searchResultCount()))
+        pages << r.url().fileName();
+    QVERIFY2(pages.contains("backup.html"), qPrintable(pages.join(',')));
+    QVERIFY(!pages.contains("reports.html"));
+
+    // A second word, on a page of its own.
+    engine->search("pdf");
+    QTRY_VERIFY_WITH_TIMEOUT(finished.count() == 2, 20000);
+    QCOMPARE(engine->searchResultCount(), 1);
+    QCOMPARE(engine->searchResults(0, 1).first().url().fileName(), QStringLiteral("reports.html"));
+}
+
+void tst_mainwindow_help::topicsAndLookups()
+{
+    QVERIFY(installHelp());
+    HtmlHelp help;
+    QVERIFY(help.HelpFile().isEmpty());
+    help.setHelpFile(HtmlHelp::installedHelpFile());
+    QCOMPARE(help.HelpFile(), HtmlHelp::installedHelpFile());
+
+    help.DisplayTopic("datafiles.html");
+    HelpWindow *w = openedWindow();
+    QVERIFY(w);
+    QCOMPARE(w->browser()->source().fileName(), QStringLiteral("datafiles.html"));
+    QVERIFY(w->browser()->toPlainText().contains("Create Data File"));
+
+    help.LookupKeyword("restore");
+    QCOMPARE(w->browser()->source().fileName(), QStringLiteral("backup.html"));
+    help.LookupALink("reports");
+    QCOMPARE(w->browser()->source().fileName(), QStringLiteral("reports.html"));
+    // No such entry: the index, filtered on the word.
+    help.LookupKeyword("nothing of the kind");
+    QCOMPARE(w->findChild<QTabWidget *>("helpTabs")->currentIndex(), int(HelpWindow::IndexTab));
+    QCOMPARE(w->findChild<QLineEdit *>("helpIndexFilter")->text(), QStringLiteral("nothing of the kind"));
+
+    help.DisplayTopic("no-such-page.html");
+    QVERIFY(w->browser()->toPlainText().contains("no-such-page.html"));
+    QCOMPARE(m_log->count(), 0);
+
+    QPointer<HelpWindow> alive(w);
+    help.CloseAll();
+    QTRY_VERIFY(!alive);
+}
+
+void tst_mainwindow_help::missingHelpLeavesTheApplicationRunning()
+{
+    frmMDIForm main;
+    main.show();
+    main.findChild<QAction *>("mnuhelpfile")->trigger();
+    QCOMPARE(m_log->count(), 1);
+    QVERIFY(m_log->last().contains("OVLhelp.qhc"));
+    QVERIFY(HelpWindow::openWindows().isEmpty());
+    // Nothing was created in its place.
+    QVERIFY(!QFile::exists(HtmlHelp::installedHelpFile()));
+
+    // A file that is not a help collection.
+    QDir(ProgramFolder::path()).mkpath(QStringLiteral("Report Files"));
+    QFile junk(HtmlHelp::installedHelpFile());
+    QVERIFY(junk.open(QIODevice::WriteOnly));
+    junk.write("not a help collection");
+    junk.close();
+    main.findChild<QAction *>("mnuhelpfile")->trigger();
+    QCOMPARE(m_log->count(), 2);
+    QVERIFY(HelpWindow::openWindows().isEmpty());
+
+    QVERIFY(main.isVisible());
+    QVERIFY(appState().db.isOpen());
+}
+
+void tst_mainwindow_help::grabForReview()
+{
+    const QString dir = qEnvironmentVariable("ORVALEN_GRAB_DIR");
+    if (dir.isEmpty())
+        QSKIP("set ORVALEN_GRAB_DIR to grab the help window");
+    QVERIFY(installHelp());
+    HtmlHelp help;
+    help.setHelpFile(HtmlHelp::installedHelpFile());
+    help.DisplayTocTab();
+    HelpWindow *w = openedWindow();
+    QVERIFY(w);
+    QTRY_VERIFY(w->findChild<QHelpContentWidget *>("helpContents")->model()->rowCount() == 1);
+    QTest::qWait(200);
+    QVERIFY(w->grab().save(dir + "/help_contents.png"));
+    help.DisplayTopic("menus.html");
+    QVERIFY(w->grab().save(dir + "/help_menus.png"));
+    help.DisplayIndexTab();
+    QTest::qWait(200);
+    QVERIFY(w->grab().save(dir + "/help_index.png"));
+    help.DisplaySearchTab();
+    w->search("branch");
+    QTest::qWait(1500);
+    QVERIFY(w->grab().save(dir + "/help_search.png"));
+}
+
+QTEST_MAIN(tst_mainwindow_help)
+#include "tst_mainwindow_help.moc"
