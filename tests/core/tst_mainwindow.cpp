@@ -69,6 +69,7 @@ private slots:
     void preChecksRefuse_data();
     void preChecksRefuse();
     void preCheckRunsWhenAlreadyOpen();
+    void preCheckQueryFailureOpensNothing();
     void reportItemsSetCodeAndTitle_data();
     void reportItemsSetCodeAndTitle();
     void reportWhileFilterOpenKeepsOneFilter();
@@ -222,6 +223,8 @@ void tst_mainwindow::windowItemsOpenFromMenuAndKey()
     QCOMPARE(count, 1);
     if (window != "HelpAboutZPT")
         QCOMPARE(built().value(window), 1);
+    if (window == "frmexistingdata")
+        QCOMPARE(appState().ReportTitle, QStringLiteral("Existing Data Statement"));
 }
 
 void tst_mainwindow::menuKeysWorkFromATextBox_data()
@@ -331,6 +334,17 @@ void tst_mainwindow::preCheckRunsWhenAlreadyOpen()
     QCOMPARE(m_log->texts(), QStringList{"Please enter Investment Account Sub-Heads"});
     // Refused: the open window is left where it was.
     QCOMPARE(m_main->mdiArea()->activeSubWindow(), subWindow("frmDepositsAnalysis"));
+}
+
+// A check that cannot run shows the query's failure and opens nothing.
+void tst_mainwindow::preCheckQueryFailureOpensNothing()
+{
+    QVERIFY(m_db->exec("DROP TABLE TBL_ASSET_SUB_HEAD"));
+    action("mnuFixedAsset")->trigger();
+    QCOMPARE(m_log->count(), 1);
+    QVERIFY(m_log->last().contains("TBL_ASSET_SUB_HEAD"));
+    QVERIFY(!subWindow("frmFixedAssetEntries"));
+    QCOMPARE(built().value("frmFixedAssetEntries"), 0);
 }
 
 void tst_mainwindow::reportItemsSetCodeAndTitle_data()
