@@ -8,6 +8,7 @@
 #include "testsupport.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -43,9 +44,14 @@ frmMDIForm *mainWindow()
 
 void closeMainWindows()
 {
+    // Collected first: deleting a main window deletes its menus, which are
+    // top-level widgets of the same list.
+    QList<QPointer<frmMDIForm>> mains;
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (qobject_cast<frmMDIForm *>(w))
-            delete w;
+        if (auto *m = qobject_cast<frmMDIForm *>(w))
+            mains << m;
+    for (const QPointer<frmMDIForm> &m : mains)
+        delete m.data();
 }
 
 void addUser(const QString &name, const QString &password)
