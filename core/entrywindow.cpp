@@ -205,22 +205,12 @@ bool EntryWindow::checkBranchAndDateForSave()
 
 void EntryWindow::closeWindow()
 {
-    if (m_sub)
-        m_sub->close();
-    else
-        close();
+    CloseChildWindow(this);
 }
 
 void EntryWindow::focusLater(QWidget *w)
 {
-    if (!w)
-        return;
-    QPointer<QWidget> p(w);
-    w->setFocus(Qt::OtherFocusReason);
-    QTimer::singleShot(0, this, [p] {
-        if (p)
-            p->setFocus(Qt::OtherFocusReason);
-    });
+    FocusLater(this, w);
 }
 
 void EntryWindow::showEvent(QShowEvent *event)

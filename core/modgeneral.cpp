@@ -13,8 +13,10 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QSet>
 #include <QTableWidget>
+#include <QTimer>
 
 void SetButtonColour(QAbstractButton *button, const QColor &colour)
 {
@@ -178,4 +180,34 @@ QList<int> BranchTypes(const QString &typeList)
             out << t;
     }
     return out;
+}
+
+void FocusLater(QWidget *owner, QWidget *w)
+{
+    if (!w)
+        return;
+    QPointer<QWidget> p(w);
+    w->setFocus(Qt::OtherFocusReason);
+    QTimer::singleShot(0, owner, [p] {
+        if (p && p->isEnabled())
+            p->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+void CloseChildWindow(QWidget *window)
+{
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget()))
+        sub->close();
+    else
+        window->close();
+}
+
+void StyleTitleLabel(QLabel *label)
+{
+    QFont f = label->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.3);
+    label->setFont(f);
+    label->setAlignment(Qt::AlignCenter);
+    label->setContentsMargins(0, 4, 0, 8);
 }

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 class QAbstractButton;
+class QLabel;
 class QLineEdit;
 class QTableWidget;
 class QWidget;
@@ -46,6 +47,17 @@ bool GridHasAccounts(const QTableWidget *grid, int codeColumn = 1);
 // transactional accounts directly under the parents; nothing when there is none.
 void ShowSubTotal(const QStringList &parents, const QTableWidget *grid, const QString &caption,
                   int codeColumn, int amountColumn);
+
+// Gives w the focus now and once more after the events queued so far (a
+// message box closing hands the focus back to where it was). A widget that
+// is disabled by then keeps out of it.
+void FocusLater(QWidget *owner, QWidget *w);
+
+// Closes a child window, and its frame when it sits in the main window.
+void CloseChildWindow(QWidget *window);
+
+// The heading label at the top of a window: bold, larger, centred.
+void StyleTitleLabel(QLabel *label);
 
 // The branch types a branch-code box accepts ("0,1,2,3,4,5,6").
 QList<int> BranchTypes(const QString &typeList);

@@ -2,7 +2,6 @@
 #include "ui_frmaccountentries.h"
 
 #include "accountstore.h"
-#include "childwindow.h"
 
 #include "core/messages.h"
 #include "core/modgeneral.h"

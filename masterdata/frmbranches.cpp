@@ -131,12 +131,7 @@ bool frmBranches::addMode() const
 
 void frmBranches::focusLater(QWidget *w)
 {
-    QPointer<QWidget> p(w);
-    w->setFocus(Qt::OtherFocusReason);
-    QTimer::singleShot(0, this, [p] {
-        if (p && p->isEnabled())
-            p->setFocus(Qt::OtherFocusReason);
-    });
+    FocusLater(this, w);
 }
 
 void frmBranches::ViewAccountList()

@@ -51,20 +51,12 @@ void FrmConfiguration::showEvent(QShowEvent *event)
 
 void FrmConfiguration::focusLater(QWidget *w)
 {
-    QPointer<QWidget> p(w);
-    w->setFocus(Qt::OtherFocusReason);
-    QTimer::singleShot(0, this, [p] {
-        if (p)
-            p->setFocus(Qt::OtherFocusReason);
-    });
+    FocusLater(this, w);
 }
 
 void FrmConfiguration::closeWindow()
 {
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        sub->close();
-    else
-        close();
+    CloseChildWindow(this);
 }
 
 void FrmConfiguration::DisplayConfiguration()

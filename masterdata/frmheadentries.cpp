@@ -1,7 +1,6 @@
 #include "frmheadentries.h"
 #include "ui_frmheadentries.h"
 
-#include "childwindow.h"
 
 #include "core/messages.h"
 #include "core/modgeneral.h"

@@ -73,20 +73,12 @@ void FrmReportnotes::showEvent(QShowEvent *event)
 
 void FrmReportnotes::focusLater(QWidget *w)
 {
-    QPointer<QWidget> p(w);
-    w->setFocus(Qt::OtherFocusReason);
-    QTimer::singleShot(0, this, [p] {
-        if (p && p->isEnabled())
-            p->setFocus(Qt::OtherFocusReason);
-    });
+    FocusLater(this, w);
 }
 
 void FrmReportnotes::closeWindow()
 {
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        sub->close();
-    else
-        close();
+    CloseChildWindow(this);
 }
 
 void FrmReportnotes::FillNotesGrid(QTableWidget *grid)
