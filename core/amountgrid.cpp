@@ -32,8 +32,11 @@ AmountGrid::AmountGrid(QWidget *parent)
         emit amountEdited(m_editRow, m_editColumn);
     });
     connect(this, &QTableWidget::cellClicked, this, [this](int row, int column) {
-        if (isAmountColumn(column))
-            editCell(row, column);
+        if (!isAmountColumn(column))
+            return;
+        editCell(row, column);
+        if (!m_selectAllOnClick)
+            m_editor->end(false);
     });
     auto follow = [this] { if (isEditing()) placeEditor(); };
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, follow);

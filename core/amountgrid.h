@@ -40,6 +40,9 @@ public:
     void setColumns(const QList<Column> &columns);
     void setWalk(Walk walk) { m_walk = walk; }
     void setCompute(Compute compute) { m_compute = std::move(compute); }
+    // A click on a cell selects its text (typing replaces it) or puts the
+    // caret after it (typing adds to it). Moving with the keys always selects.
+    void setSelectAllOnClick(bool on) { m_selectAllOnClick = on; }
     void setEditorName(const QString &objectName);
     QLineEdit *editor() const { return m_editor; }
 
@@ -83,6 +86,7 @@ private:
 
     QList<Column> m_columns;
     Walk m_walk = Walk::DownColumn;
+    bool m_selectAllOnClick = true;
     Compute m_compute;
     QLineEdit *m_editor;
     int m_editRow = -1;

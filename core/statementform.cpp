@@ -1,0 +1,702 @@
+#include "statementform.h"
+
+#include "dbconnection.h"
+#include "entrywindow.h"
+#include "messages.h"
+#include "recordset.h"
+
+#include <QSet>
+
+using namespace Statement;
+
+Field Field::text(const QString &heading, Source source, int widthChars, Qt::Alignment align)
+{
+    Field f;
+    f.kind = Kind::Text;
+    f.heading = heading;
+    f.source = source;
+    f.widthChars = widthChars;
+    f.align = align;
+    return f;
+}
+
+Field Field::amount(const QString &heading, const QString &column, int widthChars)
+{
+    Field f;
+    f.kind = Kind::Amount;
+    f.heading = heading;
+    f.column = column;
+    f.widthChars = widthChars;
+    f.align = Qt::AlignRight | Qt::AlignVCenter;
+    return f;
+}
+
+Field Field::box(const QString &objectName, const QString &caption, const QString &column, bool shown)
+{
+    Field f = amount(caption, column);
+    f.objectName = objectName;
+    f.shown = shown;
+    return f;
+}
+
+Field Field::computed(const QString &heading, const Terms &formula, bool fixedFormat, int widthChars)
+{
+    Field f;
+    f.kind = Kind::Computed;
+    f.heading = heading;
+    f.formula = formula;
+    f.fixedFormat = fixedFormat;
+    f.widthChars = widthChars;
+    f.align = Qt::AlignRight | Qt::AlignVCenter;
+    return f;
+}
+
+Field Field::ledger(const QString &heading, int widthChars)
+{
+    Field f;
+    f.kind = Kind::Ledger;
+    f.heading = heading;
+    f.widthChars = widthChars;
+    f.align = Qt::AlignRight | Qt::AlignVCenter;
+    return f;
+}
+
+QList<int> Description::amountFields() const
+{
+    QList<int> out;
+    for (int i = 0; i < fields.size(); ++i)
+        if (fields[i].kind == Field::Kind::Amount)
+            out << i;
+    return out;
+}
+
+int Description::firstAmountField() const
+{
+    const QList<int> a = amountFields();
+    return a.isEmpty() ? -1 : a.first();
+}
+
+int Description::firstShownAmountField() const
+{
+    for (int i : amountFields())
+        if (fields[i].shown)
+            return i;
+    return -1;
+}
+
+namespace {
+QString marks(qsizetype n)
+{
+    return QStringList(n, QStringLiteral("?")).join(u',');
+}
+
+QString sourceText(const StatementModel::Row &r, Source source)
+{
+    switch (source) {
+    case Source::Serial: return r.serial > 0 ? QString::number(r.serial) : QString();
+    case Source::Code: return r.code;
+    case Source::Name: return r.name;
+    case Source::Office: return r.office;
+    case Source::Kind: return r.kind;
+    case Source::Caption: return r.caption;
+    case Source::Extra0: return r.extras.value(0);
+    case Source::Extra1: return r.extras.value(1);
+    }
+    return {};
+}
+} // namespace
+
+StatementModel::StatementModel(Description desc) : m_desc(std::move(desc))
+{
+    m_figures.resize(m_desc.comparisons.size());
+    if (m_desc.rows == Rows::Single) {
+        Row r;
+        r.serial = 1;
+        m_rows << r;
+    }
+}
+
+StatementModel::Offices StatementModel::offices(const QString &branch) const
+{
+    Offices out;
+    if (!m_desc.expandMainBranch) {
+        out.ok = true;
+        out.codes << branch;
+        return out;
+    }
+    Recordset rs;
+    if (!OpenRecordset(rs, QStringLiteral("SELECT STR_MAIN_BR_CODE FROM TBL_MAIN_BRANCH WHERE STR_CTRL_BR_CODE = ?"),
+                       {branch}))
+        return out;
+    if (rs.recordCount() > 0) {
+        out.message = m_desc.keptOfficeRefusal;
+        return out;
+    }
+    // Every office the branch keeps, in the order the links were made.
+    if (!OpenRecordset(rs, QStringLiteral("SELECT STR_CTRL_BR_CODE FROM TBL_MAIN_BRANCH WHERE STR_MAIN_BR_CODE = ? "
+                                          "ORDER BY rowid"), {branch}))
+        return out;
+    out.codes << branch;
+    QSet<QString> seen{branch.toUpper()};
+    for (; !rs.eof(); rs.moveNext()) {
+        const QString code = rs.text(QStringLiteral("STR_CTRL_BR_CODE")).trimmed();
+        if (!code.isEmpty() && !seen.contains(code.toUpper())) {
+            seen.insert(code.toUpper());
+            out.codes << code;
+        }
+    }
+    out.ok = true;
+    return out;
+}
+
+QString StatementModel::rowKey(const QString &office, const QString &code, const QString &kind) const
+{
+    if (m_desc.rows == Rows::Single)
+        return QString();
+    const QString o = m_desc.storage.officeColumn.isEmpty() ? QString() : office;
+    return (o + QChar(0x1f) + code + QChar(0x1f) + kind).toUpper();
+}
+
+int StatementModel::find(const QString &office, const QString &code, const QString &kind) const
+{
+    const QString k = rowKey(office, code, kind);
+    for (int r = 0; r < m_rows.size(); ++r)
+        if (m_rows[r].key == k)
+            return r;
+    return -1;
+}
+
+bool StatementModel::readHeads(QList<Row> &out, const QStringList &offices) const
+{
+    const HeadList &h = m_desc.heads;
+    QString sql = QStringLiteral("SELECT %1, %2").arg(h.codeColumn, h.nameColumn);
+    for (const QString &c : h.extraColumns)
+        sql += QStringLiteral(", ") + c;
+    sql += QStringLiteral(" FROM ") + h.table;
+    QVariantList params;
+    if (!h.typeColumn.isEmpty()) {
+        sql += QStringLiteral(" WHERE %1 = ?").arg(h.typeColumn);
+        params << h.typeValue;
+    }
+    // The number after the prefix orders the heads: 2 before 10.
+    sql += QStringLiteral(" ORDER BY CAST(substr(%1, %2, 4) AS INTEGER), rowid").arg(h.codeColumn).arg(h.numberFrom);
+    Recordset rs;
+    if (!OpenRecordset(rs, sql, params))
+        return false;
+    int serial = 0;
+    for (const QString &office : offices) {
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+            Row r;
+            r.office = office;
+            r.code = rs.text(h.codeColumn);
+            r.name = rs.text(h.nameColumn);
+            for (const QString &c : h.extraColumns)
+                r.extras << rs.text(c);
+            r.serial = ++serial;
+            r.key = rowKey(r.office, r.code, r.kind);
+            out << r;
+        }
+    }
+    return true;
+}
+
+bool StatementModel::readAccounts(QList<Row> &out, const QString &branch) const
+{
+    const QString stored = m_desc.accountParents ? appState().*(m_desc.accountParents) : QString();
+    const auto parents = ConfigList::parse(stored);
+    if (!parents) {
+        Messages::inform(QStringLiteral("The account list of the Basic Configuration for this statement %1. "
+                                        "Correct it in the Basic Configuration window and start Orvalen again.")
+                             .arg(ConfigList::problem(stored, false)));
+        return false;
+    }
+    // The head office lists every account; other offices those common to both and their own.
+    const QStringList kinds = branch.trimmed() == QLatin1String("00018")
+        ? QStringList{QStringLiteral("HO"), QStringLiteral("CO"), QStringLiteral("BO")}
+        : QStringList{QStringLiteral("CO"), QStringLiteral("BO")};
+    QVariantList params;
+    for (const QString &p : *parents)
+        params << p;
+    for (const QString &k : kinds)
+        params << k;
+    Recordset rs;
+    if (!OpenRecordset(rs, QStringLiteral("SELECT STR_ACCOUNT_CODE, STR_ACCOUNT_NAME FROM TBL_ACCOUNT WHERE PARENT_CODE IN (%1) "
+                                          "AND TRANSACTION_STATUS = 'Y' AND STR_ACCOUNT_FOR IN (%2) "
+                                          "ORDER BY PARENT_CODE, STR_ACCOUNT_CODE")
+                               .arg(marks(parents->size()), marks(kinds.size())),
+                       params))
+        return false;
+    int serial = 0;
+    for (; !rs.eof(); rs.moveNext()) {
+        Row r;
+        r.office = branch;
+        r.code = rs.text(QStringLiteral("STR_ACCOUNT_CODE"));
+        r.name = rs.text(QStringLiteral("STR_ACCOUNT_NAME"));
+        r.serial = ++serial;
+        r.key = rowKey(r.office, r.code, r.kind);
+        out << r;
+    }
+    return true;
+}
+
+bool StatementModel::buildRows(const QString &branch, const QStringList &offices)
+{
+    QList<Row> rows;
+    switch (m_desc.rows) {
+    case Rows::Heads:
+        if (!readHeads(rows, offices))
+            return false;
+        break;
+    case Rows::Accounts:
+        if (!readAccounts(rows, branch))
+            return false;
+        break;
+    case Rows::Fixed: {
+        int serial = 0;
+        for (const FixedRow &f : m_desc.fixedRows) {
+            Row r;
+            r.office = branch;
+            r.code = f.code;
+            r.name = f.name;
+            r.kind = f.kind;
+            r.caption = f.caption;
+            r.readsLedger = f.readsLedger;
+            r.serial = ++serial;
+            r.key = rowKey(r.office, r.code, r.kind);
+            rows << r;
+        }
+        break;
+    }
+    case Rows::Single: {
+        Row r = m_rows.value(0);
+        r.office = branch;
+        r.serial = 1;
+        rows << r;
+        break;
+    }
+    }
+    if (m_desc.rows != Rows::Single) {
+        // What was typed or loaded stays with its key.
+        QHash<QString, const Row *> old;
+        for (const Row &r : m_rows)
+            old.insert(r.key, &r);
+        for (Row &r : rows) {
+            if (const Row *o = old.value(r.key)) {
+                r.amounts = o->amounts;
+                r.ledgerText = o->ledgerText;
+                r.ledger = o->ledger;
+            }
+        }
+    }
+    if (m_branch.compare(branch, Qt::CaseInsensitive) != 0)
+        m_shownKey.clear();
+    m_branch = branch;
+    m_rows = rows;
+    return true;
+}
+
+Money StatementModel::evaluate(int row, const Terms &terms) const
+{
+    Money sum;
+    for (const Term &t : terms) {
+        const Money v = value(row, t.field);
+        sum += t.sign < 0 ? -v : v;
+    }
+    return sum;
+}
+
+QString StatementModel::text(int row, int field) const
+{
+    if (row < 0 || row >= m_rows.size() || field < 0 || field >= m_desc.fields.size())
+        return {};
+    const Row &r = m_rows[row];
+    const Field &f = m_desc.fields[field];
+    switch (f.kind) {
+    case Field::Kind::Text:
+        return sourceText(r, f.source);
+    case Field::Kind::Amount:
+        return r.amounts.value(field);
+    case Field::Kind::Ledger:
+        return r.ledgerText;
+    case Field::Kind::Computed: {
+        // A row with nothing in it shows no total.
+        bool any = false;
+        for (const Term &t : f.formula)
+            any = any || !text(row, t.field).trimmed().isEmpty();
+        if (!any)
+            return {};
+        const Money v = evaluate(row, f.formula);
+        return f.fixedFormat ? v.toFixed() : v.toPlain();
+    }
+    }
+    return {};
+}
+
+Money StatementModel::value(int row, int field) const
+{
+    if (row < 0 || row >= m_rows.size() || field < 0 || field >= m_desc.fields.size())
+        return {};
+    const Field &f = m_desc.fields[field];
+    if (f.kind == Field::Kind::Computed)
+        return evaluate(row, f.formula);
+    if (f.kind == Field::Kind::Ledger)
+        return m_rows[row].ledgerText.isEmpty() ? Money() : m_rows[row].ledger;
+    return Money::parse(text(row, field));
+}
+
+void StatementModel::setAmount(int row, int field, const QString &t)
+{
+    if (row < 0 || row >= m_rows.size() || field < 0 || field >= m_desc.fields.size()
+        || m_desc.fields[field].kind != Field::Kind::Amount)
+        return;
+    m_rows[row].amounts.insert(field, t);
+}
+
+QStringList StatementModel::totalRowTexts() const
+{
+    QStringList out;
+    for (int f = 0; f < m_desc.fields.size(); ++f) {
+        if (m_desc.totalRowFields.contains(f)) {
+            Money sum;
+            for (int r = 0; r < m_rows.size(); ++r)
+                sum += value(r, f);
+            out << sum.toPlain();
+        } else if (m_desc.fields[f].kind == Field::Kind::Text && m_desc.fields[f].source == Source::Name) {
+            out << m_desc.totalRowCaption;
+        } else {
+            out << QString();
+        }
+    }
+    return out;
+}
+
+QString StatementModel::ledgerProblem() const
+{
+    for (const Comparison &c : m_desc.comparisons) {
+        const QString p = (appState().*(c.check)).problem();
+        if (!p.isEmpty())
+            return p;
+    }
+    return {};
+}
+
+bool StatementModel::loadLedger(const QString &branch, const QDate &date)
+{
+    for (int i = 0; i < m_desc.comparisons.size(); ++i) {
+        const LedgerCheck::Figure f = (appState().*(m_desc.comparisons[i].check)).read(branch, date);
+        if (!f.ok) {
+            Messages::inform(f.error);
+            return false;
+        }
+        m_figures[i] = {true, f.found, f.value};
+    }
+    bool perRow = !m_desc.rowChecks.isEmpty();
+    for (const Field &f : m_desc.fields)
+        perRow = perRow || f.kind == Field::Kind::Ledger;
+    if (!perRow)
+        return true;
+    for (Row &r : m_rows) {
+        if (!r.readsLedger)
+            continue;
+        const LedgerCheck::Figure f
+            = LedgerCheck::fixed(QStringLiteral("row"), LedgerCheck::Kind::OneAccount, {r.code}).read(branch, date);
+        if (!f.ok) {
+            Messages::inform(f.error);
+            return false;
+        }
+        r.ledger = f.value;
+        r.ledgerText = f.found ? f.value.toPlain() : QStringLiteral("0");
+    }
+    return true;
+}
+
+QString StatementModel::keyWhere(QVariantList &params, const QString &branch, const QDate &date, bool withType) const
+{
+    const Storage &s = m_desc.storage;
+    QString where = QStringLiteral("%1 = ? AND %2 = ?").arg(s.branchColumn, s.dateColumn);
+    params << branch << date;
+    if (withType && !s.typeColumn.isEmpty()) {
+        where += QStringLiteral(" AND %1 = ?").arg(s.typeColumn);
+        params << s.typeValue;
+    }
+    if (s.onlyOwnCodes && !s.codeColumn.isEmpty()) {
+        QStringList codes;
+        for (const FixedRow &f : m_desc.fixedRows)
+            if (!codes.contains(f.code))
+                codes << f.code;
+        where += QStringLiteral(" AND %1 IN (%2)").arg(s.codeColumn, marks(codes.size()));
+        for (const QString &c : codes)
+            params << c;
+    }
+    return where;
+}
+
+bool StatementModel::loadStored(const QString &branch, const QDate &date, bool *found)
+{
+    const Storage &s = m_desc.storage;
+    QVariantList params;
+    const QString where = keyWhere(params, branch, date, !s.loadAllTypes);
+    Recordset rs;
+    if (!OpenRecordset(rs, QStringLiteral("SELECT * FROM %1 WHERE %2 ORDER BY rowid").arg(s.table, where), params))
+        return false;
+    *found = rs.recordCount() > 0;
+    const QList<int> amounts = m_desc.amountFields();
+    auto fill = [&](Row &r) {
+        for (int f : amounts)
+            r.amounts.insert(f, rs.money(m_desc.fields[f].column).toPlain());
+    };
+    if (m_desc.rows == Rows::Single) {
+        if (*found) {
+            fill(m_rows[0]);
+        } else if (s.emptyWhenNothingStored) {
+            for (int f : amounts)
+                m_rows[0].amounts.insert(f, m_desc.fields[f].notStoredText);
+        }
+        return true;
+    }
+    // Every stored row goes to the row of its key; of two for one key the later wins.
+    for (; !rs.eof(); rs.moveNext()) {
+        const QString office = s.officeColumn.isEmpty() ? branch : rs.text(s.officeColumn).trimmed();
+        const QString code = s.codeColumn.isEmpty() ? QString() : rs.text(s.codeColumn).trimmed();
+        const QString kind = s.kindColumn.isEmpty() ? QString() : rs.text(s.kindColumn).trimmed();
+        const int r = find(office, code, kind);
+        if (r >= 0)
+            fill(m_rows[r]);
+    }
+    return true;
+}
+
+bool StatementModel::load(const QString &branch, const QDate &date)
+{
+    forgetFigures();
+    if (!loadLedger(branch, date)) {
+        forgetFigures();
+        return false;
+    }
+    const QString key = branch.toUpper() + u'|' + date.toString(Qt::ISODate);
+    if (key != m_shownKey) {
+        bool found = false;
+        if (!loadStored(branch, date, &found)) {
+            forgetFigures();
+            return false;
+        }
+        if (!found && m_desc.whenNothingStored && !m_desc.whenNothingStored(*this, branch, date)) {
+            forgetFigures();
+            return false;
+        }
+        m_shownKey = key;
+    }
+    m_loaded = true;
+    m_loadedBranch = branch;
+    m_loadedDate = date;
+    return true;
+}
+
+void StatementModel::forgetFigures()
+{
+    for (Figure &f : m_figures)
+        f = Figure();
+    m_loaded = false;
+    m_loadedBranch.clear();
+    m_loadedDate = QDate();
+}
+
+void StatementModel::clear()
+{
+    for (Row &r : m_rows) {
+        r.amounts.clear();
+        r.ledgerText.clear();
+        r.ledger = Money();
+    }
+    forgetFigures();
+    m_shownKey.clear();
+}
+
+QString StatementModel::ledgerText(int c) const
+{
+    if (c < 0 || c >= m_figures.size() || !m_figures[c].loaded)
+        return {};
+    const Figure &f = m_figures[c];
+    if (!f.found)
+        return m_desc.emptyLedgerText;
+    return m_desc.plainLedger ? f.value.toPlain() : f.value.toFixed();
+}
+
+Money StatementModel::ledger(int c) const
+{
+    return c >= 0 && c < m_figures.size() ? m_figures[c].value : Money();
+}
+
+Money StatementModel::entered(int c) const
+{
+    if (c < 0 || c >= m_desc.comparisons.size())
+        return {};
+    Money sum;
+    for (int r = 0; r < m_rows.size(); ++r)
+        sum += evaluate(r, m_desc.comparisons[c].entered);
+    return sum;
+}
+
+QString StatementModel::enteredText(int c) const
+{
+    if (c < 0 || c >= m_figures.size() || !m_figures[c].loaded)
+        return {};
+    return entered(c).toFixed();
+}
+
+QString StatementModel::differenceText(int c) const
+{
+    if (c < 0 || c >= m_figures.size() || !m_figures[c].loaded)
+        return {};
+    return (ledger(c) - entered(c)).toFixed();
+}
+
+bool StatementModel::keeps(int row) const
+{
+    const Keep &k = m_desc.keep;
+    switch (k.rule) {
+    case Keep::Rule::Always:
+        return true;
+    case Keep::Rule::Above0:
+        return value(row, k.field).isPositive();
+    case Keep::Rule::AnyNonZero:
+        for (int f : k.fields)
+            if (!value(row, f).isZero())
+                return true;
+        return false;
+    }
+    return true;
+}
+
+StatementModel::Verdict StatementModel::check() const
+{
+    auto refuse = [](const QString &message, int row, int field) {
+        Verdict v;
+        v.kind = Verdict::Kind::Refuse;
+        v.message = message;
+        v.row = row;
+        v.field = field;
+        return v;
+    };
+    Verdict clear;
+    clear.kind = Verdict::Kind::Clear;
+
+    auto allLedgersZero = [this] {
+        for (int c = 0; c < m_desc.comparisons.size(); ++c)
+            if (!ledger(c).isZero())
+                return false;
+        return true;
+    };
+
+    if (m_desc.zeroLedger == ZeroLedger::ClearsBeforeChecks) {
+        Money sum;
+        for (int c = 0; c < m_desc.comparisons.size(); ++c)
+            sum += ledger(c);
+        for (const Row &r : m_rows)
+            sum += r.ledger;
+        if (sum.isZero())
+            return clear;
+    }
+    for (int c = 0; c < m_desc.comparisons.size(); ++c) {
+        const Comparison &cmp = m_desc.comparisons[c];
+        if (entered(c) != ledger(c))
+            return refuse(cmp.message, cmp.focusField >= 0 ? 0 : -1, cmp.focusField);
+    }
+    for (const RowCheck &rc : m_desc.rowChecks) {
+        for (int r = 0; r < m_rows.size(); ++r) {
+            if (!rc.onlyKind.isEmpty() && m_rows[r].kind.compare(rc.onlyKind, Qt::CaseInsensitive) != 0)
+                continue;
+            if (evaluate(r, rc.entered) != value(r, rc.ledgerField))
+                return refuse(rc.message, r, m_desc.firstAmountField());
+        }
+    }
+    for (int f = 0; f < m_desc.fields.size(); ++f) {
+        const QString &msg = m_desc.fields[f].requiredMessage;
+        if (!msg.isEmpty())
+            for (int r = 0; r < m_rows.size(); ++r)
+                if (text(r, f).trimmed().isEmpty())
+                    return refuse(msg, r, f);
+    }
+    if (m_desc.extraCheck) {
+        const QString msg = m_desc.extraCheck(*this);
+        if (!msg.isEmpty())
+            return refuse(msg, -1, -1);
+    }
+    if (m_desc.zeroLedger == ZeroLedger::ClearsAfterChecks && allLedgersZero())
+        return clear;
+    if (m_desc.keep.refuseDropped) {
+        const QList<int> amounts = m_desc.amountFields();
+        for (int r = 0; r < m_rows.size(); ++r) {
+            if (keeps(r))
+                continue;
+            int typed = -1;
+            for (int f : amounts)
+                if (typed < 0 && !value(r, f).isZero())
+                    typed = f;
+            if (typed < 0)
+                continue;
+            const Row &row = m_rows[r];
+            QString which = row.code;
+            if (!m_desc.storage.officeColumn.isEmpty())
+                which += QStringLiteral(", ") + row.office;
+            const Field &k = m_desc.fields.value(m_desc.keep.field);
+            return refuse(QStringLiteral("Sl. No. %1 (%2): %3 %4 is not above zero, and only amounts above zero "
+                                         "are saved. Correct the row before saving.")
+                              .arg(row.serial)
+                              .arg(which, k.heading.trimmed(), value(r, m_desc.keep.field).toFixed()),
+                          r, typed);
+        }
+    }
+    return {};
+}
+
+StatementModel::SavePlan StatementModel::savePlan(const QString &branch, const QDate &date) const
+{
+    const Storage &s = m_desc.storage;
+    SavePlan plan;
+    plan.deleteSql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(s.table, keyWhere(plan.deleteParams, branch, date, true));
+
+    QStringList columns{s.branchColumn, s.dateColumn};
+    if (!s.typeColumn.isEmpty())
+        columns << s.typeColumn;
+    if (!s.officeColumn.isEmpty())
+        columns << s.officeColumn;
+    if (!s.codeColumn.isEmpty())
+        columns << s.codeColumn;
+    if (!s.kindColumn.isEmpty())
+        columns << s.kindColumn;
+    for (const auto &c : s.copied)
+        columns << c.first;
+    const QList<int> amounts = m_desc.amountFields();
+    for (int f : amounts)
+        columns << m_desc.fields[f].column;
+    plan.insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                         .arg(s.table, columns.join(QStringLiteral(", ")), marks(columns.size()));
+
+    for (int r = 0; r < m_rows.size(); ++r) {
+        if (!keeps(r))
+            continue;
+        const Row &row = m_rows[r];
+        QVariantList v{branch, date};
+        if (!s.typeColumn.isEmpty())
+            v << s.typeValue;
+        if (!s.officeColumn.isEmpty())
+            v << row.office;
+        if (!s.codeColumn.isEmpty())
+            v << row.code;
+        if (!s.kindColumn.isEmpty())
+            v << row.kind;
+        for (const auto &c : s.copied)
+            v << sourceText(row, c.second);
+        for (int f : amounts)
+            v << QVariant::fromValue(value(r, f));
+        plan.rows << v;
+    }
+    return plan;
+}
+
+bool StatementModel::save(const QString &branch, const QDate &date)
+{
+    const SavePlan plan = savePlan(branch, date);
+    return ReplaceRows(plan.deleteSql, plan.deleteParams, plan.insertSql, plan.rows);
+}

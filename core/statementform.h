@@ -1,0 +1,321 @@
+#pragma once
+
+#include "appstate.h"
+#include "ledgercheck.h"
+#include "money.h"
+
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <functional>
+
+class StatementModel;
+
+// What every statement window is: the description of one statement (its
+// rows, its figures, its ledger checks and how it is stored). The engine
+// (StatementModel, StatementWindow) does the rest; a window adds only what
+// is its own.
+namespace Statement {
+
+// A figure made of other figures of the same row: the sum of sign * field.
+struct Term
+{
+    int field = 0;
+    int sign = 1;
+};
+using Terms = QList<Term>;
+
+// Where a text column of a row comes from.
+enum class Source { Serial, Code, Name, Office, Kind, Caption, Extra0, Extra1 };
+
+struct Field
+{
+    enum class Kind {
+        Text,       // from the row (serial, code, name, office, ...)
+        Amount,     // typed, loaded and stored
+        Computed,   // from other fields of the row (a row total)
+        Ledger,     // the row's own ledger figure (statements checked row by row)
+    };
+    Kind kind = Kind::Text;
+    QString heading;            // grid heading, or the caption beside a box
+    Source source = Source::Code;
+    QString column;             // Amount: the stored column
+    Terms formula;              // Computed
+    bool fixedFormat = false;   // Computed: "0.00"; otherwise the plain number
+    int widthChars = 10;        // grid width in digits; 0 hides the column
+    Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
+    QString objectName;         // box statements: the box of this amount
+    bool shown = true;          // a hidden box still loads, counts and is stored
+    QString requiredMessage;    // the box may not be left empty at Save
+    QString notStoredText;      // what the box shows when nothing is stored
+
+    static Field text(const QString &heading, Source source, int widthChars,
+                      Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
+    static Field amount(const QString &heading, const QString &column, int widthChars = 14);
+    static Field box(const QString &objectName, const QString &caption, const QString &column, bool shown = true);
+    static Field computed(const QString &heading, const Terms &formula, bool fixedFormat, int widthChars = 14);
+    static Field ledger(const QString &heading, int widthChars = 14);
+};
+
+// The rows of a statement.
+struct HeadList
+{
+    QString table;              // TBL_ADJ_HEAD
+    QString codeColumn;
+    QString nameColumn;
+    QStringList extraColumns;   // shown through Source::Extra0, Extra1
+    QString typeColumn;         // limits the heads to one type ...
+    QString typeValue;          // ... of this value
+    int numberFrom = 4;         // heads are ordered by the number from this character on
+};
+
+struct FixedRow
+{
+    QString code;
+    QString name;
+    QString kind;               // stored in Storage::kindColumn
+    QString caption;            // Source::Caption
+    bool readsLedger = true;    // statements checked row by row
+};
+
+enum class Rows {
+    Heads,      // every head, once per office of the branch list
+    Accounts,   // the transactional accounts under the configured parents
+    Fixed,      // rows of the window itself
+    Single,     // one row: a statement of boxes
+};
+
+// The statement against a ledger figure read through one ledger check.
+struct Comparison
+{
+    LedgerCheck AppState::*check = nullptr;
+    Terms entered;              // summed over every row: the entered total
+    QString message;            // shown when the totals differ
+    int focusField = -1;        // where the focus goes then (-1: it stays)
+    QString ledgerLabel;        // object names of the three labels
+    QString totalLabel;
+    QString differenceLabel;
+};
+
+// Each row against its own ledger figure (rows of one kind, or all).
+struct RowCheck
+{
+    int ledgerField = -1;
+    Terms entered;
+    QString onlyKind;
+    QString message;
+};
+
+// A statement whose ledger figures are all zero (and agree with the entered totals):
+enum class ZeroLedger {
+    Saves,              // is saved like any other
+    ClearsAfterChecks,  // clears the window without a word, after the other checks
+    ClearsBeforeChecks, // the same, before the row checks
+};
+
+struct Storage
+{
+    QString table;
+    QString branchColumn = QStringLiteral("STR_BRANCH_CODE");
+    QString dateColumn = QStringLiteral("DT_CLOSING_DATE");
+    QString officeColumn;       // the office a row belongs to
+    QString codeColumn;         // the row's head or account
+    QString kindColumn;         // the row's kind (fixed rows)
+    QString typeColumn;         // one table, several statements: the type
+    QString typeValue;          //   stored on every row; the save replaces this type only
+    bool loadAllTypes = false;  // the load reads every type of the key
+    bool onlyOwnCodes = false;  // the key holds this statement's codes only (fixed rows)
+    QList<QPair<QString, Source>> copied;   // texts of the row stored beside the amounts
+    bool emptyWhenNothingStored = false;    // boxes are emptied when the key holds no row
+};
+
+// Which rows a save writes.
+struct Keep
+{
+    enum class Rule { Always, Above0, AnyNonZero };
+    Rule rule = Rule::Always;
+    int field = -1;             // Above0: the figure that must be above zero
+    QList<int> fields;          // AnyNonZero
+    // A row the save would drop although it holds a non-zero amount (which
+    // the checked total counted) is refused, naming the row.
+    bool refuseDropped = false;
+};
+
+struct Command
+{
+    QString objectName;         // its button
+    std::function<bool(StatementModel &)> run;
+};
+
+struct Description
+{
+    QString title;
+    QString AppState::*accountList = nullptr;   // shown as "A/C : " and the codes
+    QString fixedAccountLabel;
+
+    Rows rows = Rows::Heads;
+    HeadList heads;
+    QString AppState::*accountParents = nullptr;   // Rows::Accounts
+    QList<FixedRow> fixedRows;
+
+    // Offices: the typed branch alone, or a main branch with the offices it
+    // keeps (every one of them) while an office that is kept is refused.
+    bool expandMainBranch = false;
+    QString keptOfficeRefusal;
+
+    QList<Field> fields;        // grid columns, or boxes, in order
+    QString totalRowCaption;    // a Total row inside the grid
+    QList<int> totalRowFields;
+
+    QList<Comparison> comparisons;   // none, one or two ledger figures
+    QList<RowCheck> rowChecks;       // or one per row
+    QString emptyLedgerText = QStringLiteral("0");
+    bool plainLedger = false;        // the ledger figure shown as a plain number
+    ZeroLedger zeroLedger = ZeroLedger::ClearsAfterChecks;
+    bool needsHeads = true;          // "There is no account head" first
+
+    Storage storage;
+    Keep keep;
+
+    // The window.
+    QString gridName;           // empty: a statement of boxes
+    QString editorName;
+    bool acrossRows = false;    // Enter walks a row's amounts, then the next row
+    bool selectAllOnClick = true;
+    bool numericBoxes = true;   // amount boxes take digits, ".", "-" only
+    bool branchEmptiesFigures = true;   // accepting a branch asks for the date again
+    bool gridWaitsForDate = true;       // the grid is unavailable until a date is accepted
+    QList<Command> commands;
+    // Runs when the date is accepted and the key holds no stored row (a carry-forward).
+    std::function<bool(StatementModel &, const QString &branch, const QDate &date)> whenNothingStored;
+    // Checks of the window's own, after the statement's: empty when it may be saved.
+    std::function<QString(const StatementModel &)> extraCheck;
+
+    int firstAmountField() const;
+    int firstShownAmountField() const;
+    QList<int> amountFields() const;
+};
+
+} // namespace Statement
+
+// One statement of one entering branch and closing date, without widgets:
+// its rows (amounts kept by row key), the ledger figures, the totals, the
+// checks before saving and the rows the save writes.
+class StatementModel
+{
+public:
+    struct Row
+    {
+        QString key;
+        QString office;
+        QString code;
+        QString name;
+        QString kind;
+        QString caption;
+        QStringList extras;
+        int serial = 0;
+        bool readsLedger = true;
+        QHash<int, QString> amounts;    // field -> text as typed or loaded
+        QString ledgerText;             // Ledger fields
+        Money ledger;
+    };
+
+    explicit StatementModel(Statement::Description desc);
+    const Statement::Description &description() const { return m_desc; }
+
+    // The offices a statement of this branch covers: the branch, then the
+    // offices it keeps. An office kept by a main branch is refused.
+    struct Offices
+    {
+        bool ok = false;
+        QString message;
+        QStringList codes;
+    };
+    Offices offices(const QString &branch) const;
+
+    // Lists the rows; an amount stays with its key, rows that are gone take theirs with them.
+    bool buildRows(const QString &branch, const QStringList &offices);
+    int rowCount() const { return int(m_rows.size()); }
+    const Row &row(int r) const { return m_rows[r]; }
+    // The row of an office and code (and kind), or -1.
+    int find(const QString &office, const QString &code, const QString &kind = QString()) const;
+
+    // Display text and value of any field of a row.
+    QString text(int row, int field) const;
+    Money value(int row, int field) const;
+    void setAmount(int row, int field, const QString &text);
+    QStringList totalRowTexts() const;
+
+    // Reads the ledger figures and the stored rows of a branch and date. A
+    // failure (a malformed list, a query) is shown and nothing is marked loaded.
+    bool load(const QString &branch, const QDate &date);
+    bool isLoaded() const { return m_loaded; }
+    QString loadedBranch() const { return m_loadedBranch; }
+    QDate loadedDate() const { return m_loadedDate; }
+    // The figures on screen no longer belong to a branch and date.
+    void forgetFigures();
+    // Empties the amounts (and the rows' ledger figures) for the next branch.
+    void clear();
+
+    // Why the ledger of this statement cannot be read (a malformed list), or empty.
+    QString ledgerProblem() const;
+
+    // The figures of one comparison: empty texts until loaded.
+    QString ledgerText(int comparison) const;
+    Money ledger(int comparison) const;
+    Money entered(int comparison) const;
+    QString enteredText(int comparison) const;
+    QString differenceText(int comparison) const;
+
+    // The statement's own checks, run after the generic ones.
+    struct Verdict
+    {
+        enum class Kind { Save, Refuse, Clear };
+        Kind kind = Kind::Save;
+        QString message;
+        int row = -1;
+        int field = -1;
+    };
+    Verdict check() const;
+
+    struct SavePlan
+    {
+        QString deleteSql;
+        QVariantList deleteParams;
+        QString insertSql;
+        QList<QVariantList> rows;
+    };
+    SavePlan savePlan(const QString &branch, const QDate &date) const;
+    bool keeps(int row) const;
+    // Replaces the stored rows of the key in one transaction.
+    bool save(const QString &branch, const QDate &date);
+
+private:
+    Money evaluate(int row, const Statement::Terms &terms) const;
+    bool readHeads(QList<Row> &out, const QStringList &offices) const;
+    bool readAccounts(QList<Row> &out, const QString &branch) const;
+    bool loadLedger(const QString &branch, const QDate &date);
+    bool loadStored(const QString &branch, const QDate &date, bool *found);
+    QString keyWhere(QVariantList &params, const QString &branch, const QDate &date, bool withType) const;
+    QString rowKey(const QString &office, const QString &code, const QString &kind) const;
+
+    Statement::Description m_desc;
+    QList<Row> m_rows;
+    QString m_branch;
+    struct Figure
+    {
+        bool loaded = false;
+        bool found = false;
+        Money value;
+    };
+    QList<Figure> m_figures;
+    bool m_loaded = false;
+    QString m_loadedBranch;
+    QDate m_loadedDate;
+    // The stored rows of this key are on screen: accepting the same branch
+    // and date again reads the ledger again but keeps the amounts as typed.
+    QString m_shownKey;
+};

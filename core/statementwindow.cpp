@@ -1,0 +1,287 @@
+#include "statementwindow.h"
+
+#include "amountgrid.h"
+#include "appstate.h"
+#include "messages.h"
+#include "modgeneral.h"
+
+#include <QAbstractButton>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+
+using namespace Statement;
+
+StatementWindow::StatementWindow(Description desc, QWidget *parent)
+    : EntryWindow(parent), m_model(std::move(desc))
+{
+}
+
+void StatementWindow::bind()
+{
+    const Description &desc = m_model.description();
+    Controls c;
+    c.branch = findChild<QLineEdit *>(QStringLiteral("txtBRCode"));
+    c.find = findChild<QAbstractButton *>(QStringLiteral("cmdFind"));
+    c.branchName = findChild<QLabel *>(QStringLiteral("lblBranchName"));
+    c.date = findChild<QLineEdit *>(QStringLiteral("TxtClosingDate"));
+    c.save = findChild<QAbstractButton *>(QStringLiteral("CmdSave"));
+    c.clear = findChild<QAbstractButton *>(QStringLiteral("cmdClear"));
+    c.exit = findChild<QAbstractButton *>(QStringLiteral("cmdExit"));
+    setupEntry(c, appState().BranchTypeList);
+
+    if (auto *title = findChild<QLabel *>(QStringLiteral("Label1")); title && !desc.title.isEmpty())
+        title->setText(desc.title);
+    if (auto *account = findChild<QLabel *>(QStringLiteral("lblaccount"))) {
+        account->setText(desc.accountList
+                             ? QStringLiteral("A/C : ") + ConfigList::display(appState().*(desc.accountList))
+                             : desc.fixedAccountLabel);
+    }
+
+    if (!desc.gridName.isEmpty()) {
+        m_grid = findChild<AmountGrid *>(desc.gridName);
+        Q_ASSERT(m_grid);
+        QList<AmountGrid::Column> columns;
+        for (const Field &f : desc.fields) {
+            const auto kind = f.kind == Field::Kind::Amount ? AmountGrid::Kind::Amount
+                : f.kind == Field::Kind::Text               ? AmountGrid::Kind::Text
+                                                            : AmountGrid::Kind::Computed;
+            columns << AmountGrid::Column{f.heading, f.shown ? f.widthChars : 0, f.align, kind};
+        }
+        m_grid->setColumns(columns);
+        // The names take the width the grid has to spare.
+        for (int i = 0; i < desc.fields.size(); ++i)
+            if (desc.fields[i].kind == Field::Kind::Text && desc.fields[i].source == Source::Name)
+                m_grid->horizontalHeader()->setSectionResizeMode(i, QHeaderView::Stretch);
+        m_grid->setEditorName(desc.editorName);
+        m_grid->editor()->setProperty("tag", 2);
+        m_grid->setWalk(desc.acrossRows ? AmountGrid::Walk::AcrossRow : AmountGrid::Walk::DownColumn);
+        m_grid->setSelectAllOnClick(desc.selectAllOnClick);
+        connect(m_grid, &AmountGrid::amountEdited, this, [this](int row, int column) {
+            m_model.setAmount(row, column, m_grid->text(row, column));
+            refreshRow(row);
+            refreshFigures();
+        });
+        connect(m_grid, &AmountGrid::walkedPastEnd, this, [this] { focusLater(controls().save); });
+    }
+
+    for (int f : desc.amountFields()) {
+        const Field &field = desc.fields[f];
+        if (field.objectName.isEmpty())
+            continue;
+        auto *box = findChild<QLineEdit *>(field.objectName);
+        Q_ASSERT(box);
+        m_boxes.insert(f, box);
+        if (desc.numericBoxes)
+            InstallNumericKeyFilter(box);
+        box->installEventFilter(this);
+        connect(box, &QLineEdit::textEdited, this, [this, f](const QString &t) {
+            m_model.setAmount(0, f, t);
+            refreshFigures();
+        });
+        if (!field.shown) {
+            box->hide();
+            for (QLabel *l : findChildren<QLabel *>())
+                if (l->buddy() == box)
+                    l->hide();
+        } else {
+            m_walk << box;
+        }
+    }
+
+    for (const Comparison &cmp : desc.comparisons)
+        m_labels << Labels{findChild<QLabel *>(cmp.ledgerLabel), findChild<QLabel *>(cmp.totalLabel),
+                           findChild<QLabel *>(cmp.differenceLabel)};
+
+    for (const Command &cmd : desc.commands) {
+        if (auto *button = findChild<QAbstractButton *>(cmd.objectName)) {
+            exemptFromValidation(button);
+            connect(button, &QAbstractButton::clicked, this, [this, run = cmd.run] {
+                if (run && run(m_model)) {
+                    refreshRows();
+                    refreshFigures();
+                }
+            });
+        }
+    }
+    refreshRows();
+    refreshFigures();
+}
+
+int StatementWindow::codeColumn() const
+{
+    const QList<Field> &fields = m_model.description().fields;
+    for (int i = 0; i < fields.size(); ++i)
+        if (fields[i].kind == Field::Kind::Text && fields[i].source == Source::Code)
+            return i;
+    return 1;
+}
+
+bool StatementWindow::branchFound(const QString &code)
+{
+    const StatementModel::Offices offices = m_model.offices(code);
+    if (!offices.ok) {
+        if (!offices.message.isEmpty())
+            Messages::inform(offices.message);
+        return false;
+    }
+    if (!m_model.buildRows(code, offices.codes))
+        return false;
+    if (m_model.description().branchEmptiesFigures)
+        m_model.forgetFigures();
+    else if (m_model.isLoaded() && m_model.loadedBranch().compare(code, Qt::CaseInsensitive) == 0)
+        markLoaded(code, m_model.loadedDate());   // the same branch again: its figures still stand
+    refreshRows();
+    refreshFigures();
+    if (m_grid && m_model.description().gridWaitsForDate)
+        m_grid->setAvailable(false);
+    focusLater(controls().date);
+    return true;
+}
+
+void StatementWindow::dateAccepted(const std::optional<QDate> &date)
+{
+    if (date) {
+        const QString branch = branchText().trimmed();
+        if (m_model.load(branch, *date))
+            markLoaded(branch, *date);
+        else
+            forgetLoaded();
+        refreshRows();
+        refreshFigures();
+    }
+    if (m_grid)
+        m_grid->setAvailable(true);
+    if (date && m_model.isLoaded()) {
+        const int first = m_model.description().firstShownAmountField();
+        if (m_grid && m_grid->rowCount() > 0)
+            m_grid->editCell(0, first);
+        else
+            focusField(0, first);
+    }
+}
+
+void StatementWindow::save()
+{
+    const Description &desc = m_model.description();
+    if (desc.needsHeads && m_grid && !GridHasAccounts(m_grid, codeColumn()))
+        return;
+    if (!branchText().isEmpty() && !dateText().isEmpty()) {
+        // A list the ledger cannot be read with is named before anything else.
+        const QString problem = m_model.ledgerProblem();
+        if (!problem.isEmpty()) {
+            Messages::inform(problem);
+            return;
+        }
+    }
+    if (!checkBranchAndDateForSave())
+        return;
+    const StatementModel::Verdict v = m_model.check();
+    if (v.kind == StatementModel::Verdict::Kind::Clear) {
+        clearEntry();
+        return;
+    }
+    if (v.kind == StatementModel::Verdict::Kind::Refuse) {
+        Messages::inform(v.message);
+        focusField(v.row, v.field);
+        return;
+    }
+    const auto date = boxDate();
+    if (!date || !m_model.save(branchText().trimmed(), *date))
+        return;
+    Messages::inform(QStringLiteral("Record Saved Properly"));
+    clearEntry();
+}
+
+void StatementWindow::clearEntry()
+{
+    EntryWindow::clearEntry();
+    m_model.clear();
+    refreshRows();
+    refreshFigures();
+}
+
+void StatementWindow::refreshRows()
+{
+    if (m_grid) {
+        QList<AmountGrid::Row> rows;
+        const int fields = int(m_model.description().fields.size());
+        for (int r = 0; r < m_model.rowCount(); ++r) {
+            AmountGrid::Row row{m_model.row(r).key, {}};
+            for (int f = 0; f < fields; ++f)
+                row.texts << m_model.text(r, f);
+            rows << row;
+        }
+        m_grid->setRows(rows);
+        // The model holds the amounts; the grid shows them.
+        for (int r = 0; r < m_model.rowCount(); ++r)
+            refreshRow(r);
+    }
+    for (auto it = m_boxes.cbegin(); it != m_boxes.cend(); ++it) {
+        const QString t = m_model.text(0, it.key());
+        if (it.value()->text() != t)
+            it.value()->setText(t);
+    }
+}
+
+void StatementWindow::refreshRow(int row)
+{
+    if (!m_grid)
+        return;
+    const QList<Field> &fields = m_model.description().fields;
+    for (int f = 0; f < fields.size(); ++f) {
+        if (fields[f].kind == Field::Kind::Text)
+            continue;
+        const QString t = m_model.text(row, f);
+        if (m_grid->text(row, f) != t)
+            m_grid->setText(row, f, t);
+    }
+}
+
+void StatementWindow::refreshFigures()
+{
+    for (int c = 0; c < m_labels.size(); ++c) {
+        const Labels &l = m_labels[c];
+        if (l.ledger)
+            l.ledger->setText(m_model.ledgerText(c));
+        if (l.total)
+            l.total->setText(m_model.enteredText(c));
+        if (l.difference)
+            l.difference->setText(m_model.differenceText(c));
+    }
+}
+
+void StatementWindow::focusField(int row, int field)
+{
+    if (field < 0)
+        return;
+    if (m_grid) {
+        if (m_model.description().fields.value(field).kind == Field::Kind::Amount)
+            m_grid->editCell(qMax(0, row), field);
+        else
+            focusLater(m_grid);
+        return;
+    }
+    if (QLineEdit *box = m_boxes.value(field)) {
+        focusLater(box);
+        box->selectAll();
+    }
+}
+
+bool StatementWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *box = qobject_cast<QLineEdit *>(watched);
+        const int at = box ? int(m_walk.indexOf(box)) : -1;
+        auto *k = static_cast<QKeyEvent *>(event);
+        if (at >= 0 && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
+            if (at + 1 < m_walk.size())
+                focusLater(m_walk[at + 1]);
+            else
+                focusLater(controls().save);
+            return true;
+        }
+    }
+    return EntryWindow::eventFilter(watched, event);
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "entrywindow.h"
+#include "statementform.h"
+
+#include <QHash>
+
+class AmountGrid;
+class QLabel;
+class QLineEdit;
+
+// The statement window: a form (the window's .ui) bound by object names to
+// the statement it describes. Branch, date, picker, Clear, Exit and the
+// checks on leaving a box come from EntryWindow; rows, figures, checks and
+// the save from StatementModel.
+class StatementWindow : public EntryWindow
+{
+    Q_OBJECT
+public:
+    StatementModel &model() { return m_model; }
+    const StatementModel &model() const { return m_model; }
+    AmountGrid *grid() const { return m_grid; }
+
+protected:
+    explicit StatementWindow(Statement::Description desc, QWidget *parent = nullptr);
+    // Call once the form's widgets exist (after setupUi).
+    void bind();
+
+    bool branchFound(const QString &code) override;
+    void dateAccepted(const std::optional<QDate> &date) override;
+    void save() override;
+    void clearEntry() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct Labels
+    {
+        QLabel *ledger = nullptr;
+        QLabel *total = nullptr;
+        QLabel *difference = nullptr;
+    };
+    void refreshRows();
+    void refreshRow(int row);
+    void refreshFigures();
+    void focusField(int row, int field);
+    int codeColumn() const;
+
+    StatementModel m_model;
+    AmountGrid *m_grid = nullptr;
+    QHash<int, QLineEdit *> m_boxes;   // field -> its box
+    QList<QLineEdit *> m_walk;         // the shown boxes, in Enter order
+    QList<Labels> m_labels;
+};

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "core/statementwindow.h"
+
+#include <memory>
+
+namespace Ui {
+class frmAdjAccCrBalance;
+}
+
+// The adjusting-account credit balance statement.
+class frmAdjAccCrBalance : public StatementWindow
+{
+    Q_OBJECT
+public:
+    explicit frmAdjAccCrBalance(QWidget *parent = nullptr);
+    ~frmAdjAccCrBalance() override;
+
+private:
+    std::unique_ptr<Ui::frmAdjAccCrBalance> ui;
+};

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "core/statementwindow.h"
+
+#include <memory>
+
+namespace Ui {
+class frmAdjAccDrBalance;
+}
+
+// The adjusting-account debit balance statement.
+class frmAdjAccDrBalance : public StatementWindow
+{
+    Q_OBJECT
+public:
+    explicit frmAdjAccDrBalance(QWidget *parent = nullptr);
+    ~frmAdjAccDrBalance() override;
+
+private:
+    std::unique_ptr<Ui::frmAdjAccDrBalance> ui;
+};

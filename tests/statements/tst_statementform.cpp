@@ -1,0 +1,340 @@
+// The statement engine without widgets, on the adjusting-account statements.
+#include "adjustingfixture.h"
+#include "core/statementform.h"
+#include "statements/adjusting.h"
+
+#include <QSqlQuery>
+#include <QTest>
+
+namespace {
+const QDate Dec2014(2014, 12, 31);
+enum { Serial, Code, Name, Office, Amount };
+
+QStringList column(const StatementModel &m, int field)
+{
+    QStringList out;
+    for (int r = 0; r < m.rowCount(); ++r)
+        out << m.text(r, field);
+    return out;
+}
+
+// A credit statement of the branch with its offices, loaded for 31/12/2014.
+bool open(StatementModel &m, const QString &branch, const QDate &date = Dec2014)
+{
+    const auto o = m.offices(branch);
+    return o.ok && m.buildRows(branch, o.codes) && m.load(branch, date);
+}
+} // namespace
+
+class tst_statementform : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void mainBranchGivesOfficeBlocks();
+    void officesOfABranch_data();
+    void officesOfABranch();
+    void ledgerFigure_data();
+    void ledgerFigure();
+    void loadShowsStoredAmountsAndTheirSum();
+    void checks_data();
+    void checks();
+    void negativeAmountIsRefusedNamingTheRow();
+    void saveReplacesOnlyItsOwnSlice();
+    void failedSaveKeepsStoredRows();
+    void amountsStayWithTheirKeys();
+    void sameBranchAndDateAgainKeepsTypedAmounts();
+    void malformedListIsReported();
+
+private:
+    TestDatabase *m_db = nullptr;
+};
+
+void tst_statementform::init()
+{
+    m_db = new TestDatabase;
+    seedAdjusting(*m_db);
+}
+
+void tst_statementform::cleanup()
+{
+    delete m_db;
+    m_db = nullptr;
+}
+
+void tst_statementform::mainBranchGivesOfficeBlocks()
+{
+    StatementModel m(AdjustingStatement(true));
+    const auto o = m.offices("00105");
+    QVERIFY(o.ok);
+    QVERIFY(m.buildRows("00105", o.codes));
+    QCOMPARE(m.rowCount(), 9);
+    QCOMPARE(column(m, Serial), QString("1 2 3 4 5 6 7 8 9").split(' '));
+    // Heads in the order of their number (2 before 10), once per office; debit heads never.
+    QCOMPARE(column(m, Code), QString("ADH1 ADH2 ADH10 ADH1 ADH2 ADH10 ADH1 ADH2 ADH10").split(' '));
+    QCOMPARE(column(m, Office),
+             QString("00105 00105 00105 00201 00201 00201 00202 00202 00202").split(' '));
+    QCOMPARE(m.text(2, Name), QStringLiteral("Sundry deposits"));
+
+    StatementModel debit(AdjustingStatement(false));
+    QVERIFY(debit.buildRows("00301", {"00301"}));
+    QCOMPARE(column(debit, Code), QStringList({"ADH3", "ADH4"}));
+}
+
+void tst_statementform::officesOfABranch_data()
+{
+    QTest::addColumn<QString>("branch");
+    QTest::addColumn<int>("kept");          // offices added to those the fixture has
+    QTest::addColumn<QStringList>("codes");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("no link") << "00301" << 0 << QStringList{"00301"} << QString();
+    QTest::newRow("kept office") << "00201" << 0 << QStringList{}
+                                 << "This branch don't holds record, Select main branch.";
+    // More than four kept offices: every one of them is covered.
+    QTest::newRow("six offices") << "00105" << 4
+                                 << QStringList{"00105", "00201", "00202", "00401", "00402", "00403", "00404"}
+                                 << QString();
+}
+
+void tst_statementform::officesOfABranch()
+{
+    QFETCH(QString, branch);
+    QFETCH(int, kept);
+    QFETCH(QStringList, codes);
+    QFETCH(QString, refusal);
+    for (int i = 1; i <= kept; ++i) {
+        const QString code = QStringLiteral("0040%1").arg(i);
+        seedBranch(*m_db, code, "Office " + code, 3);
+        m_db->exec("INSERT INTO TBL_MAIN_BRANCH VALUES ('00105', ?)", {code});
+    }
+    StatementModel m(AdjustingStatement(true));
+    const auto o = m.offices(branch);
+    QCOMPARE(o.ok, refusal.isEmpty());
+    QCOMPARE(o.message, refusal);
+    QCOMPARE(o.codes, codes);
+    if (o.ok) {
+        QVERIFY(m.buildRows(branch, o.codes));
+        QCOMPARE(m.rowCount(), int(codes.size()) * 3);
+    }
+}
+
+void tst_statementform::ledgerFigure_data()
+{
+    QTest::addColumn<bool>("credit");
+    QTest::addColumn<QString>("branch");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("credit of 00105") << true << "00105" << "1000.00";
+    QTest::newRow("no ledger row") << true << "00301" << "0";
+    QTest::newRow("debit, no ledger row") << false << "00105" << "0";
+}
+
+void tst_statementform::ledgerFigure()
+{
+    QFETCH(bool, credit);
+    QFETCH(QString, branch);
+    QFETCH(QString, shown);
+    MessageLog log;
+    StatementModel m(AdjustingStatement(credit));
+    QVERIFY(open(m, branch));
+    QCOMPARE(m.ledgerText(0), shown);
+    QCOMPARE(m.enteredText(0), QStringLiteral("0.00"));
+    QCOMPARE(m.differenceText(0), Money::parse(shown).toFixed());
+    QCOMPARE(log.count(), 0);
+}
+
+void tst_statementform::loadShowsStoredAmountsAndTheirSum()
+{
+    m_db->exec("INSERT INTO TBL_ADJ_ENTRIES VALUES ('00105','ADH1','Cr','2014-12-31','00105',150000)");
+    m_db->exec("INSERT INTO TBL_ADJ_ENTRIES VALUES ('00105','ADH2','Cr','2014-12-31','00201',25050)");
+    // A head moved to the other type after it was saved still shows; an unknown head does not.
+    m_db->exec("INSERT INTO TBL_ADJ_ENTRIES VALUES ('00105','ADH10','Dr','2014-12-31','00202',700)");
+    m_db->exec("INSERT INTO TBL_ADJ_ENTRIES VALUES ('00105','ADH3','Dr','2014-12-31','00105',999)");
+    // Another date and another branch.
+    m_db->exec("INSERT INTO TBL_ADJ_ENTRIES VALUES ('00105','ADH1','Cr','2015-12-31','00105',1)");
+    m_db->exec("INSERT INTO TBL_ADJ_ENTRIES VALUES ('00301','ADH1','Cr','2014-12-31','00301',1)");
+
+    StatementModel m(AdjustingStatement(true));
+    QVERIFY(open(m, "00105"));
+    QCOMPARE(column(m, Amount), QStringList({"1500", "", "", "", "250.5", "", "", "", "7"}));
+    // The entered total is what the rows hold, never the ledger figure.
+    QCOMPARE(m.ledgerText(0), QStringLiteral("1000.00"));
+    QCOMPARE(m.enteredText(0), QStringLiteral("1757.50"));
+    QCOMPARE(m.differenceText(0), QStringLiteral("-757.50"));
+    QCOMPARE(m.check().message, QStringLiteral("Total balances should be equal"));
+}
+
+void tst_statementform::checks_data()
+{
+    QTest::addColumn<QString>("branch");
+    QTest::addColumn<QStringList>("amounts");   // rows 0, 1, 2 ...
+    QTest::addColumn<int>("verdict");           // StatementModel::Verdict::Kind
+    QTest::addColumn<QString>("message");
+    const int save = int(StatementModel::Verdict::Kind::Save);
+    const int refuse = int(StatementModel::Verdict::Kind::Refuse);
+    const int clear = int(StatementModel::Verdict::Kind::Clear);
+    QTest::newRow("agrees") << "00105" << QStringList{"600", "", "", "400"} << save << QString();
+    QTest::newRow("exact at two decimals") << "00105" << QStringList{"999.7", "0.1", "0.2"} << save << QString();
+    QTest::newRow("differs") << "00105" << QStringList{"600", "", "", "399.99"} << refuse
+                             << "Total balances should be equal";
+    QTest::newRow("zero ledger, nothing typed") << "00301" << QStringList{} << clear << QString();
+    QTest::newRow("zero ledger, amounts typed") << "00301" << QStringList{"5"} << refuse
+                                                << "Total balances should be equal";
+    QTest::newRow("zero ledger, amounts cancel") << "00301" << QStringList{"5", "-5"} << clear << QString();
+}
+
+void tst_statementform::checks()
+{
+    QFETCH(QString, branch);
+    QFETCH(QStringList, amounts);
+    QFETCH(int, verdict);
+    QFETCH(QString, message);
+    StatementModel m(AdjustingStatement(true));
+    QVERIFY(open(m, branch));
+    for (int r = 0; r < amounts.size(); ++r)
+        m.setAmount(r, Amount, amounts[r]);
+    const auto v = m.check();
+    QCOMPARE(int(v.kind), verdict);
+    QCOMPARE(v.message, message);
+    if (v.kind == StatementModel::Verdict::Kind::Save)
+        QCOMPARE(m.differenceText(0), QStringLiteral("0.00"));
+}
+
+void tst_statementform::negativeAmountIsRefusedNamingTheRow()
+{
+    StatementModel m(AdjustingStatement(true));
+    QVERIFY(open(m, "00105"));
+    m.setAmount(0, Amount, "1050");
+    m.setAmount(4, Amount, "-50");
+    m.setAmount(5, Amount, "0");
+    const auto v = m.check();
+    QCOMPARE(v.kind, StatementModel::Verdict::Kind::Refuse);
+    QCOMPARE(v.message, QStringLiteral("Sl. No. 5 (ADH2, 00201): Amount in Tk. -50.00 is not above zero, and only "
+                                       "amounts above zero are saved. Correct the row before saving."));
+    QCOMPARE(v.row, 4);
+    QCOMPARE(v.field, int(Amount));
+}
+
+void tst_statementform::saveReplacesOnlyItsOwnSlice()
+{
+    const QStringList others = {
+        "INSERT INTO TBL_ADJ_ENTRIES VALUES ('00105','ADH3','Dr','2014-12-31','00105',5000)",   // debit
+        "INSERT INTO TBL_ADJ_ENTRIES VALUES ('00105','ADH1','Cr','2015-12-31','00105',6000)",   // other date
+        "INSERT INTO TBL_ADJ_ENTRIES VALUES ('00301','ADH1','Cr','2014-12-31','00301',7000)",   // other branch
+    };
+    for (const QString &sql : others)
+        m_db->exec(sql);
+    m_db->exec("INSERT INTO TBL_ADJ_ENTRIES VALUES ('00105','ADH2','Cr','2014-12-31','00105',8000)");
+    // A stale row of an office no longer kept goes with the slice.
+    m_db->exec("INSERT INTO TBL_ADJ_ENTRIES VALUES ('00105','ADH1','Cr','2014-12-31','00999',9000)");
+
+    StatementModel m(AdjustingStatement(true));
+    QVERIFY(open(m, "00105"));
+    m.setAmount(1, Amount, "");         // the stored 80.00 is emptied
+    m.setAmount(0, Amount, "700.25");
+    m.setAmount(5, Amount, "0");
+    m.setAmount(8, Amount, "299.75");
+    QCOMPARE(m.check().kind, StatementModel::Verdict::Kind::Save);
+
+    const auto plan = m.savePlan("00105", Dec2014);
+    QCOMPARE(plan.deleteParams, (QVariantList{"00105", Dec2014, "Cr"}));
+    QCOMPARE(plan.rows.size(), 2);
+    QVERIFY(m.save("00105", Dec2014));
+
+    QCOMPARE(m_db->count("TBL_ADJ_ENTRIES"), 5);
+    QSqlQuery q;
+    QVERIFY(appState().db.run(q, "SELECT STR_BRANCH_CODE, STR_ADJUST_HEAD_CODE, STR_ADJUST_TYPE, DT_CLOSING_DATE, "
+                                 "STR_OTHER_BRANCH_CODE, CR_BALANCE_AMOUNT FROM TBL_ADJ_ENTRIES "
+                                 "WHERE STR_ADJUST_TYPE = 'Cr' AND STR_BRANCH_CODE = '00105' "
+                                 "AND DT_CLOSING_DATE = '2014-12-31' ORDER BY CR_BALANCE_AMOUNT"));
+    QStringList saved;
+    while (q.next()) {
+        QStringList f;
+        for (int i = 0; i < 6; ++i)
+            f << q.value(i).toString();
+        saved << f.join(',');
+    }
+    QCOMPARE(saved, QStringList({"00105,ADH10,Cr,2014-12-31,00202,29975", "00105,ADH1,Cr,2014-12-31,00105,70025"}));
+    for (const QString &sql : others) {
+        const QString values = sql.section("VALUES ", 1);
+        QCOMPARE(m_db->count("TBL_ADJ_ENTRIES", "(STR_BRANCH_CODE, STR_ADJUST_HEAD_CODE, STR_ADJUST_TYPE, "
+                                                "DT_CLOSING_DATE, STR_OTHER_BRANCH_CODE, CR_BALANCE_AMOUNT) = "
+                                                + values),
+                 1);
+    }
+}
+
+void tst_statementform::failedSaveKeepsStoredRows()
+{
+    MessageLog log;
+    m_db->exec("INSERT INTO TBL_ADJ_ENTRIES VALUES ('00105','ADH1','Cr','2014-12-31','00105',100000)");
+    // The disk fills up on the second row.
+    m_db->exec("CREATE TRIGGER full BEFORE INSERT ON TBL_ADJ_ENTRIES WHEN NEW.STR_ADJUST_HEAD_CODE = 'ADH2' "
+               "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
+    StatementModel m(AdjustingStatement(true));
+    QVERIFY(open(m, "00105"));
+    m.setAmount(0, Amount, "600");
+    m.setAmount(1, Amount, "400");
+    QVERIFY(!m.save("00105", Dec2014));
+    QVERIFY(log.last().startsWith("The record was not saved; the figures stored before are kept."));
+    QVERIFY(log.last().contains("database or disk is full"));
+    QCOMPARE(m_db->count("TBL_ADJ_ENTRIES"), 1);
+    QCOMPARE(m_db->scalar("SELECT CR_BALANCE_AMOUNT FROM TBL_ADJ_ENTRIES").toLongLong(), 100000);
+}
+
+void tst_statementform::amountsStayWithTheirKeys()
+{
+    StatementModel m(AdjustingStatement(true));
+    QVERIFY(open(m, "00105"));
+    m.setAmount(1, Amount, "20");     // ADH2 of 00105
+    m.setAmount(5, Amount, "60");     // ADH10 of 00201
+    m.setAmount(7, Amount, "80");     // ADH2 of 00202
+    // A new head numbered between the others, and 00201 no longer kept.
+    m_db->exec("INSERT INTO TBL_ADJ_HEAD VALUES ('ADH5', 'Interest payable', 'Cr')");
+    m_db->exec("DELETE FROM TBL_MAIN_BRANCH WHERE STR_CTRL_BR_CODE = '00201'");
+    const auto o = m.offices("00105");
+    QVERIFY(m.buildRows("00105", o.codes));
+    QCOMPARE(column(m, Code), QString("ADH1 ADH2 ADH5 ADH10 ADH1 ADH2 ADH5 ADH10").split(' '));
+    QCOMPARE(column(m, Amount), QStringList({"", "20", "", "", "", "80", "", ""}));
+    QCOMPARE(m.entered(0), Money::parse("100"));
+}
+
+void tst_statementform::sameBranchAndDateAgainKeepsTypedAmounts()
+{
+    m_db->exec("INSERT INTO TBL_ADJ_ENTRIES VALUES ('00105','ADH1','Cr','2014-12-31','00105',30000)");
+    m_db->exec("INSERT INTO TBL_ADJ_ENTRIES VALUES ('00105','ADH1','Cr','2015-12-31','00105',40000)");
+    StatementModel m(AdjustingStatement(true));
+    QVERIFY(open(m, "00105"));
+    QCOMPARE(m.text(0, Amount), QStringLiteral("300"));
+    m.setAmount(0, Amount, "1000");
+    // Back to the window: the branch is checked again and the date accepted again.
+    m_db->exec("UPDATE TBL_CLOSING_ENTRIES SET CR_ACCOUNT_FIGURE = 120000 WHERE STR_BRANCH_CODE = '00105'");
+    QVERIFY(open(m, "00105"));
+    QCOMPARE(m.text(0, Amount), QStringLiteral("1000"));
+    QCOMPARE(m.ledgerText(0), QStringLiteral("1200.00"));
+    // Another date reads its own stored rows.
+    QVERIFY(open(m, "00105", QDate(2015, 12, 31)));
+    QCOMPARE(m.text(0, Amount), QStringLiteral("400"));
+    // After a clear the stored rows are read again.
+    m.clear();
+    QVERIFY(open(m, "00105"));
+    QCOMPARE(m.text(0, Amount), QStringLiteral("300"));
+}
+
+void tst_statementform::malformedListIsReported()
+{
+    MessageLog log;
+    appState().AdjCrList = "'L2001','L2002'";
+    BuildCheckSql();
+    StatementModel m(AdjustingStatement(true));
+    QVERIFY(m.ledgerProblem().contains("\"adjcr\""));
+    const auto o = m.offices("00105");
+    QVERIFY(m.buildRows("00105", o.codes));
+    QVERIFY(!m.load("00105", Dec2014));
+    QVERIFY(!m.isLoaded());
+    QCOMPARE(log.texts(), QStringList{m.ledgerProblem()});
+    QCOMPARE(m.ledgerText(0), QString());
+}
+
+QTEST_MAIN(tst_statementform)
+#include "tst_statementform.moc"
