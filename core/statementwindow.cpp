@@ -31,8 +31,11 @@ void StatementWindow::bind()
     c.exit = findChild<QAbstractButton *>(QStringLiteral("cmdExit"));
     setupEntry(c, appState().BranchTypeList);
 
-    if (auto *title = findChild<QLabel *>(QStringLiteral("Label1")); title && !desc.title.isEmpty())
-        title->setText(desc.title);
+    if (auto *title = findChild<QLabel *>(QStringLiteral("Label1"))) {
+        StyleTitleLabel(title);
+        if (!desc.title.isEmpty())
+            title->setText(desc.title);
+    }
     if (auto *account = findChild<QLabel *>(QStringLiteral("lblaccount"))) {
         account->setText(desc.accountList
                              ? QStringLiteral("A/C : ") + ConfigList::display(appState().*(desc.accountList))
