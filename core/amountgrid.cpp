@@ -2,6 +2,7 @@
 
 #include "modgeneral.h"
 
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -224,6 +225,16 @@ void AmountGrid::resizeEvent(QResizeEvent *event)
         placeEditor();
 }
 
+void AmountGrid::focusInEvent(QFocusEvent *event)
+{
+    QTableWidget::focusInEvent(event);
+    const bool tabbed = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    if (!tabbed || rowCount() == 0 || firstAmountColumn() < 0)
+        return;
+    const int row = currentRow() >= 0 ? currentRow() : 0;
+    editCell(row, isAmountColumn(currentColumn()) ? currentColumn() : firstAmountColumn());
+}
+
 int AmountGrid::firstAmountColumn() const
 {
     const QList<int> a = amountColumns();
@@ -291,6 +302,15 @@ bool AmountGrid::eventFilter(QObject *watched, QEvent *event)
                 if (m_editRow > 0)
                     moveTo(m_editRow - 1, m_editColumn);
                 return true;
+            case Qt::Key_Tab:
+            case Qt::Key_Backtab: {
+                // The editor lives inside the grid: move on from the grid
+                // itself, so Tab follows the window's order.
+                const bool forward = k->key() == Qt::Key_Tab && !(k->modifiers() & Qt::ShiftModifier);
+                setFocus(Qt::OtherFocusReason);
+                focusNextPrevChild(forward);
+                return true;
+            }
             case Qt::Key_Right:
                 if (m_walk == Walk::AcrossRow) {
                     walkNext();

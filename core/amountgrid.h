@@ -74,6 +74,8 @@ signals:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    // Tabbing into the grid opens the editor; Tab in the editor leaves the grid.
+    void focusInEvent(QFocusEvent *event) override;
 
 private:
     void recompute(int row);

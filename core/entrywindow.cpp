@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QSqlQuery>
 #include <QTimer>
 
 namespace {
@@ -124,7 +125,8 @@ bool EntryWindow::checkBranch()
     }
     if (m_c.branchName)
         m_c.branchName->setText(rs.text(QStringLiteral("STR_BRANCH_NAME")));
-    forgetLoaded();
+    if (!m_recheckKeepsLoaded || m_loadedBranch.compare(code.trimmed(), Qt::CaseInsensitive) != 0)
+        forgetLoaded();
     if (!branchFound(code)) {
         focusLater(m_c.branch);
         return false;
@@ -237,7 +239,9 @@ void EntryWindow::onActivated()
     if (!m_recheckOnActivate || m_busy || branchText().isEmpty())
         return;
     m_busy = true;
+    m_activating = true;
     checkBranch();
+    m_activating = false;
     m_busy = false;
 }
 
@@ -319,17 +323,49 @@ bool EntryWindow::eventFilter(QObject *watched, QEvent *event)
 bool ReplaceRows(const QString &deleteSql, const QVariantList &deleteParams, const QString &insertSql,
                  const QList<QVariantList> &rows)
 {
+    return ReplaceRows(QList<RowReplace>{{deleteSql, deleteParams, insertSql, rows}});
+}
+
+bool ReplaceRows(const QList<RowReplace> &replaces)
+{
     DbConnection &db = appState().db;
     Transaction tx(db);
-    bool ok = tx.isActive() && db.execute(deleteSql, deleteParams);
-    for (int i = 0; ok && i < rows.size(); ++i)
-        ok = db.execute(insertSql, rows[i]);
-    if (ok)
-        ok = tx.commit();
+    bool ok = tx.isActive();
+    QSqlError error = db.lastError();
+    for (int p = 0; ok && p < replaces.size(); ++p) {
+        const RowReplace &r = replaces[p];
+        if (!r.deleteSql.isEmpty() && !db.execute(r.deleteSql, r.deleteParams)) {
+            ok = false;
+            error = db.lastError();
+            break;
+        }
+        if (r.rows.isEmpty())
+            continue;
+        // Prepared once: a ledger of a thousand accounts saves in milliseconds.
+        QSqlQuery q(db.handle());
+        if (!q.prepare(r.insertSql)) {
+            ok = false;
+            error = q.lastError();
+            break;
+        }
+        for (const QVariantList &row : r.rows) {
+            for (int i = 0; i < row.size(); ++i)
+                q.bindValue(i, DbConnection::toDb(row[i]));
+            if (!q.exec()) {
+                ok = false;
+                error = q.lastError();
+                break;
+            }
+        }
+    }
+    if (ok && !tx.commit()) {
+        ok = false;
+        error = db.lastError();
+    }
     if (!ok) {
         tx.rollback();
         Messages::critical(QStringLiteral("The record was not saved; the figures stored before are kept.\n\n")
-                           + dbFailureText(db.lastError()));
+                           + dbFailureText(error));
     }
     return ok;
 }

@@ -56,6 +56,10 @@ protected:
     void setDateNeedsBranch(bool on) { m_dateNeedsBranch = on; }
     // Where the focus goes when the window opens (the branch box by default).
     void setFirstFocus(QWidget *w) { m_firstFocus = w; }
+    // For windows that show no ledger figure (they write the ledger): a
+    // re-check of the branch whose figures are on screen keeps them loaded,
+    // so returning to the window never forces a reload over typed amounts.
+    void setRecheckKeepsLoaded(bool on) { m_recheckKeepsLoaded = on; }
 
     // A branch was found: refuse it (return false) or take it (fill rows,
     // focus the date). The name is already shown.
@@ -70,6 +74,8 @@ protected:
     void markLoaded(const QString &branch, const QDate &date);
     void forgetLoaded();
     bool isLoadedForScreen() const;
+    // True while the branch is checked again because the user came back to the window.
+    bool recheckingOnActivation() const { return m_activating; }
     // The generic first checks of a save, in order: branch, date, and the
     // ledger of the branch and date on screen. Shows the message and moves
     // the focus as the windows do.
@@ -97,7 +103,9 @@ private:
     bool m_proposeClosingDate = true;
     bool m_dateNeedsBranch = true;
     QPointer<QWidget> m_firstFocus;
+    bool m_recheckKeepsLoaded = false;
     bool m_busy = false;
+    bool m_activating = false;
     bool m_shown = false;
     QString m_loadedBranch;
     QDate m_loadedDate;
@@ -108,3 +116,15 @@ private:
 // failure nothing changes, the user is told, and the answer is false.
 bool ReplaceRows(const QString &deleteSql, const QVariantList &deleteParams,
                  const QString &insertSql, const QList<QVariantList> &rows);
+
+// One key's replacement: its rows deleted, the new rows inserted.
+struct RowReplace
+{
+    QString deleteSql;
+    QVariantList deleteParams;
+    QString insertSql;
+    QList<QVariantList> rows;
+};
+// Several replacements in one transaction, in order (a save that also
+// refreshes a row depending on the rows it wrote): all or nothing.
+bool ReplaceRows(const QList<RowReplace> &replaces);
