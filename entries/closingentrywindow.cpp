@@ -1,0 +1,297 @@
+#include "closingentrywindow.h"
+
+#include "closingledger.h"
+#include "core/appstate.h"
+#include "core/messages.h"
+#include "core/modgeneral.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+
+ClosingEntryWindow::ClosingEntryWindow(QWidget *parent) : EntryWindow(parent) {}
+
+void ClosingEntryWindow::setupClosing(const Setup &setup)
+{
+    m_s = setup;
+    // These windows write the ledger and show none: coming back to the
+    // window re-checks the branch without forcing a reload of its figures.
+    setRecheckKeepsLoaded(true);
+    for (int i = 0; i < 2; ++i) {
+        const Side &s = m_s.sides[i];
+        AmountGrid *g = s.grid;
+        g->setColumns(m_s.columns);
+        g->horizontalHeader()->setSectionResizeMode(m_s.nameColumn, QHeaderView::Stretch);
+        g->setEditorName(s.editorName);
+        g->setAvailable(false);
+        connect(g, &AmountGrid::amountEdited, this, [this, i] { showTotal(i, true); });
+        connect(g, &QTableWidget::cellClicked, this, [this, i](int row, int column) {
+            if (column == m_s.nameColumn)
+                showSubTotal(i, row);
+        });
+        connect(g, &QTableWidget::currentCellChanged, this, [this, i](int row) { showCurrentRow(i, row); });
+        connect(s.check, &QLineEdit::textChanged, this, [this, i] { recomputeDifference(i, false); });
+        s.check->installEventFilter(this);
+    }
+    connect(grid(0), &AmountGrid::walkedPastEnd, this, [this] {
+        if (grid(1)->isEnabled() && grid(1)->rowCount() > 0)
+            grid(1)->editCell(0, m_s.amountColumn);
+    });
+    connect(grid(1), &AmountGrid::walkedPastEnd, this, [this] { walkedPastSecond(); });
+    setupEntry(m_s.entry, m_s.branchTypes);
+}
+
+QString ClosingEntryWindow::classes() const
+{
+    return QString(m_s.sides[0].accountClass) + m_s.sides[1].accountClass;
+}
+
+Money ClosingEntryWindow::totalOf(int side) const
+{
+    return grid(side)->total(m_s.amountColumn);
+}
+
+Money ClosingEntryWindow::ownPart(int side) const
+{
+    Q_UNUSED(side);
+    return {};
+}
+
+Money ClosingEntryWindow::differenceOf(int i) const
+{
+    return Money::parse(side(i).check->text()) - totalOf(i) - ownPart(i);
+}
+
+void ClosingEntryWindow::recomputeDifference(int i, bool fixedForm)
+{
+    if (m_clearing)
+        return;
+    const Money d = differenceOf(i);
+    side(i).difference->setText(fixedForm ? d.toFixed() : d.toPlain());
+}
+
+void ClosingEntryWindow::showTotal(int i, bool fixedForm)
+{
+    const Money t = totalOf(i);
+    side(i).total->setText(fixedForm ? t.toFixed() : t.toPlain());
+    recomputeDifference(i, false);
+}
+
+void ClosingEntryWindow::showCurrentRow(int i, int row)
+{
+    if (row < 0)
+        return;
+    side(i).current->setText(grid(i)->text(row, m_s.codeColumn) + QStringLiteral(" - ")
+                             + grid(i)->text(row, m_s.nameColumn));
+}
+
+void ClosingEntryWindow::subTotalGroup(int i, const QString &parent, QStringList &parents, QString &caption) const
+{
+    Q_UNUSED(i);
+    parents = QStringList{parent};
+    // A chart without the parent's own row shows its code.
+    caption = ClosingLedger::nameOf(parent).value_or(parent);
+}
+
+void ClosingEntryWindow::showSubTotal(int i, int row)
+{
+    const auto parent = ClosingLedger::parentOf(grid(i)->text(row, m_s.codeColumn));
+    if (!parent)
+        return;
+    QStringList parents;
+    QString caption;
+    subTotalGroup(i, *parent, parents, caption);
+    if (!parents.isEmpty())
+        ShowSubTotal(parents, grid(i), caption, m_s.codeColumn, m_s.amountColumn);
+}
+
+void ClosingEntryWindow::listMissing(int side)
+{
+    Q_UNUSED(side);
+    grid(0)->setAvailable(false);
+    grid(1)->setAvailable(false);
+}
+
+int ClosingEntryWindow::DisplayLAClosingEntries(const QString &branch)
+{
+    QList<ClosingLedger::Account> lists[2];
+    for (int k = 0; k < 2; ++k) {
+        const int i = m_s.order[k];
+        if (!ClosingLedger::accounts(side(i).accountClass, branch, lists[i])) {
+            listMissing(i);
+            return 2;
+        }
+        if (lists[i].isEmpty()) {
+            Messages::inform(side(i).noAccounts);
+            listMissing(i);
+            return 2;
+        }
+    }
+    for (int k = 0; k < 2; ++k) {
+        const int i = m_s.order[k];
+        QList<AmountGrid::Row> rows;
+        rows.reserve(lists[i].size());
+        int serial = 0;
+        for (const ClosingLedger::Account &a : lists[i]) {
+            QStringList texts;
+            if (m_s.numbered)
+                texts << QString::number(++serial);
+            texts << a.code << a.name;
+            rows.append({a.code, texts});
+        }
+        // Amounts stay with their accounts, whatever the new list.
+        grid(i)->setRows(rows);
+        grid(i)->setAvailable(true);
+    }
+    return 1;
+}
+
+bool ClosingEntryWindow::branchFound(const QString &code)
+{
+    if (DisplayLAClosingEntries(code) != 1) {
+        m_acceptedBranch.clear();
+        forgetLoaded();
+        for (int i = 0; i < 2; ++i) {
+            side(i).total->clear();
+            side(i).check->clear();
+        }
+        return false;
+    }
+    m_acceptedBranch = code.trimmed();
+    // A refill can drop accounts: a total on show follows the grid.
+    for (int i = 0; i < 2; ++i)
+        if (!side(i).total->text().isEmpty() && Money::parse(side(i).total->text()) != totalOf(i))
+            showTotal(i, false);
+    // Coming back to figures already on screen, the user goes on where they
+    // were: leaving the date box would reload the saved figures over theirs.
+    if (!(recheckingOnActivation() && isLoadedForScreen()))
+        focusLater(controls().date);
+    return true;
+}
+
+void ClosingEntryWindow::dateAccepted(const std::optional<QDate> &date)
+{
+    for (int i = 0; i < 2; ++i) {
+        side(i).total->clear();
+        recomputeDifference(i, false);
+    }
+    // Figures are read for a branch the window has accepted, never for a
+    // code it refused.
+    const QString branch = branchText().trimmed();
+    if (date && !m_acceptedBranch.isEmpty() && branch.compare(m_acceptedBranch, Qt::CaseInsensitive) == 0) {
+        if (IsExistDisplayData(*date))
+            markLoaded(branch, *date);
+    }
+    if (grid(0)->isEnabled() && grid(0)->rowCount() > 0)
+        grid(0)->editCell(0, m_s.amountColumn);
+}
+
+bool ClosingEntryWindow::IsExistDisplayData(const QDate &date)
+{
+    QHash<QString, Money> saved;
+    const bool ok = ClosingLedger::figures(branchText(), date, classes(), saved);
+    if (!saved.isEmpty()) {
+        for (int k = 0; k < 2; ++k) {
+            AmountGrid *g = grid(m_s.order[k]);
+            for (int r = 0; r < g->rowCount(); ++r) {
+                const auto it = saved.constFind(g->key(r).toUpper());
+                if (it != saved.constEnd())
+                    g->setText(r, m_s.amountColumn, it->toPlain());
+            }
+        }
+    }
+    showTotal(m_s.order[0], false);
+    showTotal(m_s.order[1], false);
+    figuresLoaded();
+    return ok;
+}
+
+bool ClosingEntryWindow::valiedEntry()
+{
+    if (!checkBranchAndDateForSave())
+        return false;
+    if (totalOf(0).isZero() && totalOf(1).isZero()) {
+        // Nothing typed: nothing to save, and nothing is deleted.
+        clearEntry();
+        return false;
+    }
+    if (!checkEntries())
+        return false;
+    return checkAmountsSaved();
+}
+
+bool ClosingEntryWindow::checkAmountsSaved()
+{
+    // The totals counted every amount; the ledger keeps positive figures
+    // only. An amount the save would drop is refused rather than lost.
+    for (int k = 0; k < 2; ++k) {
+        AmountGrid *g = grid(m_s.order[k]);
+        for (int r = 0; r < g->rowCount(); ++r) {
+            bool ok = true;
+            const Money a = Money::parse(g->text(r, m_s.amountColumn), &ok);
+            QString why;
+            if (!ok)
+                why = QStringLiteral("is too large.");
+            else if (a.isNegative())
+                why = QStringLiteral("can not be negative.");
+            if (why.isEmpty())
+                continue;
+            Messages::inform(QStringLiteral("Amount of a/c head %1 %2").arg(g->key(r), why));
+            g->editCell(r, m_s.amountColumn);
+            return false;
+        }
+    }
+    return true;
+}
+
+void ClosingEntryWindow::save()
+{
+    if (!valiedEntry())
+        return;
+    QList<ClosingLedger::Figure> figures;
+    for (int k = 0; k < 2; ++k) {
+        const AmountGrid *g = grid(m_s.order[k]);
+        for (int r = 0; r < g->rowCount(); ++r)
+            figures.append({g->key(r), g->amount(r, m_s.amountColumn)});
+    }
+    if (!ClosingLedger::save(branchText(), *boxDate(), classes(), figures, appState().LoginUserName,
+                             QDateTime::currentDateTime(), m_s.copyGovtSecurities))
+        return;
+    Messages::inform(QStringLiteral("Record Saved Properly"));
+    clearEntry();
+}
+
+void ClosingEntryWindow::clearEntry()
+{
+    m_clearing = true;
+    EntryWindow::clearEntry();
+    grid(m_s.order[0])->clearAmounts();
+    grid(m_s.order[1])->clearAmounts();
+    for (int i = 0; i < 2; ++i)
+        side(i).difference->clear();
+    m_acceptedBranch.clear();
+    m_clearing = false;
+}
+
+void ClosingEntryWindow::enterMovesTo(QWidget *from, QWidget *to)
+{
+    m_enterTo.insert(from, to);
+    from->installEventFilter(this);
+}
+
+bool ClosingEntryWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(event);
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && m_enterTo.contains(watched)) {
+            m_enterTo.value(watched)->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+    } else if (event->type() == QEvent::KeyRelease) {
+        for (int i = 0; i < 2; ++i)
+            if (watched == side(i).check)
+                recomputeDifference(i, true);
+    }
+    return EntryWindow::eventFilter(watched, event);
+}

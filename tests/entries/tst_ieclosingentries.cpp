@@ -1,0 +1,338 @@
+#include "closingfixture.h"
+#include "entries/frmieclosingentries.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+struct IE
+{
+    frmIEClosingEntries *w;
+    QLineEdit *branch, *date, *checkIncome, *checkExpense, *profit, *loss;
+    QLabel *totalIncome, *totalExpense, *diffIncome, *diffExpense;
+    AmountGrid *income, *expense;
+    QPushButton *save;
+
+    explicit IE(frmIEClosingEntries *window) : w(window)
+    {
+        branch = w->findChild<QLineEdit *>("txtBRCode");
+        date = w->findChild<QLineEdit *>("TxtClosingDate");
+        checkIncome = w->findChild<QLineEdit *>("txtCheckTotalIncome");
+        checkExpense = w->findChild<QLineEdit *>("txtCheckTotalExpense");
+        profit = w->findChild<QLineEdit *>("txtprofit");
+        loss = w->findChild<QLineEdit *>("txtloss");
+        totalIncome = w->findChild<QLabel *>("lblTotalIncome");
+        totalExpense = w->findChild<QLabel *>("lblTotalExpense");
+        diffIncome = w->findChild<QLabel *>("lblDifferenceIncome");
+        diffExpense = w->findChild<QLabel *>("lblDifferenceExpense");
+        income = w->findChild<AmountGrid *>("gridIncome");
+        expense = w->findChild<AmountGrid *>("gridExpense");
+        save = w->findChild<QPushButton *>("CmdSave");
+    }
+    void enter(const QString &code)
+    {
+        branch->setFocus();
+        QTest::keyClicks(branch, code);
+        QTest::keyClick(branch, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        if (date->hasFocus())
+            QTest::keyClick(date, Qt::Key_Return);
+    }
+    QStringList codes(AmountGrid *g) const
+    {
+        QStringList out;
+        for (int r = 0; r < g->rowCount(); ++r)
+            out << g->text(r, 1);
+        return out;
+    }
+    // Types into a control-total box as a user does: entering it works out the profit or loss.
+    void typeCheck(QLineEdit *box, const QString &text)
+    {
+        box->setFocus();
+        box->selectAll();
+        if (text.isEmpty())
+            QTest::keyClick(box, Qt::Key_Backspace);
+        else
+            QTest::keyClicks(box, text);
+    }
+};
+} // namespace
+
+class tst_ieclosingentries : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void keyReturn_data();
+    void keyReturn();
+    void refusals_data();
+    void refusals();
+    void loadShowsProfitOrLossBox();
+    void failedWriteKeepsOldRows();
+    void branchTypeList2_data();
+    void branchTypeList2();
+    void missingExpenseAccounts();
+
+private:
+    TestDatabase *m_db = nullptr;
+};
+
+void tst_ieclosingentries::init()
+{
+    m_db = new TestDatabase;
+    seedClosingChart(*m_db);
+}
+
+void tst_ieclosingentries::cleanup()
+{
+    delete m_db;
+    m_db = nullptr;
+}
+
+void tst_ieclosingentries::keyReturn_data()
+{
+    QTest::addColumn<QString>("branch");
+    QTest::addColumn<QStringList>("incomeCodes");
+    QTest::addColumn<QStringList>("expenseCodes");
+    QTest::addColumn<QString>("incomeAmounts");
+    QTest::addColumn<QString>("expenseAmounts");
+    QTest::addColumn<QString>("afterLastRow");
+    QTest::addColumn<QString>("profit");
+    QTest::addColumn<QString>("loss");
+    QTest::addColumn<QString>("checkTotal");
+    QTest::addColumn<QStringList>("stored");
+
+    // Each branch has an old row of an account the other kind of office keeps:
+    // not shown, and gone after the save.
+    QTest::newRow("profit") << "00105" << QStringList{"I0101", "I0102", "I0201"} << QStringList{"E0101", "E0201"}
+                            << "I0101=600;I0102=400" << "E0101=800" << "txtprofit" << "200" << "" << "1000"
+                            << QStringList{"A0101=5000", "I0101=60000", "I0102=40000", "E0101=80000"};
+    QTest::newRow("loss") << "00018" << QStringList{"I0101", "I0102", "I0202"}
+                          << QStringList{"E0101", "E0201", "E0202"} << "I0202=500.5" << "E0201=500;E0202=300.25"
+                          << "txtloss" << "" << "299.75" << "800.25"
+                          << QStringList{"A0101=5000", "I0202=50050", "E0201=50000", "E0202=30025"};
+    QTest::newRow("even") << "00105" << QStringList{"I0101", "I0102", "I0201"} << QStringList{"E0101", "E0201"}
+                          << "I0101=0.1;I0201=0.2" << "E0201=0.3" << "txtCheckTotalIncome" << "" << "" << "0.3"
+                          << QStringList{"A0101=5000", "I0101=10", "I0201=20", "E0201=30"};
+}
+
+void tst_ieclosingentries::keyReturn()
+{
+    QFETCH(QString, branch);
+    QFETCH(QStringList, incomeCodes);
+    QFETCH(QStringList, expenseCodes);
+    QFETCH(QString, incomeAmounts);
+    QFETCH(QString, expenseAmounts);
+    QFETCH(QString, afterLastRow);
+    QFETCH(QString, profit);
+    QFETCH(QString, loss);
+    QFETCH(QString, checkTotal);
+    QFETCH(QStringList, stored);
+
+    seedFigure(*m_db, branch, "A0101", 5000);
+    seedFigure(*m_db, branch, branch == "00105" ? "I0202" : "I0201", 777);
+    MessageLog log;
+    frmIEClosingEntries window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    IE ie(&window);
+    QVERIFY(!ie.profit->isEnabled());
+    QVERIFY(!ie.loss->isEnabled());
+    ie.enter(branch);
+    QCOMPARE(ie.codes(ie.income), incomeCodes);
+    QCOMPARE(ie.codes(ie.expense), expenseCodes);
+    QCOMPARE(ie.income->editor()->objectName(), QStringLiteral("txtGridIncome"));
+    keyGrid(ie.income, amounts(incomeAmounts));
+    QCOMPARE(ie.expense->editor()->objectName(), QStringLiteral("txtGridExpense"));
+    keyGrid(ie.expense, amounts(expenseAmounts));
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(QApplication::focusWidget()->objectName(), afterLastRow);
+    QCOMPARE(ie.profit->text(), profit);
+    QCOMPARE(ie.loss->text(), loss);
+    QCOMPARE(ie.profit->isEnabled(), !profit.isEmpty());
+    QCOMPARE(ie.loss->isEnabled(), !loss.isEmpty());
+    if (afterLastRow != "txtCheckTotalIncome")
+        keyFocused(QString());   // Enter in the profit or loss box
+    QVERIFY(ie.checkIncome->hasFocus());
+    keyFocused(checkTotal);
+    QCOMPARE(ie.diffIncome->text(), QStringLiteral("0.00"));
+    QVERIFY(ie.checkExpense->hasFocus());
+    keyFocused(checkTotal);
+    QCOMPARE(ie.diffExpense->text(), QStringLiteral("0.00"));
+    QVERIFY(ie.save->hasFocus());
+    QTest::keyClick(ie.save, Qt::Key_Return);
+    QCOMPARE(log.texts(), QStringList{"Record Saved Properly"});
+    // Only income and expense rows are replaced; the profit or loss is stored nowhere.
+    QCOMPARE(storedFigures(branch), stored);
+    QCOMPARE(m_db->count("TBL_INVESTMENT_ENTRIES"), 0);
+    QCOMPARE(ie.branch->text(), QString());
+    QCOMPARE(ie.profit->text(), QString());
+    QCOMPARE(ie.loss->text(), QString());
+    QVERIFY(!ie.profit->isEnabled());
+    QVERIFY(!ie.loss->isEnabled());
+    QCOMPARE(ie.income->total(3), Money());
+    QCOMPARE(ie.date->text(), QStringLiteral("31/12/2014"));
+}
+
+void tst_ieclosingentries::refusals_data()
+{
+    QTest::addColumn<QString>("incomeAmounts");
+    QTest::addColumn<QString>("expenseAmounts");
+    QTest::addColumn<QString>("checkIncome");
+    QTest::addColumn<QString>("checkExpense");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");
+
+    QTest::newRow("no income total") << "I0101=100" << "E0101=50" << "" << "100"
+                                     << "Provide total Income for checking." << "txtCheckTotalIncome";
+    QTest::newRow("no expense total") << "I0101=100" << "E0101=50" << "100" << ""
+                                      << "Provide total Expense for checking." << "txtCheckTotalExpense";
+    QTest::newRow("income side") << "I0101=100" << "E0101=50" << "90" << "100" << "Check Income entries"
+                                 << "txtCheckTotalIncome";
+    QTest::newRow("expense side without profit") << "I0101=100" << "E0101=50" << "100" << "50"
+                                                 << "Check Expense entries" << "txtCheckTotalExpense";
+    QTest::newRow("loss left out") << "I0101=50" << "E0101=100" << "50" << "100" << "Check Income entries"
+                                   << "txtCheckTotalIncome";
+    QTest::newRow("negative amount") << "I0101=100;I0102=-10" << "E0101=90" << "90" << "90"
+                                     << "Amount of a/c head I0102 can not be negative." << "txtGridIncome";
+    QTest::newRow("nothing typed") << "" << "" << "" << "" << "" << "txtBRCode";
+}
+
+void tst_ieclosingentries::refusals()
+{
+    QFETCH(QString, incomeAmounts);
+    QFETCH(QString, expenseAmounts);
+    QFETCH(QString, checkIncome);
+    QFETCH(QString, checkExpense);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+
+    seedFigure(*m_db, "00105", "I0202", 777);   // head office account: not on screen, gone only by a save
+    MessageLog log;
+    frmIEClosingEntries window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    IE ie(&window);
+    ie.enter("00105");
+    keyGrid(ie.income, amounts(incomeAmounts));
+    keyGrid(ie.expense, amounts(expenseAmounts));
+    ie.typeCheck(ie.checkIncome, checkIncome);
+    ie.typeCheck(ie.checkExpense, checkExpense);
+    QTest::mouseClick(ie.save, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QCOMPARE(log.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+    QCOMPARE(storedFigures("00105"), QStringList{"I0202=777"});
+}
+
+void tst_ieclosingentries::loadShowsProfitOrLossBox()
+{
+    seedFigure(*m_db, "00105", "I0101", 150000);
+    seedFigure(*m_db, "00105", "E0101", 120050);
+    MessageLog log;
+    frmIEClosingEntries window;
+    window.resize(1200, 800);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    IE ie(&window);
+    ie.enter("00105");
+    // The serial column is there but never seen; amounts are in column 3.
+    QCOMPARE(ie.income->columnCount(), 4);
+    QVERIFY(ie.income->isColumnHidden(0));
+    QCOMPARE(ie.income->text(2, 0), QStringLiteral("3"));
+    QCOMPARE(ie.income->text(0, 3), QStringLiteral("1500"));
+    QCOMPARE(ie.totalIncome->text(), QStringLiteral("1500"));
+    QCOMPARE(ie.totalExpense->text(), QStringLiteral("1200.5"));
+    QCOMPARE(ie.diffExpense->text(), QStringLiteral("-1200.5"));
+    // Income above expense: the profit box is offered, its text untouched until it is entered.
+    QVERIFY(ie.profit->isEnabled());
+    QVERIFY(!ie.loss->isEnabled());
+    QCOMPARE(ie.profit->text(), QString());
+    ie.profit->setFocus();
+    QCOMPARE(ie.profit->text(), QStringLiteral("299.5"));
+    QCOMPARE(ie.diffExpense->text(), QStringLiteral("-1500"));
+
+    // A click on a description shows its parent group's sub-total.
+    const QRect cell = ie.expense->visualRect(ie.expense->model()->index(0, 2));
+    QTest::mouseClick(ie.expense->viewport(), Qt::LeftButton, {}, cell.center());
+    QCOMPARE(log.texts(), QStringList{"Sub Total of  Interest paid : 1200.5"});
+    QVERIFY(!ie.expense->isEditing());
+    QTest::mouseClick(ie.expense->viewport(), Qt::LeftButton, {},
+                      ie.expense->visualRect(ie.expense->model()->index(0, 3)).center());
+    QVERIFY(ie.expense->editor()->hasFocus());
+}
+
+void tst_ieclosingentries::failedWriteKeepsOldRows()
+{
+    seedFigure(*m_db, "00105", "I0101", 10000);
+    seedFigure(*m_db, "00105", "E0101", 5000);
+    m_db->exec("CREATE TRIGGER expense_refused BEFORE INSERT ON TBL_CLOSING_ENTRIES "
+               "WHEN NEW.STR_ACCOUNT_CODE = 'E0201' BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END");
+    MessageLog log;
+    frmIEClosingEntries window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    IE ie(&window);
+    ie.enter("00105");
+    keyGrid(ie.income, amounts("I0101=300"));
+    keyGrid(ie.expense, amounts("E0101=;E0201=200"));
+    keyFocused(QString());
+    keyFocused("300");
+    keyFocused("300");
+    QTest::keyClick(ie.save, Qt::Key_Return);
+    QCOMPARE(log.count(), 1);
+    QVERIFY(log.last().startsWith("The record was not saved"));
+    QCOMPARE(storedFigures("00105"), (QStringList{"I0101=10000", "E0101=5000"}));
+    QCOMPARE(ie.branch->text(), QStringLiteral("00105"));
+}
+
+void tst_ieclosingentries::branchTypeList2_data()
+{
+    QTest::addColumn<QString>("list2");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("regional office allowed") << "0,1,2,3,4,5,6" << QStringList();
+    QTest::newRow("regional office outside the list")
+        << "0,1,2" << QStringList{"Please provide proper branch code"};
+}
+
+void tst_ieclosingentries::branchTypeList2()
+{
+    QFETCH(QString, list2);
+    QFETCH(QStringList, messages);
+    appState().BranchTypeList = "0";   // the other list does not apply here
+    appState().BranchTypeList2 = list2;
+    MessageLog log;
+    frmIEClosingEntries window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    IE ie(&window);
+    ie.enter("00301");
+    QCOMPARE(log.texts(), messages);
+    QCOMPARE(ie.income->isEnabled(), messages.isEmpty());
+}
+
+void tst_ieclosingentries::missingExpenseAccounts()
+{
+    MessageLog log;
+    frmIEClosingEntries window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    IE ie(&window);
+    ie.enter("00105");
+    QVERIFY(ie.income->isEnabled());
+    QVERIFY(ie.expense->isEnabled());
+    m_db->exec("UPDATE TBL_ACCOUNT SET STR_ACCOUNT_FOR = 'HO' WHERE STR_ACCOUNT_CODE LIKE 'E%'");
+    ie.checkIncome->setText("5");
+    QVERIFY(!window.checkBranch());
+    QCOMPARE(log.texts(), QStringList{"No Expense accounts available."});
+    QVERIFY(ie.income->isEnabled());   // the income grid keeps its state
+    QVERIFY(!ie.expense->isEnabled());
+    QCOMPARE(ie.checkIncome->text(), QString());
+    QCOMPARE(ie.totalIncome->text(), QString());
+}
+
+QTEST_MAIN(tst_ieclosingentries)
+#include "tst_ieclosingentries.moc"

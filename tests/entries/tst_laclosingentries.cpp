@@ -1,0 +1,645 @@
+#include "closingfixture.h"
+#include "core/branchpicker.h"
+#include "entries/frmlaclosingentries.h"
+
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRegularExpression>
+
+namespace {
+// The window and its controls, found by their names.
+struct LA
+{
+    frmLAClosingEntries *w;
+    QLineEdit *branch, *date, *checkAssets, *checkLiabilities;
+    QLabel *branchName, *totalAssets, *totalLiabilities, *diffAssets, *diffLiabilities, *currentAsset;
+    AmountGrid *assets, *liabilities;
+    QPushButton *save, *clear;
+
+    explicit LA(frmLAClosingEntries *window) : w(window)
+    {
+        branch = w->findChild<QLineEdit *>("txtBRCode");
+        date = w->findChild<QLineEdit *>("TxtClosingDate");
+        checkAssets = w->findChild<QLineEdit *>("txtCheckTotalAssets");
+        checkLiabilities = w->findChild<QLineEdit *>("txtCheckTotalLA");
+        branchName = w->findChild<QLabel *>("lblBranchName");
+        totalAssets = w->findChild<QLabel *>("lblTotalAssets");
+        totalLiabilities = w->findChild<QLabel *>("lblTotalLB");
+        diffAssets = w->findChild<QLabel *>("lblDifferenceAssets");
+        diffLiabilities = w->findChild<QLabel *>("lblDifferenceLB");
+        currentAsset = w->findChild<QLabel *>("lblAssetsSubCategories");
+        assets = w->findChild<AmountGrid *>("gridAssets");
+        liabilities = w->findChild<AmountGrid *>("gridLiabilites");
+        save = w->findChild<QPushButton *>("CmdSave");
+        clear = w->findChild<QPushButton *>("cmdClear");
+    }
+    // Branch, Enter, and (when given) the date, Enter: the editor then stands on the first asset.
+    void enter(const QString &code, const QString &dateText = QStringLiteral("31/12/2014"))
+    {
+        branch->setFocus();
+        QTest::keyClicks(branch, code);
+        QTest::keyClick(branch, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        if (!date->hasFocus())
+            return;
+        date->clear();
+        QTest::keyClicks(date, dateText);
+        QTest::keyClick(date, Qt::Key_Return);
+    }
+    QStringList codes(AmountGrid *g) const
+    {
+        QStringList out;
+        for (int r = 0; r < g->rowCount(); ++r)
+            out << g->text(r, 0);
+        return out;
+    }
+    QString amountOf(AmountGrid *g, const QString &code) const { return g->text(g->rowOf(code), 2); }
+    // Walks both grids typing the amounts.
+    void keyGrids(const QString &assetAmounts, const QString &liabilityAmounts)
+    {
+        keyGrid(assets, amounts(assetAmounts));
+        keyGrid(liabilities, amounts(liabilityAmounts));
+    }
+    // The two control totals, then Enter on Save.
+    void keyChecksAndSave(const QString &checkA, const QString &checkL)
+    {
+        QVERIFY(checkAssets->hasFocus());
+        keyFocused(checkA);
+        QVERIFY(checkLiabilities->hasFocus());
+        keyFocused(checkL);
+        QVERIFY(save->hasFocus());
+        QTest::keyClick(save, Qt::Key_Return);
+    }
+};
+
+QString ih6(const QString &branch)
+{
+    QSqlQuery q;
+    appState().db.run(q, "SELECT STR_INVEST_TYPE, CR_INVESTMENT_AMT FROM TBL_INVESTMENT_ENTRIES WHERE "
+                         "STR_BRANCH_CODE = ? AND DT_CLOSING_DATE = '2014-12-31' AND STR_INVEST_HCODE = 'IH6'",
+                      {branch});
+    QStringList out;
+    while (q.next())
+        out << q.value(0).toString() + u'=' + q.value(1).toString();
+    return out.join(u',');
+}
+} // namespace
+
+class tst_laclosingentries : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void keyWholeReturn_data();
+    void keyWholeReturn();
+    void walkTotalsAndDifferences();
+    void refusals_data();
+    void refusals();
+    void failedWriteKeepsOldRows();
+    void reloadRecheckAndRefill();
+    void branchAndDateInput_data();
+    void branchAndDateInput();
+    void amountInput_data();
+    void amountInput();
+    void subTotals_data();
+    void subTotals();
+    void pickerFillsGrids();
+
+private:
+    TestDatabase *m_db = nullptr;
+};
+
+void tst_laclosingentries::init()
+{
+    m_db = new TestDatabase;
+    seedClosingChart(*m_db);
+}
+
+void tst_laclosingentries::cleanup()
+{
+    BranchPicker::setHandler({});
+    delete m_db;
+    m_db = nullptr;
+}
+
+void tst_laclosingentries::keyWholeReturn_data()
+{
+    QTest::addColumn<QString>("branch");
+    QTest::addColumn<QStringList>("assetCodes");
+    QTest::addColumn<QStringList>("liabilityCodes");
+    QTest::addColumn<QString>("assetAmounts");
+    QTest::addColumn<QString>("liabilityAmounts");
+    QTest::addColumn<QString>("checkTotal");
+    QTest::addColumn<QString>("shownTotal");
+    QTest::addColumn<QStringList>("stored");
+    QTest::addColumn<QString>("investment");
+
+    QTest::newRow("branch office")
+        << "00105" << QStringList{"A0101", "A0102", "A0301", "A0302", "A0201", "A0401", "A0402", "A0601"}
+        << QStringList{"L0101", "L0102", "L2401"}
+        << "A0101=1000.10;A0102=.2;A0301=;A0302=0;A0201=500;A0401=250.5;A0601=300"
+        << "L0101=1500.5;L0102=250.3;L2401=300" << "2050.8" << "2050.80"
+        << QStringList{"I0101=700000", "L0101=150050", "L0102=25030", "L2401=30000", "A0101=100010",
+                       "A0102=20", "A0201=50000", "A0401=25050", "A0601=30000"}
+        << "Govt.=50000";
+    QTest::newRow("head office")
+        << "00018" << QStringList{"A0101", "A0103", "A0301", "A0302", "A0201", "A0401", "A0402", "A0601"}
+        << QStringList{"L0101", "L0102", "L0103", "L2401"}
+        << "A0103=5000;A0301=;A0601=75.25" << "L0102=1000;L0103=4000;L2401=75.25" << "5075.25" << "5075.25"
+        << QStringList{"I0101=700000", "L0102=100000", "L0103=400000", "L2401=7525", "A0103=500000", "A0601=7525"}
+        << QString();
+}
+
+void tst_laclosingentries::keyWholeReturn()
+{
+    QFETCH(QString, branch);
+    QFETCH(QStringList, assetCodes);
+    QFETCH(QStringList, liabilityCodes);
+    QFETCH(QString, assetAmounts);
+    QFETCH(QString, liabilityAmounts);
+    QFETCH(QString, checkTotal);
+    QFETCH(QString, shownTotal);
+    QFETCH(QStringList, stored);
+    QFETCH(QString, investment);
+
+    // Income rows of the branch and date survive; its old asset row goes; so
+    // does the investment row when A0201 is no longer stored.
+    seedFigure(*m_db, branch, "I0101", 700000);
+    seedFigure(*m_db, branch, "A0301", 99900);
+    seedFigure(*m_db, branch, "A0301", 11100, "2013-12-31");
+    m_db->exec("INSERT INTO TBL_INVESTMENT_ENTRIES VALUES (?, 'IH6', '2014-12-31', 'Govt.', 123)", {branch});
+
+    MessageLog log;
+    frmLAClosingEntries window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    LA la(&window);
+    la.enter(branch);
+    QCOMPARE(la.codes(la.assets), assetCodes);
+    QCOMPARE(la.codes(la.liabilities), liabilityCodes);
+    QVERIFY(!la.branchName->text().isEmpty());
+    QCOMPARE(la.amountOf(la.assets, "A0301"), QStringLiteral("999"));   // the saved figure
+    QCOMPARE(la.totalAssets->text(), QStringLiteral("999"));
+    QVERIFY(la.assets->editor()->hasFocus());
+    QCOMPARE(la.assets->editor()->objectName(), QStringLiteral("txtgridasset"));
+
+    la.keyGrids(assetAmounts, liabilityAmounts);
+    QCOMPARE(la.totalAssets->text(), shownTotal);
+    QCOMPARE(la.totalLiabilities->text(), shownTotal);
+    la.keyChecksAndSave(checkTotal, checkTotal);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(log.texts(), QStringList{"Record Saved Properly"});
+    QCOMPARE(storedFigures(branch), stored);
+    QCOMPARE(storedFigures(branch, "2013-12-31"), QStringList{"A0301=11100"});
+    QCOMPARE(ih6(branch), investment);
+    QSqlQuery q;
+    QVERIFY(appState().db.run(q, "SELECT DISTINCT STR_USER_NAME, DT_ENTRY_DATE, STR_BRANCH_CODE FROM "
+                                 "TBL_CLOSING_ENTRIES WHERE STR_ACCOUNT_CODE LIKE 'L%'"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("Rahim"));
+    QVERIFY(QRegularExpression("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$").match(q.value(1).toString()).hasMatch());
+    QCOMPARE(q.value(2).toString(), branch);
+    QVERIFY(!q.next());
+
+    // Cleared for the next branch of the same date.
+    QCOMPARE(la.branch->text(), QString());
+    QCOMPARE(la.branchName->text(), QString());
+    QCOMPARE(la.date->text(), QStringLiteral("31/12/2014"));
+    QCOMPARE(la.totalAssets->text(), QString());
+    QCOMPARE(la.checkAssets->text(), QString());
+    QCOMPARE(la.diffAssets->text(), QString());
+    QCOMPARE(la.assets->total(2), Money());
+    QCOMPARE(la.liabilities->total(2), Money());
+    QCOMPARE(la.codes(la.assets), assetCodes);
+    QCoreApplication::processEvents();
+    QVERIFY(la.branch->hasFocus());
+}
+
+void tst_laclosingentries::walkTotalsAndDifferences()
+{
+    MessageLog log;
+    frmLAClosingEntries window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    LA la(&window);
+    la.enter("00105");
+    QLineEdit *editor = la.assets->editor();
+    QVERIFY(editor->hasFocus());
+    QCOMPARE(la.totalAssets->text(), QStringLiteral("0"));
+    QCOMPARE(la.currentAsset->text(), QStringLiteral("A0101 - Cash in hand"));
+    QTest::keyClick(editor, Qt::Key_Up);   // nothing above the first row
+    QCOMPARE(la.assets->currentRow(), 0);
+    QTest::keyClicks(editor, "100.5");
+    QCOMPARE(la.totalAssets->text(), QStringLiteral("100.50"));
+    QCOMPARE(la.diffAssets->text(), QStringLiteral("-100.5"));   // no control total: the total negated
+    la.checkAssets->setText("100");
+    QCOMPARE(la.diffAssets->text(), QStringLiteral("-0.5"));
+    QTest::keyClick(la.checkAssets, Qt::Key_End);
+    QCOMPARE(la.diffAssets->text(), QStringLiteral("-0.50"));
+
+    // Down walks like Enter; past the last asset to the first liability.
+    la.assets->editCell(la.assets->rowCount() - 1, 2);
+    QTest::keyClick(editor, Qt::Key_Down);
+    QLineEdit *libEditor = la.liabilities->editor();
+    QCOMPARE(libEditor->objectName(), QStringLiteral("txtgridlib"));
+    QVERIFY(libEditor->hasFocus());
+    QVERIFY(!editor->isVisible());
+    QCOMPARE(la.liabilities->currentRow(), 0);
+    QTest::keyClick(libEditor, Qt::Key_Up);   // the liabilities do not walk back into the assets
+    QVERIFY(libEditor->hasFocus());
+    QTest::keyClicks(libEditor, "0.1");
+    QTest::keyClick(libEditor, Qt::Key_Return);
+    QTest::keyClicks(libEditor, "0.2");
+    QCOMPARE(la.totalLiabilities->text(), QStringLiteral("0.30"));
+    la.checkLiabilities->setText("0.3");
+    QCOMPARE(la.diffLiabilities->text(), QStringLiteral("0"));
+
+    // Tab follows the window's order and opens the grid editors.
+    la.date->setFocus();
+    QTest::keyClick(la.date, Qt::Key_Tab);   // the date check puts the editor on the first asset
+    QVERIFY(editor->hasFocus());
+    QTest::keyClick(editor, Qt::Key_Tab);
+    QVERIFY(libEditor->hasFocus());
+    QTest::keyClick(libEditor, Qt::Key_Tab);
+    QVERIFY(la.checkAssets->hasFocus());
+    QTest::keyClick(la.checkAssets, Qt::Key_Backtab);
+    QVERIFY(libEditor->hasFocus());
+    QTest::keyClick(libEditor, Qt::Key_Backtab);
+    QVERIFY(editor->hasFocus());
+    QCOMPARE(log.count(), 0);
+}
+
+void tst_laclosingentries::refusals_data()
+{
+    QTest::addColumn<QString>("assetAmounts");
+    QTest::addColumn<QString>("liabilityAmounts");
+    QTest::addColumn<QString>("checkAssets");
+    QTest::addColumn<QString>("checkLiabilities");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QStringList>("stored");
+
+    const QStringList untouched{"A0103=12300"};
+    QTest::newRow("contra pair") << "A0101=500;A0601=500" << "L0101=1000" << "1000" << "1000"
+                                 << "Check a/c head A0601 and L2401 must be equal." << "TxtClosingDate" << untouched;
+    QTest::newRow("unequal totals") << "A0101=500" << "L0101=400" << "500" << "400"
+                                    << "Total liabilities and total assets must be equal." << "" << untouched;
+    QTest::newRow("no control totals") << "A0101=500" << "L0101=500" << "" << ""
+                                       << "Check assets entries" << "txtCheckTotalAssets" << untouched;
+    QTest::newRow("liability control") << "A0101=500" << "L0101=500" << "500" << "50"
+                                       << "Check liabilities entries" << "txtCheckTotalLA" << untouched;
+    QTest::newRow("negative amount") << "A0101=600;A0102=-100" << "L0101=500" << "500" << "500"
+                                     << "Amount of a/c head A0102 can not be negative." << "txtgridasset"
+                                     << untouched;
+    QTest::newRow("negative liability") << "A0101=500" << "L0101=600;L2401=-100" << "500" << "500"
+                                        << "Check a/c head A0601 and L2401 must be equal." << "TxtClosingDate"
+                                        << untouched;
+    QTest::newRow("negative contra pair") << "A0101=500;A0601=-5" << "L0101=500;L2401=-5" << "495" << "495"
+                                          << "Amount of a/c head L2401 can not be negative." << "txtgridlib"
+                                          << untouched;
+    QTest::newRow("sixteen digits") << "A0101=1234567890123456;A0102=100" << "L0101=100" << "100" << "100"
+                                    << "Amount of a/c head A0101 is too large." << "txtgridasset" << untouched;
+    QTest::newRow("nothing typed") << "" << "" << "" << "" << "" << "txtBRCode" << untouched;
+    QTest::newRow("exact totals") << "A0101=0.1;A0102=0.2" << "L0101=0.3" << "0.3" << ".30"
+                                  << "Record Saved Properly" << "txtBRCode"
+                                  << QStringList{"L0101=30", "A0101=10", "A0102=20"};
+    QTest::newRow("malformed contra amounts") << "A0101=100;A0601=1.2.3" << "L0101=100;L2401=1.2" << "101.2"
+                                              << "101.2" << "Record Saved Properly" << "txtBRCode"
+                                              << QStringList{"L0101=10000", "L2401=120", "A0101=10000", "A0601=120"};
+    QTest::newRow("lone minus in a contra pair") << "A0101=100;A0601=-" << "L0101=100" << "100" << "100"
+                                                 << "Record Saved Properly" << "txtBRCode"
+                                                 << QStringList{"L0101=10000", "A0101=10000"};
+}
+
+void tst_laclosingentries::refusals()
+{
+    QFETCH(QString, assetAmounts);
+    QFETCH(QString, liabilityAmounts);
+    QFETCH(QString, checkAssets);
+    QFETCH(QString, checkLiabilities);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    QFETCH(QStringList, stored);
+
+    // A head-office account's row: not on a branch's screen, removed only by a save.
+    seedFigure(*m_db, "00105", "A0103", 12300);
+    MessageLog log;
+    frmLAClosingEntries window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    LA la(&window);
+    la.enter("00105");
+    keyGrid(la.assets, amounts(assetAmounts));
+    keyGrid(la.liabilities, amounts(liabilityAmounts));
+    if (QTest::currentTestFailed())
+        return;
+    la.checkAssets->setText(checkAssets);
+    la.checkLiabilities->setText(checkLiabilities);
+    QTest::mouseClick(la.save, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QCOMPARE(log.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    if (!focus.isEmpty())
+        QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+    QCOMPARE(storedFigures("00105"), stored);
+    if (message.isEmpty())
+        QCOMPARE(la.branch->text(), QString());   // nothing typed: the window is cleared
+}
+
+void tst_laclosingentries::failedWriteKeepsOldRows()
+{
+    seedFigure(*m_db, "00105", "A0101", 10000);
+    seedFigure(*m_db, "00105", "A0201", 40000);
+    seedFigure(*m_db, "00105", "L0101", 50000);
+    m_db->exec("INSERT INTO TBL_INVESTMENT_ENTRIES VALUES ('00105', 'IH6', '2014-12-31', 'Govt.', 40000)");
+    // The last step of the save fails.
+    m_db->exec("CREATE TRIGGER investment_full BEFORE INSERT ON TBL_INVESTMENT_ENTRIES "
+               "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
+
+    MessageLog log;
+    frmLAClosingEntries window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    LA la(&window);
+    la.enter("00105");
+    QCOMPARE(la.totalAssets->text(), QStringLiteral("500"));
+    la.keyGrids("A0201=300", "L0101=400");
+    la.keyChecksAndSave("400", "400");
+    QCOMPARE(log.count(), 1);
+    QVERIFY(log.last().startsWith("The record was not saved; the figures stored before are kept."));
+    QVERIFY(log.last().contains("database or disk is full"));
+    QCOMPARE(storedFigures("00105"), (QStringList{"A0101=10000", "A0201=40000", "L0101=50000"}));
+    QCOMPARE(ih6("00105"), QStringLiteral("Govt.=40000"));
+    // The typed figures stay on screen for another try.
+    QCOMPARE(la.branch->text(), QStringLiteral("00105"));
+    QCOMPARE(la.amountOf(la.assets, "A0201"), QStringLiteral("300"));
+
+    m_db->exec("DROP TRIGGER investment_full");
+    log.clear();
+    QTest::mouseClick(la.save, Qt::LeftButton);
+    QCOMPARE(log.texts(), QStringList{"Record Saved Properly"});
+    QCOMPARE(storedFigures("00105"), (QStringList{"L0101=40000", "A0101=10000", "A0201=30000"}));
+    QCOMPARE(ih6("00105"), QStringLiteral("Govt.=30000"));
+}
+
+void tst_laclosingentries::reloadRecheckAndRefill()
+{
+    seedFigure(*m_db, "00105", "A0101", 150000);
+    seedFigure(*m_db, "00105", "L0101", 120050);
+    MessageLog log;
+    QMdiArea area;
+    area.resize(1400, 900);
+    auto *window = new frmLAClosingEntries;
+    QMdiSubWindow *sub = area.addSubWindow(window);
+    QMdiSubWindow *other = area.addSubWindow(new QWidget);
+    area.show();
+    QApplication::setActiveWindow(&area);
+    area.setActiveSubWindow(sub);
+    LA la(window);
+    la.enter("00105");
+    // Saved figures and the totals after a load are plain numbers.
+    QCOMPARE(la.amountOf(la.assets, "A0101"), QStringLiteral("1500"));
+    QCOMPARE(la.amountOf(la.liabilities, "L0101"), QStringLiteral("1200.5"));
+    QCOMPARE(la.totalAssets->text(), QStringLiteral("1500"));
+    QCOMPARE(la.totalLiabilities->text(), QStringLiteral("1200.5"));
+
+    // Confirming the date again reloads the saved figures; a row without one keeps its amount.
+    keyGrid(la.assets, {{"A0101", "99"}, {"A0102", "7"}});
+    la.date->setFocus();
+    QTest::keyClick(la.date, Qt::Key_Return);
+    QCOMPARE(la.amountOf(la.assets, "A0101"), QStringLiteral("1500"));
+    QCOMPARE(la.amountOf(la.assets, "A0102"), QStringLiteral("7"));
+    QCOMPARE(la.totalAssets->text(), QStringLiteral("1507"));
+
+    // Typed amounts survive the check when the user comes back to the window,
+    // and the window saves without the date being confirmed again.
+    QTest::keyClicks(la.assets->editor(), "1200.5");
+    QCOMPARE(la.totalAssets->text(), QStringLiteral("1207.50"));
+    // Meanwhile the chart changed: A0102 is no longer kept, A0100 is new and comes first.
+    m_db->exec("DELETE FROM TBL_ACCOUNT WHERE STR_ACCOUNT_CODE = 'A0102'");
+    seedAccount(*m_db, "A0100", "Cash in ATMs", 3, "A101", "Y", "CO");
+    area.setActiveSubWindow(other);
+    area.setActiveSubWindow(sub);
+    QCoreApplication::processEvents();
+    QCOMPARE(la.assets->text(0, 0), QStringLiteral("A0100"));
+    QCOMPARE(la.assets->text(0, 2), QString());
+    QCOMPARE(la.amountOf(la.assets, "A0101"), QStringLiteral("1200.5"));
+    QCOMPARE(la.assets->rowOf("A0102"), -1);
+    QCOMPARE(la.totalAssets->text(), QStringLiteral("1200.5"));   // the total follows the refill
+    QVERIFY(!la.date->hasFocus());   // not sent back to the date: leaving it would reload
+    la.date->setFocus();   // and a date box left by a click on Save reloads, as a date check does
+    la.checkAssets->setText("1200.5");
+    la.checkLiabilities->setText("1200.5");
+    QTest::mouseClick(la.save, Qt::LeftButton);
+    QCOMPARE(log.texts(), QStringList{"Total liabilities and total assets must be equal."});
+    QCOMPARE(la.amountOf(la.assets, "A0101"), QStringLiteral("1500"));
+    la.assets->setText(la.assets->rowOf("A0101"), 2, "1200.5");
+    log.clear();
+    QTest::mouseClick(la.save, Qt::LeftButton);
+    QCOMPARE(log.texts(), QStringList{"Record Saved Properly"});
+    QCOMPARE(storedFigures("00105"), (QStringList{"L0101=120050", "A0101=120050"}));
+
+    // Another branch is not loaded until its date is confirmed.
+    log.clear();
+    la.branch->setText("00018");
+    QVERIFY(window->checkBranch());
+    la.assets->editCell(0, 2);   // away from the date box without checking it
+    la.assets->setText(la.assets->rowOf("A0101"), 2, "5");
+    la.liabilities->setText(la.liabilities->rowOf("L0101"), 2, "5");
+    la.checkAssets->setText("5");
+    la.checkLiabilities->setText("5");
+    QTest::mouseClick(la.save, Qt::LeftButton);
+    QCOMPARE(log.texts(), QStringList{"Provide closing date."});
+    QCOMPARE(storedFigures("00018"), QStringList());
+}
+
+void tst_laclosingentries::branchAndDateInput_data()
+{
+    QTest::addColumn<QString>("types");
+    QTest::addColumn<QString>("chartChange");
+    QTest::addColumn<QString>("branch");
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<bool>("available");
+
+    const QString all = "0,1,2,3,4,5,6";
+    const QStringList proper{"Please provide proper branch code"};
+    QTest::newRow("quote") << all << "" << "00'05" << "" << proper << "txtBRCode" << false;
+    QTest::newRow("quote and or") << all << "" << "' OR '1'='1" << "" << proper << "txtBRCode" << false;
+    QTest::newRow("unknown") << all << "" << "99999" << "" << proper << "txtBRCode" << false;
+    QTest::newRow("type outside the list") << "0,1,2" << "" << "00301" << "" << proper << "txtBRCode" << false;
+    QTest::newRow("no liability account")
+        << all << "UPDATE TBL_ACCOUNT SET STR_ACCOUNT_FOR = 'HO' WHERE STR_ACCOUNT_CODE LIKE 'L%'" << "00105" << ""
+        << QStringList{"No liabilities accounts available."} << "txtBRCode" << false;
+    QTest::newRow("no asset account")
+        << all << "UPDATE TBL_ACCOUNT SET STR_ACCOUNT_FOR = 'BO' WHERE STR_ACCOUNT_CODE LIKE 'A%'" << "00018" << ""
+        << QStringList{"No assets accounts available."} << "txtBRCode" << false;
+    QTest::newRow("wrong date") << all << "" << "00105" << "32/13/2014"
+                                << QStringList{"Wrong date entry"} << "TxtClosingDate" << true;
+    QTest::newRow("letters for a date") << all << "" << "00105" << "yesterday"
+                                        << QStringList{"Wrong date entry"} << "TxtClosingDate" << true;
+    QTest::newRow("empty date") << all << "" << "00105" << "" << QStringList() << "txtgridasset" << true;
+}
+
+void tst_laclosingentries::branchAndDateInput()
+{
+    QFETCH(QString, types);
+    QFETCH(QString, chartChange);
+    QFETCH(QString, branch);
+    QFETCH(QString, date);
+    QFETCH(QStringList, messages);
+    QFETCH(QString, focus);
+    QFETCH(bool, available);
+
+    seedFigure(*m_db, "00105", "A0101", 100);
+    appState().BranchTypeList = types;
+    if (!chartChange.isEmpty())
+        m_db->exec(chartChange);
+    MessageLog log;
+    frmLAClosingEntries window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    LA la(&window);
+    QCOMPARE(la.date->text(), QStringLiteral("31/12/2014"));
+    la.enter(branch, date);
+    QCoreApplication::processEvents();
+    QCOMPARE(log.texts(), messages);
+    QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+    QCOMPARE(la.assets->isEnabled(), available);
+    QCOMPARE(la.liabilities->isEnabled(), available);
+    if (available)   // nothing loaded for a wrong or empty date
+        QCOMPARE(la.amountOf(la.assets, "A0101"), QString());
+
+    // Whatever was typed, Save writes nothing.
+    log.clear();
+    if (available) {
+        la.assets->setText(0, 2, "10");
+        la.liabilities->setText(0, 2, "10");
+    }
+    QTest::mouseClick(la.save, Qt::LeftButton);
+    QCOMPARE(log.last(), QStringLiteral("Provide closing date."));
+    QCOMPARE(m_db->count("TBL_CLOSING_ENTRIES"), 1);
+
+    // On a fresh window, Save first asks for the branch.
+    log.clear();
+    la.branch->clear();
+    QTest::mouseClick(la.save, Qt::LeftButton);
+    QCOMPARE(log.texts(), QStringList{"Provide branch code."});
+}
+
+void tst_laclosingentries::amountInput_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<QString>("total");
+    QTest::addColumn<QStringList>("stored");
+
+    QTest::newRow("lone minus") << "-" << "-" << "0.00" << QStringList();
+    QTest::newRow("two points") << "1.2.3" << "1.2.3" << "1.20" << QStringList{"L0101=120", "A0101=120"};
+    QTest::newRow("exponent") << "1e3" << "13" << "13.00" << QStringList{"L0101=1300", "A0101=1300"};
+    QTest::newRow("letters") << "12abc" << "12" << "12.00" << QStringList{"L0101=1200", "A0101=1200"};
+    QTest::newRow("fifteen digits") << "999999999999999" << "999999999999999" << "999999999999999.00"
+                                    << QStringList{"L0101=99999999999999900", "A0101=99999999999999900"};
+    QTest::newRow("three decimals") << "0.125" << "0.125" << "0.13" << QStringList{"L0101=13", "A0101=13"};
+}
+
+void tst_laclosingentries::amountInput()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, cell);
+    QFETCH(QString, total);
+    QFETCH(QStringList, stored);
+
+    MessageLog log;
+    frmLAClosingEntries window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    LA la(&window);
+    la.enter("00105");
+    la.keyGrids(QStringLiteral("A0101=") + typed, QStringLiteral("L0101=") + typed);
+    QCOMPARE(la.amountOf(la.assets, "A0101"), cell);
+    QCOMPARE(la.totalAssets->text(), total);
+    QCOMPARE(la.totalLiabilities->text(), total);
+    la.keyChecksAndSave(total, total);
+    if (stored.isEmpty())
+        QCOMPARE(log.count(), 0);   // both totals zero: cleared, nothing written
+    else
+        QCOMPARE(log.texts(), QStringList{"Record Saved Properly"});
+    QCOMPARE(storedFigures("00105"), stored);
+}
+
+void tst_laclosingentries::subTotals_data()
+{
+    QTest::addColumn<QString>("matBills");
+    QTest::addColumn<bool>("liability");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("message");
+
+    const QString bills = "'A105004001','A105004002'";
+    QTest::newRow("bills") << bills << false << "A0401" << "Sub Total of  Bills discounted & purchased : 350.25";
+    QTest::newRow("other banks") << bills << false << "A0302"
+                                 << "Sub Total of  Balance with other Banks & Financial Institutes : 30";
+    QTest::newRow("own parent") << bills << false << "A0101" << "Sub Total of  Cash : 15";
+    QTest::newRow("contra liabilities") << bills << true << "L2401" << "Sub Total of  Contra Accounts : 40";
+    QTest::newRow("malformed bills list") << "A105004001" << false << "A0402"
+                                          << "The account list \"mat_bills\" of the Basic Configuration must hold "
+                                             "account codes in single quotes, separated by commas. Correct it in the "
+                                             "Basic Configuration window and start Orvalen again.";
+}
+
+void tst_laclosingentries::subTotals()
+{
+    QFETCH(QString, matBills);
+    QFETCH(bool, liability);
+    QFETCH(QString, code);
+    QFETCH(QString, message);
+
+    appState().MatBillsList = matBills;
+    MessageLog log;
+    frmLAClosingEntries window;
+    window.resize(1200, 800);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    LA la(&window);
+    la.enter("00105");
+    const QHash<QString, QString> typed{{"A0101", "10"}, {"A0102", "5"},   {"A0301", "10"}, {"A0302", "20"},
+                                        {"A0401", "100"}, {"A0402", "250.25"}, {"L0101", "1"}, {"L2401", "40"}};
+    for (AmountGrid *g : {la.assets, la.liabilities})
+        for (int r = 0; r < g->rowCount(); ++r)
+            g->setText(r, 2, typed.value(g->key(r)));
+    AmountGrid *g = liability ? la.liabilities : la.assets;
+    const int row = g->rowOf(code);
+    g->scrollToItem(g->item(row, 1));
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(row, 1)).center());
+    QCOMPARE(log.texts(), QStringList{message});
+    log.clear();
+    // A click on the code shows nothing and opens no editor.
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(row, 0)).center());
+    QCOMPARE(log.count(), 0);
+    QVERIFY(!g->isEditing());
+}
+
+void tst_laclosingentries::pickerFillsGrids()
+{
+    MessageLog log;
+    BranchPicker::setHandler([] { return QStringList{"00018", "Head Office", "5", "00018", " ", ""}; });
+    frmLAClosingEntries window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    LA la(&window);
+    la.branch->setFocus();
+    QTest::keyClick(la.branch, Qt::Key_Return);
+    QCOMPARE(la.branch->text(), QStringLiteral("00018"));
+    QCOMPARE(la.branchName->text(), QStringLiteral("Head Office"));
+    QVERIFY(la.assets->rowOf("A0103") >= 0);
+    QCoreApplication::processEvents();
+    QVERIFY(la.date->hasFocus());
+    QCOMPARE(log.count(), 0);
+}
+
+QTEST_MAIN(tst_laclosingentries)
+#include "tst_laclosingentries.moc"
