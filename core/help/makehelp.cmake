@@ -58,7 +58,9 @@ foreach(page IN LISTS pages)
   string(LENGTH "${order}" len)
   math(EXPR pad "6 - ${len}")
   string(REPEAT "0" ${pad} zeros)
-  set(SORT_${name} "${zeros}${order}|${title}|${name}")
+  # The key goes into a list: a ";" of the title (as in "&amp;") must not split it.
+  string(REPLACE ";" "" sort_title "${title}")
+  set(SORT_${name} "${zeros}${order}|${sort_title}|${name}")
 
   get_filename_component(id "${name}" NAME_WE)
   string(APPEND keyword_xml "      <keyword name=\"${title}\" id=\"${id}\" ref=\"${name}\"/>\n")
