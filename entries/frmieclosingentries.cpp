@@ -15,6 +15,7 @@ frmIEClosingEntries::frmIEClosingEntries(QWidget *parent)
     : ClosingEntryWindow(parent), ui(std::make_unique<Ui::frmIEClosingEntries>())
 {
     ui->setupUi(this);
+    StyleTitleLabel(ui->Label1);
     Setup s;
     s.entry = {ui->txtBRCode, ui->cmdFind, ui->lblBranchName, ui->TxtClosingDate, ui->CmdSave, ui->cmdClear,
                ui->cmdExit};

@@ -4,6 +4,7 @@
 #include "core/appstate.h"
 #include "core/ledgercheck.h"
 #include "core/messages.h"
+#include "core/modgeneral.h"
 
 namespace {
 enum { Assets = 0, Liabilities = 1 };
@@ -46,6 +47,7 @@ frmLAClosingEntries::frmLAClosingEntries(QWidget *parent)
     : ClosingEntryWindow(parent), ui(std::make_unique<Ui::frmLAClosingEntries>())
 {
     ui->setupUi(this);
+    StyleTitleLabel(ui->Label1);
     Setup s;
     s.entry = {ui->txtBRCode, ui->cmdFind, ui->lblBranchName, ui->TxtClosingDate, ui->CmdSave, ui->cmdClear,
                ui->cmdExit};
