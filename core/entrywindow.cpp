@@ -245,20 +245,12 @@ void EntryWindow::onActivated()
     m_busy = false;
 }
 
-bool EntryWindow::leavesBox(int reason)
-{
-    // Only the user moving on leaves a box; a message box, a popup or the
-    // window's own focus moves do not.
-    return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::MouseFocusReason
-        || reason == Qt::ShortcutFocusReason;
-}
-
 bool EntryWindow::leavesForCheck(QObject *box, QFocusEvent *event) const
 {
     QWidget *next = QApplication::focusWidget();
     // Clicking Exit, Clear or the picker button does not check the box first.
     const bool exempt = event->reason() == Qt::MouseFocusReason && m_exempt.contains(next);
-    return leavesBox(event->reason()) && !exempt && next != box;
+    return UserLeavesBox(event) && !exempt && next != box;
 }
 
 bool EntryWindow::eventFilter(QObject *watched, QEvent *event)
@@ -320,54 +312,5 @@ bool EntryWindow::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-bool ReplaceRows(const QString &deleteSql, const QVariantList &deleteParams, const QString &insertSql,
-                 const QList<QVariantList> &rows)
-{
-    return ReplaceRows(QList<RowReplace>{{deleteSql, deleteParams, insertSql, rows}});
-}
-
-bool ReplaceRows(const QList<RowReplace> &replaces)
-{
-    DbConnection &db = appState().db;
-    Transaction tx(db);
-    bool ok = tx.isActive();
-    QSqlError error = db.lastError();
-    for (int p = 0; ok && p < replaces.size(); ++p) {
-        const RowReplace &r = replaces[p];
-        if (!r.deleteSql.isEmpty() && !db.execute(r.deleteSql, r.deleteParams)) {
-            ok = false;
-            error = db.lastError();
-            break;
-        }
-        if (r.rows.isEmpty())
-            continue;
-        // Prepared once: a ledger of a thousand accounts saves in milliseconds.
-        QSqlQuery q(db.handle());
-        if (!q.prepare(r.insertSql)) {
-            ok = false;
-            error = q.lastError();
-            break;
-        }
-        for (const QVariantList &row : r.rows) {
-            for (int i = 0; i < row.size(); ++i)
-                q.bindValue(i, DbConnection::toDb(row[i]));
-            if (!q.exec()) {
-                ok = false;
-                error = q.lastError();
-                break;
-            }
-        }
-    }
-    if (ok && !tx.commit()) {
-        ok = false;
-        error = db.lastError();
-    }
-    if (!ok) {
-        tx.rollback();
-        Messages::critical(QStringLiteral("The record was not saved; the figures stored before are kept.\n\n")
-                           + dbFailureText(error));
-    }
-    return ok;
-}
 
 #include "entrywindow.moc"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "replacerows.h"
+
 #include <QDate>
 #include <QPointer>
 #include <QWidget>
@@ -94,7 +96,6 @@ protected:
 private:
     void pickBranch(bool fromButton);
     void onActivated();
-    static bool leavesBox(int reason);
 
     Controls m_c;
     QString m_typeList;
@@ -112,19 +113,3 @@ private:
     QPointer<QMdiSubWindow> m_sub;
 };
 
-// Deletes a key's rows and inserts the new ones in one transaction. On a
-// failure nothing changes, the user is told, and the answer is false.
-bool ReplaceRows(const QString &deleteSql, const QVariantList &deleteParams,
-                 const QString &insertSql, const QList<QVariantList> &rows);
-
-// One key's replacement: its rows deleted, the new rows inserted.
-struct RowReplace
-{
-    QString deleteSql;
-    QVariantList deleteParams;
-    QString insertSql;
-    QList<QVariantList> rows;
-};
-// Several replacements in one transaction, in order (a save that also
-// refreshes a row depending on the rows it wrote): all or nothing.
-bool ReplaceRows(const QList<RowReplace> &replaces);

@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -210,4 +211,11 @@ void StyleTitleLabel(QLabel *label)
     label->setFont(f);
     label->setAlignment(Qt::AlignCenter);
     label->setContentsMargins(0, 4, 0, 8);
+}
+
+bool UserLeavesBox(const QFocusEvent *event)
+{
+    const Qt::FocusReason reason = event->reason();
+    return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::MouseFocusReason
+        || reason == Qt::ShortcutFocusReason;
 }

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 class QAbstractButton;
+class QFocusEvent;
 class QLabel;
 class QLineEdit;
 class QTableWidget;
@@ -47,6 +48,11 @@ bool GridHasAccounts(const QTableWidget *grid, int codeColumn = 1);
 // transactional accounts directly under the parents; nothing when there is none.
 void ShowSubTotal(const QStringList &parents, const QTableWidget *grid, const QString &caption,
                   int codeColumn, int amountColumn);
+
+// True when the focus leaves a box because the user moves on (Tab, a click,
+// a shortcut): only then is the box checked. A message box, a popup or a
+// window's own focus moves are not leaving.
+bool UserLeavesBox(const QFocusEvent *event);
 
 // Gives w the focus now and once more after the events queued so far (a
 // message box closing hands the focus back to where it was). A widget that

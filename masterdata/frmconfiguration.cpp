@@ -167,11 +167,8 @@ bool FrmConfiguration::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     } else if (event->type() == QEvent::FocusOut && !m_busy) {
-        const auto reason = static_cast<QFocusEvent *>(event)->reason();
-        const bool userMoves = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
-            || reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason;
         // Leaving for Exit does not check the date: the window closes anyway.
-        if (userMoves && QApplication::focusWidget() != ui->cmdExit) {
+        if (UserLeavesBox(static_cast<QFocusEvent *>(event)) && QApplication::focusWidget() != ui->cmdExit) {
             m_busy = true;
             checkClosingDate();
             m_busy = false;

@@ -1,0 +1,56 @@
+#include "replacerows.h"
+
+#include "appstate.h"
+#include "messages.h"
+
+#include <QSqlQuery>
+
+bool ReplaceRows(const QString &deleteSql, const QVariantList &deleteParams, const QString &insertSql,
+                 const QList<QVariantList> &rows)
+{
+    return ReplaceRows(QList<RowReplace>{{deleteSql, deleteParams, insertSql, rows}});
+}
+
+bool ReplaceRows(const QList<RowReplace> &replaces)
+{
+    DbConnection &db = appState().db;
+    Transaction tx(db);
+    bool ok = tx.isActive();
+    QSqlError error = db.lastError();
+    for (int p = 0; ok && p < replaces.size(); ++p) {
+        const RowReplace &r = replaces[p];
+        if (!r.deleteSql.isEmpty() && !db.execute(r.deleteSql, r.deleteParams)) {
+            ok = false;
+            error = db.lastError();
+            break;
+        }
+        if (r.rows.isEmpty())
+            continue;
+        // Prepared once: a ledger of a thousand accounts saves in milliseconds.
+        QSqlQuery q(db.handle());
+        if (!q.prepare(r.insertSql)) {
+            ok = false;
+            error = q.lastError();
+            break;
+        }
+        for (const QVariantList &row : r.rows) {
+            for (int i = 0; i < row.size(); ++i)
+                q.bindValue(i, DbConnection::toDb(row[i]));
+            if (!q.exec()) {
+                ok = false;
+                error = q.lastError();
+                break;
+            }
+        }
+    }
+    if (ok && !tx.commit()) {
+        ok = false;
+        error = db.lastError();
+    }
+    if (!ok) {
+        tx.rollback();
+        Messages::critical(QStringLiteral("The record was not saved; the figures stored before are kept.\n\n")
+                           + dbFailureText(error));
+    }
+    return ok;
+}
