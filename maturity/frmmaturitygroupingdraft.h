@@ -1,0 +1,21 @@
+#pragma once
+
+#include "core/statementwindow.h"
+
+#include <memory>
+
+namespace Ui {
+class frmMaturityGroupingDraft;
+}
+
+// The maturity grouping of the draft payable account.
+class frmMaturityGroupingDraft : public StatementWindow
+{
+    Q_OBJECT
+public:
+    explicit frmMaturityGroupingDraft(QWidget *parent = nullptr);
+    ~frmMaturityGroupingDraft() override;
+
+private:
+    std::unique_ptr<Ui::frmMaturityGroupingDraft> ui;
+};

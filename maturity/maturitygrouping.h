@@ -1,0 +1,9 @@
+#pragma once
+
+#include "core/statementform.h"
+
+// The four maturity groupings: one TBL_MATURITY row per branch, closing
+// date and kind, split into maturity buckets.
+enum class MaturityKind { Loans, Deposits, Bills, Draft };
+
+Statement::Description MaturityStatement(MaturityKind kind);
