@@ -1,0 +1,125 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+class DbConnection;
+
+// What the sending and the receiving office share: the catalogue of exchanged
+// tables (Backup_Summary), the slice of a table that belongs to one office and
+// closing date, the offices a main branch keeps, and the names of the folders
+// and files that carry the slices.
+namespace DataExchange {
+
+// The head office, whose closing entries travel without its kept offices.
+inline constexpr char16_t headOffice[] = u"00018";
+inline constexpr char16_t closingEntries[] = u"TBL_CLOSING_ENTRIES";
+
+// Where this office writes its folders: the program folder's "OVL_Data_File".
+QString outgoingRoot();
+// Where received folders are put: "OVL_Data_File" in the user's home folder.
+QString incomingRoot();
+// Tests point the receiving side elsewhere; an empty path restores the default.
+void setIncomingRoot(const QString &path);
+
+QString dateTag(const QDate &date);                                  // "31_12_2014"
+QString folderName(const QString &office, const QDate &date);        // "Data_file_00105_31_12_2014"
+QString fileName(const QString &table, const QDate &date);           // "TBL_MATURITY_31_12_2014.txt"
+
+// An entry of folder whose name matches name without regard to case, or an
+// empty text. Received folders come from other machines, so the letter case
+// of their names is not to be relied on.
+QString findNoCase(const QString &folder, const QString &name, bool wantFolder);
+
+struct CatalogueRow
+{
+    qint64 rowId = 0;
+    QString table;        // as stored: the closing-entries row is singled out only when spelt in capitals
+};
+// The catalogue in its stored order; false after the failure was shown.
+bool readCatalogue(DbConnection &db, QList<CatalogueRow> *rows);
+
+// The offices a main branch keeps, in code order, then the branch itself.
+bool keptOffices(DbConnection &db, const QString &office, QStringList *offices);
+// "'00106','00107','00105'"
+QString quotedList(const QStringList &codes);
+
+// The offices whose rows of table make up office's slice: the kept-office
+// list for the closing entries (unless the window's code box holds the head
+// office), the office alone otherwise.
+bool sliceOffices(DbConnection &db, const QString &table, const QString &office, const QString &codeBox,
+                  QStringList *offices);
+
+// " WHERE STR_BRANCH_CODE IN (?, ?) AND DT_CLOSING_DATE = ?"; params
+// receives the offices and the date.
+QString sliceWhere(const QStringList &offices, const QDate &date, QVariantList *params);
+// A table or column name from the catalogue, quoted as an SQL identifier.
+QString quotedTable(const QString &table);
+
+// Rows of table for one office (its own code only) and date; -1 after a failure was shown.
+int countRows(DbConnection &db, const QString &table, const QString &office, const QDate &date);
+
+// ---- Sending side -------------------------------------------------------
+
+struct TableOutcome
+{
+    qint64 catalogueRow = 0;
+    QString table;
+    bool written = false;
+};
+
+struct CreateResult
+{
+    bool ok = false;                     // false: a failure was shown and the office stopped
+    bool closingEntriesHadRows = false;
+    QList<TableOutcome> tables;
+};
+
+// Writes office's data files for date under root: one file per catalogued
+// table whose slice has rows. A table whose slice is empty has its file of an
+// earlier run removed, so the folder never carries figures the office no
+// longer holds.
+CreateResult createOfficeFiles(DbConnection &db, const QString &office, const QString &codeBox,
+                               const QDate &date, const QString &root = outgoingRoot());
+
+// Records a branch-wise run in the catalogue's status columns.
+bool recordStatus(DbConnection &db, const QList<TableOutcome> &tables, const QDate &date, const QString &codeBox);
+
+// The offices whose controlling office is poro, in code order.
+bool officesUnder(DbConnection &db, const QString &poro, QStringList *offices);
+
+// ---- Receiving side -----------------------------------------------------
+
+enum class AppendStatus { NoFolder, Appended, Refused, Failed };
+
+struct AppendResult
+{
+    AppendStatus status = AppendStatus::NoFolder;
+    QString folder;        // the folder found
+    int tables = 0;        // files appended
+};
+
+// Appends office's folder for date from root: every catalogued table with a
+// file has its slice replaced by the file's rows, all tables in one
+// transaction. Every file is read and checked first; one unsound file refuses
+// the whole folder, with a message, and nothing is appended. Running it twice
+// leaves the database as running it once.
+AppendResult appendOffice(DbConnection &db, const QString &office, const QString &codeBox, const QDate &date,
+                          const QString &root = incomingRoot());
+
+// The folders in root whose names are longer than two characters, by name.
+QStringList receivedFolders(const QString &root = incomingRoot());
+// Characters 11 to 15 of a folder name: the office code.
+QString officeOfFolder(const QString &name);
+// Characters 17 to 26 of a folder name read as dd_mm_yyyy.
+QDate dateOfFolder(const QString &name);
+
+// After an All run: deletes each folder whose office has closing entries for
+// the folder's own date (except those refused in the run), and returns the
+// office code and date part of the others.
+QStringList clearAppendedFolders(DbConnection &db, const QStringList &keep, const QString &root = incomingRoot());
+
+} // namespace DataExchange

@@ -1,0 +1,345 @@
+#include "exchangewindow.h"
+
+#include "core/appstate.h"
+#include "core/branchpicker.h"
+#include "core/dates.h"
+#include "core/messages.h"
+#include "core/modgeneral.h"
+#include "core/recordset.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFocusEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTableWidget>
+
+namespace {
+// Tells the window when the user comes back to it from another child window;
+// a modal message or the picker passing through is not a return.
+class ReturnWatcher : public QObject
+{
+    Q_OBJECT
+public:
+    ReturnWatcher(QMdiArea *area, QMdiSubWindow *own) : QObject(own), m_own(own)
+    {
+        m_last = area->activeSubWindow();
+        connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *w) {
+            if (!w || w == m_last)
+                return;
+            m_last = w;
+            if (w == m_own)
+                emit returned();
+        });
+    }
+signals:
+    void returned();
+
+private:
+    QMdiSubWindow *m_own;
+    QPointer<QMdiSubWindow> m_last;
+};
+} // namespace
+
+ExchangeWindow::ExchangeWindow(QWidget *parent) : QWidget(parent) {}
+
+void ExchangeWindow::setupExchange(const Controls &c, const QList<int> &branchTypes)
+{
+    m_c = c;
+    m_branchTypes = branchTypes;
+    if (c.title)
+        StyleTitleLabel(c.title);
+    c.code->installEventFilter(this);
+    c.date->installEventFilter(this);
+    c.start->installEventFilter(this);
+    ButtonHighlight(c.find);
+    ButtonHighlight(c.exit);
+    connect(c.find, &QAbstractButton::clicked, this, [this] { pickCode(); });
+    connect(c.exit, &QAbstractButton::clicked, this, &ExchangeWindow::closeWindow);
+    connect(c.start, &QAbstractButton::clicked, this, [this] {
+        if (m_c.start->isEnabled())
+            run();
+    });
+    // Only a code and a date accepted as they stand may start a run.
+    for (QLineEdit *box : {c.code, c.date})
+        connect(box, &QLineEdit::textEdited, this, [this] { m_c.start->setEnabled(false); });
+    for (QRadioButton *option : {c.branchWise, c.poroWise, c.all}) {
+        if (!option)
+            continue;
+        connect(option, &QRadioButton::toggled, this, [this, option](bool on) {
+            if (!on)
+                return;
+            chooseMode(option == m_c.branchWise ? Mode::BranchWise
+                       : option == m_c.poroWise ? Mode::PoroWise
+                                                : Mode::All);
+        });
+    }
+    c.grid->verticalHeader()->hide();
+    c.grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    c.grid->setSelectionMode(QAbstractItemView::NoSelection);
+    c.grid->setFocusPolicy(Qt::NoFocus);
+    // The bar's room is kept while it is hidden: the grid does not shrink when a run starts.
+    QSizePolicy keep = c.progress->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    c.progress->setSizePolicy(keep);
+    c.progress->hide();
+    c.start->setEnabled(false);
+    {
+        const QSignalBlocker block(c.branchWise);
+        c.branchWise->setChecked(true);
+    }
+    c.codeCaption->setText(QStringLiteral("Branch Code"));
+    c.nameCaption->setText(QStringLiteral("Branch Name"));
+    c.date->setText(Dates::toDisplay(appState().ClosingDate));
+    gridSettings();   // the grid's size is known before the window is first laid out
+    setTabOrder(c.code, c.find);
+    setTabOrder(c.find, c.date);
+    setTabOrder(c.date, c.start);
+    setTabOrder(c.start, c.exit);
+}
+
+ExchangeWindow::Mode ExchangeWindow::mode() const
+{
+    if (m_c.all && m_c.all->isChecked())
+        return Mode::All;
+    if (m_c.poroWise->isChecked())
+        return Mode::PoroWise;
+    return Mode::BranchWise;
+}
+
+QString ExchangeWindow::codeText() const
+{
+    return m_c.code->text();
+}
+
+std::optional<QDate> ExchangeWindow::boxDate() const
+{
+    return Dates::boxDate(m_c.date->text());
+}
+
+void ExchangeWindow::chooseMode(Mode mode)
+{
+    m_c.code->clear();
+    m_c.name->clear();
+    m_c.date->setText(Dates::toDisplay(appState().ClosingDate));
+    m_c.start->setEnabled(false);
+    switch (mode) {
+    case Mode::BranchWise:
+        m_c.codeCaption->setText(QStringLiteral("Branch Code"));
+        m_c.nameCaption->setText(QStringLiteral("Branch Name"));
+        break;
+    case Mode::PoroWise:
+        m_c.codeCaption->setText(QStringLiteral("PO/RO Code"));
+        m_c.nameCaption->setText(QStringLiteral("PO/RO Name"));
+        FocusLater(this, m_c.code);
+        break;
+    case Mode::All:
+        m_c.codeCaption->clear();
+        m_c.nameCaption->clear();
+        FocusLater(this, m_c.date);
+        break;
+    }
+}
+
+bool ExchangeWindow::checkCode()
+{
+    bool ok = true;
+    const QString code = codeText();
+    if (!code.isEmpty()) {
+        const QList<int> types = mode() == Mode::BranchWise ? m_branchTypes : QList<int>{3, 4};
+        QVariantList params{code};
+        for (int t : types)
+            params << t;
+        Recordset rs;
+        const QString sql = QStringLiteral("SELECT STR_BRANCH_CODE, STR_BRANCH_NAME FROM TBL_BRANCH "
+                                           "WHERE STR_BRANCH_CODE = ? AND N_BRANCH_TYPEID IN (%1)")
+                                .arg(QStringList(types.size(), QStringLiteral("?")).join(u','));
+        ok = OpenRecordset(rs, sql, params) && rs.recordCount() > 0;
+        if (ok) {
+            m_c.name->setText(rs.text(QStringLiteral("STR_BRANCH_NAME")));
+            FocusLater(this, m_c.date);
+        } else if (rs.isOpen()) {
+            Messages::inform(QStringLiteral("Please provide proper Branch/PO/RO code"));
+            m_c.code->clear();
+            m_c.name->clear();
+            FocusLater(this, m_c.code);
+        } else {
+            FocusLater(this, m_c.code);
+        }
+    }
+    // The date is typed after the code, every time.
+    m_c.date->clear();
+    m_c.start->setEnabled(false);
+    return ok;
+}
+
+void ExchangeWindow::pickCode()
+{
+    const QString picked = BranchPicker::pick(this);
+    if (picked.isEmpty())
+        return;
+    m_c.code->setText(picked);
+    m_busy = true;
+    checkCode();
+    gridSettings();
+    m_busy = false;
+}
+
+void ExchangeWindow::dateAccepted()
+{
+    m_c.start->setEnabled(true);
+    FocusLater(this, m_c.start);
+}
+
+void ExchangeWindow::enterDate()
+{
+    if (m_c.date->text().trimmed().isEmpty())
+        return;
+    if (!ValidateDateBox(m_c.date) || !boxDate()) {
+        FocusLater(this, m_c.date);
+        return;
+    }
+    dateAccepted();
+}
+
+void ExchangeWindow::finishRun()
+{
+    m_c.progress->hide();
+    m_c.start->setEnabled(false);
+    {
+        const QSignalBlocker block(m_c.branchWise);
+        m_c.branchWise->setChecked(true);
+    }
+    chooseMode(Mode::BranchWise);
+    FocusLater(this, m_c.code);
+}
+
+void ExchangeWindow::closeWindow()
+{
+    CloseChildWindow(this);
+}
+
+void ExchangeWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    CentreInMdi(this);
+    gridSettings();
+    m_sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+    if (m_sub && m_sub->mdiArea())
+        connect(new ReturnWatcher(m_sub->mdiArea(), m_sub), &ReturnWatcher::returned, this,
+                &ExchangeWindow::onActivated);
+    m_c.code->setFocus(Qt::OtherFocusReason);
+}
+
+void ExchangeWindow::onActivated()
+{
+    if (m_busy)
+        return;
+    m_busy = true;
+    if (!codeText().isEmpty())
+        checkCode();
+    gridSettings();
+    m_busy = false;
+}
+
+bool ExchangeWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool isCode = watched == m_c.code;
+    const bool isDate = watched == m_c.date;
+    if (isCode || isDate) {
+        if (event->type() == QEvent::KeyPress) {
+            auto *k = static_cast<QKeyEvent *>(event);
+            if (k->key() == Qt::Key_Escape) {
+                closeWindow();
+                return true;
+            }
+            if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !m_busy) {
+                m_busy = true;
+                if (isCode) {
+                    checkCode();
+                    if (codeText().isEmpty())
+                        pickCode();
+                } else {
+                    enterDate();
+                }
+                m_busy = false;
+                return true;
+            }
+        } else if (event->type() == QEvent::FocusOut && isCode && !m_busy) {
+            auto *f = static_cast<QFocusEvent *>(event);
+            QWidget *next = QApplication::focusWidget();
+            const bool exempt = f->reason() == Qt::MouseFocusReason && (next == m_c.exit || next == m_c.find);
+            if (UserLeavesBox(f) && !exempt && next != m_c.code && !codeText().isEmpty()) {
+                m_busy = true;
+                checkCode();
+                m_busy = false;
+            }
+        } else if (event->type() == QEvent::FocusIn && isDate && !m_busy) {
+            auto *f = static_cast<QFocusEvent *>(event);
+            if (f->reason() != Qt::ActiveWindowFocusReason && f->reason() != Qt::PopupFocusReason) {
+                m_busy = true;
+                if (codeText().trimmed().isEmpty() && mode() != Mode::All) {
+                    Messages::inform(QStringLiteral("Provide branch code"));
+                    FocusLater(this, m_c.code);
+                } else {
+                    gridSettings();
+                }
+                m_busy = false;
+            }
+        }
+    } else if (watched == m_c.start && event->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(event);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            m_c.start->click();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void SetUpGrid(QTableWidget *grid, const QStringList &headings, const QList<int> &twips)
+{
+    grid->clear();
+    grid->setRowCount(0);
+    grid->setColumnCount(int(headings.size()));
+    grid->setHorizontalHeaderLabels(headings);
+    // The widths the layout gives, widened where a heading would be clipped;
+    // the grid asks for room to show them all without a horizontal scroll.
+    const QFontMetrics heading(grid->horizontalHeader()->font());
+    int total = 0;
+    for (int c = 0; c < twips.size(); ++c) {
+        const int width = qMax(twips[c] / 15, heading.horizontalAdvance(headings.value(c)) + 24);
+        grid->setColumnWidth(c, width);
+        total += width;
+    }
+    grid->horizontalHeader()->setStretchLastSection(true);
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 8);
+    grid->setMinimumWidth(total + grid->verticalScrollBar()->sizeHint().width() + 2 * grid->frameWidth() + 2);
+    grid->setMinimumHeight(grid->horizontalHeader()->sizeHint().height()
+                           + 8 * grid->verticalHeader()->defaultSectionSize() + 2 * grid->frameWidth());
+}
+
+void AddGridRow(QTableWidget *grid, const QStringList &texts)
+{
+    const int row = grid->rowCount();
+    grid->insertRow(row);
+    for (int c = 0; c < texts.size(); ++c) {
+        auto *item = new QTableWidgetItem(texts[c]);
+        if (c > 0)
+            item->setTextAlignment(Qt::AlignCenter);
+        grid->setItem(row, c, item);
+    }
+}
+
+#include "exchangewindow.moc"

@@ -1,0 +1,146 @@
+#include "frmdata_extract.h"
+
+#include "core/appstate.h"
+#include "core/messages.h"
+#include "dataexchange.h"
+#include "ui_frmdata_extract.h"
+
+#include <QFileInfo>
+#include <QProgressBar>
+#include <QSet>
+
+using namespace DataExchange;
+
+frmData_extract::frmData_extract(QWidget *parent) : ExchangeWindow(parent), ui(std::make_unique<Ui::frmData_extract>())
+{
+    ui->setupUi(this);
+    Controls c;
+    c.title = ui->Label1;
+    c.branchWise = ui->optbranchwise;
+    c.poroWise = ui->optporowise;
+    c.all = ui->optall;
+    c.codeCaption = ui->Label2;
+    c.nameCaption = ui->Label3;
+    c.code = ui->txtBRCode;
+    c.find = ui->cmdFind;
+    c.name = ui->lblBranchName;
+    c.date = ui->TxtClosingDate;
+    c.grid = ui->MSFlexGrid1;
+    c.progress = ui->ProgressBar1;
+    c.start = ui->cmdextract;
+    c.exit = ui->cmdExit;
+    // GM offices too, unlike the creation window.
+    setupExchange(c, {0, 1, 2, 5, 6});
+}
+
+frmData_extract::~frmData_extract() = default;
+
+void frmData_extract::gridSettings()
+{
+    SetUpGrid(ui->MSFlexGrid1,
+              {QStringLiteral("Table Name"), QStringLiteral("Closing Date"), QStringLiteral("Number of Records")},
+              {3700, 2100, 1800});
+}
+
+void frmData_extract::dateAccepted()
+{
+    if (mode() == Mode::BranchWise)
+        showAppendCounts();
+    ExchangeWindow::dateAccepted();
+}
+
+void frmData_extract::showAppendCounts()
+{
+    gridSettings();
+    const auto date = boxDate();
+    if (!date)
+        return;
+    DbConnection &db = appState().db;
+    QList<CatalogueRow> catalogue;
+    if (!readCatalogue(db, &catalogue))
+        return;
+    for (const CatalogueRow &row : catalogue) {
+        const int n = countRows(db, row.table, codeText(), *date);
+        if (n < 0)
+            return;
+        AddGridRow(ui->MSFlexGrid1, {row.table, ui->TxtClosingDate->text(), QString::number(n)});
+    }
+}
+
+void frmData_extract::run()
+{
+    const auto date = boxDate();
+    if (!date)
+        return;
+    DbConnection &db = appState().db;
+    const QString code = codeText();
+    if (mode() == Mode::BranchWise) {
+        if (appendOffice(db, code, code, *date).status == AppendStatus::Appended)
+            showAppendCounts();
+    } else if (mode() == Mode::PoroWise) {
+        QStringList offices;
+        if (officesUnder(db, code, &offices) && !offices.isEmpty()) {
+            ui->ProgressBar1->setRange(0, int(offices.size()));
+            ui->ProgressBar1->setValue(0);
+            ui->ProgressBar1->show();
+            int appended = 0;
+            bool ok = true;
+            for (int i = 0; i < offices.size() && ok; ++i) {
+                const AppendResult r = appendOffice(db, offices[i], code, *date);
+                ok = r.status != AppendStatus::Failed;
+                if (r.status == AppendStatus::Appended)
+                    ++appended;
+                ui->ProgressBar1->setValue(i + 1);
+                ui->ProgressBar1->repaint();
+            }
+            if (ok)
+                Messages::inform(QStringLiteral("Total Branch under this PO/RO: %1  Extract Complete of %2 Branch.")
+                                     .arg(offices.size())
+                                     .arg(appended));
+        }
+    } else {
+        runAll(*date);
+    }
+    finishRun();
+}
+
+void frmData_extract::runAll(const QDate &date)
+{
+    DbConnection &db = appState().db;
+    const QStringList folders = receivedFolders();
+    if (folders.isEmpty()) {
+        Messages::inform(QStringLiteral("No folder found for data"), Messages::Icon::Information);
+        return;
+    }
+    ui->ProgressBar1->setRange(0, int(folders.size()));
+    ui->ProgressBar1->setValue(0);
+    ui->ProgressBar1->show();
+    int appended = 0;
+    QSet<QString> done;
+    QStringList refused;
+    for (int i = 0; i < folders.size(); ++i) {
+        // Every folder of an office leads to its folder of the box's date:
+        // that one is appended and counted once.
+        const QString office = officeOfFolder(folders[i]).toCaseFolded();
+        if (!done.contains(office)) {
+            done.insert(office);
+            const AppendResult r = appendOffice(db, officeOfFolder(folders[i]), codeText(), date);
+            if (r.status == AppendStatus::Failed)
+                return;
+            if (r.status == AppendStatus::Appended)
+                ++appended;
+            else if (r.status == AppendStatus::Refused)
+                refused << QFileInfo(r.folder).fileName();
+        }
+        ui->ProgressBar1->setValue(i + 1);
+        ui->ProgressBar1->repaint();
+    }
+    Messages::inform(QStringLiteral("Append Complete of %1").arg(appended));
+
+    const QStringList missing = clearAppendedFolders(db, refused);
+    if (missing.isEmpty())
+        Messages::inform(QStringLiteral("All folder append successfully"), Messages::Icon::Information);
+    else
+        Messages::inform(QStringLiteral("Br/PO/RO code : %1 not append in database").arg(missing.join(QStringLiteral(" , "))),
+                         Messages::Icon::Information);
+}

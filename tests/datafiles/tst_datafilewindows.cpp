@@ -1,0 +1,348 @@
+#include "core/appstate.h"
+#include "core/branchpicker.h"
+#include "core/frmmdiform.h"
+#include "core/programfolder.h"
+#include "core/windowregistry.h"
+#include "datafiles/dataexchange.h"
+#include "datafiles/datafiles.h"
+#include "testsupport.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTest>
+
+using namespace DataExchange;
+
+namespace {
+const QDate closing(2014, 12, 31);
+
+void seedSlice(TestDatabase &db, const QString &office, const QDate &date, bool closingEntries = true)
+{
+    if (closingEntries)
+        db.exec("INSERT INTO TBL_CLOSING_ENTRIES VALUES ('A0101', ?, ?, 150050, 'asha', '2015-01-02 10:00:00')",
+                {office, date});
+    db.exec("INSERT INTO TBL_MATURITY (STR_BRANCH_CODE, DT_CLOSING_DATE, STR_MATURITY_FOR, CR_LPAY_ON_DEMAND) "
+            "VALUES (?, ?, 'L', 990)",
+            {office, date});
+}
+} // namespace
+
+class tst_datafilewindows : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void createBranchWise();
+    void codesRefusedByMode();
+    void createPoroWise();
+    void poroWithoutOfficesIsSilent();
+    void appendBranchWiseShowsCounts();
+    void appendAll();
+    void appendAllWithoutFolders();
+    void grabForReview();
+
+private:
+    QWidget *open(const QString &name);
+    QLineEdit *box(const char *name) const { return m_w->findChild<QLineEdit *>(name); }
+    QPushButton *button(const char *name) const { return m_w->findChild<QPushButton *>(name); }
+    QTableWidget *grid() const { return m_w->findChild<QTableWidget *>("MSFlexGrid1"); }
+    bool hasFocus(const char *name) const
+    {
+        QCoreApplication::processEvents();
+        QWidget *f = QApplication::focusWidget();
+        return f && f->objectName() == QLatin1String(name);
+    }
+    void enter(const QString &text)
+    {
+        QWidget *f = QApplication::focusWidget();
+        QVERIFY(f);
+        QTest::keyClicks(f, text);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    void choose(const char *option)
+    {
+        m_w->findChild<QRadioButton *>(option)->click();
+        QCoreApplication::processEvents();
+    }
+
+    TestDatabase *m_db = nullptr;
+    frmMDIForm *m_main = nullptr;
+    QWidget *m_w = nullptr;
+    QTemporaryDir m_in;
+};
+
+void tst_datafilewindows::init()
+{
+    m_db = new TestDatabase;
+    appState().ClosingDate = closing;
+    BranchPicker::setHandler([] { return QStringList{QString()}; });   // the user cancels the picker
+    setIncomingRoot(m_in.path());
+    for (const QString &name : QDir(m_in.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        QDir(m_in.filePath(name)).removeRecursively();
+    if (!WindowRegistry::instance().contains("frmData_File"))
+        registerDatafilesWindows(WindowRegistry::instance());
+    seedBranch(*m_db, "00105", "Motijheel", 1, "00200");
+    seedBranch(*m_db, "00106", "Gulshan", 1, "00200");
+    seedBranch(*m_db, "00107", "Banani", 2, "00200");
+    seedBranch(*m_db, "00200", "Dhaka PO", 3, "00018");
+    seedBranch(*m_db, "00300", "Sylhet RO", 4, "00018");
+    seedBranch(*m_db, "00400", "GM North", 6, "00018");
+    m_main = new frmMDIForm;
+    m_main->resize(1000, 760);
+    m_main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_main));
+}
+
+void tst_datafilewindows::cleanup()
+{
+    delete m_main;
+    m_main = nullptr;
+    m_w = nullptr;
+    BranchPicker::setHandler({});
+    setIncomingRoot(QString());
+    delete m_db;
+    m_db = nullptr;
+}
+
+QWidget *tst_datafilewindows::open(const QString &name)
+{
+    m_w = m_main->showChild(name);
+    QApplication::setActiveWindow(m_main);
+    QCoreApplication::processEvents();
+    return m_w;
+}
+
+void tst_datafilewindows::createBranchWise()
+{
+    seedSlice(*m_db, "00105", closing);
+    MessageLog log;
+    QVERIFY(open("frmData_File"));
+    QCOMPARE(m_w->windowTitle(), QStringLiteral("Orvalen"));
+    QCOMPARE(box("TxtClosingDate")->text(), QStringLiteral("31/12/2014"));
+    QVERIFY(!button("cmdDatafile")->isEnabled());
+    QVERIFY(m_w->findChild<QProgressBar *>("ProgressBar1")->isHidden());
+    QVERIFY(hasFocus("txtBRCode"));
+    enter("00105");
+    QCOMPARE(m_w->findChild<QLabel *>("lblBranchName")->text(), QStringLiteral("Motijheel"));
+    QCOMPARE(box("TxtClosingDate")->text(), QString());   // the date is typed after the code
+    QVERIFY(hasFocus("TxtClosingDate"));
+    enter("31122014");
+    QVERIFY(button("cmdDatafile")->isEnabled());
+    QVERIFY(hasFocus("cmdDatafile"));
+    QTest::keyClick(button("cmdDatafile"), Qt::Key_Return);
+
+    QCOMPARE(grid()->rowCount(), 14);
+    QCOMPARE(grid()->horizontalHeaderItem(3)->text(), QStringLiteral("Contrl. Office Code"));
+    QCOMPARE(grid()->item(0, 0)->text(), QStringLiteral("TBL_CLOSING_ENTRIES"));
+    QCOMPARE(grid()->item(0, 1)->text(), QStringLiteral("31/12/2014"));
+    QCOMPARE(grid()->item(0, 2)->text(), QStringLiteral("Yes"));
+    QCOMPARE(grid()->item(0, 3)->text(), QStringLiteral("00105"));
+    QCOMPARE(grid()->item(1, 2)->text(), QStringLiteral("No"));
+    const QDir folder(ProgramFolder::file("OVL_Data_File/Data_file_00105_31_12_2014"));
+    QCOMPARE(folder.entryList(QDir::Files),
+             (QStringList{"TBL_CLOSING_ENTRIES_31_12_2014.txt", "TBL_MATURITY_31_12_2014.txt"}));
+    QCOMPARE(m_db->count("Backup_Summary", "backup_status = 'Yes' AND Branch_code = '00105' AND backup_date = '2014-12-31'"), 2);
+    QCOMPARE(m_db->count("Backup_Summary", "backup_status = 'No'"), 12);
+    QCOMPARE(log.count(), 0);
+
+    // Ready for the next run: Branch wise again, no code, the closing date proposed.
+    QVERIFY(!button("cmdDatafile")->isEnabled());
+    QVERIFY(m_w->findChild<QRadioButton *>("optbranchwise")->isChecked());
+    QCOMPARE(box("txtBRCode")->text(), QString());
+    QCOMPARE(box("TxtClosingDate")->text(), QStringLiteral("31/12/2014"));
+    QVERIFY(hasFocus("txtBRCode"));
+
+    // Into the date box without a code.
+    QTest::keyClick(box("txtBRCode"), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(log.last(), QStringLiteral("Provide branch code"));
+    QVERIFY(hasFocus("txtBRCode"));
+}
+
+void tst_datafilewindows::codesRefusedByMode()
+{
+    struct Case { const char *window; const char *option; const char *code; bool accepted; };
+    const Case cases[] = {
+        {"frmData_File", "optbranchwise", "00400", false},   // a GM office sends nothing
+        {"frmData_File", "optporowise", "00105", false},
+        {"frmData_File", "optporowise", "00300", true},
+        {"frmData_extract", "optbranchwise", "00400", true},
+        {"frmData_extract", "optall", "00105", false},
+        {"frmData_extract", "optporowise", "00200", true},
+    };
+    for (const Case &c : cases) {
+        MessageLog log;
+        QVERIFY(open(c.window));
+        choose(c.option);
+        box("txtBRCode")->setFocus();
+        enter(c.code);
+        const QString what = QStringLiteral("%1 %2 %3").arg(c.window, c.option, c.code);
+        if (c.accepted) {
+            QVERIFY2(log.count() == 0, qPrintable(what));
+            QVERIFY2(hasFocus("TxtClosingDate"), qPrintable(what));
+        } else {
+            QVERIFY2(log.last() == "Please provide proper Branch/PO/RO code", qPrintable(what));
+            QCOMPARE(box("txtBRCode")->text(), QString());
+            QVERIFY2(hasFocus("txtBRCode"), qPrintable(what));
+        }
+        QCOMPARE(box("TxtClosingDate")->text(), QString());
+        m_main->mdiArea()->closeAllSubWindows();
+        QCoreApplication::processEvents();
+    }
+}
+
+void tst_datafilewindows::createPoroWise()
+{
+    seedSlice(*m_db, "00105", closing);
+    seedSlice(*m_db, "00106", closing);
+    seedSlice(*m_db, "00107", closing, false);   // no closing entries, a maturity row
+    MessageLog log;
+    QVERIFY(open("frmData_File"));
+    choose("optporowise");
+    QCOMPARE(m_w->findChild<QLabel *>("Label2")->text(), QStringLiteral("PO/RO Code"));
+    QVERIFY(hasFocus("txtBRCode"));
+    enter("00200");
+    QCOMPARE(m_w->findChild<QLabel *>("lblBranchName")->text(), QStringLiteral("Dhaka PO"));
+    enter("31/12/2014");
+    QTest::keyClick(button("cmdDatafile"), Qt::Key_Return);
+    QCOMPARE(log.texts(), QStringList{"Total Branch under this PO/RO: 3  Data File Complete of 2 Branch."});
+    QCOMPARE(grid()->rowCount(), 0);
+    QCOMPARE(m_db->count("Backup_Summary", "backup_status IS NOT NULL"), 0);   // only a branch-wise run records
+    QCOMPARE(QDir(ProgramFolder::file("OVL_Data_File/Data_file_00107_31_12_2014")).entryList(QDir::Files),
+             QStringList{"TBL_MATURITY_31_12_2014.txt"});
+    QVERIFY(QFileInfo::exists(ProgramFolder::file("OVL_Data_File/Data_file_00106_31_12_2014/TBL_CLOSING_ENTRIES_31_12_2014.txt")));
+    QVERIFY(m_w->findChild<QProgressBar *>("ProgressBar1")->isHidden());
+    QVERIFY(m_w->findChild<QRadioButton *>("optbranchwise")->isChecked());
+}
+
+void tst_datafilewindows::poroWithoutOfficesIsSilent()
+{
+    MessageLog log;
+    QVERIFY(open("frmData_File"));
+    choose("optporowise");
+    enter("00300");
+    enter("31/12/2014");
+    QTest::keyClick(button("cmdDatafile"), Qt::Key_Return);
+    QCOMPARE(log.count(), 0);
+    QVERIFY(!button("cmdDatafile")->isEnabled());
+    QVERIFY(!QFileInfo::exists(ProgramFolder::file("OVL_Data_File")));
+}
+
+void tst_datafilewindows::appendBranchWiseShowsCounts()
+{
+    seedSlice(*m_db, "00105", closing);
+    m_db->exec("INSERT INTO TBL_MATURITY (STR_BRANCH_CODE, DT_CLOSING_DATE, STR_MATURITY_FOR) VALUES ('00105', '2014-12-31', 'D')");
+    QVERIFY(createOfficeFiles(appState().db, "00105", "00105", closing, m_in.path()).ok);
+    m_db->exec("DELETE FROM TBL_MATURITY");
+    m_db->exec("INSERT INTO TBL_CLOSING_ENTRIES VALUES ('A0102', '00105', '2014-12-31', 1, 'x', '')");
+
+    MessageLog log;
+    QVERIFY(open("frmData_extract"));
+    QCOMPARE(m_w->findChild<QLabel *>("Label1")->text(), QStringLiteral("D A T A  A P P E N D  W I N D O W"));
+    enter("00105");
+    enter("31/12/2014");
+    QCOMPARE(grid()->rowCount(), 14);
+    QCOMPARE(grid()->horizontalHeaderItem(2)->text(), QStringLiteral("Number of Records"));
+    QCOMPARE(grid()->item(0, 2)->text(), QStringLiteral("2"));
+    QCOMPARE(grid()->item(9, 0)->text(), QStringLiteral("TBL_MATURITY"));
+    QCOMPARE(grid()->item(9, 2)->text(), QStringLiteral("0"));
+    QVERIFY(hasFocus("cmdextract"));
+    QTest::keyClick(button("cmdextract"), Qt::Key_Return);
+    QCOMPARE(log.count(), 0);
+    QCOMPARE(grid()->item(0, 2)->text(), QStringLiteral("1"));
+    QCOMPARE(grid()->item(9, 2)->text(), QStringLiteral("2"));
+    QCOMPARE(m_db->count("TBL_CLOSING_ENTRIES"), 1);
+    QCOMPARE(m_db->scalar("SELECT CR_ACCOUNT_FIGURE FROM TBL_CLOSING_ENTRIES").toLongLong(), 150050);
+    QVERIFY(!button("cmdextract")->isEnabled());
+    // Branch Wise keeps the folder.
+    QVERIFY(QFileInfo::exists(m_in.filePath("Data_file_00105_31_12_2014")));
+}
+
+void tst_datafilewindows::appendAll()
+{
+    seedSlice(*m_db, "00105", closing);
+    seedSlice(*m_db, "00106", closing);
+    seedSlice(*m_db, "00105", closing.addYears(-1));
+    DbConnection &db = appState().db;
+    for (const QString office : {"00105", "00106"})
+        QVERIFY(createOfficeFiles(db, office, office, closing, m_in.path()).ok);
+    QVERIFY(createOfficeFiles(db, "00105", "00105", closing.addYears(-1), m_in.path()).ok);
+    m_db->exec("DELETE FROM TBL_CLOSING_ENTRIES");
+    m_db->exec("DELETE FROM TBL_MATURITY");
+
+    MessageLog log;
+    QVERIFY(open("frmData_extract"));
+    choose("optall");
+    QCOMPARE(m_w->findChild<QLabel *>("Label2")->text(), QString());
+    QVERIFY(hasFocus("TxtClosingDate"));
+    QTest::keyClick(box("TxtClosingDate"), Qt::Key_Return);
+    QVERIFY(hasFocus("cmdextract"));
+    QTest::keyClick(button("cmdextract"), Qt::Key_Return);
+    // The folder of another date is neither appended nor counted, and stays.
+    QCOMPARE(log.texts(), (QStringList{"Append Complete of 2", "Br/PO/RO code : 00105_31_12_2013 not append in database"}));
+    QCOMPARE(log.shown().last().icon, Messages::Icon::Information);
+    QCOMPARE(m_db->count("TBL_CLOSING_ENTRIES"), 2);
+    QCOMPARE(m_db->count("TBL_MATURITY"), 2);
+    QCOMPARE(receivedFolders(), QStringList{"Data_file_00105_31_12_2013"});
+
+    // Once that date is in the database, its folder goes too.
+    m_db->exec("INSERT INTO TBL_CLOSING_ENTRIES VALUES ('A0101', '00105', '2013-12-31', 1, 'x', '')");
+    log.clear();
+    choose("optall");
+    QTest::keyClick(box("TxtClosingDate"), Qt::Key_Return);
+    QTest::keyClick(button("cmdextract"), Qt::Key_Return);
+    QCOMPARE(log.texts(), (QStringList{"Append Complete of 0", "All folder append successfully"}));
+    QVERIFY(receivedFolders().isEmpty());
+}
+
+void tst_datafilewindows::appendAllWithoutFolders()
+{
+    MessageLog log;
+    QVERIFY(open("frmData_extract"));
+    choose("optall");
+    QTest::keyClick(box("TxtClosingDate"), Qt::Key_Return);
+    QTest::keyClick(button("cmdextract"), Qt::Key_Return);
+    QCOMPARE(log.texts(), QStringList{"No folder found for data"});
+    QVERIFY(!button("cmdextract")->isEnabled());
+}
+
+void tst_datafilewindows::grabForReview()
+{
+    const QByteArray dir = qgetenv("ORVALEN_GRAB");
+    if (dir.isEmpty())
+        QSKIP("set ORVALEN_GRAB to grab the windows");
+    seedSlice(*m_db, "00105", closing);
+    MessageLog log;
+    QVERIFY(open("frmData_File"));
+    enter("00105");
+    enter("31/12/2014");
+    QTest::keyClick(button("cmdDatafile"), Qt::Key_Return);
+    QTest::qWait(50);
+    m_main->grab().save(QString::fromLocal8Bit(dir) + "/frmData_File.png");
+    QVERIFY(createOfficeFiles(appState().db, "00105", "00105", closing, m_in.path()).ok);
+    QVERIFY(open("frmData_extract"));
+    m_w->findChild<QRadioButton *>("optbranchwise")->click();
+    box("txtBRCode")->setFocus();
+    enter("00105");
+    enter("31/12/2014");
+    auto *bar = m_w->findChild<QProgressBar *>("ProgressBar1");
+    bar->setRange(0, 3);
+    bar->setValue(2);
+    bar->show();
+    QTest::qWait(50);
+    m_main->grab().save(QString::fromLocal8Bit(dir) + "/frmData_extract.png");
+}
+
+QTEST_MAIN(tst_datafilewindows)
+#include "tst_datafilewindows.moc"
