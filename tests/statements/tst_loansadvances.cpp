@@ -10,6 +10,8 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTest>
@@ -102,6 +104,7 @@ private slots:
     void saveRefusals();
     void amountsNeedABranch();
     void failedWriteKeepsTheStoredRow();
+    void returningToTheWindowAsksForTheDateAgain();
     void registeredByName();
 
 private:
@@ -359,6 +362,38 @@ void tst_loansadvances::failedWriteKeepsTheStoredRow()
     QVERIFY(log.last().startsWith("The record was not saved"));
     QCOMPARE(storedRows(), QStringList{"00301 2014-12-31 20000 0 0 0 0 0 0 0 0 0 0 0"});
     QCOMPARE(f.boxes().mid(0, 2), QStringList({"150", "50"}));
+}
+
+void tst_loansadvances::returningToTheWindowAsksForTheDateAgain()
+{
+    MessageLog log;
+    QMdiArea area;
+    area.resize(1100, 860);
+    auto *w = new frmAnnualClosingReturnLoansAdvances;
+    QMdiSubWindow *sub = area.addSubWindow(w);
+    QMdiSubWindow *other = area.addSubWindow(new QWidget);
+    area.show();
+    QApplication::setActiveWindow(&area);
+    area.setActiveSubWindow(sub);
+    Form f(w);
+    f.open("00301");
+    f.type({"200", "", "", "", "75"});
+    area.setActiveSubWindow(other);
+    area.setActiveSubWindow(sub);
+    QCoreApplication::processEvents();
+    QCOMPARE(f.ledger->text() + f.total->text(), QString());
+    QTRY_VERIFY(f.date->hasFocus());
+    f.pressSave();
+    QCOMPARE(log.texts(), QStringList{"Provide closing date."});
+    QTRY_VERIFY(f.date->hasFocus());
+    QCOMPARE(m_db->count("TBL_LOAN_SECURITIES"), 0);
+    // The date accepted again: the ledger is read again and the typed amounts stay.
+    QTest::keyClick(f.date, Qt::Key_Return);
+    QCOMPARE(f.ledger->text(), QStringLiteral("200.00"));
+    QCOMPARE(f.boxes().mid(0, 5), QStringList({"200", "", "", "", "75"}));
+    f.pressSave();
+    QCOMPARE(log.last(), QStringLiteral("Record Saved Properly"));
+    QCOMPARE(storedRows(), QStringList{"00301 2014-12-31 20000 0 0 0 7500 0 0 0 0 0 0 0"});
 }
 
 void tst_loansadvances::registeredByName()
