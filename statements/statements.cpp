@@ -3,9 +3,14 @@
 #include "core/windowregistry.h"
 #include "frmadjacccrbalance.h"
 #include "frmadjaccdrbalance.h"
+#include "frmanalysisofsuspenseaccount.h"
+#include "frmannualclosingreturnloansadvances.h"
 
 void registerStatementsWindows(WindowRegistry &registry)
 {
     registry.add(QStringLiteral("frmAdjAccCrBalance"), [] { return new frmAdjAccCrBalance; });
     registry.add(QStringLiteral("frmAdjAccDrBalance"), [] { return new frmAdjAccDrBalance; });
+    registry.add(QStringLiteral("frmAnalysisOfSuspenseAccount"), [] { return new frmAnalysisOfSuspenseAccount; });
+    registry.add(QStringLiteral("frmAnnualClosingReturnLoansAdvances"),
+                 [] { return new frmAnnualClosingReturnLoansAdvances; });
 }

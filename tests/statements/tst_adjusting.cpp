@@ -391,7 +391,8 @@ void tst_adjusting::registeredByName()
 {
     WindowRegistry registry;
     registerStatementsWindows(registry);
-    QCOMPARE(registry.names(), QStringList({"frmAdjAccCrBalance", "frmAdjAccDrBalance"}));
+    QVERIFY(registry.names().contains("frmAdjAccCrBalance"));
+    QVERIFY(registry.names().contains("frmAdjAccDrBalance"));
     std::unique_ptr<QWidget> cr(registry.create("frmAdjAccCrBalance"));
     std::unique_ptr<QWidget> dr(registry.create("frmAdjAccDrBalance"));
     QVERIFY(qobject_cast<frmAdjAccCrBalance *>(cr.get()));
