@@ -2,17 +2,49 @@
 
 #include "messages.h"
 
+namespace {
+MainCommand &backupCommand()
+{
+    static MainCommand c;
+    return c;
+}
+
+MainCommand &importCommand()
+{
+    static MainCommand c;
+    return c;
+}
+
+void runOrSayNotAvailable(const MainCommand &command)
+{
+    if (command)
+        command();
+    else
+        Messages::inform(commandNotAvailableText());
+}
+} // namespace
+
 QString commandNotAvailableText()
 {
     return QStringLiteral("This command is not available in this version.");
 }
 
+void setDatabaseBackupCommand(MainCommand command)
+{
+    backupCommand() = std::move(command);
+}
+
+void setFoxDataImportCommand(MainCommand command)
+{
+    importCommand() = std::move(command);
+}
+
 void DatabaseBackup()
 {
-    Messages::inform(commandNotAvailableText());
+    runOrSayNotAvailable(backupCommand());
 }
 
 void FoxDataImport()
 {
-    Messages::inform(commandNotAvailableText());
+    runOrSayNotAvailable(importCommand());
 }

@@ -1,11 +1,22 @@
 #include "datafiles.h"
 
-#include "core/windowregistry.h"
+#include "databasecopy.h"
+#include "foximport.h"
 #include "frmdata_extract.h"
 #include "frmdata_file.h"
+#include "frmrestore.h"
+#include "frmtruncate.h"
+
+#include "core/maincommands.h"
+#include "core/windowregistry.h"
 
 void registerDatafilesWindows(WindowRegistry &registry)
 {
     registry.add(QStringLiteral("frmData_File"), [] { return new frmData_File; });
     registry.add(QStringLiteral("frmData_extract"), [] { return new frmData_extract; });
+    registry.add(QStringLiteral("frmtruncate"), [] { return new frmtruncate; });
+    registry.add(QStringLiteral("frmrestore"), [] { return new frmrestore; });
+    // The main window runs these two straight from its menu.
+    setDatabaseBackupCommand([] { DatabaseCopy::backup(); });
+    setFoxDataImportCommand([] { FoxImport::run(); });
 }

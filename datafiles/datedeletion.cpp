@@ -1,0 +1,123 @@
+#include "datedeletion.h"
+
+#include "core/appstate.h"
+#include "core/messages.h"
+#include "core/recordset.h"
+
+namespace DateDeletion {
+
+namespace {
+
+QString placeholders(qsizetype n)
+{
+    return QStringList(n, QStringLiteral("?")).join(u',');
+}
+
+// Table names come from the catalogue, not from a fixed list: quoted, so a
+// name can only ever name a table.
+QString quotedTable(QString name)
+{
+    return u'"' + name.replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
+} // namespace
+
+std::optional<QList<QDate>> closingDates()
+{
+    Recordset rs;
+    if (!OpenRecordset(rs, QStringLiteral("SELECT DISTINCT DT_CLOSING_DATE FROM TBL_CLOSING_ENTRIES "
+                                          "ORDER BY DT_CLOSING_DATE")))
+        return std::nullopt;
+    QList<QDate> dates;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        const QDate d = rs.date(QStringLiteral("DT_CLOSING_DATE"));
+        if (d.isValid())
+            dates << d;
+    }
+    return dates;
+}
+
+std::optional<QString> officeName(const QString &code, Mode mode)
+{
+    const QString types = mode == Mode::BranchWise ? QStringLiteral("0,1,2") : QStringLiteral("3,4,5");
+    Recordset rs;
+    if (!OpenRecordset(rs, QStringLiteral("SELECT STR_BRANCH_CODE, STR_BRANCH_NAME FROM TBL_BRANCH "
+                                          "WHERE STR_BRANCH_CODE = ? AND N_BRANCH_TYPEID IN (%1)").arg(types),
+                       {code}))
+        return std::nullopt;
+    return rs.isEmpty() ? QString() : rs.text(QStringLiteral("STR_BRANCH_NAME"));
+}
+
+std::optional<QStringList> officeList(const QString &code, Mode mode)
+{
+    // A PO/RO run takes the branches it controls, a branch run the branch itself.
+    const QString match = mode == Mode::PoroWise ? QStringLiteral("STR_CTRL_BRANCH_CODE")
+                                                 : QStringLiteral("STR_BRANCH_CODE");
+    const QString offices = QStringLiteral("SELECT STR_BRANCH_CODE FROM TBL_BRANCH WHERE %1 = ? "
+                                           "AND N_BRANCH_TYPEID IN (0,1,2,5,6)").arg(match);
+    QStringList list;
+    Recordset rs;
+    if (!OpenRecordset(rs, offices + QStringLiteral(" ORDER BY STR_BRANCH_CODE"), {code}))
+        return std::nullopt;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        list << rs.text(QStringLiteral("STR_BRANCH_CODE"));
+    if (!OpenRecordset(rs, QStringLiteral("SELECT STR_CTRL_BR_CODE FROM TBL_MAIN_BRANCH WHERE STR_MAIN_BR_CODE IN (")
+                               + offices + QStringLiteral(") ORDER BY STR_CTRL_BR_CODE"),
+                       {code}))
+        return std::nullopt;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        list << rs.text(QStringLiteral("STR_CTRL_BR_CODE"));
+    if (list.isEmpty())
+        list << code;
+    return list;
+}
+
+std::optional<QList<TableResult>> run(Mode mode, const QDate &date, const QString &code)
+{
+    Recordset catalogue;
+    if (!OpenRecordset(catalogue, QStringLiteral("SELECT * FROM Backup_Summary")))
+        return std::nullopt;
+    QStringList offices;
+    if (mode != Mode::DateWise) {
+        const auto list = officeList(code, mode);
+        if (!list)
+            return std::nullopt;
+        offices = *list;
+    }
+
+    DbConnection &db = appState().db;
+    Transaction tx(db);
+    if (!tx.isActive()) {
+        reportDbFailure(db.lastError());
+        return std::nullopt;
+    }
+    QList<TableResult> results;
+    for (catalogue.moveFirst(); !catalogue.eof(); catalogue.moveNext()) {
+        TableResult r{catalogue.text(QStringLiteral("tbl_name"))};
+        QString sql = QStringLiteral("DELETE FROM %1 WHERE DT_CLOSING_DATE = ?").arg(quotedTable(r.table));
+        QVariantList params{date};
+        if (mode != Mode::DateWise) {
+            sql += QStringLiteral(" AND STR_BRANCH_CODE IN (%1)").arg(placeholders(offices.size()));
+            for (const QString &o : offices)
+                params << o;
+        }
+        int rows = 0;
+        if (!db.execute(sql, params, &rows)) {
+            const QSqlError error = db.lastError();
+            tx.rollback();
+            // All tables or none: a run that stops half-way would leave the
+            // date partly deleted.
+            Messages::inform(dbFailureText(error) + QStringLiteral("\n\nNothing has been deleted."));
+            return std::nullopt;
+        }
+        r.deleted = rows > 0;
+        results << r;
+    }
+    if (!tx.commit()) {
+        Messages::inform(dbFailureText(db.lastError()) + QStringLiteral("\n\nNothing has been deleted."));
+        return std::nullopt;
+    }
+    return results;
+}
+
+} // namespace DateDeletion

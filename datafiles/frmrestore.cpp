@@ -1,0 +1,80 @@
+#include "frmrestore.h"
+#include "ui_frmrestore.h"
+
+#include "databasecopy.h"
+
+#include "core/messages.h"
+#include "core/modgeneral.h"
+
+#include <QDir>
+#include <QKeyEvent>
+
+frmrestore::frmrestore(QWidget *parent) : QWidget(parent), ui(new Ui::frmrestore)
+{
+    ui->setupUi(this);
+    setWindowTitle(Messages::appTitle());
+    for (QWidget *w : {static_cast<QWidget *>(ui->cmdok), static_cast<QWidget *>(ui->cmdclose)})
+        w->installEventFilter(this);
+
+    // A click on a file, also on the one still selected after a restore,
+    // makes Ok available.
+    connect(ui->File1, &QListWidget::itemClicked, this, [this] { ui->cmdok->setEnabled(true); });
+    connect(ui->File1, &QListWidget::itemSelectionChanged, this, [this] {
+        if (!ui->File1->selectedItems().isEmpty())
+            ui->cmdok->setEnabled(true);
+    });
+    connect(ui->cmdok, &QPushButton::clicked, this, &frmrestore::restoreSelected);
+    connect(ui->cmdclose, &QPushButton::clicked, this, [this] { CloseChildWindow(this); });
+
+    listFiles();
+    ui->cmdok->setEnabled(false);
+}
+
+frmrestore::~frmrestore()
+{
+    delete ui;
+}
+
+void frmrestore::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    CentreInMdi(this);
+    ui->File1->setFocus(Qt::OtherFocusReason);
+}
+
+void frmrestore::listFiles()
+{
+    // No folder yet (no backup made): an empty list.
+    const QDir folder(DatabaseCopy::backupFolder());
+    ui->File1->clear();
+    ui->File1->addItems(folder.entryList(QDir::Files, QDir::Name | QDir::IgnoreCase));
+}
+
+void frmrestore::restoreSelected()
+{
+    const QList<QListWidgetItem *> selected = ui->File1->selectedItems();
+    if (selected.isEmpty())
+        return;
+    const QString file = QDir(DatabaseCopy::backupFolder()).filePath(selected.first()->text());
+    if (!DatabaseCopy::restore(file))
+        return;
+    ui->cmdok->setEnabled(false);
+    FocusLater(this, ui->cmdclose);
+}
+
+bool frmrestore::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(event);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            auto *button = static_cast<QPushButton *>(watched);
+            if (button->isEnabled())
+                button->click();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,303 @@
+#include "core/appstate.h"
+#include "core/corewindows.h"
+#include "core/frmmdiform.h"
+#include "core/maincommands.h"
+#include "core/programfolder.h"
+#include "core/windowregistry.h"
+#include "datafiles/databasecopy.h"
+#include "datafiles/datafiles.h"
+#include "testsupport.h"
+
+#include <QAction>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+QByteArray hashOf(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+QStringList branches()
+{
+    QSqlQuery q;
+    QStringList out;
+    if (appState().db.run(q, "SELECT STR_BRANCH_CODE FROM TBL_BRANCH ORDER BY STR_BRANCH_CODE"))
+        while (q.next())
+            out << q.value(0).toString();
+    return out;
+}
+
+QStringList backupFiles()
+{
+    return QDir(DatabaseCopy::backupFolder()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+QStringList databaseFolderFiles()
+{
+    return QFileInfo(ProgramFolder::databaseFile()).dir().entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+} // namespace
+
+class tst_maintenance_copy : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void backupFileNames_data();
+    void backupFileNames();
+    void backupThenRestoreRoundTrip();
+    void failedBackupKeepsConnection();
+    void restoreRefusesWhatIsNoDatabase_data();
+    void restoreRefusesWhatIsNoDatabase();
+    void restoreWindow();
+    void menuCommands();
+
+private:
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<MessageLog> m_log;
+};
+
+void tst_maintenance_copy::initTestCase()
+{
+    WindowRegistry &r = WindowRegistry::instance();
+    registerCoreWindows(r);
+    registerDatafilesWindows(r);
+}
+
+void tst_maintenance_copy::init()
+{
+    m_db = std::make_unique<TestDatabase>();
+    QVERIFY(m_db->isOpen());
+    seedBranch(*m_db, "00105", "Motijheel Branch", 1);
+    m_log = std::make_unique<MessageLog>();
+}
+
+void tst_maintenance_copy::cleanup()
+{
+    m_log.reset();
+    m_db.reset();
+}
+
+void tst_maintenance_copy::backupFileNames_data()
+{
+    QTest::addColumn<QDate>("day");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("two-digit day and month") << QDate(2014, 12, 5) << "ZPT_05-12-14.db";
+    QTest::newRow("one-digit day and month") << QDate(2015, 2, 1) << "ZPT_01-02-15.db";
+}
+
+void tst_maintenance_copy::backupFileNames()
+{
+    QFETCH(QDate, day);
+    QFETCH(QString, name);
+    QCOMPARE(DatabaseCopy::backupFileName(day), name);
+}
+
+void tst_maintenance_copy::backupThenRestoreRoundTrip()
+{
+    const QDate day(2015, 2, 1);
+    QVERIFY(DatabaseCopy::backup(day));
+    QCOMPARE(m_log->count(), 1);
+    QCOMPARE(m_log->last(), QStringLiteral("Data Backup Completed .........."));
+    QCOMPARE(m_log->shown().last().title, QStringLiteral("       "));
+    QCOMPARE(m_log->shown().last().icon, Messages::Icon::Information);
+    QVERIFY(appState().db.isOpen());
+
+    // A second backup the same day replaces the first: one file, the later copy.
+    seedBranch(*m_db, "00106", "Dilkusha Branch", 1);
+    QVERIFY(DatabaseCopy::backup(day));
+    QCOMPARE(backupFiles(), QStringList{"ZPT_01-02-15.db"});
+
+    // Work goes on after the backup ...
+    m_db->exec("DELETE FROM TBL_BRANCH WHERE STR_BRANCH_CODE = '00105'");
+    seedBranch(*m_db, "00107", "Gulshan Branch", 1);
+    QCOMPARE(branches(), (QStringList{"00106", "00107"}));
+
+    // ... and the restore brings back exactly the backup, on an open connection.
+    m_log->clear();
+    QVERIFY(DatabaseCopy::restore(QDir(DatabaseCopy::backupFolder()).filePath("ZPT_01-02-15.db")));
+    QCOMPARE(m_log->texts(), QStringList{"Data restore successfull. "});
+    QCOMPARE(m_log->shown().last().icon, Messages::Icon::Information);
+    QVERIFY(m_log->shown().last().title.isEmpty());
+    QVERIFY(appState().db.isOpen());
+    QCOMPARE(appState().db.fileName(), ProgramFolder::databaseFile());
+    QCOMPARE(branches(), (QStringList{"00105", "00106"}));
+    // It goes on working on it.
+    seedBranch(*m_db, "00108", "Banani Branch", 1);
+    QCOMPARE(branches().size(), 3);
+    // Nothing left over beside the database.
+    QCOMPARE(databaseFolderFiles(), QStringList{"zpt.db"});
+}
+
+void tst_maintenance_copy::failedBackupKeepsConnection()
+{
+    // A file where the backup folder should be: the folder cannot be made.
+    QFile blocker(DatabaseCopy::backupFolder());
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QVERIFY(!DatabaseCopy::backup(QDate(2015, 2, 1)));
+    QCOMPARE(m_log->count(), 1);
+    QVERIFY(m_log->last().startsWith("The backup could not be made."));
+    QVERIFY(appState().db.isOpen());
+    QCOMPARE(branches(), QStringList{"00105"});
+}
+
+void tst_maintenance_copy::restoreRefusesWhatIsNoDatabase_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("text file") << "text";
+    QTest::newRow("empty file") << "empty";
+    QTest::newRow("database of another program") << "foreign";
+    QTest::newRow("truncated backup") << "truncated";
+    QTest::newRow("damaged backup") << "damaged";
+    QTest::newRow("backup of a newer version") << "newer";
+}
+
+void tst_maintenance_copy::restoreRefusesWhatIsNoDatabase()
+{
+    QFETCH(QString, kind);
+    QVERIFY(DatabaseCopy::backup(QDate(2015, 2, 1)));
+    const QString good = QDir(DatabaseCopy::backupFolder()).filePath("ZPT_01-02-15.db");
+    const QString bad = QDir(DatabaseCopy::backupFolder()).filePath("candidate.db");
+    QFile::copy(good, bad);
+    QFile f(bad);
+    if (kind == "text") {
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("branch;figure\n00105;1500\n");
+    } else if (kind == "empty") {
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    } else if (kind == "foreign") {
+        QFile::remove(bad);
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "foreign");
+            other.setDatabaseName(bad);
+            QVERIFY(other.open());
+            QSqlQuery(other).exec("CREATE TABLE photos (name TEXT)");
+            other.close();
+        }
+        QSqlDatabase::removeDatabase("foreign");
+    } else if (kind == "truncated") {
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.resize(f.size() / 2));
+    } else if (kind == "damaged") {
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        // Scribble over the pages after the header.
+        f.seek(4096);
+        f.write(QByteArray(8192, '\x5a'));
+    } else if (kind == "newer") {
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "newer");
+            other.setDatabaseName(bad);
+            QVERIFY(other.open());
+            QSqlQuery(other).exec("PRAGMA user_version = 999");
+            other.close();
+        }
+        QSqlDatabase::removeDatabase("newer");
+    }
+    f.close();
+
+    m_db->exec("UPDATE TBL_BRANCH SET STR_BRANCH_NAME = 'Changed after the backup'");
+    const QByteArray before = hashOf(m_db->file());
+    m_log->clear();
+    QVERIFY(!DatabaseCopy::restore(bad));
+    QCOMPARE(m_log->count(), 1);
+    QVERIFY2(m_log->last().contains("The database has not been changed."), qPrintable(m_log->last()));
+    QVERIFY(appState().db.isOpen());
+    QCOMPARE(hashOf(m_db->file()), before);
+    QCOMPARE(m_db->scalar("SELECT STR_BRANCH_NAME FROM TBL_BRANCH").toString(),
+             QStringLiteral("Changed after the backup"));
+    QCOMPARE(databaseFolderFiles(), QStringList{"zpt.db"});
+}
+
+void tst_maintenance_copy::restoreWindow()
+{
+    QVERIFY(DatabaseCopy::backup(QDate(2014, 12, 5)));
+    QVERIFY(DatabaseCopy::backup(QDate(2015, 2, 1)));
+    m_db->exec("DELETE FROM TBL_BRANCH");
+    m_log->clear();
+
+    frmMDIForm main;
+    main.resize(1000, 700);
+    main.show();
+    QWidget *w = main.showChild("frmrestore");
+    QVERIFY(w);
+    QCOMPARE(w->windowTitle(), QStringLiteral("Orvalen"));
+    auto *list = w->findChild<QListWidget *>("File1");
+    auto *ok = w->findChild<QPushButton *>("cmdok");
+    auto *close = w->findChild<QPushButton *>("cmdclose");
+    QVERIFY(list && ok && close);
+    QCOMPARE(ok->text(), QStringLiteral("Ok"));
+    QCOMPARE(close->text(), QStringLiteral("Close"));
+    QCOMPARE(list->count(), 2);
+    QCOMPARE(list->item(0)->text(), QStringLiteral("ZPT_01-02-15.db"));
+    QVERIFY(!ok->isEnabled());
+
+    const QString dir = qEnvironmentVariable("ORVALEN_GRAB_DIR");
+    if (!dir.isEmpty())
+        main.grab().save(dir + "/frmrestore.png");
+
+    QListWidgetItem *item = list->item(1);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+    QVERIFY(ok->isEnabled());
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QCOMPARE(m_log->texts(), QStringList{"Data restore successfull. "});
+    QCOMPARE(branches(), QStringList{"00105"});
+    QVERIFY(!ok->isEnabled());
+    QTRY_VERIFY(close->hasFocus());
+    // The same file clicked again makes Ok available again.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+    QVERIFY(ok->isEnabled());
+
+    QTest::mouseClick(close, Qt::LeftButton);
+    QTRY_VERIFY(main.mdiArea()->subWindowList().isEmpty());
+}
+
+void tst_maintenance_copy::menuCommands()
+{
+    frmMDIForm main;
+    main.show();
+    main.findChild<QAction *>("mnubackup")->trigger();
+    QCOMPARE(m_log->texts(), QStringList{"Data Backup Completed .........."});
+    QCOMPARE(backupFiles(), QStringList{DatabaseCopy::backupFileName(QDate::currentDate())});
+    QVERIFY(appState().db.isOpen());
+
+    // The import needs the older table, which a database of this program
+    // does not have: the failed read is all that is said.
+    m_log->clear();
+    const int before = m_db->count("TBL_CLOSING_ENTRIES");
+    main.findChild<QAction *>("mnuimport")->trigger();
+    QCOMPARE(m_log->count(), 1);
+    QVERIFY2(m_log->last().contains(QRegularExpression("^\\d+    no such table: soa0607")), qPrintable(m_log->last()));
+    QCOMPARE(m_db->count("TBL_CLOSING_ENTRIES"), before);
+
+    // Without the data-file commands installed, the menu says so.
+    setDatabaseBackupCommand({});
+    setFoxDataImportCommand({});
+    m_log->clear();
+    main.findChild<QAction *>("mnubackup")->trigger();
+    main.findChild<QAction *>("mnuimport")->trigger();
+    QCOMPARE(m_log->texts(), QStringList(2, commandNotAvailableText()));
+    registerDatafilesWindows(WindowRegistry::instance());
+}
+
+QTEST_MAIN(tst_maintenance_copy)
+#include "tst_maintenance_copy.moc"
