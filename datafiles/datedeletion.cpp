@@ -1,5 +1,7 @@
 #include "datedeletion.h"
 
+#include "dataexchange.h"
+
 #include "core/appstate.h"
 #include "core/messages.h"
 #include "core/recordset.h"
@@ -11,13 +13,6 @@ namespace {
 QString placeholders(qsizetype n)
 {
     return QStringList(n, QStringLiteral("?")).join(u',');
-}
-
-// Table names come from the catalogue, not from a fixed list: quoted, so a
-// name can only ever name a table.
-QString quotedTable(QString name)
-{
-    return u'"' + name.replace(u'"', QStringLiteral("\"\"")) + u'"';
 }
 
 } // namespace
@@ -94,7 +89,7 @@ std::optional<QList<TableResult>> run(Mode mode, const QDate &date, const QStrin
     QList<TableResult> results;
     for (catalogue.moveFirst(); !catalogue.eof(); catalogue.moveNext()) {
         TableResult r{catalogue.text(QStringLiteral("tbl_name"))};
-        QString sql = QStringLiteral("DELETE FROM %1 WHERE DT_CLOSING_DATE = ?").arg(quotedTable(r.table));
+        QString sql = QStringLiteral("DELETE FROM %1 WHERE DT_CLOSING_DATE = ?").arg(DataExchange::quotedTable(r.table));
         QVariantList params{date};
         if (mode != Mode::DateWise) {
             sql += QStringLiteral(" AND STR_BRANCH_CODE IN (%1)").arg(placeholders(offices.size()));
