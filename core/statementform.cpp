@@ -113,6 +113,9 @@ StatementModel::StatementModel(Description desc) : m_desc(std::move(desc))
         Row r;
         r.serial = 1;
         m_rows << r;
+    } else if (m_desc.rows == Rows::Fixed) {
+        // The rows are the window's own: shown before any branch is named.
+        buildRows(QString(), {});
     }
 }
 
@@ -442,27 +445,39 @@ bool StatementModel::loadStored(const QString &branch, const QDate &date, bool *
     *found = rs.recordCount() > 0;
     const QList<int> amounts = m_desc.amountFields();
     auto fill = [&](Row &r) {
+        for (int f : amounts) {
+            const Money v = rs.money(m_desc.fields[f].column);
+            r.amounts.insert(f, m_desc.fields[f].fixedFormat ? v.toFixed() : v.toPlain());
+        }
+    };
+    auto empty = [&](Row &r) {
         for (int f : amounts)
-            r.amounts.insert(f, rs.money(m_desc.fields[f].column).toPlain());
+            r.amounts.insert(f, m_desc.fields[f].notStoredText);
     };
     if (m_desc.rows == Rows::Single) {
         if (*found) {
             fill(m_rows[0]);
         } else if (s.emptyWhenNothingStored) {
-            for (int f : amounts)
-                m_rows[0].amounts.insert(f, m_desc.fields[f].notStoredText);
+            empty(m_rows[0]);
         }
         return true;
     }
     // Every stored row goes to the row of its key; of two for one key the later wins.
+    QSet<int> filled;
     for (; !rs.eof(); rs.moveNext()) {
         const QString office = s.officeColumn.isEmpty() ? branch : rs.text(s.officeColumn).trimmed();
         const QString code = s.codeColumn.isEmpty() ? QString() : rs.text(s.codeColumn).trimmed();
         const QString kind = s.kindColumn.isEmpty() ? QString() : rs.text(s.kindColumn).trimmed();
         const int r = find(office, code, kind);
-        if (r >= 0)
+        if (r >= 0) {
             fill(m_rows[r]);
+            filled.insert(r);
+        }
     }
+    if (s.emptyWhenNothingStored)
+        for (int r = 0; r < m_rows.size(); ++r)
+            if (!filled.contains(r))
+                empty(m_rows[r]);
     return true;
 }
 

@@ -44,7 +44,7 @@ struct Field
     Source source = Source::Code;
     QString column;             // Amount: the stored column
     Terms formula;              // Computed
-    bool fixedFormat = false;   // Computed: "0.00"; otherwise the plain number
+    bool fixedFormat = false;   // Computed, and Amount as loaded: "0.00"; otherwise the plain number
     int widthChars = 10;        // grid width in digits; 0 hides the column
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
     QString objectName;         // box statements: the box of this amount
@@ -84,7 +84,7 @@ struct FixedRow
 enum class Rows {
     Heads,      // every head, once per office of the branch list
     Accounts,   // the transactional accounts under the configured parents
-    Fixed,      // rows of the window itself
+    Fixed,      // rows of the window itself, listed from the start
     Single,     // one row: a statement of boxes
 };
 
@@ -129,7 +129,9 @@ struct Storage
     bool loadAllTypes = false;  // the load reads every type of the key
     bool onlyOwnCodes = false;  // the key holds this statement's codes only (fixed rows)
     QList<QPair<QString, Source>> copied;   // texts of the row stored beside the amounts
-    bool emptyWhenNothingStored = false;    // boxes are emptied when the key holds no row
+    // Boxes (or rows) are emptied when the key holds no row (for them):
+    // what is shown after a load is what is stored.
+    bool emptyWhenNothingStored = false;
 };
 
 // Which rows a save writes.

@@ -93,9 +93,10 @@ void StatementWindow::bind()
         }
     }
 
+    // A label the statement does not name is not shown (an empty name would match any label).
+    auto label = [this](const QString &name) { return name.isEmpty() ? nullptr : findChild<QLabel *>(name); };
     for (const Comparison &cmp : desc.comparisons)
-        m_labels << Labels{findChild<QLabel *>(cmp.ledgerLabel), findChild<QLabel *>(cmp.totalLabel),
-                           findChild<QLabel *>(cmp.differenceLabel)};
+        m_labels << Labels{label(cmp.ledgerLabel), label(cmp.totalLabel), label(cmp.differenceLabel)};
 
     for (const Command &cmd : desc.commands) {
         if (auto *button = findChild<QAbstractButton *>(cmd.objectName)) {

@@ -5,6 +5,8 @@
 #include "frmadjaccdrbalance.h"
 #include "frmanalysisofsuspenseaccount.h"
 #include "frmannualclosingreturnloansadvances.h"
+#include "frminterestsuspenseanalysis.h"
+#include "frmwrittenoffloanaccanalysis.h"
 
 void registerStatementsWindows(WindowRegistry &registry)
 {
@@ -13,4 +15,6 @@ void registerStatementsWindows(WindowRegistry &registry)
     registry.add(QStringLiteral("frmAnalysisOfSuspenseAccount"), [] { return new frmAnalysisOfSuspenseAccount; });
     registry.add(QStringLiteral("frmAnnualClosingReturnLoansAdvances"),
                  [] { return new frmAnnualClosingReturnLoansAdvances; });
+    registry.add(QStringLiteral("frmInterestSuspenseAnalysis"), [] { return new frmInterestSuspenseAnalysis; });
+    registry.add(QStringLiteral("frmWrittenOffLoanAccAnalysis"), [] { return new frmWrittenOffLoanAccAnalysis; });
 }

@@ -1,0 +1,440 @@
+// The interest suspense window, driven through its widgets, and its carry-forward.
+#include "core/amountgrid.h"
+#include "core/appstate.h"
+#include "core/configuration.h"
+#include "core/frmmdiform.h"
+#include "core/windowregistry.h"
+#include "statements/frminterestsuspenseanalysis.h"
+#include "statements/interestsuspense.h"
+#include "statements/statements.h"
+#include "testsupport.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTest>
+
+using namespace InterestSuspense;
+
+namespace {
+struct Form
+{
+    explicit Form(StatementWindow *w) : w(w)
+    {
+        branch = w->findChild<QLineEdit *>("txtBRCode");
+        date = w->findChild<QLineEdit *>("TxtClosingDate");
+        name = w->findChild<QLabel *>("lblBranchName");
+        account = w->findChild<QLabel *>("lblaccount");
+        title = w->findChild<QLabel *>("Label1");
+        grid = w->findChild<AmountGrid *>("GridInterestSuspenseAnalysis");
+        editor = w->findChild<QLineEdit *>("txtGridInterestSuspenseAnalysis");
+        save = w->findChild<QPushButton *>("CmdSave");
+        clear = w->findChild<QPushButton *>("cmdClear");
+        append = w->findChild<QPushButton *>("cmdappend");
+    }
+    // Types the branch and presses Enter, then Enter on the date box.
+    void open(const QString &code)
+    {
+        branch->setFocus();
+        QTest::keyClicks(branch, code);
+        QTest::keyClick(branch, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QTest::keyClick(date, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    // Types into the cell (the editor laid over it).
+    void type(int row, int column, const QString &text)
+    {
+        grid->editCell(row, column);
+        QTest::keyClicks(editor, text);
+    }
+    void pressSave()
+    {
+        save->setFocus();
+        QTest::keyClick(save, Qt::Key_Return);
+    }
+    QStringList row(int r) const
+    {
+        QStringList out;
+        for (int c = Ledger; c <= Closing; ++c)
+            out << grid->text(r, c);
+        return out;
+    }
+    StatementWindow *w;
+    QLineEdit *branch, *date, *editor;
+    QLabel *name, *account, *title;
+    AmountGrid *grid;
+    QPushButton *save, *clear, *append;
+};
+
+// Every row of the table, in a fixed order, as "branch account date opening addition recovery written-off".
+QStringList tableRows()
+{
+    QStringList out;
+    QSqlQuery q(appState().db.handle());
+    q.exec("SELECT str_branch_code, str_account_code, dt_closing_date, cr_opening_bal, cr_intsuspense_amt, "
+           "cr_recovery_amt, cr_written_off FROM TBL_INTEREST_SUSPENSE ORDER BY 1, 2, 3");
+    while (q.next()) {
+        QStringList r;
+        for (int i = 0; i < 7; ++i)
+            r << q.value(i).toString();
+        out << r.join(' ');
+    }
+    return out;
+}
+} // namespace
+
+class tst_interestsuspense : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void layoutAndLoad();
+    void keyingWalksBothRowsAndSaves();
+    void saveRefusals_data();
+    void saveRefusals();
+    void noLedgerFigureStoresNothing();
+    void anyBranchIsItsOwnStatement();
+    void failedSaveKeepsTheStoredRows();
+    void carryForwardTouchesOnlyItsDate();
+    void carryForwardFailureChangesNothing();
+    void registeredByName();
+
+private:
+    TestDatabase *m_db = nullptr;
+};
+
+void tst_interestsuspense::init()
+{
+    m_db = new TestDatabase;
+    AppState &s = appState();
+    s.BranchTypeList = QStringLiteral("0,1,2,3,4,5,6");
+    s.ClosingDate = QDate(2014, 12, 31);
+    s.InttSuspenseList = QStringLiteral("'L2609','L2610'");
+    BuildCheckSql();
+    seedBranch(*m_db, "00105", "Motijheel Corporate", 2);
+    seedBranch(*m_db, "00201", "Dhaka Regional Office", 3);
+    seedBranch(*m_db, "00301", "Gulshan Branch", 0);
+    seedBranch(*m_db, "00401", "Uttara Branch", 0);
+    m_db->exec("INSERT INTO TBL_MAIN_BRANCH VALUES ('00105', '00201')");
+    const QString ledger = "INSERT INTO TBL_CLOSING_ENTRIES VALUES (?, ?, '2014-12-31', ?, 'u', '2015-01-05 10:00:00')";
+    m_db->exec(ledger, {"L2609", "00301", 100000});
+    m_db->exec(ledger, {"L2610", "00301", 25050});
+    m_db->exec(ledger, {"L2609", "00201", 40000});
+    m_db->exec(ledger, {"L2609", "00105", 70000});   // L2610 of 00105 has no figure
+}
+
+void tst_interestsuspense::cleanup()
+{
+    delete m_db;
+    m_db = nullptr;
+}
+
+void tst_interestsuspense::layoutAndLoad()
+{
+    m_db->exec("INSERT INTO TBL_INTEREST_SUSPENSE VALUES ('00301', 'L2610', '2014-12-31', 20000, 10050, 5000, 0)");
+    MessageLog log;
+    frmInterestSuspenseAnalysis w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    Form f(&w);
+    QCOMPARE(f.title->text(), QStringLiteral("I N T E R E S T  S U S P E N S E  A N A L Y S I S"));
+    QCOMPARE(f.account->text(), QStringLiteral("A/C : L2609,L2610"));
+    QCOMPARE(f.date->text(), QStringLiteral("31/12/2014"));
+    QVERIFY(f.append && !f.append->isVisible());
+    QStringList headings;
+    for (int c = 0; c < f.grid->columnCount(); ++c)
+        headings << f.grid->horizontalHeaderItem(c)->text();
+    QCOMPARE(headings, QStringList({"Sl. No.", "Account ID", "Account Description", "Amount in Tk.", "Opening Balance",
+                                    "Addition", "Recovery", "Written Off", "Closing Balance"}));
+    QVERIFY(f.grid->isColumnHidden(Serial) || f.grid->columnWidth(Serial) == 0);
+    // The two accounts stand in the grid from the start.
+    QCOMPARE(f.grid->rowCount(), 2);
+    QCOMPARE(f.grid->text(0, Code) + " " + f.grid->text(0, Name), QStringLiteral("L2609 Interest Reserve"));
+    QCOMPARE(f.grid->text(1, Code) + " " + f.grid->text(1, Name),
+             QStringLiteral("L2610 Interest Reserve Panel Interest"));
+
+    f.open("00301");
+    QCOMPARE(f.name->text(), QStringLiteral("Gulshan Branch"));
+    // Each account's own ledger figure; a stored row as stored, its closing balance computed.
+    QCOMPARE(f.row(0), QStringList({"1000", "", "", "", "", ""}));
+    QCOMPARE(f.row(1), QStringList({"250.5", "200", "100.5", "50", "0", "250.50"}));
+    QVERIFY(f.editor->hasFocus());
+    QCOMPARE(f.grid->currentRow(), 0);
+    QCOMPARE(f.grid->currentColumn(), int(Opening));
+    QCOMPARE(log.count(), 0);
+
+    if (qEnvironmentVariableIsSet("ORVALEN_GRAB")) {
+        f.type(0, Opening, "800");
+        f.type(0, Addition, "300.75");
+        registerStatementsWindows(WindowRegistry::instance());
+        frmMDIForm main;
+        main.show();
+        auto *child = static_cast<StatementWindow *>(main.showChild("frmInterestSuspenseAnalysis"));
+        QCoreApplication::processEvents();
+        Form g(child);
+        g.open("00301");
+        g.type(0, Opening, "800");
+        g.type(0, Addition, "300.75");
+        main.grab().save("/tmp/frmInterestSuspenseAnalysis_mdi.png");
+        w.grab().save("/tmp/frmInterestSuspenseAnalysis.png");
+    }
+}
+
+void tst_interestsuspense::keyingWalksBothRowsAndSaves()
+{
+    // Rows of another account and of another date are not this statement's.
+    m_db->exec("INSERT INTO TBL_INTEREST_SUSPENSE VALUES ('00301', 'L9999', '2014-12-31', 1, 2, 3, 4)");
+    m_db->exec("INSERT INTO TBL_INTEREST_SUSPENSE VALUES ('00301', 'L2609', '2013-12-31', 5, 6, 7, 8)");
+    MessageLog log;
+    frmInterestSuspenseAnalysis w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    Form f(&w);
+    f.open("00301");
+    QTest::keyClicks(f.editor, "900");
+    QCOMPARE(f.grid->text(0, Closing), QStringLiteral("900.00"));
+    QTest::keyClick(f.editor, Qt::Key_Return);
+    QCOMPARE(f.grid->currentColumn(), int(Addition));
+    QTest::keyClicks(f.editor, "1x50");                // letters never reach the cell
+    QCOMPARE(f.grid->text(0, Addition), QStringLiteral("150"));
+    QTest::keyClick(f.editor, Qt::Key_Right);          // Right acts as Enter
+    QTest::keyClicks(f.editor, "-20");                 // a negative recovery adds
+    QCOMPARE(f.grid->text(0, Closing), QStringLiteral("1070.00"));
+    QTest::keyClick(f.editor, Qt::Key_Left);
+    QCOMPARE(f.grid->currentColumn(), int(Addition));
+    QTest::keyClick(f.editor, Qt::Key_Return);
+    QTest::keyClicks(f.editor, "30");                  // replaces the selected "-20"
+    QTest::keyClick(f.editor, Qt::Key_Return);
+    QCOMPARE(f.grid->currentColumn(), int(WrittenOff));
+    QTest::keyClicks(f.editor, "20");
+    QCOMPARE(f.grid->text(0, Closing), QStringLiteral("1000.00"));
+    QTest::keyClick(f.editor, Qt::Key_Up);             // nothing above the first row
+    QCOMPARE(f.grid->currentRow(), 0);
+    QTest::keyClick(f.editor, Qt::Key_Return);         // past Written Off: the next row's opening balance
+    QCOMPARE(f.grid->currentRow(), 1);
+    QCOMPARE(f.grid->currentColumn(), int(Opening));
+    QTest::keyClick(f.editor, Qt::Key_Left);           // nothing left of the opening balance
+    QTest::keyClick(f.editor, Qt::Key_Down);           // nothing below the last row
+    QCOMPARE(f.grid->currentRow(), 1);
+    QCOMPARE(f.grid->currentColumn(), int(Opening));
+    QTest::keyClicks(f.editor, "250.5");
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(f.editor, Qt::Key_Return);
+    QTest::keyClick(f.editor, Qt::Key_Return);         // past the last cell: Save
+    QTRY_VERIFY(f.save->hasFocus());
+    QTest::keyClick(f.save, Qt::Key_Return);
+    QCOMPARE(log.texts(), QStringList{"Record Saved Properly"});
+    QCOMPARE(tableRows(), QStringList({"00301 L2609 2013-12-31 5 6 7 8", "00301 L2609 2014-12-31 90000 15000 3000 2000",
+                                       "00301 L2610 2014-12-31 25050 0 0 0", "00301 L9999 2014-12-31 1 2 3 4"}));
+    // Cleared for the next branch: the accounts and the date stay.
+    QCOMPARE(f.branch->text(), QString());
+    QCOMPARE(f.name->text(), QString());
+    QCOMPARE(f.row(0), QStringList(6, QString()));
+    QCOMPARE(f.grid->text(1, Code), QStringLiteral("L2610"));
+    QCOMPARE(f.date->text(), QStringLiteral("31/12/2014"));
+    QTRY_VERIFY(f.branch->hasFocus());
+}
+
+void tst_interestsuspense::saveRefusals_data()
+{
+    QTest::addColumn<QString>("branch");
+    QTest::addColumn<bool>("acceptDate");
+    QTest::addColumn<QStringList>("cells");   // "row column text"
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("focusRow");
+    QTest::newRow("no branch") << "" << false << QStringList{} << "Provide branch code." << -1;
+    QTest::newRow("date not accepted") << "00301" << false << QStringList{} << "Provide closing date." << -1;
+    QTest::newRow("first row differs") << "00301" << true << QStringList{"1 4 250.5"} << "Total Amount should be equal"
+                                       << 0;
+    QTest::newRow("second row differs") << "00301" << true << QStringList{"0 4 1000", "1 4 250.49"}
+                                        << "Total Amount should be equal" << 1;
+    // No ledger figure for L2610: its closing balance is 0, but the amounts typed would not be stored.
+    QTest::newRow("amounts against no ledger figure")
+        << "00105" << true << QStringList{"0 4 700", "1 4 100", "1 6 100"}
+        << "Sl. No. 2 (L2610): Amount in Tk. 0.00 is not above zero, and only amounts above zero are saved. "
+           "Correct the row before saving."
+        << 1;
+}
+
+void tst_interestsuspense::saveRefusals()
+{
+    QFETCH(QString, branch);
+    QFETCH(bool, acceptDate);
+    QFETCH(QStringList, cells);
+    QFETCH(QString, message);
+    QFETCH(int, focusRow);
+    m_db->exec("INSERT INTO TBL_INTEREST_SUSPENSE VALUES ('00105', 'L2609', '2014-12-31', 1, 0, 0, 0)");
+    MessageLog log;
+    frmInterestSuspenseAnalysis w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    Form f(&w);
+    if (!branch.isEmpty()) {
+        if (acceptDate) {
+            f.open(branch);
+        } else {
+            f.branch->setText(branch);
+            QVERIFY(w.checkBranch());
+        }
+    }
+    for (const QString &c : cells) {
+        const QStringList p = c.split(' ');
+        f.type(p[0].toInt(), p[1].toInt(), p[2]);
+    }
+    f.pressSave();
+    QCOMPARE(log.texts(), QStringList{message});
+    QCOMPARE(tableRows(), QStringList{"00105 L2609 2014-12-31 1 0 0 0"});
+    if (focusRow >= 0) {
+        QTRY_VERIFY(f.editor->hasFocus());
+        QCOMPARE(f.grid->currentRow(), focusRow);
+    }
+}
+
+void tst_interestsuspense::noLedgerFigureStoresNothing()
+{
+    // A statement of zeros stored earlier for a branch whose ledger has neither account.
+    m_db->exec("INSERT INTO TBL_INTEREST_SUSPENSE VALUES ('00401', 'L2609', '2014-12-31', 0, 0, 0, 0)");
+    MessageLog log;
+    frmInterestSuspenseAnalysis w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    Form f(&w);
+    f.open("00401");
+    QCOMPARE(f.row(0), QStringList({"0", "0", "0", "0", "0", "0.00"}));
+    QCOMPARE(f.row(1), QStringList({"0", "", "", "", "", ""}));
+    f.pressSave();
+    // Nothing clears silently here: the save goes through and stores no row.
+    QCOMPARE(log.texts(), QStringList{"Record Saved Properly"});
+    QCOMPARE(m_db->count("TBL_INTEREST_SUSPENSE"), 0);
+}
+
+void tst_interestsuspense::anyBranchIsItsOwnStatement()
+{
+    m_db->exec("INSERT INTO TBL_INTEREST_SUSPENSE VALUES ('00201', 'L2609', '2014-12-31', 40000, 0, 0, 0)");
+    MessageLog log;
+    frmInterestSuspenseAnalysis w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    Form f(&w);
+    // An office kept by a main branch is taken like any other, and adds no office.
+    f.open("00201");
+    QCOMPARE(log.count(), 0);
+    QCOMPARE(f.grid->rowCount(), 2);
+    QCOMPARE(f.row(0), QStringList({"400", "400", "0", "0", "0", "400.00"}));
+    // Another branch and date: what is stored for them replaces what was shown.
+    f.branch->clear();
+    f.open("00301");
+    QCOMPARE(f.row(0), QStringList({"1000", "", "", "", "", ""}));
+    // Amounts typed for a branch whose date was not accepted again are not saved under it.
+    f.type(0, Opening, "1000");
+    f.branch->setFocus();
+    f.branch->clear();
+    QTest::keyClicks(f.branch, "00105");
+    QTest::keyClick(f.branch, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    f.pressSave();
+    QCOMPARE(log.texts(), QStringList{"Provide closing date."});
+    QCOMPARE(m_db->count("TBL_INTEREST_SUSPENSE"), 1);
+}
+
+void tst_interestsuspense::failedSaveKeepsTheStoredRows()
+{
+    m_db->exec("INSERT INTO TBL_INTEREST_SUSPENSE VALUES ('00301', 'L2609', '2014-12-31', 100000, 0, 0, 0)");
+    m_db->exec("INSERT INTO TBL_INTEREST_SUSPENSE VALUES ('00301', 'L2610', '2014-12-31', 25050, 0, 0, 0)");
+    m_db->exec("CREATE TRIGGER no_room BEFORE INSERT ON TBL_INTEREST_SUSPENSE WHEN NEW.str_account_code = 'L2610' "
+               "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
+    MessageLog log;
+    frmInterestSuspenseAnalysis w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    Form f(&w);
+    f.open("00301");
+    f.type(0, Opening, "900");
+    f.type(0, Addition, "100");
+    f.pressSave();
+    QCOMPARE(log.count(), 1);
+    QVERIFY(log.last().contains("not saved"));
+    QVERIFY(log.last().contains("database or disk is full"));
+    QCOMPARE(tableRows(), QStringList({"00301 L2609 2014-12-31 100000 0 0 0", "00301 L2610 2014-12-31 25050 0 0 0"}));
+    // The statement stays on screen to be saved again.
+    QCOMPARE(f.grid->text(0, Addition), QStringLiteral("100"));
+    QCOMPARE(f.branch->text(), QStringLiteral("00301"));
+}
+
+void tst_interestsuspense::carryForwardTouchesOnlyItsDate()
+{
+    const QString archive = "INSERT INTO TBL_INTEREST_SUSPENSE_2007 VALUES (?, ?, '2013-12-31', ?, ?, ?, ?)";
+    m_db->exec(archive, {"00301", "L2609", 50000, 30000, 10000, 5000});   // closes at 650.00
+    m_db->exec(archive, {"00301", "l2610", 1050, 0, 0, 0});                // spelled in small letters
+    m_db->exec(archive, {"00105", "L2609", 100, 0, 0, 0});
+    m_db->exec(archive, {"00105", "L2609", 20000, 0, 1, 0});               // the later row stands: 199.99
+    m_db->exec(archive, {"00301", "L9999", 777, 0, 0, 0});                 // not this statement's account
+    const QString row = "INSERT INTO TBL_INTEREST_SUSPENSE VALUES (?, ?, ?, ?, ?, ?, ?)";
+    m_db->exec(row, {"00301", "L2609", "2014-12-31", 99900, 1, 2, 3});
+    m_db->exec(row, {"00301", "L2609", "2013-12-31", 11100, 0, 0, 0});   // another date
+    m_db->exec(row, {"00401", "L2609", "2014-12-31", 22200, 5, 0, 0});   // no archive row: no opening balance
+    m_db->exec(row, {"00401", "L9999", "2014-12-31", 33300, 0, 0, 0});   // another account
+    const QStringList carried{"00105 L2609 2014-12-31 19999 0 0 0",      "00301 L2609 2013-12-31 11100 0 0 0",
+                              "00301 L2609 2014-12-31 65000 1 2 3",      "00301 L2610 2014-12-31 1050 0 0 0",
+                              "00401 L2609 2014-12-31 0 5 0 0",          "00401 L9999 2014-12-31 33300 0 0 0"};
+
+    MessageLog log;
+    frmInterestSuspenseAnalysis w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    Form f(&w);
+    QVERIFY(f.append->isEnabled());
+    f.append->click();                                 // hidden, but wired
+    QCOMPARE(log.count(), 0);
+    QCOMPARE(tableRows(), carried);
+    QVERIFY(!f.append->isEnabled());
+    QVERIFY(carryForward(QDate(2014, 12, 31)));        // twice: the same rows
+    QCOMPARE(tableRows(), carried);
+    // The statement of that date now opens with last year's closing balance.
+    f.open("00105");
+    QCOMPARE(f.row(0), QStringList({"700", "199.99", "0", "0", "0", "199.99"}));
+
+    // An empty archive changes nothing.
+    m_db->exec("DELETE FROM TBL_INTEREST_SUSPENSE_2007");
+    QVERIFY(carryForward(QDate(2014, 12, 31)));
+    QCOMPARE(tableRows(), carried);
+}
+
+void tst_interestsuspense::carryForwardFailureChangesNothing()
+{
+    m_db->exec("INSERT INTO TBL_INTEREST_SUSPENSE_2007 VALUES ('00301', 'L2609', '2013-12-31', 100, 0, 0, 0)");
+    m_db->exec("INSERT INTO TBL_INTEREST_SUSPENSE_2007 VALUES ('00401', 'L2609', '2013-12-31', 100, 0, 0, 0)");
+    m_db->exec("INSERT INTO TBL_INTEREST_SUSPENSE VALUES ('00301', 'L2609', '2014-12-31', 5000, 0, 0, 0)");
+    m_db->exec("CREATE TRIGGER refused BEFORE INSERT ON TBL_INTEREST_SUSPENSE BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    MessageLog log;
+    frmInterestSuspenseAnalysis w;
+    w.show();
+    Form f(&w);
+    f.append->click();
+    QCOMPARE(log.count(), 1);
+    QVERIFY(log.last().startsWith("The opening balances were not carried forward"));
+    QVERIFY(log.last().contains("refused"));
+    // The update of 00301 was taken back with the rest.
+    QCOMPARE(tableRows(), QStringList{"00301 L2609 2014-12-31 5000 0 0 0"});
+    QVERIFY(f.append->isEnabled());
+    // Without a date there is nothing to carry into.
+    log.clear();
+    f.date->clear();
+    f.append->click();
+    QCOMPARE(log.texts(), QStringList{"Provide closing date."});
+}
+
+void tst_interestsuspense::registeredByName()
+{
+    WindowRegistry registry;
+    registerStatementsWindows(registry);
+    std::unique_ptr<QWidget> w(registry.create("frmInterestSuspenseAnalysis"));
+    QVERIFY(qobject_cast<frmInterestSuspenseAnalysis *>(w.get()));
+}
+
+QTEST_MAIN(tst_interestsuspense)
+#include "tst_interestsuspense.moc"
