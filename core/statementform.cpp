@@ -370,6 +370,17 @@ QStringList StatementModel::totalRowTexts() const
     return out;
 }
 
+QString StatementModel::columnTotalText(int field) const
+{
+    bool any = false;
+    Money sum;
+    for (int r = 0; r < m_rows.size(); ++r) {
+        any = any || !text(r, field).trimmed().isEmpty();
+        sum += value(r, field);
+    }
+    return any ? sum.toFixed() : QString();
+}
+
 QString StatementModel::ledgerProblem() const
 {
     for (const Comparison &c : m_desc.comparisons) {
@@ -454,6 +465,10 @@ bool StatementModel::loadStored(const QString &branch, const QDate &date, bool *
         }
         return true;
     }
+    if (s.emptyWhenNothingStored)
+        for (Row &r : m_rows)
+            for (int f : amounts)
+                r.amounts.insert(f, m_desc.fields[f].notStoredText);
     // Every stored row goes to the row of its key; of two for one key the later wins.
     for (; !rs.eof(); rs.moveNext()) {
         const QString office = s.officeColumn.isEmpty() ? branch : rs.text(s.officeColumn).trimmed();

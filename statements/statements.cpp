@@ -5,6 +5,10 @@
 #include "frmadjaccdrbalance.h"
 #include "frmanalysisofsuspenseaccount.h"
 #include "frmannualclosingreturnloansadvances.h"
+#include "frmborrowinganalysisgensec.h"
+#include "frmborrowinganalysissecurities.h"
+#include "frmdepositsanalysis.h"
+#include "frminvestmentanalysis.h"
 
 void registerStatementsWindows(WindowRegistry &registry)
 {
@@ -13,4 +17,8 @@ void registerStatementsWindows(WindowRegistry &registry)
     registry.add(QStringLiteral("frmAnalysisOfSuspenseAccount"), [] { return new frmAnalysisOfSuspenseAccount; });
     registry.add(QStringLiteral("frmAnnualClosingReturnLoansAdvances"),
                  [] { return new frmAnnualClosingReturnLoansAdvances; });
+    registry.add(QStringLiteral("frmDepositsAnalysis"), [] { return new frmDepositsAnalysis; });
+    registry.add(QStringLiteral("frmInvestmentAnalysis"), [] { return new frmInvestmentAnalysis; });
+    registry.add(QStringLiteral("frmBorrowingAnalysisGenSec"), [] { return new frmBorrowingAnalysisGenSec; });
+    registry.add(QStringLiteral("frmBorrowingAnalysisSecurities"), [] { return new frmBorrowingAnalysisSecurities; });
 }
