@@ -293,12 +293,16 @@ bool AmountGrid::eventFilter(QObject *watched, QEvent *event)
                 walkNext();
                 return true;
             case Qt::Key_Down:
+                if (!m_arrowKeys)
+                    break;
                 if (m_walk == Walk::DownColumn)
                     walkNext();
                 else if (m_editRow < rowCount() - 1)
                     moveTo(m_editRow + 1, m_editColumn);
                 return true;
             case Qt::Key_Up:
+                if (!m_arrowKeys)
+                    break;
                 if (m_editRow > 0)
                     moveTo(m_editRow - 1, m_editColumn);
                 return true;

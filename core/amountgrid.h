@@ -43,6 +43,8 @@ public:
     // A click on a cell selects its text (typing replaces it) or puts the
     // caret after it (typing adds to it). Moving with the keys always selects.
     void setSelectAllOnClick(bool on) { m_selectAllOnClick = on; }
+    // Up and Down move the editor between rows (off: they stay in the editor).
+    void setArrowKeys(bool on) { m_arrowKeys = on; }
     void setEditorName(const QString &objectName);
     QLineEdit *editor() const { return m_editor; }
 
@@ -89,6 +91,7 @@ private:
     QList<Column> m_columns;
     Walk m_walk = Walk::DownColumn;
     bool m_selectAllOnClick = true;
+    bool m_arrowKeys = true;
     Compute m_compute;
     QLineEdit *m_editor;
     int m_editRow = -1;

@@ -373,6 +373,17 @@ QStringList StatementModel::totalRowTexts() const
     return out;
 }
 
+QString StatementModel::columnTotalText(int field) const
+{
+    bool any = false;
+    Money sum;
+    for (int r = 0; r < m_rows.size(); ++r) {
+        any = any || !text(r, field).trimmed().isEmpty();
+        sum += value(r, field);
+    }
+    return any ? sum.toFixed() : QString();
+}
+
 QString StatementModel::ledgerProblem() const
 {
     for (const Comparison &c : m_desc.comparisons) {

@@ -129,9 +129,17 @@ struct Storage
     bool loadAllTypes = false;  // the load reads every type of the key
     bool onlyOwnCodes = false;  // the key holds this statement's codes only (fixed rows)
     QList<QPair<QString, Source>> copied;   // texts of the row stored beside the amounts
-    // Boxes (or rows) are emptied when the key holds no row (for them):
-    // what is shown after a load is what is stored.
+    // Boxes are emptied when the key holds no row; grid rows the key holds
+    // nothing for are emptied too, so no amount of another branch or date
+    // stays on screen as if it were this one's.
     bool emptyWhenNothingStored = false;
+};
+
+// A label that shows the sum of one column of the grid.
+struct ColumnTotal
+{
+    QString label;              // object name of the label
+    int field = -1;
 };
 
 // Which rows a save writes.
@@ -171,6 +179,7 @@ struct Description
     QList<Field> fields;        // grid columns, or boxes, in order
     QString totalRowCaption;    // a Total row inside the grid
     QList<int> totalRowFields;
+    QList<ColumnTotal> columnTotals;  // labels beside the grid
 
     QList<Comparison> comparisons;   // none, one or two ledger figures
     QList<RowCheck> rowChecks;       // or one per row
@@ -187,6 +196,7 @@ struct Description
     QString editorName;
     bool acrossRows = false;    // Enter walks a row's amounts, then the next row
     bool selectAllOnClick = true;
+    bool arrowKeys = true;      // Up and Down move the editor between rows
     bool numericBoxes = true;   // amount boxes take digits, ".", "-" only
     bool branchEmptiesFigures = true;   // accepting a branch asks for the date again
     bool gridWaitsForDate = true;       // the grid is unavailable until a date is accepted
@@ -250,6 +260,8 @@ public:
     Money value(int row, int field) const;
     void setAmount(int row, int field, const QString &text);
     QStringList totalRowTexts() const;
+    // The sum of a column, "0.00"; empty while no row shows a figure in it.
+    QString columnTotalText(int field) const;
 
     // Reads the ledger figures and the stored rows of a branch and date. A
     // failure (a malformed list, a query) is shown and nothing is marked loaded.

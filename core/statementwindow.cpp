@@ -61,6 +61,7 @@ void StatementWindow::bind()
         m_grid->editor()->setProperty("tag", 2);
         m_grid->setWalk(desc.acrossRows ? AmountGrid::Walk::AcrossRow : AmountGrid::Walk::DownColumn);
         m_grid->setSelectAllOnClick(desc.selectAllOnClick);
+        m_grid->setArrowKeys(desc.arrowKeys);
         connect(m_grid, &AmountGrid::amountEdited, this, [this](int row, int column) {
             m_model.setAmount(row, column, m_grid->text(row, column));
             refreshRow(row);
@@ -97,6 +98,10 @@ void StatementWindow::bind()
     auto label = [this](const QString &name) { return name.isEmpty() ? nullptr : findChild<QLabel *>(name); };
     for (const Comparison &cmp : desc.comparisons)
         m_labels << Labels{label(cmp.ledgerLabel), label(cmp.totalLabel), label(cmp.differenceLabel)};
+
+    for (const ColumnTotal &t : desc.columnTotals)
+        if (auto *label = findChild<QLabel *>(t.label))
+            m_columnTotals << qMakePair(label, t.field);
 
     for (const Command &cmd : desc.commands) {
         if (auto *button = findChild<QAbstractButton *>(cmd.objectName)) {
@@ -254,6 +259,8 @@ void StatementWindow::refreshFigures()
         if (l.difference)
             l.difference->setText(m_model.differenceText(c));
     }
+    for (const auto &t : m_columnTotals)
+        t.first->setText(m_model.columnTotalText(t.second));
 }
 
 void StatementWindow::focusField(int row, int field)

@@ -50,4 +50,5 @@ private:
     QHash<int, QLineEdit *> m_boxes;   // field -> its box
     QList<QLineEdit *> m_walk;         // the shown boxes, in Enter order
     QList<Labels> m_labels;
+    QList<QPair<QLabel *, int>> m_columnTotals;   // label, field
 };

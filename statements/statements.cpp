@@ -7,6 +7,10 @@
 #include "frmannualclosingreturnloansadvances.h"
 #include "frminterestsuspenseanalysis.h"
 #include "frmwrittenoffloanaccanalysis.h"
+#include "frmborrowinganalysisgensec.h"
+#include "frmborrowinganalysissecurities.h"
+#include "frmdepositsanalysis.h"
+#include "frminvestmentanalysis.h"
 
 void registerStatementsWindows(WindowRegistry &registry)
 {
@@ -17,4 +21,8 @@ void registerStatementsWindows(WindowRegistry &registry)
                  [] { return new frmAnnualClosingReturnLoansAdvances; });
     registry.add(QStringLiteral("frmInterestSuspenseAnalysis"), [] { return new frmInterestSuspenseAnalysis; });
     registry.add(QStringLiteral("frmWrittenOffLoanAccAnalysis"), [] { return new frmWrittenOffLoanAccAnalysis; });
+    registry.add(QStringLiteral("frmDepositsAnalysis"), [] { return new frmDepositsAnalysis; });
+    registry.add(QStringLiteral("frmInvestmentAnalysis"), [] { return new frmInvestmentAnalysis; });
+    registry.add(QStringLiteral("frmBorrowingAnalysisGenSec"), [] { return new frmBorrowingAnalysisGenSec; });
+    registry.add(QStringLiteral("frmBorrowingAnalysisSecurities"), [] { return new frmBorrowingAnalysisSecurities; });
 }

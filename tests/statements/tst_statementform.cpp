@@ -46,6 +46,8 @@ private slots:
     void amountsStayWithTheirKeys();
     void sameBranchAndDateAgainKeepsTypedAmounts();
     void malformedListIsReported();
+    void rowsWithNothingStored_data();
+    void rowsWithNothingStored();
 
 private:
     TestDatabase *m_db = nullptr;
@@ -334,6 +336,30 @@ void tst_statementform::malformedListIsReported()
     QVERIFY(!m.isLoaded());
     QCOMPARE(log.texts(), QStringList{m.ledgerProblem()});
     QCOMPARE(m.ledgerText(0), QString());
+}
+
+void tst_statementform::rowsWithNothingStored_data()
+{
+    QTest::addColumn<bool>("emptied");
+    QTest::newRow("kept (the default)") << false;
+    QTest::newRow("emptied") << true;
+}
+
+void tst_statementform::rowsWithNothingStored()
+{
+    QFETCH(bool, emptied);
+    m_db->exec("INSERT INTO TBL_ADJ_ENTRIES VALUES ('00301','ADH1','Cr','2015-12-31','00301',40000)");
+    Statement::Description desc = AdjustingStatement(true);
+    desc.storage.emptyWhenNothingStored = emptied;
+    StatementModel m(desc);
+    QVERIFY(open(m, "00301"));
+    // A column total shows nothing until a row holds a figure.
+    QCOMPARE(m.columnTotalText(Amount), QString());
+    m.setAmount(0, Amount, "0.1");
+    m.setAmount(1, Amount, "0.2");
+    QCOMPARE(m.columnTotalText(Amount), QStringLiteral("0.30"));
+    QVERIFY(open(m, "00301", QDate(2015, 12, 31)));
+    QCOMPARE(column(m, Amount), emptied ? QStringList({"400", "", ""}) : QStringList({"400", "0.2", ""}));
 }
 
 QTEST_MAIN(tst_statementform)

@@ -1,0 +1,304 @@
+// The two borrowing analysis windows (general, and by securities), driven
+// through their widgets. Each test runs on both.
+#include "balancefixture.h"
+#include "statements/frmborrowinganalysisgensec.h"
+#include "statements/frmborrowinganalysissecurities.h"
+#include "statements/frmdepositsanalysis.h"
+#include "statements/frminvestmentanalysis.h"
+
+#include <QSqlQuery>
+#include <memory>
+
+namespace {
+struct Form : StatementControls
+{
+    Form(QWidget *w, bool securities) : StatementControls(w)
+    {
+        first = get<QLineEdit>(securities ? "txtSecurities" : "txtPayable");
+        second = get<QLineEdit>(securities ? "txtWithoutSecurities" : "txtOthers");
+        ledger = get<QLabel>("lblTotalBorrowinledger");
+        total = get<QLabel>("lblTotalBorrow");
+        difference = get<QLabel>("lbldifference");
+    }
+    void type(QLineEdit *box, const QString &text)
+    {
+        box->setFocus();
+        box->selectAll();
+        if (text.isEmpty())
+            QTest::keyClick(box, Qt::Key_Backspace);
+        else
+            QTest::keyClicks(box, text);
+    }
+    QLineEdit *first, *second;
+    QLabel *ledger, *total, *difference;
+};
+
+struct Window
+{
+    explicit Window(bool securities)
+        : w(securities ? static_cast<StatementWindow *>(new frmBorrowingAnalysisSecurities)
+                       : new frmBorrowingAnalysisGenSec),
+          f(w.get(), securities)
+    {
+        w->show();
+        QApplication::setActiveWindow(w.get());
+    }
+    std::unique_ptr<StatementWindow> w;
+    Form f;
+};
+
+QString table(bool securities)
+{
+    return securities ? QStringLiteral("TBL_BORROW_SECURITY") : QStringLiteral("TBL_ANALYSIS_BORROW");
+}
+QString columns(bool securities)
+{
+    return securities ? QStringLiteral("CR_WITH_SECURITY, CR_WITHOUT_SECURITY") : QStringLiteral("CR_ON_DEMAND, CR_OTHER");
+}
+} // namespace
+
+class tst_borrowings : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void bothWindows_data();
+    void layoutAndLedger_data() { bothWindows_data(); }
+    void layoutAndLedger();
+    void keyingAndSave_data() { bothWindows_data(); }
+    void keyingAndSave();
+    void saveRefusals_data();
+    void saveRefusals();
+    void noLedgerFigure_data() { bothWindows_data(); }
+    void noLedgerFigure();
+    void failedWriteKeepsTheStoredRow_data() { bothWindows_data(); }
+    void failedWriteKeepsTheStoredRow();
+    void registeredByName();
+
+private:
+    // The stored row of a branch as "first,second" in paise, one per row.
+    QStringList stored(bool securities, const QString &branch);
+    TestDatabase *m_db = nullptr;
+};
+
+void tst_borrowings::init()
+{
+    m_db = new TestDatabase;
+    seedBalanceBranches(*m_db);
+    appState().BorrowGenList = QStringLiteral("'L1201','L1202'");
+    appState().BorrowSecList = QStringLiteral("'L1301'");
+    BuildCheckSql();
+    seedLedger(*m_db, "L1201", "00301", 100000);
+    seedLedger(*m_db, "L1202", "00301", 50000);
+    seedLedger(*m_db, "L1301", "00301", 80000);
+    seedLedger(*m_db, "L1201", "00301", 7, "2013-12-31");
+}
+
+void tst_borrowings::cleanup()
+{
+    delete m_db;
+    m_db = nullptr;
+}
+
+QStringList tst_borrowings::stored(bool securities, const QString &branch)
+{
+    QStringList out;
+    QSqlQuery q(appState().db.handle());
+    q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE STR_BRANCH_CODE = ? AND DT_CLOSING_DATE = '2014-12-31'")
+                  .arg(columns(securities), table(securities)));
+    q.addBindValue(branch);
+    q.exec();
+    while (q.next())
+        out << q.value(0).toString() + u',' + q.value(1).toString();
+    return out;
+}
+
+void tst_borrowings::bothWindows_data()
+{
+    QTest::addColumn<bool>("securities");
+    QTest::newRow("general") << false;
+    QTest::newRow("securities") << true;
+}
+
+void tst_borrowings::layoutAndLedger()
+{
+    QFETCH(bool, securities);
+    MessageLog log;
+    Window win(securities);
+    Form &f = win.f;
+    QCOMPARE(f.title->text(), securities ? QStringLiteral("B O R R O W I N G  A N A L Y S I S(Sec.)")
+                                         : QStringLiteral("B O R R O W I N G  A N A L Y S I S(Gen.)"));
+    QCOMPARE(f.account->text(), securities ? QStringLiteral("A/C : L1301") : QStringLiteral("A/C : L1201,L1202"));
+    QStringList captions;
+    for (QLabel *l : win.w->findChildren<QLabel *>())
+        if (l->buddy() == f.first || l->buddy() == f.second)
+            captions << l->text();
+    QCOMPARE(captions, securities ? QStringList({"With Securities", "Without Securities"})
+                                  : QStringList({"Payable on Demand", "Others"}));
+    QCOMPARE(tabOrder(win.w.get()), QStringList({"txtBRCode", "cmdFind", "TxtClosingDate", f.first->objectName(),
+                                                 f.second->objectName(), "CmdSave", "cmdClear", "cmdExit"}));
+    f.enterBranch("00301");
+    QCOMPARE(f.name->text(), QStringLiteral("Gulshan Branch"));
+    QVERIFY(f.date->hasFocus());
+    f.acceptDate();
+    QCOMPARE(f.ledger->text(), securities ? QStringLiteral("800.00") : QStringLiteral("1500.00"));
+    QCOMPARE(f.total->text(), QStringLiteral("0.00"));
+    QCOMPARE(f.difference->text(), f.ledger->text());
+    QTRY_VERIFY(f.first->hasFocus());
+    QCOMPARE(log.count(), 0);
+
+    grabInMainWindow(securities ? "frmBorrowingAnalysisSecurities" : "frmBorrowingAnalysisGenSec",
+                     [securities](QWidget *child) {
+                         Form g(child, securities);
+                         g.open("00301");
+                         g.type(g.first, "600");
+                     });
+}
+
+void tst_borrowings::keyingAndSave()
+{
+    QFETCH(bool, securities);
+    m_db->exec(QStringLiteral("INSERT INTO %1 VALUES ('00301', '2013-12-31', 1, 6)").arg(table(securities)));
+    MessageLog log;
+    Window win(securities);
+    Form &f = win.f;
+    f.open("00301");
+    const QString ledger = securities ? "800" : "1500";
+    // The boxes take every key; the leading number counts.
+    QTest::keyClicks(f.first, "1000abc");
+    QCOMPARE(f.first->text(), QStringLiteral("1000abc"));
+    QCOMPARE(f.total->text(), QStringLiteral("1000.00"));
+    QTest::keyClick(f.first, Qt::Key_Return);
+    QTRY_VERIFY(f.second->hasFocus());
+    QTest::keyClicks(f.second, securities ? "-200.25" : "500.25");
+    QCOMPARE(f.difference->text(), securities ? QStringLiteral("0.25") : QStringLiteral("-0.25"));
+    QTest::keyClick(f.second, Qt::Key_Backspace);
+    QTest::keyClick(f.second, Qt::Key_Backspace);
+    QTest::keyClick(f.second, Qt::Key_Backspace);
+    QCOMPARE(f.difference->text(), QStringLiteral("0.00"));
+    QTest::keyClick(f.second, Qt::Key_Return);
+    QTRY_VERIFY(f.save->hasFocus());
+    QTest::keyClick(f.save, Qt::Key_Return);
+    QCOMPARE(log.texts(), QStringList{"Record Saved Properly"});
+    QCOMPARE(stored(securities, "00301"), QStringList{securities ? "100000,-20000" : "100000,50000"});
+    QCOMPARE(m_db->count(table(securities)), 2);   // the other date stays
+    // Cleared: only the date stays.
+    for (const QString &t : {f.branch->text(), f.name->text(), f.first->text(), f.second->text(), f.ledger->text(),
+                             f.total->text(), f.difference->text()})
+        QCOMPARE(t, QString());
+    QCOMPARE(f.date->text(), QStringLiteral("31/12/2014"));
+    QTRY_VERIFY(f.branch->hasFocus());
+
+    // Loaded again: the stored amounts as plain numbers, the total from the boxes.
+    f.open("00301");
+    QCOMPARE(f.first->text(), QStringLiteral("1000"));
+    QCOMPARE(f.total->text(), ledger + ".00");
+    f.pressSave();
+    QCOMPARE(log.last(), QStringLiteral("Record Saved Properly"));
+    QCOMPARE(stored(securities, "00301").size(), 1);
+}
+
+void tst_borrowings::saveRefusals_data()
+{
+    QTest::addColumn<bool>("securities");
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<QString>("message");
+    for (bool sec : {false, true}) {
+        const char *w = sec ? "securities: " : "general: ";
+        QTest::addRow("%sno branch", w) << sec << "" << "Provide branch code.";
+        QTest::addRow("%sdate not accepted", w) << sec << "branch" << "Provide closing date.";
+        QTest::addRow("%sanother branch typed", w) << sec << "branch typed" << "Provide closing date.";
+        QTest::addRow("%sshort by a paisa", w)
+            << sec << "short" << "Total input value should be equal to the Total Borrow value in ledger";
+    }
+}
+
+void tst_borrowings::saveRefusals()
+{
+    QFETCH(bool, securities);
+    QFETCH(QString, step);
+    QFETCH(QString, message);
+    MessageLog log;
+    Window win(securities);
+    Form &f = win.f;
+    if (step == "branch")
+        f.enterBranch("00301");
+    if (step == "branch typed" || step == "short")
+        f.open("00301");
+    if (step == "branch typed")
+        f.branch->setText("00105");
+    if (step == "short") {
+        f.type(f.first, securities ? "799.99" : "1000");
+        f.type(f.second, securities ? "" : "499.99");
+    }
+    f.pressSave();
+    QCOMPARE(log.texts(), QStringList{message});
+    QCOMPARE(m_db->count(table(securities)), 0);
+    if (step == "short")
+        QTRY_VERIFY(f.first->hasFocus());
+}
+
+void tst_borrowings::noLedgerFigure()
+{
+    QFETCH(bool, securities);
+    MessageLog log;
+    Window win(securities);
+    Form &f = win.f;
+    f.open("00301");
+    f.type(f.first, "300");
+    // Another branch: nothing of 00301's stays in its boxes.
+    f.open("00105");
+    QCOMPARE(f.ledger->text(), QStringLiteral("0"));
+    QCOMPARE(f.first->text(), QString());
+    QCOMPARE(f.difference->text(), QStringLiteral("0.00"));
+    f.pressSave();
+    QCOMPARE(log.texts(), QStringList{"Record Saved Properly"});
+    QCOMPARE(stored(securities, "00105"), QStringList{"0,0"});
+    // Amounts that cancel out are stored as typed.
+    f.open("00105");
+    QCOMPARE(f.first->text() + u'|' + f.second->text(), QStringLiteral("0|0"));
+    f.type(f.first, "-100");
+    f.type(f.second, "100");
+    f.pressSave();
+    QCOMPARE(log.last(), QStringLiteral("Record Saved Properly"));
+    QCOMPARE(stored(securities, "00105"), QStringList{"-10000,10000"});
+}
+
+void tst_borrowings::failedWriteKeepsTheStoredRow()
+{
+    QFETCH(bool, securities);
+    m_db->exec(QStringLiteral("INSERT INTO %1 VALUES ('00301', '2014-12-31', 111, 222)").arg(table(securities)));
+    m_db->exec(QStringLiteral("CREATE TRIGGER borrow_full BEFORE INSERT ON %1 "
+                              "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END").arg(table(securities)));
+    MessageLog log;
+    Window win(securities);
+    Form &f = win.f;
+    f.open("00301");
+    QCOMPARE(f.first->text(), QStringLiteral("1.11"));
+    f.type(f.first, securities ? "800" : "1500");
+    f.type(f.second, "");
+    f.pressSave();
+    QCOMPARE(log.count(), 1);
+    QVERIFY(log.last().contains("database or disk is full"));
+    QCOMPARE(stored(securities, "00301"), QStringList{"111,222"});
+    QCOMPARE(f.branch->text(), QStringLiteral("00301"));
+    QCOMPARE(f.first->text(), securities ? QStringLiteral("800") : QStringLiteral("1500"));
+}
+
+void tst_borrowings::registeredByName()
+{
+    WindowRegistry registry;
+    registerStatementsWindows(registry);
+    std::unique_ptr<QWidget> gen(registry.create("frmBorrowingAnalysisGenSec"));
+    std::unique_ptr<QWidget> sec(registry.create("frmBorrowingAnalysisSecurities"));
+    std::unique_ptr<QWidget> dep(registry.create("frmDepositsAnalysis"));
+    std::unique_ptr<QWidget> inv(registry.create("frmInvestmentAnalysis"));
+    QVERIFY(qobject_cast<frmBorrowingAnalysisGenSec *>(gen.get()));
+    QVERIFY(qobject_cast<frmBorrowingAnalysisSecurities *>(sec.get()));
+    QVERIFY(qobject_cast<frmDepositsAnalysis *>(dep.get()));
+    QVERIFY(qobject_cast<frmInvestmentAnalysis *>(inv.get()));
+}
+
+QTEST_MAIN(tst_borrowings)
+#include "tst_borrowings.moc"
