@@ -44,6 +44,9 @@ public:
     // caret after it (typing adds to it). Moving with the keys always selects.
     void setSelectAllOnClick(bool on) { m_selectAllOnClick = on; }
     void setEditorName(const QString &objectName);
+    // The last n rows (a Total row) are shown only: no editor, no walk.
+    void setFooterRows(int n) { m_footerRows = qMax(0, n); }
+    int dataRowCount() const { return qMax(0, rowCount() - m_footerRows); }
     QLineEdit *editor() const { return m_editor; }
 
     // Replaces the rows; every amount typed or loaded stays with its key.
@@ -91,6 +94,7 @@ private:
     bool m_selectAllOnClick = true;
     Compute m_compute;
     QLineEdit *m_editor;
+    int m_footerRows = 0;
     int m_editRow = -1;
     int m_editColumn = -1;
 };

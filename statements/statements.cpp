@@ -7,6 +7,7 @@
 #include "frmannualclosingreturnloansadvances.h"
 #include "frminterestsuspenseanalysis.h"
 #include "frmwrittenoffloanaccanalysis.h"
+#include "frmbillslcanalysis.h"
 
 void registerStatementsWindows(WindowRegistry &registry)
 {
@@ -17,4 +18,5 @@ void registerStatementsWindows(WindowRegistry &registry)
                  [] { return new frmAnnualClosingReturnLoansAdvances; });
     registry.add(QStringLiteral("frmInterestSuspenseAnalysis"), [] { return new frmInterestSuspenseAnalysis; });
     registry.add(QStringLiteral("frmWrittenOffLoanAccAnalysis"), [] { return new frmWrittenOffLoanAccAnalysis; });
+    registry.add(QStringLiteral("frmBillsLCAnalysis"), [] { return new frmBillsLCAnalysis; });
 }
