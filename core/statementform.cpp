@@ -288,6 +288,8 @@ bool StatementModel::buildRows(const QString &branch, const QStringList &offices
                 r.amounts = o->amounts;
                 r.ledgerText = o->ledgerText;
                 r.ledger = o->ledger;
+                r.edited = o->edited;
+                r.marked = o->marked;
             }
         }
     }

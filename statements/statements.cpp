@@ -8,6 +8,7 @@
 #include "frminterestsuspenseanalysis.h"
 #include "frmwrittenoffloanaccanalysis.h"
 #include "frmbillslcanalysis.h"
+#include "frmfixedassetentries.h"
 
 void registerStatementsWindows(WindowRegistry &registry)
 {
@@ -19,4 +20,5 @@ void registerStatementsWindows(WindowRegistry &registry)
     registry.add(QStringLiteral("frmInterestSuspenseAnalysis"), [] { return new frmInterestSuspenseAnalysis; });
     registry.add(QStringLiteral("frmWrittenOffLoanAccAnalysis"), [] { return new frmWrittenOffLoanAccAnalysis; });
     registry.add(QStringLiteral("frmBillsLCAnalysis"), [] { return new frmBillsLCAnalysis; });
+    registry.add(QStringLiteral("frmFixedAssetEntries"), [] { return new frmFixedAssetEntries; });
 }
