@@ -195,7 +195,8 @@ Statement::Description FixedAssetsStatement()
     s.storage.dateColumn = QStringLiteral("dt_closing_date");
     s.storage.officeColumn = QStringLiteral("str_other_br_code");
     s.storage.codeColumn = QStringLiteral("str_asset_subhead_code");
-    s.storage.startsBlank = true;
+    // What a load shows is what is stored (or carried forward): nothing of another branch or date stays.
+    s.storage.emptyWhenNothingStored = true;
     // A row is stored when any of its figures is not zero (an opening balance alone shows in its total).
     s.keep = {Keep::Rule::AnyNonZero, -1,
               {AdditionCol, CostDisposalCol, CostTotalCol, DepOpenCol, DepDisposalCol, ChargeCol, DepTotalCol}, false};

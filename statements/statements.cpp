@@ -5,10 +5,10 @@
 #include "frmadjaccdrbalance.h"
 #include "frmanalysisofsuspenseaccount.h"
 #include "frmannualclosingreturnloansadvances.h"
-#include "frminterestsuspenseanalysis.h"
-#include "frmwrittenoffloanaccanalysis.h"
 #include "frmbillslcanalysis.h"
 #include "frmfixedassetentries.h"
+#include "frminterestsuspenseanalysis.h"
+#include "frmwrittenoffloanaccanalysis.h"
 
 void registerStatementsWindows(WindowRegistry &registry)
 {

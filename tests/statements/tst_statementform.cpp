@@ -346,7 +346,7 @@ void tst_statementform::optionalHooksAndFormats()
     desc.fields.last().fixedAfterEdit = true;
     desc.fields.last().notStoredText = QStringLiteral("0");
     enum { Again = Amount + 1 };
-    desc.storage.startsBlank = true;
+    desc.storage.emptyWhenNothingStored = true;
     QStringList calls;
     bool refuse = false;
     desc.beforeLoad = [&](StatementModel &, const QString &branch, const QDate &) {
