@@ -185,7 +185,7 @@ void AmountGrid::clearAmounts()
 
 void AmountGrid::editCell(int row, int column)
 {
-    if (row < 0 || row >= rowCount() || !isAmountColumn(column))
+    if (row < 0 || row >= dataRowCount() || !isAmountColumn(column))
         return;
     m_editRow = row;
     m_editColumn = column;
@@ -229,9 +229,9 @@ void AmountGrid::focusInEvent(QFocusEvent *event)
 {
     QTableWidget::focusInEvent(event);
     const bool tabbed = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
-    if (!tabbed || rowCount() == 0 || firstAmountColumn() < 0)
+    if (!tabbed || dataRowCount() == 0 || firstAmountColumn() < 0)
         return;
-    const int row = currentRow() >= 0 ? currentRow() : 0;
+    const int row = currentRow() >= 0 && currentRow() < dataRowCount() ? currentRow() : 0;
     editCell(row, isAmountColumn(currentColumn()) ? currentColumn() : firstAmountColumn());
 }
 
@@ -264,7 +264,7 @@ void AmountGrid::moveTo(int row, int column)
 
 void AmountGrid::walkNext()
 {
-    const int last = rowCount() - 1;
+    const int last = dataRowCount() - 1;
     if (m_walk == Walk::AcrossRow) {
         const int next = nextAmountColumn(m_editColumn);
         if (next >= 0) {
@@ -297,7 +297,7 @@ bool AmountGrid::eventFilter(QObject *watched, QEvent *event)
                     break;
                 if (m_walk == Walk::DownColumn)
                     walkNext();
-                else if (m_editRow < rowCount() - 1)
+                else if (m_editRow < dataRowCount() - 1)
                     moveTo(m_editRow + 1, m_editColumn);
                 return true;
             case Qt::Key_Up:

@@ -46,6 +46,9 @@ public:
     // Up and Down move the editor between rows (off: they stay in the editor).
     void setArrowKeys(bool on) { m_arrowKeys = on; }
     void setEditorName(const QString &objectName);
+    // The last n rows (a Total row) are shown only: no editor, no walk.
+    void setFooterRows(int n) { m_footerRows = qMax(0, n); }
+    int dataRowCount() const { return qMax(0, rowCount() - m_footerRows); }
     QLineEdit *editor() const { return m_editor; }
 
     // Replaces the rows; every amount typed or loaded stays with its key.
@@ -94,6 +97,7 @@ private:
     bool m_arrowKeys = true;
     Compute m_compute;
     QLineEdit *m_editor;
+    int m_footerRows = 0;
     int m_editRow = -1;
     int m_editColumn = -1;
 };

@@ -288,6 +288,8 @@ bool StatementModel::buildRows(const QString &branch, const QStringList &offices
                 r.amounts = o->amounts;
                 r.ledgerText = o->ledgerText;
                 r.ledger = o->ledger;
+                r.edited = o->edited;
+                r.marked = o->marked;
             }
         }
     }
@@ -326,9 +328,14 @@ QString StatementModel::text(int row, int field) const
         bool any = false;
         for (const Term &t : f.formula)
             any = any || !text(row, t.field).trimmed().isEmpty();
-        if (!any)
-            return {};
+        if (!any) {
+            if (f.fixedAfterEdit && r.edited)
+                return Money().toFixed();
+            return m_shownKey.isEmpty() ? QString() : f.notStoredText;
+        }
         const Money v = evaluate(row, f.formula);
+        if (f.fixedAfterEdit)
+            return r.edited ? v.toFixed() : v.toPlain();
         return f.fixedFormat ? v.toFixed() : v.toPlain();
     }
     }
@@ -353,6 +360,26 @@ void StatementModel::setAmount(int row, int field, const QString &t)
         || m_desc.fields[field].kind != Field::Kind::Amount)
         return;
     m_rows[row].amounts.insert(field, t);
+    m_rows[row].edited = true;
+}
+
+void StatementModel::setRowLedger(int row, const Money &v)
+{
+    if (row < 0 || row >= m_rows.size())
+        return;
+    m_rows[row].ledger = v;
+    m_rows[row].ledgerText = v.toPlain();
+}
+
+void StatementModel::markField(int row, int field)
+{
+    if (row >= 0 && row < m_rows.size())
+        m_rows[row].marked.insert(field);
+}
+
+bool StatementModel::isMarked(int row, int field) const
+{
+    return row >= 0 && row < m_rows.size() && m_rows[row].marked.contains(field);
 }
 
 QStringList StatementModel::totalRowTexts() const
@@ -495,12 +522,18 @@ bool StatementModel::loadStored(const QString &branch, const QDate &date, bool *
 bool StatementModel::load(const QString &branch, const QDate &date)
 {
     forgetFigures();
+    if (m_desc.beforeLoad && !m_desc.beforeLoad(*this, branch, date)) {
+        forgetFigures();
+        return false;
+    }
     if (!loadLedger(branch, date)) {
         forgetFigures();
         return false;
     }
     const QString key = branch.toUpper() + u'|' + date.toString(Qt::ISODate);
     if (key != m_shownKey) {
+        for (Row &r : m_rows)
+            r.marked.clear();
         bool found = false;
         if (!loadStored(branch, date, &found)) {
             forgetFigures();
@@ -510,11 +543,15 @@ bool StatementModel::load(const QString &branch, const QDate &date)
             forgetFigures();
             return false;
         }
+        for (Row &r : m_rows)
+            r.edited = false;
         m_shownKey = key;
     }
     m_loaded = true;
     m_loadedBranch = branch;
     m_loadedDate = date;
+    if (m_desc.afterLoad)
+        m_desc.afterLoad(*this);
     return true;
 }
 
@@ -533,6 +570,8 @@ void StatementModel::clear()
         r.amounts.clear();
         r.ledgerText.clear();
         r.ledger = Money();
+        r.edited = false;
+        r.marked.clear();
     }
     forgetFigures();
     m_shownKey.clear();
@@ -665,6 +704,8 @@ StatementModel::Verdict StatementModel::check() const
             QString which = row.code;
             if (!m_desc.storage.officeColumn.isEmpty())
                 which += QStringLiteral(", ") + row.office;
+            if (!row.caption.isEmpty())
+                which += QStringLiteral(", ") + row.caption;
             const Field &k = m_desc.fields.value(m_desc.keep.field);
             return refuse(QStringLiteral("Sl. No. %1 (%2): %3 %4 is not above zero, and only amounts above zero "
                                          "are saved. Correct the row before saving.")

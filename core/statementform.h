@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QSet>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -50,7 +51,9 @@ struct Field
     QString objectName;         // box statements: the box of this amount
     bool shown = true;          // a hidden box still loads, counts and is stored
     QString requiredMessage;    // the box may not be left empty at Save
-    QString notStoredText;      // what the box shows when nothing is stored
+    QString notStoredText;      // what the box shows when nothing is stored; Computed:
+                                //   what it shows, once a statement is loaded, when its terms are empty
+    bool fixedAfterEdit = false; // Computed: the plain number as loaded, "0.00" once its row is typed in
 
     static Field text(const QString &heading, Source source, int widthChars,
                       Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
@@ -203,6 +206,10 @@ struct Description
     QList<Command> commands;
     // Runs when the date is accepted and the key holds no stored row (a carry-forward).
     std::function<bool(StatementModel &, const QString &branch, const QDate &date)> whenNothingStored;
+    // Runs before a load; false stops it (the hook has said why).
+    std::function<bool(StatementModel &, const QString &branch, const QDate &date)> beforeLoad;
+    // Runs after every load that succeeded.
+    std::function<void(StatementModel &)> afterLoad;
     // Checks of the window's own, after the statement's: empty when it may be saved.
     std::function<QString(const StatementModel &)> extraCheck;
 
@@ -233,6 +240,8 @@ public:
         QHash<int, QString> amounts;    // field -> text as typed or loaded
         QString ledgerText;             // Ledger fields
         Money ledger;
+        bool edited = false;            // typed in since the statement was loaded
+        QSet<int> marked;               // fields shown marked (carried forward)
     };
 
     explicit StatementModel(Statement::Description desc);
@@ -259,6 +268,11 @@ public:
     QString text(int row, int field) const;
     Money value(int row, int field) const;
     void setAmount(int row, int field, const QString &text);
+    // The row's own figure in its Ledger field, for rows that read no ledger.
+    void setRowLedger(int row, const Money &value);
+    // A field of a row shown marked until the next load or clear.
+    void markField(int row, int field);
+    bool isMarked(int row, int field) const;
     QStringList totalRowTexts() const;
     // The sum of a column, "0.00"; empty while no row shows a figure in it.
     QString columnTotalText(int field) const;

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTableWidgetItem>
 
 using namespace Statement;
 
@@ -222,10 +223,15 @@ void StatementWindow::refreshRows()
                 row.texts << m_model.text(r, f);
             rows << row;
         }
+        const bool totalRow = !m_model.description().totalRowCaption.isEmpty();
+        if (totalRow)
+            rows << AmountGrid::Row{QStringLiteral("\x1fTotal"), {}};
+        m_grid->setFooterRows(totalRow ? 1 : 0);
         m_grid->setRows(rows);
         // The model holds the amounts; the grid shows them.
         for (int r = 0; r < m_model.rowCount(); ++r)
             refreshRow(r);
+        refreshTotalRow();
     }
     for (auto it = m_boxes.cbegin(); it != m_boxes.cend(); ++it) {
         const QString t = m_model.text(0, it.key());
@@ -245,11 +251,45 @@ void StatementWindow::refreshRow(int row)
         const QString t = m_model.text(row, f);
         if (m_grid->text(row, f) != t)
             m_grid->setText(row, f, t);
+        if (QTableWidgetItem *item = m_grid->item(row, f)) {
+            // Carried-forward figures stand out until they are loaded or cleared again.
+            const QBrush brush = m_model.isMarked(row, f) ? QBrush(Qt::red) : QBrush();
+            if (item->foreground() != brush)
+                item->setForeground(brush);
+        }
+    }
+}
+
+void StatementWindow::refreshTotalRow()
+{
+    const Description &desc = m_model.description();
+    if (!m_grid || desc.totalRowCaption.isEmpty() || m_grid->rowCount() != m_model.rowCount() + 1)
+        return;
+    const int row = m_model.rowCount();
+    QStringList texts = m_model.totalRowTexts();
+    for (int f : desc.totalRowFields) {
+        // A column with nothing in it has no total to show.
+        bool any = false;
+        for (int r = 0; r < m_model.rowCount() && !any; ++r)
+            any = !m_model.text(r, f).isEmpty();
+        if (!any)
+            texts[f].clear();
+    }
+    for (int f = 0; f < texts.size(); ++f) {
+        QTableWidgetItem *item = m_grid->item(row, f);
+        if (!item)
+            continue;
+        if (item->text() != texts[f])
+            item->setText(texts[f]);
+        QFont bold = item->font();
+        bold.setBold(true);
+        item->setFont(bold);
     }
 }
 
 void StatementWindow::refreshFigures()
 {
+    refreshTotalRow();
     for (int c = 0; c < m_labels.size(); ++c) {
         const Labels &l = m_labels[c];
         if (l.ledger)

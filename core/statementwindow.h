@@ -42,6 +42,7 @@ private:
     void refreshRows();
     void refreshRow(int row);
     void refreshFigures();
+    void refreshTotalRow();
     void focusField(int row, int field);
     int codeColumn() const;
 

@@ -5,6 +5,8 @@
 #include "frmadjaccdrbalance.h"
 #include "frmanalysisofsuspenseaccount.h"
 #include "frmannualclosingreturnloansadvances.h"
+#include "frmbillslcanalysis.h"
+#include "frmfixedassetentries.h"
 #include "frminterestsuspenseanalysis.h"
 #include "frmwrittenoffloanaccanalysis.h"
 #include "frmborrowinganalysisgensec.h"
@@ -25,4 +27,6 @@ void registerStatementsWindows(WindowRegistry &registry)
     registry.add(QStringLiteral("frmInvestmentAnalysis"), [] { return new frmInvestmentAnalysis; });
     registry.add(QStringLiteral("frmBorrowingAnalysisGenSec"), [] { return new frmBorrowingAnalysisGenSec; });
     registry.add(QStringLiteral("frmBorrowingAnalysisSecurities"), [] { return new frmBorrowingAnalysisSecurities; });
+    registry.add(QStringLiteral("frmBillsLCAnalysis"), [] { return new frmBillsLCAnalysis; });
+    registry.add(QStringLiteral("frmFixedAssetEntries"), [] { return new frmFixedAssetEntries; });
 }

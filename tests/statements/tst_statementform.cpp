@@ -48,6 +48,7 @@ private slots:
     void malformedListIsReported();
     void rowsWithNothingStored_data();
     void rowsWithNothingStored();
+    void optionalHooksAndFormats();
 
 private:
     TestDatabase *m_db = nullptr;
@@ -360,6 +361,53 @@ void tst_statementform::rowsWithNothingStored()
     QCOMPARE(m.columnTotalText(Amount), QStringLiteral("0.30"));
     QVERIFY(open(m, "00301", QDate(2015, 12, 31)));
     QCOMPARE(column(m, Amount), emptied ? QStringList({"400", "", ""}) : QStringList({"400", "0.2", ""}));
+}
+
+void tst_statementform::optionalHooksAndFormats()
+{
+    m_db->exec("INSERT INTO TBL_ADJ_ENTRIES VALUES ('00301','ADH1','Cr','2014-12-31','00301',150000)");
+    Statement::Description desc = AdjustingStatement(true);
+    // A fifth field: the amount again, plain as loaded and "0.00" once typed in.
+    desc.fields << Statement::Field::computed(QStringLiteral("Again"), {{Amount, 1}}, false);
+    desc.fields.last().fixedAfterEdit = true;
+    desc.fields.last().notStoredText = QStringLiteral("0");
+    enum { Again = Amount + 1 };
+    desc.storage.emptyWhenNothingStored = true;
+    QStringList calls;
+    bool refuse = false;
+    desc.beforeLoad = [&](StatementModel &, const QString &branch, const QDate &) {
+        calls << "before " + branch;
+        return !refuse;
+    };
+    desc.afterLoad = [&](StatementModel &m) {
+        calls << "after";
+        m.setRowLedger(1, Money::parse("7"));
+        m.markField(0, Amount);
+    };
+    StatementModel m(desc);
+    QVERIFY(m.buildRows("00301", {"00301"}));
+    QCOMPARE(column(m, Again), QStringList(3, QString()));    // nothing loaded: no "0"
+    QVERIFY(m.load("00301", Dec2014));
+    QCOMPARE(calls, QStringList({"before 00301", "after"}));
+    QCOMPARE(column(m, Again), QStringList({"1500", "0", "0"}));
+    QCOMPARE(m.row(1).ledgerText, QStringLiteral("7"));
+    QVERIFY(m.isMarked(0, Amount));
+    m.setAmount(1, Amount, "2.5");
+    QCOMPARE(column(m, Again), QStringList({"1500", "2.50", "0"}));
+    // Rebuilt for the same branch, the marks and the typed state stay with their rows.
+    QVERIFY(m.buildRows("00301", {"00301"}));
+    QVERIFY(m.isMarked(0, Amount));
+    QCOMPARE(m.text(1, Again), QStringLiteral("2.50"));
+    // Another date starts blank: nothing of the statement before stays, marks go.
+    QVERIFY(m.load("00301", QDate(2015, 12, 31)));
+    QCOMPARE(column(m, Amount), QStringList(3, QString()));
+    // A refusal before the load stops it: nothing is loaded.
+    refuse = true;
+    QVERIFY(!m.load("00301", Dec2014));
+    QVERIFY(!m.isLoaded());
+    QCOMPARE(calls.size(), 5);
+    m.clear();
+    QVERIFY(!m.isMarked(0, Amount));
 }
 
 QTEST_MAIN(tst_statementform)

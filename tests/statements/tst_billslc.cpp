@@ -1,0 +1,376 @@
+// The bills and letters of credit analysis, driven through its widgets.
+#include "core/amountgrid.h"
+#include "core/appstate.h"
+#include "core/configuration.h"
+#include "core/frmmdiform.h"
+#include "core/windowregistry.h"
+#include "statements/billslc.h"
+#include "statements/frmbillslcanalysis.h"
+#include "statements/statements.h"
+#include "testsupport.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace BillsLc;
+
+namespace {
+struct Form
+{
+    explicit Form(StatementWindow *w) : w(w)
+    {
+        branch = w->findChild<QLineEdit *>("txtBRCode");
+        date = w->findChild<QLineEdit *>("TxtClosingDate");
+        name = w->findChild<QLabel *>("lblBranchName");
+        account = w->findChild<QLabel *>("lblaccount");
+        grid = w->findChild<AmountGrid *>("GridBillsLCAnalysis");
+        editor = w->findChild<QLineEdit *>("txtGridBillsLCAnalysis");
+        save = w->findChild<QPushButton *>("CmdSave");
+        clear = w->findChild<QPushButton *>("cmdClear");
+    }
+    void open(const QString &code)
+    {
+        branch->setFocus();
+        branch->clear();
+        QTest::keyClicks(branch, code);
+        QTest::keyClick(branch, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QTest::keyClick(date, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    // Types the four parts of a row, Enter after each.
+    void typeRow(int row, const QStringList &parts)
+    {
+        grid->editCell(row, DirectorsCol);
+        for (const QString &p : parts) {
+            QTest::keyClicks(editor, p);
+            QTest::keyClick(editor, Qt::Key_Return);
+        }
+    }
+    QStringList column(int c) const
+    {
+        QStringList out;
+        for (int r = 0; r < grid->rowCount(); ++r)
+            out << grid->text(r, c);
+        return out;
+    }
+    QStringList row(int r) const
+    {
+        QStringList out;
+        for (int c = AmountCol; c <= TotalCol; ++c)
+            out << grid->text(r, c);
+        return out;
+    }
+    void pressSave()
+    {
+        save->setFocus();
+        QTest::keyClick(save, Qt::Key_Return);
+    }
+    StatementWindow *w;
+    QLineEdit *branch, *date, *editor;
+    QLabel *name, *account;
+    AmountGrid *grid;
+    QPushButton *save, *clear;
+};
+} // namespace
+
+class tst_billslc : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void layoutAndLoad();
+    void keyboardWalk();
+    void saveStoresRowsAboveZero();
+    void saveRefusals_data();
+    void saveRefusals();
+    void anotherBranchStartsBlank();
+    void failedWriteKeepsTheStoredRows();
+    void registeredAndShownInTheMainWindow();
+
+private:
+    TestDatabase *m_db = nullptr;
+};
+
+void tst_billslc::init()
+{
+    m_db = new TestDatabase;
+    AppState &s = appState();
+    s.BranchTypeList = QStringLiteral("0,1,2,3,4,5,6");
+    s.ClosingDate = QDate(2014, 12, 31);
+    s.BillsLcList = QStringLiteral("'L24','L25'");
+    BuildCheckSql();
+    seedBranch(*m_db, "00301", "Gulshan Branch", 0);
+    seedBranch(*m_db, "00302", "Banani Branch", 0);
+    const QString ledger = "INSERT INTO TBL_CLOSING_ENTRIES VALUES (?, ?, '2014-12-31', ?, 'u', '2015-01-05 10:00:00')";
+    m_db->exec(ledger, {"L2401", "00301", 150000});
+    m_db->exec(ledger, {"L2501", "00301", 20050});
+    m_db->exec(ledger, {"L2502", "00301", 0});
+    m_db->exec(ledger, {"L2401", "00302", 10000});
+    // Stored: the outstanding and the margin row of L2401.
+    const QString stored = "INSERT INTO TBL_BLCREDIT_ANALYSIS VALUES (?, ?, ?, '2014-12-31', ?, ?, ?, ?)";
+    m_db->exec(stored, {"00301", "L2401", "O", 100000, 50000, 0, 0});
+    m_db->exec(stored, {"00301", "L2401", "M", 10000, 0, 0, 5000});
+}
+
+void tst_billslc::cleanup()
+{
+    delete m_db;
+    m_db = nullptr;
+}
+
+void tst_billslc::layoutAndLoad()
+{
+    MessageLog log;
+    frmBillsLCAnalysis w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    Form f(&w);
+    QCOMPARE(w.findChild<QLabel *>("Label1")->text(), QStringLiteral("B I L L S  A N D  L C  A N A L Y S I S"));
+    QCOMPARE(f.account->text(), QStringLiteral("A/C : L24,L25"));
+    QCOMPARE(f.date->text(), QStringLiteral("31/12/2014"));
+    QStringList headings;
+    for (int c = 0; c < f.grid->columnCount(); ++c)
+        headings << f.grid->horizontalHeaderItem(c)->text();
+    QCOMPARE(headings, QStringList({"Type.", "A/C    ID", "Account Description", "Amount in Tk.", "Directors",
+                                    "Government", "Bank&Financial Ins", "Others", "Total"}));
+    // The eight rows stand from the start.
+    QCOMPARE(f.column(TypeCol), QString("Outstanding Outstanding Outstanding Outstanding Margin Margin Margin Margin")
+                                    .split(' '));
+    QCOMPARE(f.column(AccountCol), QString("L2401 L2402 L2501 L2502 L2401 L2402 L2501 L2502").split(' '));
+    QCOMPARE(f.grid->text(3, NameCol), QStringLiteral("Acceptance for Constituents A/C for Bank Gurantee"));
+    QCOMPARE(f.column(AmountCol), QStringList(8, QString()));
+
+    f.open("00301");
+    QCOMPARE(f.name->text(), QStringLiteral("Gulshan Branch"));
+    QCOMPARE(log.count(), 0);
+    // Outstanding rows: the ledger figure, "0" without one; margin rows: their stored total.
+    QCOMPARE(f.column(AmountCol), QString("1500 0 200.5 0 150 0 0 0").split(' '));
+    QCOMPARE(f.row(0), QStringList({"1500", "1000", "500", "0", "0", "1500"}));
+    QCOMPARE(f.row(2), QStringList({"200.5", "", "", "", "", "0"}));
+    QCOMPARE(f.row(4), QStringList({"150", "100", "0", "0", "50", "150"}));
+    QVERIFY(f.editor->hasFocus());
+    QCOMPARE(f.grid->currentRow(), 0);
+    QCOMPARE(f.grid->currentColumn(), int(DirectorsCol));
+
+    // A key released in a row shows its total in the "0.00" form; the amount column stays.
+    f.grid->editCell(4, OthersCol);
+    QTest::keyClicks(f.editor, "60");
+    QCOMPARE(f.row(4), QStringList({"150", "100", "0", "0", "60", "160.00"}));
+
+    if (qEnvironmentVariableIsSet("ORVALEN_GRAB")) {
+        registerStatementsWindows(WindowRegistry::instance());
+        frmMDIForm main;
+        main.show();
+        auto *child = static_cast<StatementWindow *>(main.showChild("frmBillsLCAnalysis"));
+        QCoreApplication::processEvents();
+        Form g(child);
+        g.open("00301");
+        g.typeRow(2, {"100", "50.5", "50"});
+        main.grab().save("/tmp/frmBillsLCAnalysis_mdi.png");
+    }
+}
+
+void tst_billslc::keyboardWalk()
+{
+    MessageLog log;
+    frmBillsLCAnalysis w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    Form f(&w);
+    f.open("00301");
+    QTest::keyClick(f.editor, Qt::Key_Return);
+    QCOMPARE(f.grid->currentColumn(), int(GovernmentCol));
+    QTest::keyClick(f.editor, Qt::Key_Right);          // Right acts as Enter
+    QCOMPARE(f.grid->currentColumn(), int(BankFinCol));
+    QTest::keyClick(f.editor, Qt::Key_Left);
+    QTest::keyClick(f.editor, Qt::Key_Left);
+    QTest::keyClick(f.editor, Qt::Key_Left);           // nothing left of Directors
+    QCOMPARE(f.grid->currentColumn(), int(DirectorsCol));
+    QTest::keyClick(f.editor, Qt::Key_Up);             // nothing above the first row
+    QCOMPARE(f.grid->currentRow(), 0);
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(f.editor, Qt::Key_Return);     // past Others: the next row's Directors
+    QCOMPARE(f.grid->currentRow(), 1);
+    QCOMPARE(f.grid->currentColumn(), int(DirectorsCol));
+    for (int i = 0; i < 9; ++i)
+        QTest::keyClick(f.editor, Qt::Key_Down);
+    QCOMPARE(f.grid->currentRow(), 7);                 // the last row
+    // A click on the total opens no editor.
+    const QRect total = f.grid->visualRect(f.grid->model()->index(7, TotalCol));
+    QTest::mouseClick(f.grid->viewport(), Qt::LeftButton, {}, total.center());
+    QVERIFY(!f.editor->isVisible());
+    f.grid->editCell(7, OthersCol);
+    QTest::keyClicks(f.editor, "5x");
+    QCOMPARE(f.grid->text(7, OthersCol), QStringLiteral("5"));
+    QTest::keyClick(f.editor, Qt::Key_Return);         // the last cell hands the focus to Save, unsaved
+    QTRY_VERIFY(f.save->hasFocus());
+    QCOMPARE(log.count(), 0);
+    QCOMPARE(m_db->count("TBL_BLCREDIT_ANALYSIS", "Type = 'M' AND STR_ACCOUNT_CODE = 'L2502'"), 0);
+}
+
+void tst_billslc::saveStoresRowsAboveZero()
+{
+    // Not this statement's: another account and another date stay.
+    m_db->exec("INSERT INTO TBL_BLCREDIT_ANALYSIS VALUES ('00301', 'L9999', 'O', '2014-12-31', 1, 0, 0, 0)");
+    m_db->exec("INSERT INTO TBL_BLCREDIT_ANALYSIS VALUES ('00301', 'L2402', 'O', '2013-12-31', 1, 0, 0, 0)");
+    MessageLog log;
+    frmBillsLCAnalysis w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    Form f(&w);
+    f.open("00301");
+    f.typeRow(0, {"", "", "", "0"});                   // 1000 + 500 stays as loaded
+    f.typeRow(2, {"100", "50.25", "0.25", "50"});
+    f.typeRow(4, {"0", "", "", "0"});                  // the margin row emptied: no longer stored
+    f.typeRow(6, {"", "", "", "0.1"});
+    f.typeRow(7, {"0.2"});
+    QCOMPARE(f.row(2).last(), QStringLiteral("200.50"));
+    f.pressSave();
+    QCOMPARE(log.texts(), QStringList{"Record Saved Properly"});
+    QCOMPARE(m_db->count("TBL_BLCREDIT_ANALYSIS", "DT_CLOSING_DATE = '2014-12-31' AND STR_ACCOUNT_CODE <> 'L9999'"), 4);
+    QCOMPARE(m_db->count("TBL_BLCREDIT_ANALYSIS", "STR_ACCOUNT_CODE = 'L2401' AND Type = 'O' AND CR_DIRECTORS = 100000 "
+                                                  "AND CR_GOVERNMENT = 50000 AND CR_OTHERS = 0"),
+             1);
+    QCOMPARE(m_db->count("TBL_BLCREDIT_ANALYSIS", "STR_ACCOUNT_CODE = 'L2501' AND Type = 'O' AND CR_DIRECTORS = 10000 "
+                                                  "AND CR_GOVERNMENT = 5025 AND CR_BANKFIN = 25 AND CR_OTHERS = 5000"),
+             1);
+    QCOMPARE(m_db->count("TBL_BLCREDIT_ANALYSIS", "Type = 'M' AND STR_ACCOUNT_CODE IN ('L2501', 'L2502') "
+                                                  "AND STR_BRANCH_CODE = '00301' AND DT_CLOSING_DATE = '2014-12-31'"),
+             2);
+    QCOMPARE(m_db->count("TBL_BLCREDIT_ANALYSIS", "STR_ACCOUNT_CODE = 'L2401' AND Type = 'M'"), 0);
+    QCOMPARE(m_db->count("TBL_BLCREDIT_ANALYSIS", "STR_ACCOUNT_CODE = 'L9999' OR DT_CLOSING_DATE = '2013-12-31'"), 2);
+    // Cleared for the next branch; the date and the fixed rows stay.
+    QCOMPARE(f.branch->text(), QString());
+    QCOMPARE(f.date->text(), QStringLiteral("31/12/2014"));
+    QCOMPARE(f.column(AccountCol).size(), 8);
+    QCOMPARE(f.column(AmountCol), QStringList(8, QString()));
+    QCOMPARE(f.column(TotalCol), QStringList(8, QString()));
+    QTRY_VERIFY(f.branch->hasFocus());
+
+    // Saved twice, the same rows.
+    f.open("00301");
+    QCOMPARE(f.row(2), QStringList({"200.5", "100", "50.25", "0.25", "50", "200.5"}));
+    f.pressSave();
+    QCOMPARE(log.last(), QStringLiteral("Record Saved Properly"));
+    QCOMPARE(m_db->count("TBL_BLCREDIT_ANALYSIS"), 6);
+}
+
+void tst_billslc::saveRefusals_data()
+{
+    QTest::addColumn<QString>("branch");
+    QTest::addColumn<bool>("acceptDate");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QStringList>("parts");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("focusRow");
+    QTest::newRow("no branch") << "" << false << -1 << QStringList{} << "Provide branch code." << -1;
+    QTest::newRow("date not accepted") << "00301" << false << -1 << QStringList{} << "Provide closing date." << -1;
+    QTest::newRow("outstanding short of its ledger figure")
+        << "00301" << true << 2 << QStringList{"200"} << "Total Amount should be equal" << 2;
+    QTest::newRow("outstanding without a ledger figure")
+        << "00301" << true << 1 << QStringList{"5"} << "Total Amount should be equal" << 1;
+    // Counted against nothing, and not above zero: it would be dropped without a word.
+    QTest::newRow("margin below zero")
+        << "00301" << true << 5 << QStringList{"-10", "", "", ""}
+        << "Sl. No. 6 (L2402, Margin): Total -10.00 is not above zero, and only amounts above zero are saved. "
+           "Correct the row before saving."
+        << 5;
+    QTest::newRow("outstanding parts netting to zero")
+        << "00302" << true << 3 << QStringList{"100", "-100"}
+        << "Sl. No. 4 (L2502, Outstanding): Total 0.00 is not above zero, and only amounts above zero are saved. "
+           "Correct the row before saving."
+        << 3;
+}
+
+void tst_billslc::saveRefusals()
+{
+    QFETCH(QString, branch);
+    QFETCH(bool, acceptDate);
+    QFETCH(int, row);
+    QFETCH(QStringList, parts);
+    QFETCH(QString, message);
+    QFETCH(int, focusRow);
+    MessageLog log;
+    frmBillsLCAnalysis w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    Form f(&w);
+    if (acceptDate) {
+        f.open(branch);
+        if (branch == "00302")
+            f.typeRow(0, {"100"});
+        else
+            f.typeRow(2, {"200.5"});
+    } else if (!branch.isEmpty()) {
+        f.branch->setText(branch);
+        QVERIFY(w.checkBranch());
+    }
+    if (row >= 0)
+        f.typeRow(row, parts);
+    f.pressSave();
+    QCOMPARE(log.texts(), QStringList{message});
+    QCOMPARE(m_db->count("TBL_BLCREDIT_ANALYSIS"), 2);
+    if (focusRow >= 0) {
+        QTRY_VERIFY(f.editor->hasFocus());
+        QCOMPARE(f.grid->currentRow(), focusRow);
+    }
+}
+
+void tst_billslc::anotherBranchStartsBlank()
+{
+    MessageLog log;
+    frmBillsLCAnalysis w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    Form f(&w);
+    f.open("00301");
+    f.typeRow(3, {"7"});
+    // 00302 has stored nothing: none of 00301's figures stays on screen, also in rows without a ledger figure.
+    f.open("00302");
+    QCOMPARE(f.column(AmountCol), QString("100 0 0 0 0 0 0 0").split(' '));
+    for (int r = 0; r < 8; ++r)
+        QCOMPARE(f.row(r).mid(1, 4), QStringList(4, QString()));
+    f.typeRow(0, {"60", "40"});
+    f.pressSave();
+    QCOMPARE(log.texts(), QStringList{"Record Saved Properly"});
+    QCOMPARE(m_db->count("TBL_BLCREDIT_ANALYSIS", "STR_BRANCH_CODE = '00302'"), 1);
+}
+
+void tst_billslc::failedWriteKeepsTheStoredRows()
+{
+    m_db->exec("CREATE TRIGGER bl_full BEFORE INSERT ON TBL_BLCREDIT_ANALYSIS "
+               "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
+    MessageLog log;
+    frmBillsLCAnalysis w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    Form f(&w);
+    f.open("00301");
+    f.typeRow(2, {"200.5"});
+    f.pressSave();
+    QCOMPARE(log.count(), 1);
+    QVERIFY(log.last().startsWith("The record was not saved; the figures stored before are kept."));
+    QCOMPARE(m_db->count("TBL_BLCREDIT_ANALYSIS", "CR_DIRECTORS = 100000 OR CR_DIRECTORS = 10000"), 2);
+    // Nothing typed is lost.
+    QCOMPARE(f.grid->text(2, DirectorsCol), QStringLiteral("200.5"));
+}
+
+void tst_billslc::registeredAndShownInTheMainWindow()
+{
+    WindowRegistry registry;
+    registerStatementsWindows(registry);
+    QVERIFY(registry.names().contains("frmBillsLCAnalysis"));
+    std::unique_ptr<QWidget> w(registry.create("frmBillsLCAnalysis"));
+    QVERIFY(qobject_cast<frmBillsLCAnalysis *>(w.get()));
+    QCOMPARE(w->findChild<QPushButton *>("CmdSave")->text(), QStringLiteral("&Save"));
+    QCOMPARE(w->findChild<QPushButton *>("cmdClear")->text(), QStringLiteral("&Clear"));
+    QCOMPARE(w->findChild<QPushButton *>("cmdExit")->text(), QStringLiteral("E&xit"));
+    QCOMPARE(w->findChild<QPushButton *>("cmdFind")->text(), QStringLiteral("..."));
+}
+
+QTEST_MAIN(tst_billslc)
+#include "tst_billslc.moc"
