@@ -18,40 +18,6 @@
 #include <QSqlQuery>
 #include <QTimer>
 
-namespace {
-// Tells a child window when the user returns to it from another child
-// window. A modal message or dialog is not a return: the area's passing
-// "no active window" in between is ignored.
-class ActivationTracker : public QObject
-{
-    Q_OBJECT
-public:
-    explicit ActivationTracker(QMdiArea *area) : QObject(area)
-    {
-        setObjectName(QStringLiteral("orvalenActivationTracker"));
-        m_last = area->activeSubWindow();
-        connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *w) {
-            if (!w || w == m_last)
-                return;
-            m_last = w;
-            emit returnedTo(w);
-        });
-    }
-    static ActivationTracker *of(QMdiArea *area)
-    {
-        if (auto *t = area->findChild<ActivationTracker *>(QStringLiteral("orvalenActivationTracker"),
-                                                           Qt::FindDirectChildrenOnly))
-            return t;
-        return new ActivationTracker(area);
-    }
-signals:
-    void returnedTo(QMdiSubWindow *w);
-
-private:
-    QPointer<QMdiSubWindow> m_last;
-};
-} // namespace
-
 EntryWindow::EntryWindow(QWidget *parent) : QWidget(parent) {}
 
 void EntryWindow::setupEntry(const Controls &c, const QString &typeList)
@@ -222,14 +188,7 @@ void EntryWindow::showEvent(QShowEvent *event)
         return;
     m_shown = true;
     CentreInMdi(this);
-    m_sub = qobject_cast<QMdiSubWindow *>(parentWidget());
-    if (m_sub && m_sub->mdiArea()) {
-        connect(ActivationTracker::of(m_sub->mdiArea()), &ActivationTracker::returnedTo, this,
-                [this](QMdiSubWindow *w) {
-                    if (w == m_sub)
-                        onActivated();
-                });
-    }
+    WhenReturnedTo(this, [this] { onActivated(); });
     if (QWidget *first = m_firstFocus ? m_firstFocus.data() : m_c.branch)
         first->setFocus(Qt::OtherFocusReason);
 }
@@ -313,4 +272,3 @@ bool EntryWindow::eventFilter(QObject *watched, QEvent *event)
 }
 
 
-#include "entrywindow.moc"

@@ -110,6 +110,5 @@ private:
     bool m_shown = false;
     QString m_loadedBranch;
     QDate m_loadedDate;
-    QPointer<QMdiSubWindow> m_sub;
 };
 

@@ -19,6 +19,40 @@
 #include <QTableWidget>
 #include <QTimer>
 
+namespace {
+// Tells a child window when the user returns to it from another child
+// window. A modal message or dialog is not a return: the area's passing
+// "no active window" in between is ignored.
+class ActivationTracker : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ActivationTracker(QMdiArea *area) : QObject(area)
+    {
+        setObjectName(QStringLiteral("orvalenActivationTracker"));
+        m_last = area->activeSubWindow();
+        connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *w) {
+            if (!w || w == m_last)
+                return;
+            m_last = w;
+            emit returnedTo(w);
+        });
+    }
+    static ActivationTracker *of(QMdiArea *area)
+    {
+        if (auto *t = area->findChild<ActivationTracker *>(QStringLiteral("orvalenActivationTracker"),
+                                                           Qt::FindDirectChildrenOnly))
+            return t;
+        return new ActivationTracker(area);
+    }
+signals:
+    void returnedTo(QMdiSubWindow *w);
+
+private:
+    QPointer<QMdiSubWindow> m_last;
+};
+} // namespace
+
 void SetButtonColour(QAbstractButton *button, const QColor &colour)
 {
     if (!button || !colour.isValid())
@@ -219,3 +253,17 @@ bool UserLeavesBox(const QFocusEvent *event)
     return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::MouseFocusReason
         || reason == Qt::ShortcutFocusReason;
 }
+
+void WhenReturnedTo(QWidget *child, std::function<void()> onReturn)
+{
+    auto *sub = qobject_cast<QMdiSubWindow *>(child->parentWidget());
+    if (!sub || !sub->mdiArea())
+        return;
+    QObject::connect(ActivationTracker::of(sub->mdiArea()), &ActivationTracker::returnedTo, child,
+                     [sub, onReturn = std::move(onReturn)](QMdiSubWindow *w) {
+                         if (w == sub)
+                             onReturn();
+                     });
+}
+
+#include "modgeneral.moc"

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QAbstractButton;
 class QFocusEvent;
@@ -53,6 +54,11 @@ void ShowSubTotal(const QStringList &parents, const QTableWidget *grid, const QS
 // a shortcut): only then is the box checked. A message box, a popup or a
 // window's own focus moves are not leaving.
 bool UserLeavesBox(const QFocusEvent *event);
+
+// Calls onReturn whenever the user comes back to a child window from another
+// child window of the main window; a modal message or dialog passing by is
+// not a return. Call it once the child sits in its sub-window (first show).
+void WhenReturnedTo(QWidget *child, std::function<void()> onReturn);
 
 // Gives w the focus now and once more after the events queued so far (a
 // message box closing hands the focus back to where it was). A widget that

@@ -22,33 +22,6 @@
 #include <QSignalBlocker>
 #include <QTableWidget>
 
-namespace {
-// Tells the window when the user comes back to it from another child window;
-// a modal message or the picker passing through is not a return.
-class ReturnWatcher : public QObject
-{
-    Q_OBJECT
-public:
-    ReturnWatcher(QMdiArea *area, QMdiSubWindow *own) : QObject(own), m_own(own)
-    {
-        m_last = area->activeSubWindow();
-        connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *w) {
-            if (!w || w == m_last)
-                return;
-            m_last = w;
-            if (w == m_own)
-                emit returned();
-        });
-    }
-signals:
-    void returned();
-
-private:
-    QMdiSubWindow *m_own;
-    QPointer<QMdiSubWindow> m_last;
-};
-} // namespace
-
 ExchangeWindow::ExchangeWindow(QWidget *parent) : QWidget(parent) {}
 
 void ExchangeWindow::setupExchange(const Controls &c, const QList<int> &branchTypes)
@@ -235,10 +208,7 @@ void ExchangeWindow::showEvent(QShowEvent *event)
     m_shown = true;
     CentreInMdi(this);
     gridSettings();
-    m_sub = qobject_cast<QMdiSubWindow *>(parentWidget());
-    if (m_sub && m_sub->mdiArea())
-        connect(new ReturnWatcher(m_sub->mdiArea(), m_sub), &ReturnWatcher::returned, this,
-                &ExchangeWindow::onActivated);
+    WhenReturnedTo(this, [this] { onActivated(); });
     m_c.code->setFocus(Qt::OtherFocusReason);
 }
 
@@ -342,4 +312,3 @@ void AddGridRow(QTableWidget *grid, const QStringList &texts)
     }
 }
 
-#include "exchangewindow.moc"

@@ -78,7 +78,6 @@ private:
     QList<int> m_branchTypes;
     bool m_busy = false;
     bool m_shown = false;
-    QPointer<QMdiSubWindow> m_sub;
 };
 
 // Adds a row of texts at the bottom of a result grid.

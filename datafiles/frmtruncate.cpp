@@ -90,18 +90,8 @@ void frmtruncate::showEvent(QShowEvent *event)
         return;
     m_shown = true;
     CentreInMdi(this);
-    m_sub = qobject_cast<QMdiSubWindow *>(parentWidget());
-    if (m_sub && m_sub->mdiArea()) {
-        m_lastActive = m_sub->mdiArea()->activeSubWindow();
-        connect(m_sub->mdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *w) {
-            // Coming back from another window; a message box in between is no return.
-            if (!w || w == m_lastActive)
-                return;
-            m_lastActive = w;
-            if (w == m_sub)
-                grid_settings();
-        });
-    }
+    // Coming back from another window empties the result grid.
+    WhenReturnedTo(this, [this] { grid_settings(); });
     ui->txtBRCode->setFocus(Qt::OtherFocusReason);
 }
 

@@ -40,8 +40,6 @@ private:
     void focusLater(QWidget *w);
 
     Ui::frmtruncate *ui;
-    QPointer<QMdiSubWindow> m_sub;
-    QPointer<QMdiSubWindow> m_lastActive;
     // A code the office check turned down: Delete does not run on it.
     QString m_refusedCode;
     bool m_busy = false;
