@@ -18,15 +18,26 @@
 #include <QSqlQuery>
 #include <QTimer>
 
-EntryWindow::EntryWindow(QWidget *parent) : QWidget(parent) {}
+EntryWindow::EntryWindow(QWidget *parent) : QWidget(parent), m_guard(new BoxGuard(this)) {}
 
 void EntryWindow::setupEntry(const Controls &c, const QString &typeList)
 {
     m_c = c;
     m_typeList = typeList;
-    for (QLineEdit *box : {c.branch, c.date})
-        if (box)
-            box->installEventFilter(this);
+    m_guard->watch(c.branch, {[this] {
+                                  checkBranch();
+                                  if (branchText().isEmpty())
+                                      pickBranch(false);
+                              },
+                              [this] { checkBranch(); }, nullptr, true});
+    m_guard->watch(c.date, {[this] { checkDate(); }, [this] { checkDate(); },
+                            [this] {
+                                if (m_dateNeedsBranch && m_c.branch && branchText().trimmed().isEmpty()) {
+                                    Messages::inform(QStringLiteral("Provide branch code"));
+                                    focusLater(m_c.branch);
+                                }
+                            },
+                            true});
     if (c.find) {
         exemptFromValidation(c.find);
         ButtonHighlight(c.find);
@@ -120,9 +131,10 @@ void EntryWindow::pickBranch(bool fromButton)
         m_c.branch->setText(picked);
         // Back from the picker, the window checks the branch it now holds.
         if (m_recheckOnActivate) {
-            m_busy = true;
-            checkBranch();
-            m_busy = false;
+            if (m_guard->isBusy())
+                checkBranch();
+            else
+                m_guard->run([this] { checkBranch(); });
         }
     }
 }
@@ -195,66 +207,18 @@ void EntryWindow::showEvent(QShowEvent *event)
 
 void EntryWindow::onActivated()
 {
-    if (!m_recheckOnActivate || m_busy || branchText().isEmpty())
+    if (!m_recheckOnActivate || branchText().isEmpty())
         return;
-    m_busy = true;
-    m_activating = true;
-    checkBranch();
-    m_activating = false;
-    m_busy = false;
-}
-
-bool EntryWindow::leavesForCheck(QObject *box, QFocusEvent *event) const
-{
-    QWidget *next = QApplication::focusWidget();
-    // Clicking Exit, Clear or the picker button does not check the box first.
-    const bool exempt = event->reason() == Qt::MouseFocusReason && m_exempt.contains(next);
-    return UserLeavesBox(event) && !exempt && next != box;
+    m_guard->run([this] {
+        m_activating = true;
+        checkBranch();
+        m_activating = false;
+    });
 }
 
 bool EntryWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    const bool isBranch = m_c.branch && watched == m_c.branch;
-    const bool isDate = m_c.date && watched == m_c.date;
-    if (isBranch || isDate) {
-        if (event->type() == QEvent::KeyPress) {
-            auto *k = static_cast<QKeyEvent *>(event);
-            if (k->key() == Qt::Key_Escape) {
-                closeWindow();
-                return true;
-            }
-            if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !m_busy) {
-                m_busy = true;
-                if (isBranch) {
-                    checkBranch();
-                    if (branchText().isEmpty())
-                        pickBranch(false);
-                } else {
-                    checkDate();
-                }
-                m_busy = false;
-                return true;
-            }
-        } else if (event->type() == QEvent::FocusOut && !m_busy) {
-            if (leavesForCheck(watched, static_cast<QFocusEvent *>(event))) {
-                m_busy = true;
-                if (isBranch)
-                    checkBranch();
-                else
-                    checkDate();
-                m_busy = false;
-            }
-        } else if (event->type() == QEvent::FocusIn && isDate && m_dateNeedsBranch && !m_busy) {
-            auto *f = static_cast<QFocusEvent *>(event);
-            if (f->reason() != Qt::ActiveWindowFocusReason && f->reason() != Qt::PopupFocusReason
-                && branchText().trimmed().isEmpty() && m_c.branch) {
-                m_busy = true;
-                Messages::inform(QStringLiteral("Provide branch code"));
-                focusLater(m_c.branch);
-                m_busy = false;
-            }
-        }
-    } else if ((m_c.save && watched == m_c.save) || (m_c.clear && watched == m_c.clear)) {
+    if ((m_c.save && watched == m_c.save) || (m_c.clear && watched == m_c.clear)) {
         // Enter on a focused button acts like a click (Save saves, Clear
         // clears without asking, as a key on Clear always has).
         if (event->type() == QEvent::KeyPress) {

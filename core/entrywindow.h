@@ -1,5 +1,6 @@
 #pragma once
 
+#include "boxguard.h"
 #include "replacerows.h"
 
 #include <QDate>
@@ -84,12 +85,11 @@ protected:
     bool checkBranchAndDateForSave();
 
     // Leaving these widgets' boxes does not validate (Exit, Clear, the picker button).
-    void exemptFromValidation(QWidget *w) { m_exempt << w; }
+    void exemptFromValidation(QWidget *w) { m_guard->exempt(w); }
+    // The window's boxes: Enter, Esc, the check on leaving; one action at a time.
+    BoxGuard &boxGuard() { return *m_guard; }
 
     void focusLater(QWidget *w);
-    // The user moves the focus out of the box on purpose (not a message box,
-    // not a click on Exit, Clear or the picker button): its check runs.
-    bool leavesForCheck(QObject *box, QFocusEvent *event) const;
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -99,13 +99,12 @@ private:
 
     Controls m_c;
     QString m_typeList;
-    QList<QWidget *> m_exempt;
+    BoxGuard *m_guard;
     bool m_recheckOnActivate = true;
     bool m_proposeClosingDate = true;
     bool m_dateNeedsBranch = true;
     QPointer<QWidget> m_firstFocus;
     bool m_recheckKeepsLoaded = false;
-    bool m_busy = false;
     bool m_activating = false;
     bool m_shown = false;
     QString m_loadedBranch;

@@ -9,10 +9,6 @@
 #include <QKeyEvent>
 
 namespace {
-bool isEnter(const QKeyEvent *k)
-{
-    return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
-}
 
 // Boxes sized for what they hold, in characters of the window's font.
 void fitChars(QWidget *w, int chars)
@@ -61,8 +57,24 @@ frmTraEntries::frmTraEntries(QWidget *parent) : EntryWindow(parent), ui(new Ui::
 
     InstallNumericKeyFilter(ui->TxtTRANo);
     InstallNumericKeyFilter(ui->TxtAmount);
-    for (QWidget *w : {ui->TxtTraType, ui->TxtOriginating, ui->TxtResponding, ui->TxtTrType, ui->TxtTRANo, ui->TxtAmount})
-        w->installEventFilter(this);
+    BoxGuard &guard = boxGuard();
+    auto moveTo = [this](QWidget *w) { return [this, w] { focusLater(w); }; };
+    guard.watch(ui->TxtTraType, {moveTo(ui->TxtClosingDate), nullptr, nullptr, false});
+    for (auto [box, next] : {std::pair<QLineEdit *, QWidget *>{ui->TxtOriginating, ui->TxtResponding},
+                             std::pair<QLineEdit *, QWidget *>{ui->TxtResponding, ui->TxtTrType}}) {
+        auto check = [this, box, next] { checkDateBox(box, next); };
+        guard.watch(box, {check, check, nullptr, true});
+    }
+    guard.watch(ui->TxtTrType, {moveTo(ui->txtBRCode), nullptr, nullptr, false});
+    guard.watch(ui->TxtTRANo, {[this] { checkTraNo(); }, [this] { checkTraNo(); },
+                               [this] {
+                                   if (branchText().trimmed().isEmpty()) {
+                                       Messages::inform(QStringLiteral("Provide branch code"));
+                                       focusLater(ui->txtBRCode);
+                                   }
+                               },
+                               false});
+    guard.watch(ui->TxtAmount, {moveTo(ui->CmdSave), nullptr, nullptr, false});
 
     connect(ui->TxtTraType, &QLineEdit::textChanged, this, &frmTraEntries::traTypeChanged);
     connect(ui->TxtTrType, &QLineEdit::textChanged, this, &frmTraEntries::trTypeChanged);
@@ -220,56 +232,3 @@ void frmTraEntries::clearEntry()
     m_acceptedBranch.clear();
 }
 
-bool frmTraEntries::eventFilter(QObject *watched, QEvent *event)
-{
-    if (m_busy)
-        return EntryWindow::eventFilter(watched, event);
-    const bool isDate = watched == ui->TxtOriginating || watched == ui->TxtResponding;
-    QWidget *nextAfterDate = watched == ui->TxtOriginating ? static_cast<QWidget *>(ui->TxtResponding)
-                                                           : static_cast<QWidget *>(ui->TxtTrType);
-    if (event->type() == QEvent::KeyPress) {
-        auto *k = static_cast<QKeyEvent *>(event);
-        if (isDate && k->key() == Qt::Key_Escape) {
-            closeWindow();
-            return true;
-        }
-        if (isEnter(k)) {
-            m_busy = true;
-            bool handled = true;
-            if (watched == ui->TxtTraType)
-                focusLater(ui->TxtClosingDate);
-            else if (isDate)
-                checkDateBox(static_cast<QLineEdit *>(watched), nextAfterDate);
-            else if (watched == ui->TxtTrType)
-                focusLater(ui->txtBRCode);
-            else if (watched == ui->TxtTRANo)
-                checkTraNo();
-            else if (watched == ui->TxtAmount)
-                focusLater(ui->CmdSave);
-            else
-                handled = false;
-            m_busy = false;
-            if (handled)
-                return true;
-        }
-    } else if (event->type() == QEvent::FocusOut && (isDate || watched == ui->TxtTRANo)) {
-        if (leavesForCheck(watched, static_cast<QFocusEvent *>(event))) {
-            m_busy = true;
-            if (isDate)
-                checkDateBox(static_cast<QLineEdit *>(watched), nextAfterDate);
-            else
-                checkTraNo();
-            m_busy = false;
-        }
-    } else if (event->type() == QEvent::FocusIn && watched == ui->TxtTRANo) {
-        const auto reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason
-            && branchText().trimmed().isEmpty()) {
-            m_busy = true;
-            Messages::inform(QStringLiteral("Provide branch code"));
-            focusLater(ui->txtBRCode);
-            m_busy = false;
-        }
-    }
-    return EntryWindow::eventFilter(watched, event);
-}

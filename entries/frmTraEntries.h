@@ -24,7 +24,6 @@ protected:
     void dateAccepted(const std::optional<QDate> &date) override;
     void save() override;
     void clearEntry() override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void traTypeChanged(const QString &text);
@@ -37,7 +36,6 @@ private:
 
     Ui::frmTraEntries *ui;
     QString m_acceptedBranch;
-    bool m_busy = false;
     bool m_saving = false;
     bool m_clearing = false;
 };
