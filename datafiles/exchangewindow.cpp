@@ -22,7 +22,7 @@
 #include <QSignalBlocker>
 #include <QTableWidget>
 
-ExchangeWindow::ExchangeWindow(QWidget *parent) : QWidget(parent) {}
+ExchangeWindow::ExchangeWindow(QWidget *parent) : QWidget(parent), m_guard(new BoxGuard(this)) {}
 
 void ExchangeWindow::setupExchange(const Controls &c, const QList<int> &branchTypes)
 {
@@ -30,8 +30,28 @@ void ExchangeWindow::setupExchange(const Controls &c, const QList<int> &branchTy
     m_branchTypes = branchTypes;
     if (c.title)
         StyleTitleLabel(c.title);
-    c.code->installEventFilter(this);
-    c.date->installEventFilter(this);
+    m_guard->exempt(c.exit);
+    m_guard->exempt(c.find);
+    m_guard->watch(c.code, {[this] {
+                                checkCode();
+                                if (codeText().isEmpty())
+                                    pickCode();
+                            },
+                            [this] {
+                                if (!codeText().isEmpty())
+                                    checkCode();
+                            },
+                            nullptr, true});
+    m_guard->watch(c.date, {[this] { enterDate(); }, nullptr,
+                            [this] {
+                                if (codeText().trimmed().isEmpty() && mode() != Mode::All) {
+                                    Messages::inform(QStringLiteral("Provide branch code"));
+                                    FocusLater(this, m_c.code);
+                                } else {
+                                    gridSettings();
+                                }
+                            },
+                            true});
     c.start->installEventFilter(this);
     ButtonHighlight(c.find);
     ButtonHighlight(c.exit);
@@ -160,10 +180,14 @@ void ExchangeWindow::pickCode()
     if (picked.isEmpty())
         return;
     m_c.code->setText(picked);
-    m_busy = true;
-    checkCode();
-    gridSettings();
-    m_busy = false;
+    auto check = [this] {
+        checkCode();
+        gridSettings();
+    };
+    if (m_guard->isBusy())
+        check();
+    else
+        m_guard->run(check);
 }
 
 void ExchangeWindow::dateAccepted()
@@ -214,61 +238,16 @@ void ExchangeWindow::showEvent(QShowEvent *event)
 
 void ExchangeWindow::onActivated()
 {
-    if (m_busy)
-        return;
-    m_busy = true;
-    if (!codeText().isEmpty())
-        checkCode();
-    gridSettings();
-    m_busy = false;
+    m_guard->run([this] {
+        if (!codeText().isEmpty())
+            checkCode();
+        gridSettings();
+    });
 }
 
 bool ExchangeWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    const bool isCode = watched == m_c.code;
-    const bool isDate = watched == m_c.date;
-    if (isCode || isDate) {
-        if (event->type() == QEvent::KeyPress) {
-            auto *k = static_cast<QKeyEvent *>(event);
-            if (k->key() == Qt::Key_Escape) {
-                closeWindow();
-                return true;
-            }
-            if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !m_busy) {
-                m_busy = true;
-                if (isCode) {
-                    checkCode();
-                    if (codeText().isEmpty())
-                        pickCode();
-                } else {
-                    enterDate();
-                }
-                m_busy = false;
-                return true;
-            }
-        } else if (event->type() == QEvent::FocusOut && isCode && !m_busy) {
-            auto *f = static_cast<QFocusEvent *>(event);
-            QWidget *next = QApplication::focusWidget();
-            const bool exempt = f->reason() == Qt::MouseFocusReason && (next == m_c.exit || next == m_c.find);
-            if (UserLeavesBox(f) && !exempt && next != m_c.code && !codeText().isEmpty()) {
-                m_busy = true;
-                checkCode();
-                m_busy = false;
-            }
-        } else if (event->type() == QEvent::FocusIn && isDate && !m_busy) {
-            auto *f = static_cast<QFocusEvent *>(event);
-            if (f->reason() != Qt::ActiveWindowFocusReason && f->reason() != Qt::PopupFocusReason) {
-                m_busy = true;
-                if (codeText().trimmed().isEmpty() && mode() != Mode::All) {
-                    Messages::inform(QStringLiteral("Provide branch code"));
-                    FocusLater(this, m_c.code);
-                } else {
-                    gridSettings();
-                }
-                m_busy = false;
-            }
-        }
-    } else if (watched == m_c.start && event->type() == QEvent::KeyPress) {
+    if (watched == m_c.start && event->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(event);
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
             m_c.start->click();

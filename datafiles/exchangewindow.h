@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/boxguard.h"
+
 #include <QDate>
 #include <QPointer>
 #include <QWidget>
@@ -76,7 +78,7 @@ private:
 
     Controls m_c;
     QList<int> m_branchTypes;
-    bool m_busy = false;
+    BoxGuard *m_guard;
     bool m_shown = false;
 };
 

@@ -31,7 +31,7 @@ int twips(const QWidget *w, int value)
 
 } // namespace
 
-frmtruncate::frmtruncate(QWidget *parent) : QWidget(parent), ui(new Ui::frmtruncate)
+frmtruncate::frmtruncate(QWidget *parent) : QWidget(parent), ui(new Ui::frmtruncate), m_guard(new BoxGuard(this))
 {
     ui->setupUi(this);
     setWindowTitle(Messages::appTitle());
@@ -60,7 +60,21 @@ frmtruncate::frmtruncate(QWidget *parent) : QWidget(parent), ui(new Ui::frmtrunc
     grid->verticalHeader()->setDefaultSectionSize(QFontMetrics(grid->font()).height() + 8);
     grid->setMinimumHeight(grid->verticalHeader()->defaultSectionSize() * 8);
 
-    for (QWidget *w : QList<QWidget *>{ui->txtBRCode, ui->cmbclosingdate, ui->Cmddelete, ui->cmdExit, ui->cmdFind})
+    m_guard->exempt(ui->cmdExit);
+    m_guard->exempt(ui->cmdFind);
+    m_guard->watch(ui->txtBRCode, {[this] {
+                                       checkOffice();
+                                       if (ui->txtBRCode->text().isEmpty()) {
+                                           const QString picked = BranchPicker::pick(this);
+                                           grid_settings();
+                                           if (!picked.isEmpty())
+                                               ui->txtBRCode->setText(picked);
+                                           // The focus stays here: leaving the box checks the code.
+                                           focusLater(ui->txtBRCode);
+                                       }
+                                   },
+                                   [this] { checkOffice(); }, nullptr, true});
+    for (QWidget *w : QList<QWidget *>{ui->cmbclosingdate, ui->Cmddelete, ui->cmdExit, ui->cmdFind})
         w->installEventFilter(this);
     ButtonHighlight(ui->cmdExit);
 
@@ -221,39 +235,7 @@ void frmtruncate::deleteData()
 
 bool frmtruncate::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == ui->txtBRCode) {
-        if (event->type() == QEvent::KeyPress) {
-            auto *k = static_cast<QKeyEvent *>(event);
-            if (k->key() == Qt::Key_Escape) {
-                CloseChildWindow(this);
-                return true;
-            }
-            if (isEnter(k) && !m_busy) {
-                m_busy = true;
-                checkOffice();
-                if (ui->txtBRCode->text().isEmpty()) {
-                    const QString picked = BranchPicker::pick(this);
-                    grid_settings();
-                    if (!picked.isEmpty())
-                        ui->txtBRCode->setText(picked);
-                    // The focus stays here: leaving the box checks the code.
-                    focusLater(ui->txtBRCode);
-                }
-                m_busy = false;
-                return true;
-            }
-        } else if (event->type() == QEvent::FocusOut && !m_busy) {
-            auto *f = static_cast<QFocusEvent *>(event);
-            QWidget *next = QApplication::focusWidget();
-            // Exit and the find button do not check the box first.
-            const bool exempt = f->reason() == Qt::MouseFocusReason && (next == ui->cmdExit || next == ui->cmdFind);
-            if (UserLeavesBox(f) && !exempt && next != ui->txtBRCode) {
-                m_busy = true;
-                checkOffice();
-                m_busy = false;
-            }
-        }
-    } else if (watched == ui->cmbclosingdate) {
+    if (watched == ui->cmbclosingdate) {
         if (event->type() == QEvent::KeyPress && isEnter(static_cast<QKeyEvent *>(event))) {
             if (!ui->cmbclosingdate->currentText().trimmed().isEmpty()) {
                 grid_settings();

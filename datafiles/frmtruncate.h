@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/boxguard.h"
+
 #include "datedeletion.h"
 
 #include <QPointer>
@@ -42,6 +44,6 @@ private:
     Ui::frmtruncate *ui;
     // A code the office check turned down: Delete does not run on it.
     QString m_refusedCode;
-    bool m_busy = false;
+    BoxGuard *m_guard;
     bool m_shown = false;
 };

@@ -14,11 +14,16 @@
 #include <QScopeGuard>
 #include <QTimer>
 
-FrmConfiguration::FrmConfiguration(QWidget *parent) : QWidget(parent), ui(new Ui::FrmConfiguration)
+FrmConfiguration::FrmConfiguration(QWidget *parent) : QWidget(parent), ui(new Ui::FrmConfiguration), m_guard(new BoxGuard(this))
 {
     ui->setupUi(this);
     setWindowTitle(Messages::appTitle());
-    ui->TxtClosingDate->installEventFilter(this);
+    m_guard->exempt(ui->cmdExit);
+    m_guard->watch(ui->TxtClosingDate, {[this] {
+                                            if (checkClosingDate() && !ui->TxtClosingDate->text().isEmpty())
+                                                focusLater(ui->TxtAdjCr);
+                                        },
+                                        [this] { checkClosingDate(); }, nullptr, true});
     ui->CmdSave->installEventFilter(this);
     connect(ui->CmdSave, &QPushButton::clicked, this, &FrmConfiguration::save);
     connect(ui->cmdExit, &QPushButton::clicked, this, &FrmConfiguration::closeWindow);
@@ -95,10 +100,13 @@ bool FrmConfiguration::checkClosingDate()
 
 void FrmConfiguration::save()
 {
-    if (m_busy || !valiedEntry())
+    m_guard->run([this] { saveChecked(); });
+}
+
+void FrmConfiguration::saveChecked()
+{
+    if (!valiedEntry())
         return;
-    m_busy = true;
-    const auto done = qScopeGuard([this] { m_busy = false; });
     if (!checkClosingDate())
         return;
     // The previous closing date is checked before anything is written, so a
@@ -150,29 +158,6 @@ bool FrmConfiguration::eventFilter(QObject *watched, QEvent *event)
         if (!k->isAutoRepeat())
             save();
         return true;
-    }
-    if (watched != ui->TxtClosingDate)
-        return QWidget::eventFilter(watched, event);
-    if (event->type() == QEvent::KeyPress) {
-        auto *k = static_cast<QKeyEvent *>(event);
-        if (k->key() == Qt::Key_Escape) {
-            closeWindow();
-            return true;
-        }
-        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !m_busy) {
-            m_busy = true;
-            if (checkClosingDate() && !ui->TxtClosingDate->text().isEmpty())
-                focusLater(ui->TxtAdjCr);
-            m_busy = false;
-            return true;
-        }
-    } else if (event->type() == QEvent::FocusOut && !m_busy) {
-        // Leaving for Exit does not check the date: the window closes anyway.
-        if (UserLeavesBox(static_cast<QFocusEvent *>(event)) && QApplication::focusWidget() != ui->cmdExit) {
-            m_busy = true;
-            checkClosingDate();
-            m_busy = false;
-        }
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/boxguard.h"
+
 #include <QList>
 #include <QWidget>
 
@@ -22,6 +24,7 @@ public:
     // The closing date, then every list, must be filled.
     bool valiedEntry();
     void save();
+    void saveChecked();
     void ClearConfiguration();
 
 protected:
@@ -37,5 +40,5 @@ private:
 
     Ui::FrmConfiguration *ui;
     bool m_shown = false;
-    bool m_busy = false;
+    BoxGuard *m_guard;
 };
