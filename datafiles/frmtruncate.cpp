@@ -7,13 +7,9 @@
 #include "core/messages.h"
 #include "core/modgeneral.h"
 
-#include <QApplication>
-#include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QScrollBar>
 
 namespace {

@@ -5,8 +5,6 @@
 #include "core/messages.h"
 #include "core/modgeneral.h"
 
-#include <QFocusEvent>
-#include <QKeyEvent>
 
 namespace {
 

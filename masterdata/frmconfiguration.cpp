@@ -6,13 +6,7 @@
 #include "core/messages.h"
 #include "core/modgeneral.h"
 
-#include <QApplication>
-#include <QFocusEvent>
 #include <QKeyEvent>
-#include <QMdiSubWindow>
-#include <QPointer>
-#include <QScopeGuard>
-#include <QTimer>
 
 FrmConfiguration::FrmConfiguration(QWidget *parent) : QWidget(parent), ui(new Ui::FrmConfiguration), m_guard(new BoxGuard(this))
 {
