@@ -72,6 +72,23 @@ QString LedgerCheck::problem() const
         .arg(m_column, why);
 }
 
+QString LedgerCheck::accountTest(QVariantList *params) const
+{
+    const QString marks = QStringList(m_accounts.size(), QStringLiteral("?")).join(u',');
+    for (const QString &a : m_accounts)
+        *params << a;
+    switch (m_kind) {
+    case Kind::OneAccount:
+    case Kind::Accounts:
+        break;
+    case Kind::Children:
+    case Kind::FirstChildRow:
+        return QStringLiteral("STR_ACCOUNT_CODE IN (SELECT STR_ACCOUNT_CODE FROM TBL_ACCOUNT "
+                              "WHERE PARENT_CODE IN (%1))").arg(marks);
+    }
+    return QStringLiteral("STR_ACCOUNT_CODE IN (%1)").arg(marks);
+}
+
 LedgerCheck::Figure LedgerCheck::read(const QStringList &branches, const QDate &closingDate) const
 {
     Figure f;
@@ -84,22 +101,9 @@ LedgerCheck::Figure LedgerCheck::read(const QStringList &branches, const QDate &
     }
     auto marks = [](qsizetype n) { return QStringList(n, QStringLiteral("?")).join(u','); };
     QVariantList params;
-    QString accountTest;
-    switch (m_kind) {
-    case Kind::OneAccount:
-    case Kind::Accounts:
-        accountTest = QStringLiteral("STR_ACCOUNT_CODE IN (%1)").arg(marks(m_accounts.size()));
-        break;
-    case Kind::Children:
-    case Kind::FirstChildRow:
-        accountTest = QStringLiteral("STR_ACCOUNT_CODE IN (SELECT STR_ACCOUNT_CODE FROM TBL_ACCOUNT "
-                                     "WHERE PARENT_CODE IN (%1))").arg(marks(m_accounts.size()));
-        break;
-    }
-    for (const QString &a : m_accounts)
-        params << a;
+    const QString test = accountTest(&params);
     const QString where = QStringLiteral(" FROM TBL_CLOSING_ENTRIES WHERE %1 AND STR_BRANCH_CODE IN (%2) "
-                                         "AND DT_CLOSING_DATE = ?").arg(accountTest, marks(branches.size()));
+                                         "AND DT_CLOSING_DATE = ?").arg(test, marks(branches.size()));
     for (const QString &b : branches)
         params << b;
     params << closingDate;
@@ -120,5 +124,45 @@ LedgerCheck::Figure LedgerCheck::read(const QStringList &branches, const QDate &
         f.found = true;
         f.value = Money::fromMinor(q.value(0).toLongLong());
     }
+    return f;
+}
+
+LedgerCheck::OfficeFigures LedgerCheck::readByOffice(const QDate &closingDate) const
+{
+    OfficeFigures f;
+    f.error = problem();
+    if (!f.error.isEmpty())
+        return f;
+    if (!closingDate.isValid()) {
+        f.ok = true;
+        return f;
+    }
+    QVariantList params;
+    const QString test = accountTest(&params);
+    params << closingDate;
+    const bool sums = m_kind == Kind::Accounts || m_kind == Kind::Children;
+    // The same figure per office as read() gives for that office alone.
+    const QString sql = sums
+        ? QStringLiteral("SELECT STR_BRANCH_CODE, SUM(CR_ACCOUNT_FIGURE) FROM TBL_CLOSING_ENTRIES "
+                         "WHERE %1 AND DT_CLOSING_DATE = ? GROUP BY STR_BRANCH_CODE").arg(test)
+        : QStringLiteral("SELECT STR_BRANCH_CODE, CR_ACCOUNT_FIGURE FROM TBL_CLOSING_ENTRIES "
+                         "WHERE %1 AND DT_CLOSING_DATE = ? ORDER BY STR_BRANCH_CODE, STR_ACCOUNT_CODE, rowid").arg(test);
+    QSqlQuery q;
+    DbConnection &db = appState().db;
+    if (!db.run(q, sql, params)) {
+        f.error = dbFailureText(db.lastError());
+        return f;
+    }
+    QString last;
+    while (q.next()) {
+        // Codes compare without regard to case, as the database does.
+        const QString office = q.value(0).toString().toUpper();
+        if (!sums && office == last)
+            continue;
+        last = office;
+        if (!q.value(1).isNull())
+            f.values.insert(office, Money::fromMinor(q.value(1).toLongLong()));
+    }
+    f.ok = true;
     return f;
 }

@@ -3,8 +3,10 @@
 #include "money.h"
 
 #include <QDate>
+#include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <optional>
 
 // A configuration list in its stored form: quoted account codes separated
@@ -57,7 +59,20 @@ public:
     Figure read(const QStringList &branches, const QDate &closingDate) const;
     Figure read(const QString &branch, const QDate &closingDate) const { return read(QStringList{branch}, closingDate); }
 
+    // The figure of every office that has ledger rows for the accounts on
+    // the date, keyed by office code in upper case; offices without rows are
+    // absent. ok false: the list is malformed or the query failed (error).
+    struct OfficeFigures
+    {
+        bool ok = false;
+        QMap<QString, Money> values;
+        QString error;
+    };
+    OfficeFigures readByOffice(const QDate &closingDate) const;
+
 private:
+    QString accountTest(QVariantList *params) const;
+
     QString m_name;
     QString m_column;
     Kind m_kind = Kind::Accounts;

@@ -1,8 +1,10 @@
 #include "reports.h"
 
+#include "frmexistingdata.h"
+
 #include "core/windowregistry.h"
 
 void registerReportsWindows(WindowRegistry &registry)
 {
-    Q_UNUSED(registry);
+    registry.add(QStringLiteral("frmexistingdata"), [] { return new frmexistingdata; });
 }

@@ -1,0 +1,164 @@
+#include "frmexistingdata.h"
+#include "ui_frmexistingdata.h"
+
+#include "existingdata.h"
+
+#include "core/appstate.h"
+#include "core/dates.h"
+#include "core/messages.h"
+#include "core/modgeneral.h"
+#include "core/report/showreport.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+namespace {
+
+bool isEnter(const QKeyEvent *k)
+{
+    return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+}
+
+// The hourglass while a run reads and writes, gone again on every way out.
+struct BusyCursor
+{
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
+
+frmexistingdata::frmexistingdata(QWidget *parent) : QWidget(parent), ui(new Ui::frmexistingdata)
+{
+    ui->setupUi(this);
+    setWindowTitle(Messages::appTitle());
+    StyleTitleLabel(ui->Label1);
+    // Room for the longest statement name, so that choosing it moves nothing.
+    ui->cmbEntryCheck->addItems(ExistingData::statementNames());
+    ui->cmbEntryCheck->setMinimumWidth(ui->cmbEntryCheck->sizeHint().width());
+    ui->cmbEntryCheck->clear();
+    QSizePolicy keep = ui->cmbEntryCheck->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    ui->cmbEntryCheck->setSizePolicy(keep);
+
+    if (appState().ClosingDate.isValid())
+        ui->TxtClosingDate->setText(Dates::toDisplay(appState().ClosingDate));
+
+    for (QWidget *w : QList<QWidget *>{ui->TxtClosingDate, ui->cmdshow, ui->cmdExit})
+        w->installEventFilter(this);
+    ButtonHighlight(ui->cmdExit);
+
+    connect(ui->optexistdata, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            ui->cmbEntryCheck->hide();
+    });
+    connect(ui->Optdatasummary, &QRadioButton::toggled, this, [this](bool on) {
+        if (!on)
+            return;
+        ui->cmbEntryCheck->hide();
+        FocusLater(this, ui->TxtClosingDate);
+    });
+    connect(ui->OptEntryCheck, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            fillStatements();
+    });
+    connect(ui->cmdshow, &QPushButton::clicked, this, &frmexistingdata::showReport);
+    connect(ui->cmdExit, &QPushButton::clicked, this, [this] { CloseChildWindow(this); });
+
+    ui->cmbEntryCheck->hide();
+    ui->optexistdata->setChecked(true);
+}
+
+frmexistingdata::~frmexistingdata()
+{
+    delete ui;
+}
+
+void frmexistingdata::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    CentreInMdi(this);
+    ui->TxtClosingDate->setFocus(Qt::OtherFocusReason);
+}
+
+void frmexistingdata::fillStatements()
+{
+    ui->cmbEntryCheck->clear();
+    ui->cmbEntryCheck->addItems(ExistingData::statementNames());
+    ui->cmbEntryCheck->setCurrentIndex(0);
+    ui->cmbEntryCheck->show();
+}
+
+void frmexistingdata::showReport()
+{
+    if (ui->TxtClosingDate->text().trimmed().isEmpty()) {
+        Messages::inform(QStringLiteral("Provide closing date."));
+        FocusLater(this, ui->TxtClosingDate);
+        return;
+    }
+    // A date typed but never confirmed is checked here, before any table is touched.
+    if (!ValidateDateBox(ui->TxtClosingDate)) {
+        FocusLater(this, ui->TxtClosingDate);
+        return;
+    }
+    const auto date = Dates::boxDate(ui->TxtClosingDate->text());
+    if (!date)
+        return;
+    const QVariantList params{*date};
+
+    if (ui->optexistdata->isChecked()) {
+        bool counted;
+        {
+            BusyCursor busy;
+            counted = ExistingData::countData(*date);
+        }
+        if (!counted)
+            return;
+        FocusLater(this, ui->TxtClosingDate);
+        ShowReport(ExistingData::existingDataSql(), params, QStringLiteral("rptexistingdata.rpt"));
+    } else if (ui->OptEntryCheck->isChecked()) {
+        const int position = ui->cmbEntryCheck->currentIndex();
+        bool checked;
+        {
+            BusyCursor busy;
+            checked = ExistingData::checkEntries(position, *date);
+        }
+        if (!checked)
+            return;
+        ShowReport(ExistingData::entryCheckSql(), params, QStringLiteral("rptEntryCheck.rpt"),
+                   {{QStringLiteral("entryname"), ui->cmbEntryCheck->currentText()}});
+    } else {
+        // Its rows may carry no date, so the date comes with the report.
+        ShowReport(ExistingData::dataSummarySql(), params, QStringLiteral("rptDataSummary.rpt"),
+                   {{QStringLiteral("closingdate"), Dates::toDisplay(*date)}});
+    }
+}
+
+bool frmexistingdata::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    auto *k = static_cast<QKeyEvent *>(event);
+    if (watched == ui->TxtClosingDate) {
+        if (k->key() == Qt::Key_Escape) {
+            CloseChildWindow(this);
+            return true;
+        }
+        if (isEnter(k)) {
+            if (!ui->TxtClosingDate->text().trimmed().isEmpty() && ValidateDateBox(ui->TxtClosingDate))
+                FocusLater(this, ui->cmdshow);
+            return true;
+        }
+    } else if (auto *button = qobject_cast<QAbstractButton *>(watched)) {
+        // Enter on a focused button presses it.
+        if (isEnter(k)) {
+            if (button->isEnabled())
+                button->click();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
