@@ -1,10 +1,12 @@
 #include "reports.h"
 
 #include "frmexistingdata.h"
+#include "frmfilter.h"
 
 #include "core/windowregistry.h"
 
 void registerReportsWindows(WindowRegistry &registry)
 {
     registry.add(QStringLiteral("frmexistingdata"), [] { return new frmexistingdata; });
+    registry.add(QStringLiteral("frmFilter"), [] { return new frmFilter; });
 }

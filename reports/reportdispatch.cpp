@@ -1,0 +1,484 @@
+#include "reportdispatch.h"
+
+#include "core/appstate.h"
+#include "core/messages.h"
+#include "core/report/showreport.h"
+
+#include <QSqlQuery>
+
+namespace ReportDispatch {
+
+namespace {
+
+using Kind = Plan::Kind;
+
+// "?, ?, ?" for a list of offices; an empty list still makes valid SQL.
+QString placeholders(int n)
+{
+    QStringList marks;
+    for (int i = 0; i < qMax(n, 1); ++i)
+        marks << QStringLiteral("?");
+    return marks.join(QStringLiteral(", "));
+}
+
+void appendList(QVariantList &params, const QStringList &list)
+{
+    if (list.isEmpty())
+        params << QString();
+    for (const QString &code : list)
+        params << code;
+}
+
+struct Builder
+{
+    const Request &r;
+    Plan p;
+
+    Plan report(const QString &sql, QVariantList params, const QString &file,
+                Prepare prepare = Prepare::Nothing)
+    {
+        p.kind = Kind::Report;
+        p.sql = sql;
+        p.params = std::move(params);
+        p.reportFile = file;
+        p.prepare = prepare;
+        return p;
+    }
+    Plan notAvailable() { return Plan{}; }
+
+    QString in() const { return placeholders(int(r.regionList.size())); }
+    QVariantList dateAnd(const QVariantList &more = {}) const
+    {
+        QVariantList v{r.date};
+        v << more;
+        return v;
+    }
+    QVariantList dateBranch() const { return {r.date, r.branch}; }
+    QVariantList dateRegion(const QVariantList &more = {}) const
+    {
+        QVariantList v{r.date};
+        v << more;
+        appendList(v, r.regionList);
+        return v;
+    }
+
+    // The three plain forms: one branch, every office, the offices of a region.
+    Plan formB(const QString &view, const QString &file, const QString &order = {})
+    {
+        return report("SELECT * FROM " + view + " WHERE DT_CLOSING_DATE = ? AND STR_BRANCH_CODE = ?" + order,
+                      dateBranch(), file);
+    }
+    Plan formA(const QString &view, const QString &file, const QString &order = {})
+    {
+        return report("SELECT * FROM " + view + " WHERE DT_CLOSING_DATE = ?" + order, dateAnd(), file);
+    }
+    Plan formR(const QString &view, const QString &file, const QString &column = QStringLiteral("STR_BRANCH_CODE"),
+               const QString &order = {})
+    {
+        return report("SELECT * FROM " + view + " WHERE DT_CLOSING_DATE = ? AND " + column + " IN (" + in() + ")" + order,
+                      dateRegion(), file);
+    }
+
+    // Statement reports: four views by scope, the consolidated one over the
+    // region view without an office filter.
+    Plan statement(const QString &branchView, const QString &allView, const QString &regionView,
+                   const QStringList &files, const QString &regionColumn = QStringLiteral("STR_BRANCH_CODE"),
+                   const QString &order = {})
+    {
+        switch (r.scope) {
+        case Scope::BranchWise: return formB(branchView, files[0], order);
+        case Scope::All: return formA(allView, files[1], order);
+        case Scope::RegionWise: return formR(regionView, files[2], regionColumn, order);
+        case Scope::RegionConsolidated: return formA(regionView, files[3], order);
+        case Scope::None: break;
+        }
+        return notAvailable();
+    }
+
+    Plan ledger(bool assetSide)
+    {
+        // Assets & liabilities, or income & expenditure, of the ledger.
+        const QVariantList classes = assetSide ? QVariantList{"A", "L"} : QVariantList{"I", "E"};
+        const QString classTest = QStringLiteral(" AND substr(STR_ACCOUNT_CODE, 1, 1) IN (?, ?)");
+        const QString byHead = QStringLiteral(" ORDER BY PARENT_CODE, STR_ACCOUNT_CODE");
+        switch (r.scope) {
+        case Scope::BranchWise:
+            return report("SELECT * FROM qtotalaccchequebranch WHERE DT_CLOSING_DATE = ? AND STR_BRANCH_CODE = ?"
+                              + classTest + byHead,
+                          QVariantList{r.date, r.branch} << classes,
+                          assetSide ? "rptAsset_Liability_Branch.rpt" : "rptIncome_Expense_Branch.rpt");
+        case Scope::All:
+            return report("SELECT * FROM QTOTALACCCHEQUE WHERE DT_CLOSING_DATE = ?" + classTest + byHead,
+                          dateAnd(classes),
+                          r.normalReport ? QStringLiteral("rpttotalAccentrycheck.rpt")
+                                         : assetSide ? QStringLiteral("rptAsset_Liability_all.rpt")
+                                                     : QStringLiteral("rptIncome_Expense_all.rpt"));
+        case Scope::RegionWise:
+        case Scope::RegionConsolidated: {
+            // One side at a time: liabilities (expenses) when ticked, else assets (income).
+            const QString k = assetSide ? (r.liabilityExpense ? "L" : "A") : (r.liabilityExpense ? "E" : "I");
+            const QString base = QStringLiteral("SELECT * FROM QHeadWise WHERE DT_CLOSING_DATE = ?"
+                                                " AND substr(STR_ACCOUNT_CODE, 1, 1) = ? AND CR_ACCOUNT_FIGURE > 0");
+            const QString order = assetSide ? QStringLiteral(" ORDER BY STR_BRANCH_CODE, PARENT_CODE, STR_ACCOUNT_CODE")
+                                            : QStringLiteral(" ORDER BY STR_BRANCH_CODE, STR_ACCOUNT_CODE");
+            if (r.scope == Scope::RegionWise)
+                return report(base + " AND STR_BRANCH_CODE IN (" + in() + ")" + order, dateRegion({k}),
+                              "rptAccHeadWiseregion.rpt");
+            return report(base + " ORDER BY STR_BRANCH_CODE, STR_ACCOUNT_CODE", dateAnd({k}),
+                          "rptAccHeadWiseconsolidated.rpt");
+        }
+        case Scope::None: break;
+        }
+        return notAvailable();
+    }
+
+    Plan build()
+    {
+        const int id = r.reportCode;
+        const Scope s = r.scope;
+        if (s == Scope::None)
+            return notAvailable();
+        if (!offeredScopes(id).contains(s))
+            return notAvailable();
+        switch (id) {
+        case 11:
+            if (s == Scope::BranchWise)
+                return report("SELECT q.DT_CLOSING_DATE, q.Note, q.Head_Group_Name, q.Head_Sub_Group_Name, "
+                              "q.SumOfCR_ACCOUNT_FIGURE, b.STR_BRANCH_CODE, b.STR_BRANCH_NAME "
+                              "FROM qbalancesheetbranch q JOIN TBL_BRANCH b ON q.STR_BRANCH_CODE = b.STR_BRANCH_CODE "
+                              "WHERE q.DT_CLOSING_DATE = ? AND q.STR_BRANCH_CODE = ? "
+                              "ORDER BY q.Note, q.Head_Sub_Group_Name",
+                              dateBranch(), "rptBalancesheetbranch.rpt");
+            if (s == Scope::All)
+                return report("SELECT DT_CLOSING_DATE, Note, Head_Group_Name, Head_Sub_Group_Name, SumOfCR_ACCOUNT_FIGURE "
+                              "FROM QBalanceSheetReport WHERE DT_CLOSING_DATE = ? ORDER BY Note, Head_Sub_Group_Name",
+                              dateAnd(), "rptBalanceSheet.rpt");
+            return notAvailable();
+        case 12:
+            if (s == Scope::BranchWise)
+                return report("SELECT * FROM Profitlossbranch WHERE DT_CLOSING_DATE = ? AND str_branch_code = ? ORDER BY note",
+                              dateBranch(), "rptprofitlossbranch.rpt", Prepare::ProfitLossBranch);
+            if (s == Scope::All)
+                return report("SELECT DT_CLOSING_DATE, SIDE, Note, Head_Group_Name, TotalSum FROM QProfitLoss1and2 "
+                              "WHERE DT_CLOSING_DATE = ? ORDER BY Note",
+                              dateAnd(), "rptProfitLoss.rpt");
+            return notAvailable();
+        case 13:
+            return formA("MainHeadwisegrouping", "rptmainheadgrouping.rpt", " ORDER BY Note, Head_Sub_Group_Name");
+        case 14:
+            return formA("Headwisegrouping", "rptheadwisegrouping.rpt",
+                         " ORDER BY Note, Head_Sub_Group_Name, Head_Sub_Sub_Group_Name, STR_ACCOUNT_CODE");
+        case 15:
+            return formA("MainProfLoss", "rptmainprofloss.rpt", " ORDER BY Note");
+        case 17:
+            return report("SELECT * FROM qf12 WHERE DT_CLOSING_DATE = ? AND type IN ('A', 'L') ORDER BY Sl",
+                          dateAnd(), "rptF12.rpt");
+        case 18:
+            return report("SELECT * FROM qf12 WHERE DT_CLOSING_DATE = ? AND type IN ('o') ORDER BY Sl",
+                          dateAnd(), "rptF12.rpt");
+        case 19:
+            return report("SELECT * FROM qf12_pl WHERE DT_CLOSING_DATE = ? ORDER BY Sl", dateAnd(), "rptF12pl.rpt");
+        case 20:
+            return report("SELECT * FROM qF12_cumulative_figure WHERE dt_closing_date = ? "
+                          "ORDER BY n_branch_typeid DESC, str_ctrl_branch_code, str_branch_code",
+                          dateAnd(), "rpt_f12_cumulative_figure.rpt", Prepare::F12Cumulative);
+        case 21:
+            return ledger(true);
+        case 22:
+            return ledger(false);
+        case 23:
+            return statement("Qloansadvancebranch", "Qloansadvanceall", "Qloansadvanceregion",
+                             {"rptloansbranch.rpt", "rptloansall.rpt", "rptloansregion.rpt",
+                              "rptloansregionconsolidated.rpt"});
+        case 30:
+        case 31:
+            return report("SELECT * FROM qtotalaccchequebranch WHERE DT_CLOSING_DATE = ? AND STR_BRANCH_CODE IN ("
+                              + in() + ") AND substr(STR_ACCOUNT_CODE, 1, 1) IN (?, ?) "
+                                       "ORDER BY STR_BRANCH_CODE, PARENT_CODE, STR_ACCOUNT_CODE",
+                          [&] {
+                              QVariantList v{r.date};
+                              appendList(v, r.regionList);
+                              v << (id == 30 ? QVariantList{"L", "A"} : QVariantList{"I", "E"});
+                              return v;
+                          }(),
+                          id == 30 ? "rptAsset_Liability_Branch_regionwise.rpt" : "rptIncome_Expense_Branch_regionwise.rpt");
+        case 221:
+        case 222: {
+            const QString k = id == 221 ? QStringLiteral("Dr") : QStringLiteral("Cr");
+            switch (s) {
+            case Scope::BranchWise:
+                return report("SELECT * FROM qadjustbranch WHERE DT_CLOSING_DATE = ? AND STR_BRANCH_CODE = ? "
+                              "AND STR_ADJUST_TYPE = ?",
+                              {r.date, r.branch, k}, "rptadjustbranch.rpt");
+            case Scope::All:
+                return report("SELECT * FROM qadjustall WHERE DT_CLOSING_DATE = ? AND STR_ADJUST_TYPE = ?",
+                              {r.date, k}, "rptadjustall.rpt");
+            case Scope::RegionWise:
+                return report("SELECT * FROM qadjustregion WHERE DT_CLOSING_DATE = ? AND STR_ADJUST_TYPE = ? "
+                              "AND STR_OTHER_BRANCH_CODE IN (" + in() + ")",
+                              dateRegion({k}), "rptadjustregion.rpt");
+            case Scope::RegionConsolidated:
+                return report("SELECT * FROM qadjustregion WHERE DT_CLOSING_DATE = ? AND STR_ADJUST_TYPE = ?",
+                              {r.date, k}, "rptadjustregionconsolidated.rpt");
+            case Scope::None: break;
+            }
+            return notAvailable();
+        }
+        case 241: {
+            const QString order = QStringLiteral(" ORDER BY CAST(substr(STR_SUSHEAD_CODE, 3, 4) AS INTEGER)");
+            switch (s) {
+            case Scope::BranchWise: return formB("qsuspensebranch", "rptsuspensebranch.rpt", order);
+            case Scope::All: return formA("qsuspenseall", "rptsuspense.rpt", order);
+            case Scope::RegionWise:
+                return formR("qsuspenseregion", "rptsuspenseregion.rpt", "STR_OTHER_BRANCH_CODE");
+            case Scope::RegionConsolidated: return formA("qsuspenseregion", "rptsuspenseregionconsolidated.rpt");
+            case Scope::None: break;
+            }
+            return notAvailable();
+        }
+        case 243:
+            return statement("qdepositbranch", "qdepositall", "qdepositsregion",
+                             {"rptdepositbranch.rpt", "rptdepositall.rpt", "rptdepositregion.rpt",
+                              "rptdepositregionconsolidated.rpt"});
+        case 244:
+            return statement("qinvestmentbranch", "qinvestmentall", "qinvestregion",
+                             {"rptinvestmentbranch.rpt", "rptinvestmentall.rpt", "rptinvestregion.rpt",
+                              "rptinvestregionconsolidated.rpt"});
+        case 245:
+            return statement("Qinttsuspensebranch", "Qinttsuspenseall", "QInttsuspregion",
+                             {"rptinttsuspensebranch.rpt", "rptinttsuspenseall.rpt", "rptinttsuspregion.rpt",
+                              "rptinttsuspregionconsolidated.rpt"});
+        case 246:
+            return statement("Qbillslcbranch", "QBillsLcAll", "QBillslcregion",
+                             {"rptBillsLCbranch.rpt", "rptBillsLCall.rpt", "rptbillslcregion_new.rpt",
+                              "rptbillslcregionconsolidatted_new.rpt"});
+        case 247:
+            return statement("Qwrittenloanbranch", "Qwrittenofloanall", "Qwrittenregion",
+                             {"rptWrittenbranch.rpt", "rptWrittenall.rpt", "rpwrittenregion.rpt",
+                              "rpwrittenregionconsolidated.rpt"});
+        case 248:
+            return statement("Qfixedassetbranch", "Qfixedassetall", "Qfixedassetregion",
+                             {"rptfixedassetbranch.rpt", "rptfixedassetall.rpt", "rptfixedassetregion1.rpt",
+                              "rptfixedassetregionconsolidated1.rpt"},
+                             QStringLiteral("STR_OTHER_BR_CODE"),
+                             QStringLiteral(" ORDER BY CAST(substr(STR_ASSET_SUBHEAD_CODE, 4, 5) AS INTEGER)"));
+        case 251:
+        case 252:
+        case 253:
+        case 254: {
+            const QString k = id == 251 ? "L" : id == 252 ? "F" : id == 253 ? "D" : "B";
+            switch (s) {
+            case Scope::BranchWise:
+                return report("SELECT * FROM qmaturitybranch WHERE DT_CLOSING_DATE = ? AND STR_MATURITY_FOR = ? "
+                              "AND STR_BRANCH_CODE = ?",
+                              {r.date, k, r.branch}, "rptmaturitybranch.rpt");
+            case Scope::All:
+                return report("SELECT * FROM qmaturityall WHERE DT_CLOSING_DATE = ? AND STR_MATURITY_FOR = ?",
+                              {r.date, k}, "rptmaturityall.rpt");
+            case Scope::RegionWise:
+                return report("SELECT * FROM qmaturityregion WHERE DT_CLOSING_DATE = ? AND STR_MATURITY_FOR = ? "
+                              "AND STR_BRANCH_CODE IN (" + in() + ")",
+                              dateRegion({k}), "rptmaturityregion.rpt");
+            case Scope::RegionConsolidated:
+                return report("SELECT * FROM qmaturityregion WHERE DT_CLOSING_DATE = ? AND STR_MATURITY_FOR = ?",
+                              {r.date, k}, "rptmaturityregionconsolidated.rpt");
+            case Scope::None: break;
+            }
+            return notAvailable();
+        }
+        case 2421:
+            return statement("QBorrowGenbranch", "BorrowGenAll", "qBorrowGenregion",
+                             {"rptBorrowGeneralbranch.rpt", "rptBorrowGeneralAll.rpt", "rptBorrowGenregion.rpt",
+                              "rptBorrowGenregionconsolidated.rpt"});
+        case 2422:
+            return statement("QBorrowSecbranch", "BorrowSecurityAll", "qBorrowSecregion",
+                             {"rptBorrowSecuritybranch.rpt", "rptBorrowSecurityAll.rpt", "rptBorrowSecregion.rpt",
+                              "rptBorrowSecregionconsolidated.rpt"});
+        default:
+            // The TRA entries (16) and ids no menu item sets have no report.
+            return notAvailable();
+        }
+    }
+};
+
+bool exec(DbConnection &db, const QString &sql, const QVariantList &params = {})
+{
+    if (db.execute(sql, params))
+        return true;
+    reportDbFailure(db.lastError());
+    return false;
+}
+
+// The parent codes of the groups of the F-12 cumulative figure.
+QStringList series(const QString &root, bool thirdLevel)
+{
+    QStringList codes{root};
+    for (int i = 1; i <= 9; ++i)
+        codes << root + QStringLiteral("00%1").arg(i);
+    if (thirdLevel) {
+        const QString second = root == QLatin1String("A105") ? root + "004" : root + "001";
+        for (int i = 1; i <= 9; ++i)
+            codes << second + QStringLiteral("00%1").arg(i);
+    }
+    return codes;
+}
+
+} // namespace
+
+QList<Scope> offeredScopes(int reportCode)
+{
+    switch (reportCode) {
+    case 13: case 14: case 15: case 17: case 18: case 19: case 20:
+        return {Scope::All};
+    case 11: case 12:
+        return {Scope::BranchWise, Scope::All};
+    case 16:
+        return {Scope::RegionWise, Scope::All};
+    case 30: case 31:
+        return {Scope::RegionWise};
+    default:
+        return {Scope::BranchWise, Scope::RegionWise, Scope::RegionConsolidated, Scope::All};
+    }
+}
+
+Plan plan(const Request &request)
+{
+    Builder b{request, {}};
+    Plan p = b.build();
+    // Reports whose offered scope has no query of its own say so too.
+    return p;
+}
+
+std::optional<QStringList> regionBranchList(const QString &ctrlCode)
+{
+    DbConnection &db = appState().db;
+    QStringList list;
+    QSqlQuery q;
+    if (!db.run(q, QStringLiteral("SELECT STR_BRANCH_CODE FROM TBL_BRANCH WHERE STR_CTRL_BRANCH_CODE = ? "
+                                  "AND N_BRANCH_TYPEID IN (0, 1, 2, 5) ORDER BY STR_BRANCH_CODE"),
+                {ctrlCode})) {
+        reportDbFailure(db.lastError());
+        return std::nullopt;
+    }
+    while (q.next())
+        list << q.value(0).toString();
+    if (!db.run(q, QStringLiteral("SELECT STR_CTRL_BR_CODE FROM TBL_MAIN_BRANCH WHERE STR_MAIN_BR_CODE IN "
+                                  "(SELECT STR_BRANCH_CODE FROM TBL_BRANCH WHERE STR_CTRL_BRANCH_CODE = ? "
+                                  "AND N_BRANCH_TYPEID IN (0, 1, 2)) ORDER BY STR_CTRL_BR_CODE"),
+                {ctrlCode})) {
+        reportDbFailure(db.lastError());
+        return std::nullopt;
+    }
+    while (q.next())
+        list << q.value(0).toString();
+    if (list.isEmpty())
+        list << ctrlCode;
+    return list;
+}
+
+bool buildProfitLossBranch(const QString &branch, const QDate &date)
+{
+    DbConnection &db = appState().db;
+    Transaction t(db);
+    if (!exec(db, QStringLiteral("DELETE FROM report_profit_loss_branch")))
+        return false;
+    if (!exec(db, QStringLiteral(
+                  "INSERT INTO report_profit_loss_branch (DT_CLOSING_DATE, str_branch_code, note, head_group_name, totalsum) "
+                  "SELECT DT_CLOSING_DATE, str_branch_code, note, head_group_name, totalsum FROM QPLTotalbranch "
+                  "WHERE DT_CLOSING_DATE = ? AND str_branch_code = ? "
+                  "UNION SELECT DT_CLOSING_DATE, str_branch_code, note, head_group_name, totalsum FROM QProfitLoss2branch "
+                  "WHERE DT_CLOSING_DATE = ? AND str_branch_code = ?"),
+              {date, branch, date, branch}))
+        return false;
+    return t.commit();
+}
+
+bool buildF12Cumulative(const QDate &date)
+{
+    DbConnection &db = appState().db;
+    const QStringList c = series("I101", true);
+    const QStringList g = series("E101", false);
+    const QStringList h = series("E102", false);
+    const QList<QPair<QString, QStringList>> groups = {
+        {"A", series("L102", false)},
+        {"B", series("A105", true)},
+        {"C", c},
+        {"D", {"I103001"}},
+        {"E", {"I103002"}},
+        {"F", c + QStringList{"I103001", "I103002"}},
+        {"G", g},
+        {"H", h},
+        {"I", g + h},
+    };
+
+    Transaction t(db);
+    if (!exec(db, QStringLiteral("DELETE FROM f12_cumulative_figure")))
+        return false;
+    const QString insert = QStringLiteral(
+        "INSERT INTO f12_cumulative_figure (str_branch_code, type, Amount, str_ctrl_branch_code, n_branch_typeid, dt_closing_date) "
+        "SELECT STR_BRANCH_CODE, ?, SUM(CR_ACCOUNT_FIGURE), '', NULL, DT_CLOSING_DATE FROM TBL_CLOSING_ENTRIES "
+        "WHERE DT_CLOSING_DATE = ? AND %1 GROUP BY STR_BRANCH_CODE");
+    for (const auto &[type, parents] : groups) {
+        QVariantList params{type, date};
+        for (const QString &p : parents)
+            params << p;
+        if (!exec(db, insert.arg("STR_ACCOUNT_CODE IN (SELECT STR_ACCOUNT_CODE FROM TBL_ACCOUNT WHERE PARENT_CODE IN ("
+                                 + placeholders(int(parents.size())) + "))"),
+                  params))
+            return false;
+    }
+    for (const QString &type : {QStringLiteral("X"), QStringLiteral("Y")}) {
+        if (!exec(db, insert.arg("substr(STR_ACCOUNT_CODE, 1, 1) = ?"), {type, date, type == "X" ? "I" : "E"}))
+            return false;
+    }
+
+    // Each office stamps its own rows; a regional or principal office then
+    // stamps the branches it controls directly, so the later types win.
+    for (int type = 1; type <= 6; ++type) {
+        QSqlQuery q;
+        if (!db.run(q, QStringLiteral("SELECT DISTINCT STR_BRANCH_CODE FROM TBL_BRANCH WHERE N_BRANCH_TYPEID = ?"), {type})) {
+            reportDbFailure(db.lastError());
+            return false;
+        }
+        QStringList offices;
+        while (q.next())
+            offices << q.value(0).toString();
+        for (const QString &office : offices) {
+            if (!exec(db, QStringLiteral("UPDATE f12_cumulative_figure SET str_ctrl_branch_code = ?, n_branch_typeid = ? "
+                                         "WHERE str_branch_code = ?"),
+                      {office, type, office}))
+                return false;
+            if ((type == 3 || type == 4)
+                && !exec(db, QStringLiteral("UPDATE f12_cumulative_figure SET str_ctrl_branch_code = ?, n_branch_typeid = ? "
+                                            "WHERE str_branch_code IN (SELECT STR_BRANCH_CODE FROM TBL_BRANCH "
+                                            "WHERE STR_CTRL_BRANCH_CODE = ?)"),
+                         {office, type, office}))
+                return false;
+        }
+    }
+    return t.commit();
+}
+
+bool run(const Request &request)
+{
+    const Plan p = plan(request);
+    if (p.kind == Kind::NotAvailable) {
+        Messages::inform(QStringLiteral("No Report Available."), Messages::Icon::Information);
+        return false;
+    }
+    switch (p.prepare) {
+    case Prepare::ProfitLossBranch:
+        if (!buildProfitLossBranch(request.branch, request.date))
+            return false;
+        break;
+    case Prepare::F12Cumulative:
+        if (!buildF12Cumulative(request.date))
+            return false;
+        break;
+    case Prepare::Nothing:
+        break;
+    }
+    return ShowReport(p.sql, p.params, p.reportFile) != nullptr;
+}
+
+} // namespace ReportDispatch

@@ -1,0 +1,338 @@
+#include "core/appstate.h"
+#include "core/branchpicker.h"
+#include "core/frmmdiform.h"
+#include "core/report/reportviewer.h"
+#include "core/windowregistry.h"
+#include "reportfixture.h"
+#include "reports/frmfilter.h"
+#include "reports/reports.h"
+#include "testsupport.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
+
+using ReportFixture::closing;
+
+class tst_frmfilter : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void scopesOfferedPerReport_data();
+    void scopesOfferedPerReport();
+    void choosingAScope();
+    void codeLookUpFollowsTheScope();
+    void okChecksCodeAndDate();
+    void okShowsTheBranchReport();
+    void regionWiseBuildsTheOfficeList();
+    void regionOnlyReportWaitsForTheScope();
+    void anotherReportFromTheMenu();
+    void pickerFillsTheCode();
+    void grabForReview();
+
+private:
+    frmFilter *open(int id, const QString &title);
+    QLineEdit *box(const char *name) const { return m_w->findChild<QLineEdit *>(name); }
+    QRadioButton *option(const char *name) const { return m_w->findChild<QRadioButton *>(name); }
+    QCheckBox *check(const char *name) const { return m_w->findChild<QCheckBox *>(name); }
+    QLabel *label(const char *name) const { return m_w->findChild<QLabel *>(name); }
+    void ok()
+    {
+        m_w->findChild<QPushButton *>("cmdok")->click();
+        QCoreApplication::processEvents();
+    }
+    bool hasFocus(const char *name) const
+    {
+        QCoreApplication::processEvents();
+        QWidget *f = QApplication::focusWidget();
+        return f && f->objectName() == QLatin1String(name);
+    }
+    void type(const char *name, const QString &text)
+    {
+        QLineEdit *b = box(name);
+        b->setFocus();
+        b->clear();
+        QTest::keyClicks(b, text);
+        QTest::keyClick(b, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    QList<ReportViewer *> viewers() const
+    {
+        QList<ReportViewer *> out;
+        for (QMdiSubWindow *s : m_main->findChild<QMdiArea *>()->subWindowList())
+            if (auto *v = qobject_cast<ReportViewer *>(s->widget()))
+                out << v;
+        return out;
+    }
+
+    TestDatabase *m_db = nullptr;
+    frmMDIForm *m_main = nullptr;
+    frmFilter *m_w = nullptr;
+};
+
+void tst_frmfilter::init()
+{
+    m_db = new TestDatabase;
+    ReportFixture::seed(*m_db);
+    ReportFixture::installLayouts();
+    appState().ClosingDate = closing;
+    appState().LoginUserName = "asha";
+    BranchPicker::setHandler([] { return QStringList{QString()}; });
+    if (!WindowRegistry::instance().contains("frmFilter"))
+        registerReportsWindows(WindowRegistry::instance());
+    m_main = new frmMDIForm;
+    m_main->resize(1000, 720);
+    m_main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_main));
+}
+
+void tst_frmfilter::cleanup()
+{
+    delete m_main;
+    m_main = nullptr;
+    m_w = nullptr;
+    BranchPicker::setHandler({});
+    delete m_db;
+    m_db = nullptr;
+}
+
+frmFilter *tst_frmfilter::open(int id, const QString &title)
+{
+    appState().ReportCode = id;
+    appState().ReportTitle = title;
+    m_w = qobject_cast<frmFilter *>(m_main->showChild("frmFilter"));
+    QCoreApplication::processEvents();
+    return m_w;
+}
+
+void tst_frmfilter::scopesOfferedPerReport_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("offered");   // b r c a
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("13") << 13 << "---a" << "optall";
+    QTest::newRow("20") << 20 << "---a" << "optall";
+    QTest::newRow("11") << 11 << "b--a" << "optall";
+    QTest::newRow("16") << 16 << "-r-a" << "optall";
+    QTest::newRow("30") << 30 << "-r--" << "";
+    QTest::newRow("243") << 243 << "brca" << "optall";
+}
+
+void tst_frmfilter::scopesOfferedPerReport()
+{
+    QFETCH(int, id);
+    QFETCH(QString, offered);
+    QFETCH(QString, chosen);
+    QVERIFY(open(id, "Some Statement"));
+    QCOMPARE(m_w->windowTitle(), QStringLiteral("Some Statement"));
+    const char *names[] = {"optbranchwise", "optregionwise", "optconsolidate", "optall"};
+    QString got;
+    QString checked;
+    for (int i = 0; i < 4; ++i) {
+        got += option(names[i])->isEnabled() ? offered[i] : QChar('-');
+        if (option(names[i])->isChecked())
+            checked = names[i];
+    }
+    QCOMPARE(got, offered);
+    QCOMPARE(checked, chosen);
+    QCOMPARE(box("TxtClosingDate")->text(), QStringLiteral("31/12/2014"));
+    QVERIFY(check("chkLE")->isHidden());
+    QVERIFY(check("chkwide")->isHidden());
+}
+
+void tst_frmfilter::choosingAScope()
+{
+    QVERIFY(open(21, "Assets & Liability Statement"));
+    // All: the code cannot be used, "Normal Report" is offered.
+    QVERIFY(!box("txtBRCode")->isEnabled());
+    QVERIFY(check("chkLE")->isHidden());
+    QVERIFY(!check("chkwide")->isHidden());
+
+    option("optbranchwise")->click();
+    QCOMPARE(label("Label1")->text(), QStringLiteral("Branch Name"));
+    QVERIFY(box("txtBRCode")->isEnabled());
+    QVERIFY(hasFocus("txtBRCode"));
+    QVERIFY(check("chkLE")->isHidden() && check("chkwide")->isHidden());
+    type("txtBRCode", "00105");
+    QCOMPARE(label("lblBranchName")->text(), QStringLiteral("Dilkusha"));
+
+    // Another scope forgets the code and the name.
+    option("optregionwise")->click();
+    QCOMPARE(label("Label1")->text(), QStringLiteral("PO/RO Name"));
+    QVERIFY(box("txtBRCode")->text().isEmpty());
+    QVERIFY(label("lblBranchName")->text().isEmpty());
+    QVERIFY(!check("chkLE")->isHidden() && check("chkwide")->isHidden());
+
+    option("optconsolidate")->click();
+    QVERIFY(!box("txtBRCode")->isEnabled());
+    QVERIFY(label("Label1")->text().isEmpty());
+    QVERIFY(hasFocus("TxtClosingDate"));
+    QVERIFY(!check("chkLE")->isHidden());
+
+    // Other reports show neither box.
+    QVERIFY(open(243, "Deposit Analysis Statement"));
+    option("optregionwise")->click();
+    QVERIFY(check("chkLE")->isHidden());
+}
+
+void tst_frmfilter::codeLookUpFollowsTheScope()
+{
+    QVERIFY(open(243, "Deposit Analysis Statement"));
+    MessageLog log;
+    option("optbranchwise")->click();
+    type("txtBRCode", "00500");   // a GM office is an office too
+    QCOMPARE(label("lblBranchName")->text(), QStringLiteral("GM North"));
+    QVERIFY(hasFocus("TxtClosingDate"));
+
+    option("optregionwise")->click();
+    type("txtBRCode", "00105");   // a branch is no PO/RO
+    QCOMPARE(log.texts(), QStringList{"Please provide proper Branch/PO/RO code"});
+    QVERIFY(hasFocus("txtBRCode"));
+    QVERIFY(label("lblBranchName")->text().isEmpty());
+    type("txtBRCode", "00200");
+    QCOMPARE(label("lblBranchName")->text(), QStringLiteral("Motijheel RO"));
+    QCOMPARE(log.count(), 1);
+
+    // Leaving an empty box says nothing.
+    box("txtBRCode")->clear();
+    box("txtBRCode")->setFocus();
+    QTest::keyClick(box("txtBRCode"), Qt::Key_Tab);
+    QCOMPARE(log.count(), 1);
+}
+
+void tst_frmfilter::okChecksCodeAndDate()
+{
+    QVERIFY(open(243, "Deposit Analysis Statement"));
+    MessageLog log;
+    option("optbranchwise")->click();
+    ok();
+    QCOMPARE(log.last(), QStringLiteral("Provide branch code."));
+    QVERIFY(hasFocus("txtBRCode"));
+
+    box("txtBRCode")->setText("00105");
+    box("TxtClosingDate")->clear();
+    ok();
+    QCOMPARE(log.last(), QStringLiteral("Provide closing date."));
+    QVERIFY(hasFocus("TxtClosingDate"));
+
+    // A date typed as digits is shown as a date; a wrong one is refused.
+    type("TxtClosingDate", "31122014");
+    QCOMPARE(box("TxtClosingDate")->text(), QStringLiteral("31/12/2014"));
+    QVERIFY(hasFocus("cmdok"));
+    type("TxtClosingDate", "31132014");
+    QCOMPARE(log.last(), QStringLiteral("Wrong date entry"));
+    QVERIFY(box("TxtClosingDate")->text().isEmpty());
+    QVERIFY(viewers().isEmpty());
+}
+
+void tst_frmfilter::okShowsTheBranchReport()
+{
+    QVERIFY(open(21, "Assets & Liability Statement"));
+    MessageLog log;
+    option("optbranchwise")->click();
+    type("txtBRCode", "00105");
+    box("txtBRCode")->setText(" 00105 ");   // blanks around the code select the same rows
+    type("TxtClosingDate", "31/12/2014");
+    ok();
+    QCOMPARE(log.count(), 0);
+    QCOMPARE(viewers().size(), 1);
+    const ReportDocument &doc = viewers().first()->document();
+    QCOMPARE(doc.rowCount(), 3);
+    QCOMPARE(doc.title(), QStringLiteral("Assets & Liability Statement"));
+    // The filter keeps its choices for the next report.
+    QCOMPARE(box("txtBRCode")->text(), QStringLiteral(" 00105 "));
+    QVERIFY(option("optbranchwise")->isChecked());
+}
+
+void tst_frmfilter::regionWiseBuildsTheOfficeList()
+{
+    QVERIFY(open(21, "Assets & Liability Statement"));
+    MessageLog log;
+    option("optregionwise")->click();
+    type("txtBRCode", "00200");
+    check("chkLE")->click();    // liabilities
+    ok();
+    QCOMPARE(m_w->regionBranchList(), (QStringList{"00105", "00106", "00107", "00500"}));
+    QCOMPARE(viewers().size(), 1);
+    QCOMPARE(viewers().first()->document().rowCount(), 2);   // L0101 of 00105 and 00106
+
+    // An empty code passes and finds nobody.
+    box("txtBRCode")->clear();
+    ok();
+    QCOMPARE(m_w->regionBranchList(), QStringList{""});
+    QCOMPARE(log.last(), QStringLiteral("There is no record found."));
+}
+
+void tst_frmfilter::regionOnlyReportWaitsForTheScope()
+{
+    QVERIFY(open(30, "Asset Liabilities Stetement"));
+    MessageLog log;
+    ok();
+    QCOMPARE(log.count(), 0);
+    QVERIFY(viewers().isEmpty());
+    option("optregionwise")->click();
+    type("txtBRCode", "00200");
+    ok();
+    QCOMPARE(log.count(), 0);
+    QCOMPARE(viewers().size(), 1);
+}
+
+void tst_frmfilter::anotherReportFromTheMenu()
+{
+    QVERIFY(open(243, "Deposit Analysis Statement"));
+    option("optbranchwise")->click();
+    // The menu chooses a report of all offices only while the filter is open.
+    frmFilter *same = open(19, "F-12, Profit & Loss Statement");
+    QCOMPARE(same, m_w);
+    MessageLog log;
+    ok();
+    // OK sets the window up for that report first.
+    QCOMPARE(m_w->windowTitle(), QStringLiteral("F-12, Profit & Loss Statement"));
+    QVERIFY(!option("optbranchwise")->isEnabled());
+    QVERIFY(option("optall")->isChecked());
+    QVERIFY(viewers().isEmpty());
+    ok();
+    QCOMPARE(log.count(), 0);
+    QCOMPARE(viewers().size(), 1);
+    QCOMPARE(m_db->count("TBL_CLOSING_ENTRIES", "STR_ACCOUNT_CODE LIKE 'P%'"), 0);
+}
+
+void tst_frmfilter::pickerFillsTheCode()
+{
+    BranchPicker::setHandler([] { return QStringList{"00106", "Gulshan", ""}; });
+    QVERIFY(open(243, "Deposit Analysis Statement"));
+    option("optbranchwise")->click();
+    m_w->findChild<QToolButton *>("cmdFind")->click();
+    QCoreApplication::processEvents();
+    QCOMPARE(box("txtBRCode")->text(), QStringLiteral("00106"));
+    QCOMPARE(label("lblBranchName")->text(), QStringLiteral("Gulshan"));
+    QVERIFY(hasFocus("TxtClosingDate"));
+
+    // Enter in the empty box opens the picker too.
+    box("txtBRCode")->clear();
+    type("txtBRCode", "");
+    QCOMPARE(box("txtBRCode")->text(), QStringLiteral("00106"));
+}
+
+void tst_frmfilter::grabForReview()
+{
+    QVERIFY(open(21, "Assets & Liability Statement"));
+    option("optregionwise")->click();
+    type("txtBRCode", "00200");
+    QCoreApplication::processEvents();
+    QVERIFY(m_w->grab().save("/tmp/rf/frmfilter.png"));
+    QVERIFY(m_w->width() < 700 && m_w->height() < 400);
+}
+
+QTEST_MAIN(tst_frmfilter)
+#include "tst_frmfilter.moc"
