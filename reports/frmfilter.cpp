@@ -6,6 +6,7 @@
 #include "core/messages.h"
 #include "core/modgeneral.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFocusEvent>
@@ -262,6 +263,15 @@ void frmFilter::showEvent(QShowEvent *event)
             if (w == m_sub)
                 onActivated();
         });
+    }
+    // A report menu item chosen while this window is open (and perhaps
+    // active) sets the window up for its report at once.
+    if (QWidget *main = m_sub ? m_sub->window() : nullptr) {
+        for (QAction *a : main->findChildren<QAction *>())
+            connect(a, &QAction::triggered, this, [this] {
+                if (setupIsStale())
+                    setupForReport();
+            });
     }
     if (optall->isChecked())
         focusLater(TxtClosingDate);

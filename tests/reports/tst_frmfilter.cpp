@@ -8,6 +8,7 @@
 #include "reports/reports.h"
 #include "testsupport.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -305,6 +306,19 @@ void tst_frmfilter::anotherReportFromTheMenu()
     QCOMPARE(log.count(), 0);
     QCOMPARE(viewers().size(), 1);
     QCOMPARE(m_db->count("TBL_CLOSING_ENTRIES", "STR_ACCOUNT_CODE LIKE 'P%'"), 0);
+
+    // Through the menu, the window follows at once.
+    m_main->findChild<QAction *>("rptdeposit")->trigger();
+    QCoreApplication::processEvents();
+    QCOMPARE(m_w->windowTitle(), QStringLiteral("Deposit Analysis Statement"));
+    QVERIFY(option("optbranchwise")->isEnabled());
+    QCOMPARE(m_main->findChild<QMdiArea *>()->subWindowList().size(), 2);
+    // And while it is the active window.
+    QCOMPARE(m_main->findChild<QMdiArea *>()->activeSubWindow()->widget(), m_w);
+    m_main->findChild<QAction *>("rptf12pl")->trigger();
+    QCoreApplication::processEvents();
+    QCOMPARE(m_w->windowTitle(), QStringLiteral("F-12, Profit & Loss Statement"));
+    QVERIFY(!option("optbranchwise")->isEnabled());
 }
 
 void tst_frmfilter::pickerFillsTheCode()

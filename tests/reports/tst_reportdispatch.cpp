@@ -382,8 +382,8 @@ void tst_reportdispatch::reportsRender()
         QVERIFY2(cells.contains(e), qPrintable(e + " not in " + cells.join('|')));
     for (const QString &a : absent)
         QVERIFY2(!cells.contains(a), qPrintable(a + " in " + cells.join('|')));
-    if (QString(QTest::currentDataTag()) == QLatin1String("assets & liabilities, branch")) {
-        const QString pdf = QStringLiteral("/tmp/rf/asset_liability_branch.pdf");
+    if (QString(QTest::currentDataTag()).contains("maturity")) {
+        const QString pdf = QDir::temp().filePath("orvalen-maturity-report.pdf");
         QVERIFY(viewer->saveAsPdfTo(pdf));
     }
 }
