@@ -1,22 +1,20 @@
 #include "frmfilter.h"
 
 #include "core/appstate.h"
+#include "core/boxguard.h"
 #include "core/branchpicker.h"
 #include "core/dates.h"
 #include "core/messages.h"
 #include "core/modgeneral.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
@@ -39,7 +37,7 @@ bool hasSideChoice(const QString &title)
 
 } // namespace
 
-frmFilter::frmFilter(QWidget *parent) : QWidget(parent)
+frmFilter::frmFilter(QWidget *parent) : QWidget(parent), m_guard(new BoxGuard(this))
 {
     buildControls();
     setupForReport();
@@ -145,7 +143,27 @@ void frmFilter::buildControls()
     setTabOrder(chkwide, cmdok);
     setTabOrder(cmdok, cmdclose);
 
-    for (QWidget *w : QList<QWidget *>{txtBRCode, TxtClosingDate, cmdok, cmdclose})
+    // Close, the picker button and another scope do not check a box first.
+    for (QWidget *w : QList<QWidget *>{cmdclose, cmdFind, optbranchwise, optregionwise, optconsolidate, optall})
+        m_guard->exempt(w);
+    m_guard->watch(txtBRCode, {[this] {
+                                   checkCode();
+                                   if (txtBRCode->text().isEmpty()) {
+                                       const QString picked = BranchPicker::pick(this);
+                                       if (!picked.isEmpty())
+                                           txtBRCode->setText(picked);
+                                       // The focus stays here: Enter or leaving the box checks the code.
+                                       focusLater(txtBRCode);
+                                   }
+                               },
+                               [this] { checkCode(); }, nullptr, true});
+    m_guard->watch(TxtClosingDate, {[this] { checkDate(); },
+                                    [this] {
+                                        if (!ValidateDateBox(TxtClosingDate))
+                                            focusLater(TxtClosingDate);
+                                    },
+                                    nullptr, true});
+    for (QWidget *w : QList<QWidget *>{cmdok, cmdclose})
         w->installEventFilter(this);
     ButtonHighlight(cmdok);
     ButtonHighlight(cmdclose);
@@ -253,17 +271,7 @@ void frmFilter::showEvent(QShowEvent *event)
     CentreInMdi(this);
     setWindowTitle(caption);
     m_sub = qobject_cast<QMdiSubWindow *>(parentWidget());
-    if (m_sub && m_sub->mdiArea()) {
-        m_lastActive = m_sub->mdiArea()->activeSubWindow();
-        connect(m_sub->mdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *w) {
-            // Coming back from another window; a message box in between is no return.
-            if (!w || w == m_lastActive)
-                return;
-            m_lastActive = w;
-            if (w == m_sub)
-                onActivated();
-        });
-    }
+    WhenReturnedTo(this, [this] { onActivated(); });
     // A report menu item chosen while this window is open (and perhaps
     // active) sets the window up for its report at once.
     if (QWidget *main = m_sub ? m_sub->window() : nullptr) {
@@ -284,11 +292,8 @@ void frmFilter::onActivated()
         setupForReport();
         return;
     }
-    if (!txtBRCode->text().isEmpty() && !m_busy) {
-        m_busy = true;
-        checkCode();
-        m_busy = false;
-    }
+    if (!txtBRCode->text().isEmpty())
+        m_guard->run([this] { checkCode(); });
 }
 
 void frmFilter::focusLater(QWidget *w)
@@ -398,63 +403,7 @@ void frmFilter::runReport()
 
 bool frmFilter::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == txtBRCode) {
-        if (event->type() == QEvent::KeyPress) {
-            auto *k = static_cast<QKeyEvent *>(event);
-            if (k->key() == Qt::Key_Escape) {
-                CloseChildWindow(this);
-                return true;
-            }
-            if (isEnter(k) && !m_busy) {
-                m_busy = true;
-                checkCode();
-                if (txtBRCode->text().isEmpty()) {
-                    const QString picked = BranchPicker::pick(this);
-                    if (!picked.isEmpty())
-                        txtBRCode->setText(picked);
-                    // The focus stays here: Enter or leaving the box checks the code.
-                    focusLater(txtBRCode);
-                }
-                m_busy = false;
-                return true;
-            }
-        } else if (event->type() == QEvent::FocusOut && !m_busy) {
-            auto *f = static_cast<QFocusEvent *>(event);
-            QWidget *next = QApplication::focusWidget();
-            // Close, the picker button and another scope do not check the box first.
-            const bool exempt = f->reason() == Qt::MouseFocusReason
-                && (next == cmdclose || next == cmdFind || qobject_cast<QRadioButton *>(next));
-            if (UserLeavesBox(f) && !exempt && next != txtBRCode) {
-                m_busy = true;
-                checkCode();
-                m_busy = false;
-            }
-        }
-    } else if (watched == TxtClosingDate) {
-        if (event->type() == QEvent::KeyPress) {
-            auto *k = static_cast<QKeyEvent *>(event);
-            if (k->key() == Qt::Key_Escape) {
-                CloseChildWindow(this);
-                return true;
-            }
-            if (isEnter(k) && !m_busy) {
-                m_busy = true;
-                checkDate();
-                m_busy = false;
-                return true;
-            }
-        } else if (event->type() == QEvent::FocusOut && !m_busy) {
-            auto *f = static_cast<QFocusEvent *>(event);
-            QWidget *next = QApplication::focusWidget();
-            const bool exempt = f->reason() == Qt::MouseFocusReason && next == cmdclose;
-            if (UserLeavesBox(f) && !exempt && next != TxtClosingDate) {
-                m_busy = true;
-                if (!ValidateDateBox(TxtClosingDate))
-                    focusLater(TxtClosingDate);
-                m_busy = false;
-            }
-        }
-    } else if (auto *button = qobject_cast<QAbstractButton *>(watched)) {
+    if (auto *button = qobject_cast<QAbstractButton *>(watched)) {
         // Enter on a focused button presses it.
         if (event->type() == QEvent::KeyPress && isEnter(static_cast<QKeyEvent *>(event))) {
             if (button->isEnabled())

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class BoxGuard;
 class QCheckBox;
 class QFrame;
 class QGroupBox;
@@ -75,8 +76,7 @@ private:
     QStringList m_regionBranchList;
     int m_setupCode = -1;
     QString m_setupTitle;
+    BoxGuard *m_guard;
     QPointer<QMdiSubWindow> m_sub;
-    QPointer<QMdiSubWindow> m_lastActive;
-    bool m_busy = false;
     bool m_shown = false;
 };

@@ -126,6 +126,26 @@ void tst_reportdispatch::everyReportHasAQueryAndALayout()
     // database's views with its values bound, and its layout ships and fits
     // the query. Scopes not offered, and the TRA entries, have no report.
     const QString layouts = QStringLiteral(ORVALEN_SOURCE_DIR "/reports/layouts");
+    // One row in every statement, so that every layout meets its query's rows.
+    const QStringList seeds = {
+        "INSERT INTO TBL_LOAN_SECURITIES VALUES ('00105', '2014-12-31', 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12)",
+        "INSERT INTO TBL_ADJ_ENTRIES VALUES ('00105', 'ADH1', 'Dr', '2014-12-31', '00105', 100), "
+        "('00105', 'ADH1', 'Cr', '2014-12-31', '00105', 200)",
+        "INSERT INTO TBL_SUSPENSE_ENTRIES VALUES ('00105', 'SH1', '2014-12-31', '00105', 1, 2, 3)",
+        "INSERT INTO TBL_ANALYSIS_DEPOSITS VALUES ('00105', 'L0101', '2014-12-31', 1, 2)",
+        "INSERT INTO TBL_INVESTMENT_ENTRIES VALUES ('00105', 'IH6', '2014-12-31', 'Govt.', 500)",
+        "INSERT INTO TBL_INTEREST_SUSPENSE VALUES ('00105', 'L2609', '2014-12-31', 10, 5, 3, 1)",
+        "INSERT INTO TBL_BLCREDIT_ANALYSIS VALUES ('00105', 'A0101', 'B', '2014-12-31', 1, 2, 3, 4)",
+        "INSERT INTO TBL_WRITTEN_OFF_LOAN VALUES ('00105', '2014-12-31', 10, 5, 3, 1)",
+        "INSERT INTO TBL_ASSETS_ENTRIES VALUES ('00105', 'ASH1', '2014-12-31', '00105', 100, 10, 5, 40, 2, 8)",
+        "INSERT INTO TBL_MATURITY (STR_BRANCH_CODE, DT_CLOSING_DATE, STR_MATURITY_FOR, CR_LPAY_ON_DEMAND) "
+        "VALUES ('00105', '2014-12-31', 'L', 1), ('00105', '2014-12-31', 'F', 2), ('00105', '2014-12-31', 'D', 3), "
+        "('00105', '2014-12-31', 'B', 4)",
+        "INSERT INTO TBL_ANALYSIS_BORROW VALUES ('00105', '2014-12-31', 1, 2)",
+        "INSERT INTO TBL_BORROW_SECURITY VALUES ('00105', '2014-12-31', 1, 2)",
+    };
+    for (const QString &sql : seeds)
+        QVERIFY(m_db->exec(sql));
     for (int id : AllIds) {
         for (Scope s : AllScopes) {
             const QString what = QStringLiteral("%1 %2").arg(id).arg(scopeName(s));
@@ -147,7 +167,9 @@ void tst_reportdispatch::everyReportHasAQueryAndALayout()
             QVERIFY2(appState().db.run(q, layout.querySql(p.sql), p.params),
                      qPrintable(what + ": " + appState().db.lastError().text()));
             // A layout that names a column its query lacks is found out here.
-            if (q.next()) {
+            // Only the off-balance-sheet return has no account in the fixture.
+            QVERIFY2(q.next() != (id == 18), qPrintable(what));
+            if (id != 18) {
                 QVERIFY(appState().db.run(q, layout.querySql(p.sql), p.params));
                 auto doc = ReportDocument::build(layout, q, {}, &error);
                 QVERIFY2(doc, qPrintable(what + ": " + error));
