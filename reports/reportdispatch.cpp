@@ -344,9 +344,7 @@ QList<Scope> offeredScopes(int reportCode)
 Plan plan(const Request &request)
 {
     Builder b{request, {}};
-    Plan p = b.build();
-    // Reports whose offered scope has no query of its own say so too.
-    return p;
+    return b.build();
 }
 
 std::optional<QStringList> regionBranchList(const QString &ctrlCode)
