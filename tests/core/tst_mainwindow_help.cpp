@@ -94,8 +94,8 @@ void tst_mainwindow_help::helpItemOpensContents()
     QStringList topics;
     for (int r = 0; r < contents->model()->rowCount(root); ++r)
         topics << contents->model()->index(r, 0, root).data().toString();
-    QCOMPARE(topics.mid(0, 6), (QStringList{"Starting Orvalen and logging in", "The menus", "Keying a closing return",
-                                            "Reports", "Data files", "Backup and restore"}));
+    QCOMPARE(topics.mid(0, 7), (QStringList{"Starting Orvalen and logging in", "The menus", "Basic information",
+                                            "Keying a closing return", "Reports", "Data files", "Backup and restore"}));
 
     // A second click: a new wrapper, the same window, still at its contents.
     w->browser()->setSource(w->resolve("menus.html"));
