@@ -286,6 +286,16 @@ struct Builder
             }
             return notAvailable();
         }
+        case 16: {
+            // A report of the TRA entries of the closing date, by office.
+            const QString order = QStringLiteral(" ORDER BY STR_BRANCH_CODE, tra_type, tra_no");
+            switch (r.scope) {
+            case Scope::All: return formA("qtraentries", "rpttraentries.rpt", order);
+            case Scope::RegionWise: return formR("qtraentries", "rpttraentries.rpt", "STR_BRANCH_CODE", order);
+            default: break;
+            }
+            return notAvailable();
+        }
         case 2421:
             return statement("QBorrowGenbranch", "BorrowGenAll", "qBorrowGenregion",
                              {"rptBorrowGeneralbranch.rpt", "rptBorrowGeneralAll.rpt", "rptBorrowGenregion.rpt",
@@ -295,7 +305,7 @@ struct Builder
                              {"rptBorrowSecuritybranch.rpt", "rptBorrowSecurityAll.rpt", "rptBorrowSecregion.rpt",
                               "rptBorrowSecregionconsolidated.rpt"});
         default:
-            // The TRA entries (16) and ids no menu item sets have no report.
+            // Ids no menu item sets have no report.
             return notAvailable();
         }
     }

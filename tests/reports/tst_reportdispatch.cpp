@@ -143,6 +143,7 @@ void tst_reportdispatch::everyReportHasAQueryAndALayout()
         "('00105', '2014-12-31', 'B', 4)",
         "INSERT INTO TBL_ANALYSIS_BORROW VALUES ('00105', '2014-12-31', 1, 2)",
         "INSERT INTO TBL_BORROW_SECURITY VALUES ('00105', '2014-12-31', 1, 2)",
+        "INSERT INTO TBL_tra VALUES ('1', '2014-12-31', '2014-11-01', '2014-11-05', '10', '00105', 7, 150000)",
     };
     for (const QString &sql : seeds)
         QVERIFY(m_db->exec(sql));
@@ -150,7 +151,7 @@ void tst_reportdispatch::everyReportHasAQueryAndALayout()
         for (Scope s : AllScopes) {
             const QString what = QStringLiteral("%1 %2").arg(id).arg(scopeName(s));
             const Plan p = plan(requestFor(id, s, s == Scope::BranchWise ? "00105" : "00200"));
-            const bool expected = offeredScopes(id).contains(s) && id != 16;
+            const bool expected = offeredScopes(id).contains(s);
             QVERIFY2((p.kind == Plan::Kind::Report) == expected, qPrintable(what));
             if (!expected)
                 continue;
@@ -430,7 +431,7 @@ void tst_reportdispatch::noRowsNoReport()
     QCOMPARE(log.last(), QStringLiteral("There is no record found."));
     QVERIFY(!ReportDispatch::run(requestFor(16, Scope::All)));
     QVERIFY(!ReportDispatch::run(requestFor(13, Scope::BranchWise, "00105")));
-    QCOMPARE(log.texts(), (QStringList{"There is no record found.", "No Report Available.", "No Report Available."}));
+    QCOMPARE(log.texts(), (QStringList{"There is no record found.", "There is no record found.", "No Report Available."}));
     QVERIFY(!lastViewer());
 }
 
