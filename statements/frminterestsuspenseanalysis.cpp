@@ -19,12 +19,9 @@ frmInterestSuspenseAnalysis::~frmInterestSuspenseAnalysis() = default;
 
 void frmInterestSuspenseAnalysis::carryForward()
 {
-    const auto date = boxDate();
-    if (!date) {
-        Messages::inform(QStringLiteral("Provide closing date."));
-        focusLater(ui->TxtClosingDate);
-        return;
-    }
-    if (InterestSuspense::carryForward(*date))
+    // The archive holds the statements of 2007: they open the statements of
+    // 31/12/2008 and no other, whatever date the window shows.
+    const QDate date(2008, 12, 31);
+    if (InterestSuspense::carryForward(date))
         ui->cmdappend->setEnabled(false);
 }

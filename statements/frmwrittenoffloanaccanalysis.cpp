@@ -17,13 +17,10 @@ frmWrittenOffLoanAccAnalysis::~frmWrittenOffLoanAccAnalysis() = default;
 
 void frmWrittenOffLoanAccAnalysis::carryForward()
 {
-    const auto date = boxDate();
-    if (!date) {
-        Messages::inform(QStringLiteral("Provide closing date."));
-        focusLater(ui->TxtClosingDate);
-        return;
-    }
+    // The archive holds the statements of 2007: they open the statements of
+    // 31/12/2008 and no other, whatever date the window shows.
+    const QDate date(2008, 12, 31);
     // Once per opening of the window is enough: a second run would change nothing.
-    if (WrittenOff::carryForward(*date))
+    if (WrittenOff::carryForward(date))
         ui->cmdappend->setEnabled(false);
 }

@@ -374,13 +374,13 @@ void tst_interestsuspense::carryForwardTouchesOnlyItsDate()
     m_db->exec(archive, {"00105", "L2609", 20000, 0, 1, 0});               // the later row stands: 199.99
     m_db->exec(archive, {"00301", "L9999", 777, 0, 0, 0});                 // not this statement's account
     const QString row = "INSERT INTO TBL_INTEREST_SUSPENSE VALUES (?, ?, ?, ?, ?, ?, ?)";
-    m_db->exec(row, {"00301", "L2609", "2014-12-31", 99900, 1, 2, 3});
+    m_db->exec(row, {"00301", "L2609", "2008-12-31", 99900, 1, 2, 3});
     m_db->exec(row, {"00301", "L2609", "2013-12-31", 11100, 0, 0, 0});   // another date
-    m_db->exec(row, {"00401", "L2609", "2014-12-31", 22200, 5, 0, 0});   // no archive row: no opening balance
-    m_db->exec(row, {"00401", "L9999", "2014-12-31", 33300, 0, 0, 0});   // another account
-    const QStringList carried{"00105 L2609 2014-12-31 19999 0 0 0",      "00301 L2609 2013-12-31 11100 0 0 0",
-                              "00301 L2609 2014-12-31 65000 1 2 3",      "00301 L2610 2014-12-31 1050 0 0 0",
-                              "00401 L2609 2014-12-31 0 5 0 0",          "00401 L9999 2014-12-31 33300 0 0 0"};
+    m_db->exec(row, {"00401", "L2609", "2008-12-31", 22200, 5, 0, 0});   // no archive row: no opening balance
+    m_db->exec(row, {"00401", "L9999", "2008-12-31", 33300, 0, 0, 0});   // another account
+    const QStringList carried{"00105 L2609 2008-12-31 19999 0 0 0",      "00301 L2609 2008-12-31 65000 1 2 3",
+                              "00301 L2609 2013-12-31 11100 0 0 0",      "00301 L2610 2008-12-31 1050 0 0 0",
+                              "00401 L2609 2008-12-31 0 5 0 0",          "00401 L9999 2008-12-31 33300 0 0 0"};
 
     MessageLog log;
     frmInterestSuspenseAnalysis w;
@@ -392,15 +392,16 @@ void tst_interestsuspense::carryForwardTouchesOnlyItsDate()
     QCOMPARE(log.count(), 0);
     QCOMPARE(tableRows(), carried);
     QVERIFY(!f.append->isEnabled());
-    QVERIFY(carryForward(QDate(2014, 12, 31)));        // twice: the same rows
+    QVERIFY(carryForward(QDate(2008, 12, 31)));        // twice: the same rows
     QCOMPARE(tableRows(), carried);
     // The statement of that date now opens with last year's closing balance.
+    f.date->setText("31/12/2008");
     f.open("00105");
-    QCOMPARE(f.row(0), QStringList({"700", "199.99", "0", "0", "0", "199.99"}));
+    QCOMPARE(f.row(0).mid(1), QStringList({"199.99", "0", "0", "0", "199.99"}));
 
     // An empty archive changes nothing.
     m_db->exec("DELETE FROM TBL_INTEREST_SUSPENSE_2007");
-    QVERIFY(carryForward(QDate(2014, 12, 31)));
+    QVERIFY(carryForward(QDate(2008, 12, 31)));
     QCOMPARE(tableRows(), carried);
 }
 
@@ -408,7 +409,7 @@ void tst_interestsuspense::carryForwardFailureChangesNothing()
 {
     m_db->exec("INSERT INTO TBL_INTEREST_SUSPENSE_2007 VALUES ('00301', 'L2609', '2013-12-31', 100, 0, 0, 0)");
     m_db->exec("INSERT INTO TBL_INTEREST_SUSPENSE_2007 VALUES ('00401', 'L2609', '2013-12-31', 100, 0, 0, 0)");
-    m_db->exec("INSERT INTO TBL_INTEREST_SUSPENSE VALUES ('00301', 'L2609', '2014-12-31', 5000, 0, 0, 0)");
+    m_db->exec("INSERT INTO TBL_INTEREST_SUSPENSE VALUES ('00301', 'L2609', '2008-12-31', 5000, 0, 0, 0)");
     m_db->exec("CREATE TRIGGER refused BEFORE INSERT ON TBL_INTEREST_SUSPENSE BEGIN SELECT RAISE(ABORT, 'refused'); END");
     MessageLog log;
     frmInterestSuspenseAnalysis w;
@@ -419,13 +420,8 @@ void tst_interestsuspense::carryForwardFailureChangesNothing()
     QVERIFY(log.last().startsWith("The opening balances were not carried forward"));
     QVERIFY(log.last().contains("refused"));
     // The update of 00301 was taken back with the rest.
-    QCOMPARE(tableRows(), QStringList{"00301 L2609 2014-12-31 5000 0 0 0"});
+    QCOMPARE(tableRows(), QStringList{"00301 L2609 2008-12-31 5000 0 0 0"});
     QVERIFY(f.append->isEnabled());
-    // Without a date there is nothing to carry into.
-    log.clear();
-    f.date->clear();
-    f.append->click();
-    QCOMPARE(log.texts(), QStringList{"Provide closing date."});
 }
 
 void tst_interestsuspense::registeredByName()
