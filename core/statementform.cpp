@@ -532,6 +532,9 @@ bool StatementModel::load(const QString &branch, const QDate &date)
     }
     const QString key = branch.toUpper() + u'|' + date.toString(Qt::ISODate);
     if (key != m_shownKey) {
+        // The rows are about to change: until this load is complete they
+        // show no stored statement, so a failure must not leave the old key.
+        m_shownKey.clear();
         for (Row &r : m_rows)
             r.marked.clear();
         bool found = false;

@@ -49,6 +49,7 @@ private slots:
     void rowsWithNothingStored_data();
     void rowsWithNothingStored();
     void optionalHooksAndFormats();
+    void failedLoadDoesNotPassForTheStatementShownBefore();
 
 private:
     TestDatabase *m_db = nullptr;
@@ -408,6 +409,23 @@ void tst_statementform::optionalHooksAndFormats()
     QCOMPARE(calls.size(), 5);
     m.clear();
     QVERIFY(!m.isMarked(0, Amount));
+}
+
+void tst_statementform::failedLoadDoesNotPassForTheStatementShownBefore()
+{
+    m_db->exec("INSERT INTO TBL_ADJ_ENTRIES VALUES ('00301','ADH1','Cr','2014-12-31','00301',150000)");
+    Statement::Description desc = AdjustingStatement(true);
+    desc.storage.emptyWhenNothingStored = true;
+    // A carry-forward that fails once the rows have been emptied for the new date.
+    desc.whenNothingStored = [](StatementModel &, const QString &, const QDate &) { return false; };
+    StatementModel m(desc);
+    QVERIFY(open(m, "00301"));
+    QCOMPARE(m.text(0, Amount), QStringLiteral("1500"));
+    QVERIFY(!open(m, "00301", QDate(2015, 12, 31)));
+    // Back to the first date: its stored amounts are read again, not the
+    // emptied rows of the failed load taken for them.
+    QVERIFY(open(m, "00301"));
+    QCOMPARE(m.text(0, Amount), QStringLiteral("1500"));
 }
 
 QTEST_MAIN(tst_statementform)
