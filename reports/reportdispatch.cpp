@@ -99,7 +99,7 @@ struct Builder
     {
         // Assets & liabilities, or income & expenditure, of the ledger.
         const QVariantList classes = assetSide ? QVariantList{"A", "L"} : QVariantList{"I", "E"};
-        const QString classTest = QStringLiteral(" AND substr(STR_ACCOUNT_CODE, 1, 1) IN (?, ?)");
+        const QString classTest = QStringLiteral(" AND upper(substr(STR_ACCOUNT_CODE, 1, 1)) IN (?, ?)");
         const QString byHead = QStringLiteral(" ORDER BY PARENT_CODE, STR_ACCOUNT_CODE");
         switch (r.scope) {
         case Scope::BranchWise:
@@ -118,7 +118,7 @@ struct Builder
             // One side at a time: liabilities (expenses) when ticked, else assets (income).
             const QString k = assetSide ? (r.liabilityExpense ? "L" : "A") : (r.liabilityExpense ? "E" : "I");
             const QString base = QStringLiteral("SELECT * FROM QHeadWise WHERE DT_CLOSING_DATE = ?"
-                                                " AND substr(STR_ACCOUNT_CODE, 1, 1) = ? AND CR_ACCOUNT_FIGURE > 0");
+                                                " AND upper(substr(STR_ACCOUNT_CODE, 1, 1)) = ? AND CR_ACCOUNT_FIGURE > 0");
             const QString order = assetSide ? QStringLiteral(" ORDER BY STR_BRANCH_CODE, PARENT_CODE, STR_ACCOUNT_CODE")
                                             : QStringLiteral(" ORDER BY STR_BRANCH_CODE, STR_ACCOUNT_CODE");
             if (r.scope == Scope::RegionWise)
@@ -193,7 +193,7 @@ struct Builder
         case 30:
         case 31:
             return report("SELECT * FROM qtotalaccchequebranch WHERE DT_CLOSING_DATE = ? AND STR_BRANCH_CODE IN ("
-                              + in() + ") AND substr(STR_ACCOUNT_CODE, 1, 1) IN (?, ?) "
+                              + in() + ") AND upper(substr(STR_ACCOUNT_CODE, 1, 1)) IN (?, ?) "
                                        "ORDER BY STR_BRANCH_CODE, PARENT_CODE, STR_ACCOUNT_CODE",
                           [&] {
                               QVariantList v{r.date};
@@ -436,7 +436,7 @@ bool buildF12Cumulative(const QDate &date)
             return false;
     }
     for (const QString &type : {QStringLiteral("X"), QStringLiteral("Y")}) {
-        if (!exec(db, insert.arg("substr(STR_ACCOUNT_CODE, 1, 1) = ?"), {type, date, type == "X" ? "I" : "E"}))
+        if (!exec(db, insert.arg("upper(substr(STR_ACCOUNT_CODE, 1, 1)) = ?"), {type, date, type == "X" ? "I" : "E"}))
             return false;
     }
 

@@ -84,6 +84,7 @@ private slots:
     void reportsRender();
     void missingLayoutIsAnUnexpectedError();
     void noRowsNoReport();
+    void accountClassInEitherCase();
 
 private:
     ReportViewer *lastViewer() const;
@@ -433,6 +434,26 @@ void tst_reportdispatch::noRowsNoReport()
     QVERIFY(!ReportDispatch::run(requestFor(13, Scope::BranchWise, "00105")));
     QCOMPARE(log.texts(), (QStringList{"There is no record found.", "There is no record found.", "No Report Available."}));
     QVERIFY(!lastViewer());
+}
+
+void tst_reportdispatch::accountClassInEitherCase()
+{
+    // A code keyed in small letters is still income or expense.
+    const QString ins = "INSERT INTO TBL_CLOSING_ENTRIES VALUES (?, '00105', ?, ?, 'u', '')";
+    QVERIFY(m_db->exec(ins, {"i0126", "2016-12-31", 100000}));
+    QVERIFY(m_db->exec(ins, {"E1110", "2016-12-31", 40000}));
+    QCOMPARE(m_db->scalar("SELECT CR_ACCOUNT_FIGURE FROM qf12_pl WHERE Sl = 'P0103' AND DT_CLOSING_DATE = '2016-12-31'").toLongLong(),
+             60000LL);
+    QCOMPARE(m_db->count("qf12_pl", "type = 'I' AND DT_CLOSING_DATE = '2016-12-31'"), 1);
+    QVERIFY(m_db->exec(ins, {"i0126", "2014-12-31", 100000}));
+    QVERIFY(m_db->exec(ins, {"E1110", "2014-12-31", 40000}));
+    const Plan p = plan(requestFor(22, Scope::All));
+    QSqlQuery q;
+    QVERIFY(appState().db.run(q, p.sql, p.params));
+    QStringList codes;
+    while (q.next())
+        codes << q.value("STR_ACCOUNT_CODE").toString();
+    QVERIFY2(codes.contains("i0126") && codes.contains("E1110"), qPrintable(codes.join(' ')));
 }
 
 QTEST_MAIN(tst_reportdispatch)
