@@ -5,6 +5,7 @@
 #include "core/statementwindow.h"
 #include "core/windowregistry.h"
 #include "maturity/maturity.h"
+#include "statementdriver.h"
 #include "testsupport.h"
 
 #include <QLabel>
@@ -111,21 +112,8 @@ struct Form
     QLineEdit *box(const QString &n) const { return w->findChild<QLineEdit *>(n); }
     StatementWindow *window() const { return static_cast<StatementWindow *>(w); }
     // Types the branch and presses Enter, then Enter on the proposed date.
-    void open(const QString &code)
-    {
-        branch->setFocus();
-        branch->clear();
-        QTest::keyClicks(branch, code);
-        QTest::keyClick(branch, Qt::Key_Return);
-        QCoreApplication::processEvents();
-        QTest::keyClick(date, Qt::Key_Return);
-        QCoreApplication::processEvents();
-    }
-    void pressSave()
-    {
-        save->setFocus();
-        QTest::keyClick(save, Qt::Key_Return);
-    }
+    void open(const QString &code) { OpenStatement(branch, date, code); }
+    void pressSave() { PressEnterOn(save); }
     QWidget *w;
     QLineEdit *branch, *date;
     QLabel *name, *ledger, *total, *difference;

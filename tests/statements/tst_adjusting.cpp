@@ -1,5 +1,6 @@
 // The adjusting-account windows, driven through their widgets.
 #include "adjustingfixture.h"
+#include "statementdriver.h"
 #include "core/amountgrid.h"
 #include "core/frmmdiform.h"
 #include "core/windowregistry.h"
@@ -38,15 +39,7 @@ struct Form
         editor = w->findChild<QLineEdit *>("txtGridAdjAccBalance");
     }
     // Types the branch and presses Enter, then Enter on the proposed date.
-    void open(const QString &code)
-    {
-        branch->setFocus();
-        QTest::keyClicks(branch, code);
-        QTest::keyClick(branch, Qt::Key_Return);
-        QCoreApplication::processEvents();
-        QTest::keyClick(date, Qt::Key_Return);
-        QCoreApplication::processEvents();
-    }
+    void open(const QString &code) { OpenStatement(branch, date, code); }
     StatementWindow *w;
     QLineEdit *branch, *date, *editor;
     QLabel *name, *account, *ledger, *total, *difference;

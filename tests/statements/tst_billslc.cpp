@@ -7,6 +7,7 @@
 #include "statements/billslc.h"
 #include "statements/frmbillslcanalysis.h"
 #include "statements/statements.h"
+#include "statementdriver.h"
 #include "testsupport.h"
 
 #include <QLabel>
@@ -30,16 +31,7 @@ struct Form
         save = w->findChild<QPushButton *>("CmdSave");
         clear = w->findChild<QPushButton *>("cmdClear");
     }
-    void open(const QString &code)
-    {
-        branch->setFocus();
-        branch->clear();
-        QTest::keyClicks(branch, code);
-        QTest::keyClick(branch, Qt::Key_Return);
-        QCoreApplication::processEvents();
-        QTest::keyClick(date, Qt::Key_Return);
-        QCoreApplication::processEvents();
-    }
+    void open(const QString &code) { OpenStatement(branch, date, code); }
     // Types the four parts of a row, Enter after each.
     void typeRow(int row, const QStringList &parts)
     {
@@ -49,25 +41,9 @@ struct Form
             QTest::keyClick(editor, Qt::Key_Return);
         }
     }
-    QStringList column(int c) const
-    {
-        QStringList out;
-        for (int r = 0; r < grid->rowCount(); ++r)
-            out << grid->text(r, c);
-        return out;
-    }
-    QStringList row(int r) const
-    {
-        QStringList out;
-        for (int c = AmountCol; c <= TotalCol; ++c)
-            out << grid->text(r, c);
-        return out;
-    }
-    void pressSave()
-    {
-        save->setFocus();
-        QTest::keyClick(save, Qt::Key_Return);
-    }
+    QStringList column(int c) const { return GridColumn(grid, c); }
+    QStringList row(int r) const { return GridRow(grid, r, AmountCol, TotalCol); }
+    void pressSave() { PressEnterOn(save); }
     StatementWindow *w;
     QLineEdit *branch, *date, *editor;
     QLabel *name, *account;

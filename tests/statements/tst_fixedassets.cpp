@@ -8,6 +8,7 @@
 #include "statements/fixedassets.h"
 #include "statements/frmfixedassetentries.h"
 #include "statements/statements.h"
+#include "statementdriver.h"
 #include "testsupport.h"
 
 #include <QHeaderView>
@@ -35,16 +36,7 @@ struct Form
         append = w->findChild<QPushButton *>("cmdappend");
     }
     QString label(const char *name) const { return w->findChild<QLabel *>(name)->text(); }
-    void open(const QString &code)
-    {
-        branch->setFocus();
-        branch->clear();
-        QTest::keyClicks(branch, code);
-        QTest::keyClick(branch, Qt::Key_Return);
-        QCoreApplication::processEvents();
-        QTest::keyClick(date, Qt::Key_Return);
-        QCoreApplication::processEvents();
-    }
+    void open(const QString &code) { OpenStatement(branch, date, code); }
     // Types the figures of a row from the cost opening balance on, Enter after each.
     void typeRow(int row, const QStringList &figures)
     {
@@ -54,18 +46,8 @@ struct Form
             QTest::keyClick(editor, Qt::Key_Return);
         }
     }
-    QStringList row(int r) const
-    {
-        QStringList out;
-        for (int c = CostOpenCol; c <= NetValueCol; ++c)
-            out << grid->text(r, c);
-        return out;
-    }
-    void pressSave()
-    {
-        save->setFocus();
-        QTest::keyClick(save, Qt::Key_Return);
-    }
+    QStringList row(int r) const { return GridRow(grid, r, CostOpenCol, NetValueCol); }
+    void pressSave() { PressEnterOn(save); }
     StatementWindow *w;
     QLineEdit *branch, *date, *editor;
     QLabel *name;

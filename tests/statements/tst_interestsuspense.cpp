@@ -7,6 +7,7 @@
 #include "statements/frminterestsuspenseanalysis.h"
 #include "statements/interestsuspense.h"
 #include "statements/statements.h"
+#include "statementdriver.h"
 #include "testsupport.h"
 
 #include <QHeaderView>
@@ -35,33 +36,15 @@ struct Form
         append = w->findChild<QPushButton *>("cmdappend");
     }
     // Types the branch and presses Enter, then Enter on the date box.
-    void open(const QString &code)
-    {
-        branch->setFocus();
-        QTest::keyClicks(branch, code);
-        QTest::keyClick(branch, Qt::Key_Return);
-        QCoreApplication::processEvents();
-        QTest::keyClick(date, Qt::Key_Return);
-        QCoreApplication::processEvents();
-    }
+    void open(const QString &code) { OpenStatement(branch, date, code); }
     // Types into the cell (the editor laid over it).
     void type(int row, int column, const QString &text)
     {
         grid->editCell(row, column);
         QTest::keyClicks(editor, text);
     }
-    void pressSave()
-    {
-        save->setFocus();
-        QTest::keyClick(save, Qt::Key_Return);
-    }
-    QStringList row(int r) const
-    {
-        QStringList out;
-        for (int c = Ledger; c <= Closing; ++c)
-            out << grid->text(r, c);
-        return out;
-    }
+    void pressSave() { PressEnterOn(save); }
+    QStringList row(int r) const { return GridRow(grid, r, Ledger, Closing); }
     StatementWindow *w;
     QLineEdit *branch, *date, *editor;
     QLabel *name, *account, *title;

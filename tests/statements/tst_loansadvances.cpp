@@ -6,6 +6,7 @@
 #include "statements/frmannualclosingreturnloansadvances.h"
 #include "statements/loansadvances.h"
 #include "statements/statements.h"
+#include "statementdriver.h"
 #include "testsupport.h"
 
 #include <QLabel>
@@ -36,15 +37,7 @@ struct Form
         for (int i = 0; i < 12; ++i)
             entry << w->findChild<QLineEdit *>(QStringLiteral("txtEntry_%1").arg(i));
     }
-    void open(const QString &code)
-    {
-        branch->setFocus();
-        QTest::keyClicks(branch, code);
-        QTest::keyClick(branch, Qt::Key_Return);
-        QCoreApplication::processEvents();
-        QTest::keyClick(date, Qt::Key_Return);
-        QCoreApplication::processEvents();
-    }
+    void open(const QString &code) { OpenStatement(branch, date, code); }
     // Types into the boxes from A on; an empty text leaves a box as it is.
     void type(const QStringList &amounts)
     {

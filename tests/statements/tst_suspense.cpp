@@ -7,6 +7,7 @@
 #include "statements/frmanalysisofsuspenseaccount.h"
 #include "statements/statements.h"
 #include "statements/suspense.h"
+#include "statementdriver.h"
 #include "testsupport.h"
 
 #include <QHeaderView>
@@ -39,15 +40,7 @@ struct Form
         clear = w->findChild<QPushButton *>("cmdClear");
     }
     // Types the branch and presses Enter, then Enter on the proposed date.
-    void open(const QString &code)
-    {
-        branch->setFocus();
-        QTest::keyClicks(branch, code);
-        QTest::keyClick(branch, Qt::Key_Return);
-        QCoreApplication::processEvents();
-        QTest::keyClick(date, Qt::Key_Return);
-        QCoreApplication::processEvents();
-    }
+    void open(const QString &code) { OpenStatement(branch, date, code); }
     // Types into the cells of a row, from its first amount.
     void type(int row, const QStringList &amounts)
     {

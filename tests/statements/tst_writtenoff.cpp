@@ -6,6 +6,7 @@
 #include "statements/frmwrittenoffloanaccanalysis.h"
 #include "statements/statements.h"
 #include "statements/writtenoff.h"
+#include "statementdriver.h"
 #include "testsupport.h"
 
 #include <QLabel>
@@ -33,16 +34,7 @@ struct Form
         save = w->findChild<QPushButton *>("CmdSave");
         append = w->findChild<QPushButton *>("cmdappend");
     }
-    void open(const QString &code)
-    {
-        branch->setFocus();
-        branch->clear();
-        QTest::keyClicks(branch, code);
-        QTest::keyClick(branch, Qt::Key_Return);
-        QCoreApplication::processEvents();
-        QTest::keyClick(date, Qt::Key_Return);
-        QCoreApplication::processEvents();
-    }
+    void open(const QString &code) { OpenStatement(branch, date, code); }
     // Replaces a box's text as the user does: select it all, type.
     static void type(QLineEdit *box, const QString &text)
     {
