@@ -22,8 +22,11 @@ int &currentIterations()
     return n;
 }
 
+quint64 computed = 0;
+
 QByteArray derive(const QString &password, const QByteArray &salt, int count)
 {
+    computed += quint64(count);
     return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt, count,
                                               HashBytes);
 }
@@ -73,6 +76,20 @@ bool verify(const QString &password, const QString &stored)
     if (!salt || !hash || salt.decoded.isEmpty() || hash.decoded.size() != HashBytes)
         return false;
     return sameBytes(derive(password, salt.decoded, count), hash.decoded);
+}
+
+QString unmatchable(int count)
+{
+    // A hash of all zero bytes: no password derives it in practice.
+    return QStringList{Scheme, QString::number(qBound(1, count, MaxIterations)),
+                       QString::fromLatin1(QByteArray(SaltBytes, '\0').toBase64()),
+                       QString::fromLatin1(QByteArray(HashBytes, '\0').toBase64())}
+        .join(QLatin1Char('$'));
+}
+
+quint64 iterationsComputed()
+{
+    return computed;
 }
 
 } // namespace PasswordHash

@@ -16,4 +16,12 @@ QString make(const QString &password);
 // string in any other form never matches.
 bool verify(const QString &password, const QString &stored);
 
+// A stored string in the right form that no password matches, with count
+// iterations: checking against it costs what checking a real one does.
+QString unmatchable(int count);
+
+// Iterations computed so far by this process: tests compare the work of
+// two checks without timing them.
+quint64 iterationsComputed();
+
 } // namespace PasswordHash

@@ -30,13 +30,25 @@ bool load(QList<UserRecord> *users)
 LoginResult checkLogin(const QList<UserRecord> &users, const QString &name, const QString &password)
 {
     LoginResult result;
+    bool known = false;
     for (const UserRecord &u : users) {
         if (!sameName(u.userName, name))
             continue;
+        known = true;
         if (PasswordHash::verify(password, u.password))
             return {Check::Accepted, u.userName};
         if (PasswordHash::verify(password.toCaseFolded(), u.passwordCaseless))
             result.check = Check::WrongCase;
+    }
+    if (!known) {
+        // An unknown name takes as long to refuse as a known one with a
+        // wrong password, so the answer's time tells no one which names exist.
+        int count = PasswordHash::iterations();
+        if (!users.isEmpty())
+            count = users.first().password.section(QLatin1Char('$'), 1, 1).toInt();
+        const QString nobody = PasswordHash::unmatchable(count > 0 ? count : PasswordHash::iterations());
+        PasswordHash::verify(password, nobody);
+        PasswordHash::verify(password.toCaseFolded(), nobody);
     }
     return result;
 }

@@ -189,10 +189,14 @@ void tst_login::login()
     MessageLog log;
 
     Attempt a;
+    const quint64 before = PasswordHash::iterationsComputed();
     a.run(name, password);
 
     if (outcome == Proper || outcome == NotCorrect) {
         QCOMPARE(log.texts(), QStringList{outcome});
+        // A refusal costs two checks of the stored count whether the name
+        // exists or not: its time tells no one which names do.
+        QCOMPARE(PasswordHash::iterationsComputed() - before, quint64(2 * 1000));
         QVERIFY(a.window.isVisible());
         QVERIFY(!mainWindow());
         QVERIFY(appState().LoginUserName.isEmpty());
