@@ -39,10 +39,15 @@ bool seed(DbConnection &db)
         for (int r = 0; r < n; ++r) {
             QVariantList values;
             for (int c = 0; c < names.size(); ++c) {
+                const ValueKind kind = DataExchange::columnKind(row.table, names[c], types[c]);
                 if (names[c] == "STR_BRANCH_CODE")
                     values << QStringLiteral("00105");
                 else if (names[c] == "DT_CLOSING_DATE")
                     values << closing;
+                else if (kind == ValueKind::Date)
+                    values << closing.addDays(-r % 300);
+                else if (kind == ValueKind::DateTime)
+                    values << QDateTime(closing.addDays(2), QTime(9, r % 60));
                 else if (types[c] == "INTEGER")
                     values << QVariant::fromValue<qint64>(123456789 + r * 7 + c);
                 else

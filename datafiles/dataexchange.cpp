@@ -6,12 +6,23 @@
 #include "core/programfolder.h"
 #include "core/recordset.h"
 #include "datafile.h"
+#include "filewrite.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
+#include <QSqlDriver>
 #include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
 
 namespace DataExchange {
 
@@ -40,20 +51,183 @@ int columnIndex(const QStringList &columns, const QString &name)
     return -1;
 }
 
-struct TableColumns
+QString refusal(const QString &folder, const QString &file, const QString &why);
+
+bool isSliceColumn(const QString &column)
 {
-    QStringList names;
-    QStringList types;
+    return column.compare(QStringLiteral("STR_BRANCH_CODE"), Qt::CaseInsensitive) == 0
+        || column.compare(QStringLiteral("DT_CLOSING_DATE"), Qt::CaseInsensitive) == 0;
+}
+
+struct NamedKind
+{
+    const char *column;
+    ValueKind kind;
 };
 
-bool tableColumns(DbConnection &db, const QString &table, TableColumns *out)
+constexpr ValueKind T = ValueKind::Text;
+constexpr ValueKind I = ValueKind::Integer;
+constexpr ValueKind D = ValueKind::Date;
+constexpr ValueKind S = ValueKind::DateTime;
+
+// Every column of the exchanged tables. Amounts are integers (paise), as
+// are the counts among them; DT_CLOSING_DATE and the other dates are ISO
+// dates; DT_ENTRY_DATE an ISO date and time.
+const QHash<QString, QList<NamedKind>> &namedKinds()
 {
-    Recordset rs;
-    if (!OpenRecordsetOn(db, rs, QStringLiteral("PRAGMA table_info(%1)").arg(quotedTable(table))))
+    static const QHash<QString, QList<NamedKind>> kinds{
+        {"TBL_CLOSING_ENTRIES", {{"STR_ACCOUNT_CODE", T}, {"STR_BRANCH_CODE", T}, {"DT_CLOSING_DATE", D},
+                                 {"CR_ACCOUNT_FIGURE", I}, {"STR_USER_NAME", T}, {"DT_ENTRY_DATE", S}}},
+        {"TBL_TRA", {{"tra_type", T}, {"DT_CLOSING_DATE", D}, {"Originating_date", D}, {"Responding_date", D},
+                     {"tr_type", T}, {"str_branch_code", T}, {"tra_no", I}, {"amount", I}}},
+        {"TBL_ADJ_ENTRIES", {{"STR_BRANCH_CODE", T}, {"STR_ADJUST_HEAD_CODE", T}, {"STR_ADJUST_TYPE", T},
+                             {"DT_CLOSING_DATE", D}, {"STR_OTHER_BRANCH_CODE", T}, {"CR_BALANCE_AMOUNT", I}}},
+        {"TBL_SUSPENSE_ENTRIES", {{"STR_BRANCH_CODE", T}, {"STR_SUSHEAD_CODE", T}, {"DT_CLOSING_DATE", D},
+                                  {"STR_OTHER_BRANCH_CODE", T}, {"CR_AMT_BELOW3MON", I}, {"CR_AMT_BELOW1YEAR", I},
+                                  {"CR_AMT_ABOVE1YEAR", I}}},
+        {"TBL_LOAN_SECURITIES", {{"STR_BRANCH_CODE", T}, {"DT_CLOSING_DATE", D}, {"CR_LFULLY_SECURED", I},
+                                 {"CR_LPERSONAL_GUARANTEE", I}, {"CR_LPERSONAL_UNDERTAKE", I}, {"CR_LCLASSIFIED_LOAN", I},
+                                 {"CR_LDUE_EMPLOYEE", I}, {"CR_LDUE_COMPANIES", I}, {"CR_MAX_ADVAN_EMP", I},
+                                 {"CR_MAX_ADVAN_COMP", I}, {"CR_DUE_BCOMPANIES", I}, {"CR_INTEREST_CREDIT", I},
+                                 {"CR_PLEDGE_GOODS", I}, {"CR_PLEDGE_SECURITY", I}}},
+        {"TBL_INTEREST_SUSPENSE", {{"str_branch_code", T}, {"str_account_code", T}, {"dt_closing_date", D},
+                                   {"cr_opening_bal", I}, {"cr_intsuspense_amt", I}, {"cr_recovery_amt", I},
+                                   {"cr_written_off", I}}},
+        {"TBL_WRITTEN_OFF_LOAN", {{"str_branch_code", T}, {"dt_closing_date", D}, {"cr_opening_bal", I},
+                                  {"cr_written_amt", I}, {"cr_recovery_amt", I}, {"CR_SUIT_AMT", I}}},
+        {"TBL_ANALYSIS_DEPOSITS", {{"STR_BRANCH_CODE", T}, {"STR_ACCOUNT_CODE", T}, {"DT_CLOSING_DATE", D},
+                                   {"CR_FROM_BANKS", I}, {"CR_OTHER", I}}},
+        {"TBL_INVESTMENT_ENTRIES", {{"STR_BRANCH_CODE", T}, {"STR_INVEST_HCODE", T}, {"DT_CLOSING_DATE", D},
+                                    {"STR_INVEST_TYPE", T}, {"CR_INVESTMENT_AMT", I}}},
+        {"TBL_ANALYSIS_BORROW", {{"STR_BRANCH_CODE", T}, {"DT_CLOSING_DATE", D}, {"CR_ON_DEMAND", I}, {"CR_OTHER", I}}},
+        {"TBL_BORROW_SECURITY", {{"STR_BRANCH_CODE", T}, {"DT_CLOSING_DATE", D}, {"CR_WITH_SECURITY", I},
+                                 {"CR_WITHOUT_SECURITY", I}}},
+        {"TBL_BLCREDIT_ANALYSIS", {{"STR_BRANCH_CODE", T}, {"STR_ACCOUNT_CODE", T}, {"Type", T}, {"DT_CLOSING_DATE", D},
+                                   {"CR_DIRECTORS", I}, {"CR_GOVERNMENT", I}, {"CR_BANKFIN", I}, {"CR_OTHERS", I}}},
+        {"TBL_ASSETS_ENTRIES", {{"str_branch_code", T}, {"str_asset_subhead_code", T}, {"dt_closing_date", D},
+                                {"str_other_br_code", T}, {"cr_open_balance", I}, {"cr_addition", I}, {"cr_disposal", I},
+                                {"dp_open_balance", I}, {"dp_disposal", I}, {"dp_charge", I}}},
+        {"TBL_MATURITY", {{"STR_BRANCH_CODE", T}, {"DT_CLOSING_DATE", D}, {"STR_MATURITY_FOR", T},
+                          {"CR_LPAY_ON_DEMAND", I}, {"CR_LBELLOW1_MON", I}, {"CR_LUPTO3_MON", I}, {"CR_LUPTO6_MON", I},
+                          {"CR_LUPTO1_YEAR", I}, {"CR_LUPTO5_YEAR", I}, {"CR_LUPTO10_YEAR", I}, {"CR_LABOVE5_YEAR", I},
+                          {"CR_LABOVE10_YEAR", I}}},
+    };
+    return kinds;
+}
+
+// SQLite's own handle under the connection: the append binds typed values
+// straight from the file, without a QVariant per field.
+sqlite3 *sqliteHandle(DbConnection &db)
+{
+    const QVariant v = db.handle().driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(v.constData());
+}
+
+QSqlError sqliteError(sqlite3 *db)
+{
+    return QSqlError(QString(), QString::fromUtf8(sqlite3_errmsg(db)), QSqlError::StatementError,
+                     QString::number(sqlite3_extended_errcode(db)));
+}
+
+class Statement
+{
+public:
+    Statement(sqlite3 *db, const QString &sql) : m_db(db)
+    {
+        const QByteArray text = sql.toUtf8();
+        if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &m_stmt, nullptr) != SQLITE_OK)
+            m_stmt = nullptr;
+    }
+    ~Statement() { sqlite3_finalize(m_stmt); }
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    bool isValid() const { return m_stmt != nullptr; }
+    sqlite3_stmt *get() const { return m_stmt; }
+    void bindText(int i, const QByteArray &text) { sqlite3_bind_text(m_stmt, i, text.constData(), int(text.size()), SQLITE_TRANSIENT); }
+    void bind(int i, const FileValue &v)
+    {
+        switch (v.type) {
+        case FileValue::Null: sqlite3_bind_null(m_stmt, i); break;
+        case FileValue::Integer: sqlite3_bind_int64(m_stmt, i, v.integer); break;
+        case FileValue::Real: sqlite3_bind_double(m_stmt, i, v.real); break;
+        // Bound in place: the bytes stay where they are until the step.
+        case FileValue::Text: sqlite3_bind_text(m_stmt, i, v.bytes, int(v.size), SQLITE_STATIC); break;
+        case FileValue::Blob: sqlite3_bind_blob(m_stmt, i, v.bytes, int(v.size), SQLITE_STATIC); break;
+        }
+    }
+    // Runs the statement to its end (or to its first row: true with *row).
+    bool step(bool *row = nullptr)
+    {
+        const int rc = sqlite3_step(m_stmt);
+        if (row)
+            *row = rc == SQLITE_ROW;
+        if (rc == SQLITE_ROW || rc == SQLITE_DONE) {
+            if (rc == SQLITE_DONE || !row)
+                sqlite3_reset(m_stmt);
+            return true;
+        }
+        sqlite3_reset(m_stmt);
         return false;
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-        out->names << rs.text(QStringLiteral("name"));
-        out->types << rs.text(QStringLiteral("type"));
+    }
+    QSqlError error() const { return sqliteError(m_db); }
+
+private:
+    sqlite3 *m_db;
+    sqlite3_stmt *m_stmt = nullptr;
+};
+
+struct TableColumn
+{
+    QString name;
+    QString type;
+    bool notNull = false;
+};
+
+bool tableColumns(sqlite3 *db, const QString &table, QList<TableColumn> *out, QSqlError *error)
+{
+    out->clear();
+    Statement info(db, QStringLiteral("PRAGMA table_info(%1)").arg(quotedTable(table)));
+    bool row = false;
+    while (info.isValid() && info.step(&row) && row) {
+        sqlite3_stmt *st = info.get();
+        out->append({QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1))),
+                     QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 2))),
+                     sqlite3_column_int(st, 3) != 0});
+    }
+    if (info.isValid() && !row)
+        return true;
+    *error = sqliteError(db);
+    return false;
+}
+
+// The rules for a file's columns in the table as declared here; false with
+// the problem when the columns are not the table's, each once.
+bool rulesFor(const QString &table, const QList<TableColumn> &target, const QStringList &columns,
+              QList<ColumnRule> *rules, QStringList *declaredTypes, QString *problem)
+{
+    rules->clear();
+    if (declaredTypes)
+        declaredTypes->clear();
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        const QString &c = columns[i];
+        if (columnIndex(columns.mid(0, i), c) >= 0) {
+            *problem = QStringLiteral("its column %1 appears twice").arg(c);
+            return false;
+        }
+        const auto t = std::find_if(target.cbegin(), target.cend(),
+                                    [&](const TableColumn &tc) { return tc.name.compare(c, Qt::CaseInsensitive) == 0; });
+        if (t == target.cend())
+            break;
+        *rules << ColumnRule{c, columnKind(table, c, t->type), !t->notNull && !isSliceColumn(c)};
+        if (declaredTypes)
+            *declaredTypes << t->type;
+    }
+    if (target.isEmpty() || rules->size() != columns.size() || columns.size() != target.size()) {
+        *problem = QStringLiteral("its columns do not match the table %1 of this database").arg(table);
+        return false;
     }
     return true;
 }
@@ -169,6 +343,35 @@ QString sliceWhere(const QStringList &offices, const QDate &date, QVariantList *
         .arg(QStringList(offices.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
 }
 
+ValueKind columnKind(const QString &table, const QString &column, const QString &declaredType)
+{
+    for (const NamedKind &k : namedKinds().value(table.toUpper()))
+        if (column.compare(QLatin1String(k.column), Qt::CaseInsensitive) == 0)
+            return k.kind;
+    if (column.compare(QStringLiteral("DT_CLOSING_DATE"), Qt::CaseInsensitive) == 0)
+        return ValueKind::Date;
+    return declaredType.compare(QStringLiteral("INTEGER"), Qt::CaseInsensitive) == 0 ? ValueKind::Integer : ValueKind::Text;
+}
+
+bool columnRules(DbConnection &db, const QString &table, const QStringList &columns, QList<ColumnRule> *rules,
+                 QStringList *declaredTypes)
+{
+    sqlite3 *handle = sqliteHandle(db);
+    QList<TableColumn> target;
+    QSqlError error(QStringLiteral("The database connection is not an SQLite connection."), QString(),
+                    QSqlError::ConnectionError, QStringLiteral("-1"));
+    if (!handle || !tableColumns(handle, table, &target, &error)) {
+        reportDbFailure(error);
+        return false;
+    }
+    QString problem;
+    if (!rulesFor(table, target, columns, rules, declaredTypes, &problem)) {
+        Messages::inform(QStringLiteral("The table %1 cannot be read: %2.").arg(table, problem));
+        return false;
+    }
+    return true;
+}
+
 int countRows(DbConnection &db, const QString &table, const QString &office, const QDate &date)
 {
     QVariantList params;
@@ -189,72 +392,105 @@ CreateResult createOfficeFiles(DbConnection &db, const QString &office, const QS
     if (!readCatalogue(db, &catalogue))
         return result;
     const QString folder = QDir(root).filePath(folderName(office, date));
+    const bool hadFolder = QFileInfo(folder).isDir();
+    bool changed = false;
+    // The files written so far are on the disk once their folder is: before
+    // any table is said to be written.
+    auto syncFolders = [&] {
+        QString why;
+        if (changed && (!FileWrite::syncFolder(folder, &why) || (!hadFolder && !FileWrite::syncFolder(root, &why)))) {
+            Messages::inform(QStringLiteral("The folder %1 could not be written: %2").arg(folder, why));
+            for (TableOutcome &t : result.tables)
+                t.written = false;
+            return false;
+        }
+        return true;
+    };
+    auto stop = [&](const QString &message) {
+        if (!message.isEmpty())
+            Messages::inform(message);
+        syncFolders();
+        return result;
+    };
     for (const CatalogueRow &row : catalogue) {
         QStringList offices;
         if (!sliceOffices(db, row.table, office, codeBox, &offices))
-            return result;
+            return stop(QString());
         QVariantList params;
         const QString sql = QStringLiteral("SELECT * FROM ") + quotedTable(row.table) + sliceWhere(offices, date, &params);
-        Recordset slice;
-        if (!OpenRecordsetOn(db, slice, sql, params))
-            return result;
+        QSqlQuery slice;
+        if (!db.run(slice, sql, params)) {
+            reportDbFailure(db.lastError());
+            return stop(QString());
+        }
         const QString path = QDir(folder).filePath(fileName(row.table, date));
         TableOutcome outcome{row.rowId, row.table, false};
-        if (slice.recordCount() == 0) {
-            if (QFileInfo::exists(path) && !QFile::remove(path)) {
-                Messages::inform(QStringLiteral("The data file %1 of an earlier run could not be removed.").arg(path));
-                return result;
+        if (!slice.next()) {
+            if (slice.lastError().isValid()) {
+                reportDbFailure(slice.lastError());
+                return stop(QString());
+            }
+            if (QFileInfo::exists(path)) {
+                if (!QFile::remove(path))
+                    return stop(QStringLiteral("The data file %1 of an earlier run could not be removed.").arg(path));
+                changed = true;
             }
             result.tables << outcome;
             continue;
         }
         if (isClosingEntries(row.table))
             result.closingEntriesHadRows = true;
-        if (!QDir().mkpath(folder)) {
-            Messages::inform(QStringLiteral("The folder %1 could not be created.").arg(folder));
-            return result;
+        if (!QDir().mkpath(folder))
+            return stop(QStringLiteral("The folder %1 could not be created.").arg(folder));
+
+        DataFileHeader header;
+        header.table = row.table;
+        header.office = office;
+        header.date = date;
+        const QSqlRecord record = slice.record();
+        for (int c = 0; c < record.count(); ++c)
+            header.columns << record.fieldName(c);
+        QList<ColumnRule> rules;
+        if (!columnRules(db, row.table, header.columns, &rules, &header.types))
+            return stop(QString());
+        DataFileWriter writer(header, rules);
+        do {
+            for (int c = 0; c < record.count(); ++c) {
+                if (!writer.add(slice.value(c)))
+                    return stop(QStringLiteral("The data file %1 cannot be written: in the table %2, %3.\n"
+                                               "Correct the figures of office %4 for %5 first.")
+                                    .arg(path, row.table, writer.error(), office, Dates::toDisplay(date)));
+            }
+            writer.endRow();
+        } while (slice.next());
+        if (slice.lastError().isValid()) {
+            reportDbFailure(slice.lastError());
+            return stop(QString());
         }
-        TableColumns declared;
-        if (!tableColumns(db, row.table, &declared))
-            return result;
-        DataFile file;
-        file.table = row.table;
-        file.office = office;
-        file.date = date;
-        file.columns = slice.fieldNames();
-        for (const QString &c : file.columns) {
-            const int i = columnIndex(declared.names, c);
-            file.types << (i >= 0 ? declared.types[i] : QString());
-        }
-        file.rows.reserve(slice.recordCount());
-        for (int r = 0; r < slice.recordCount(); ++r) {
-            QList<QVariant> values;
-            values.reserve(slice.fieldCount());
-            for (int c = 0; c < slice.fieldCount(); ++c)
-                values << slice.value(r, c);
-            file.rows << values;
-        }
-        QString error;
-        if (!file.save(path, &error)) {
-            Messages::inform(QStringLiteral("The data file %1 could not be written: %2").arg(path, error));
-            return result;
-        }
+        slice.finish();
+        changed = true;
+        if (!writer.save(path))
+            return stop(QStringLiteral("The data file %1 could not be written: %2").arg(path, writer.error()));
         outcome.written = true;
         result.tables << outcome;
     }
-    result.ok = true;
+    result.ok = syncFolders();
     return result;
 }
 
 bool recordStatus(DbConnection &db, const QList<TableOutcome> &tables, const QDate &date, const QString &codeBox)
 {
-    for (const TableOutcome &t : tables) {
-        if (!db.execute(QStringLiteral("UPDATE Backup_Summary SET backup_date = ?, backup_status = ?, Branch_code = ? "
+    Transaction tx(db);
+    bool ok = tx.isActive();
+    for (qsizetype i = 0; ok && i < tables.size(); ++i) {
+        const TableOutcome &t = tables[i];
+        ok = db.execute(QStringLiteral("UPDATE Backup_Summary SET backup_date = ?, backup_status = ?, Branch_code = ? "
                                        "WHERE rowid = ?"),
-                        {date, t.written ? QStringLiteral("Yes") : QStringLiteral("No"), codeBox, t.catalogueRow})) {
-            reportDbFailure(db.lastError());
-            return false;
-        }
+                        {date, t.written ? QStringLiteral("Yes") : QStringLiteral("No"), codeBox, t.catalogueRow});
+    }
+    if (!ok || !tx.commit()) {
+        reportDbFailure(db.lastError());
+        return false;
     }
     return true;
 }
@@ -276,13 +512,31 @@ bool officesUnder(DbConnection &db, const QString &poro, QStringList *offices)
 // ---- Receiving side -----------------------------------------------------
 
 namespace {
-struct TablePlan
+
+// An office whose closing entries a main branch's file carries.
+struct Carried
 {
-    QString table;
-    QStringList offices;    // the slice replaced
-    QString insertSql;
-    QList<QList<QVariant>> rows;
+    QString code;
+    bool mustMatch = false;   // replaced only if the file holds exactly what is here
+    QStringList before;       // "account, figure" of the rows here
+    QStringList carried;      // the same of the file's rows
 };
+
+QString figureKey(const QByteArray &account, const QString &figure)
+{
+    return QString::fromUtf8(account).toUpper() + QChar(0x1f) + figure;
+}
+
+QString fileFigure(const FileValue &v)
+{
+    return v.type == FileValue::Integer ? QString::number(v.integer) : v.shown();
+}
+
+bool sameCode(const FileValue &v, const QByteArray &code)
+{
+    return v.type == FileValue::Text && qstrnicmp(v.bytes, v.size, code.constData(), code.size()) == 0;
+}
+
 } // namespace
 
 AppendResult appendOffice(DbConnection &db, const QString &office, const QString &codeBox, const QDate &date,
@@ -297,102 +551,176 @@ AppendResult appendOffice(DbConnection &db, const QString &office, const QString
     QList<CatalogueRow> catalogue;
     if (!readCatalogue(db, &catalogue))
         return result;
-
-    // Every file is read and checked before anything is written.
-    QList<TablePlan> plans;
+    QList<QPair<QString, QString>> files;   // table, path
     for (const CatalogueRow &row : catalogue) {
         const QString path = findNoCase(result.folder, fileName(row.table, date), false);
-        if (path.isEmpty())
-            continue;   // the table keeps what this database holds
-        auto refuse = [&](const QString &why) {
-            Messages::inform(refusal(result.folder, path, why), Messages::Icon::Warning);
-            result.status = AppendStatus::Refused;
-            return result;
-        };
-        DataFile file;
-        QString error;
-        if (!DataFile::load(path, &file, &error))
-            return refuse(error);
-        if (file.table.compare(row.table, Qt::CaseInsensitive) != 0
-            || file.office.compare(office, Qt::CaseInsensitive) != 0 || file.date != date)
-            return refuse(QStringLiteral("it carries the table %1 of office %2 for %3")
-                              .arg(file.table, file.office, Dates::toDisplay(file.date)));
-
-        TableColumns target;
-        if (!tableColumns(db, row.table, &target))
-            return result;
-        bool same = !target.names.isEmpty() && target.names.size() == file.columns.size();
-        for (const QString &c : file.columns)
-            same = same && columnIndex(target.names, c) >= 0;
-        if (!same)
-            return refuse(QStringLiteral("its columns do not match the table %1 of this database").arg(row.table));
-
-        TablePlan plan;
-        plan.table = row.table;
-        if (!sliceOffices(db, row.table, office, codeBox, &plan.offices))
-            return result;
-        const bool listForm = isClosingEntries(row.table) && codeBox != headOfficeCode;
-        const int codeCol = columnIndex(file.columns, QStringLiteral("STR_BRANCH_CODE"));
-        const int dateCol = columnIndex(file.columns, QStringLiteral("DT_CLOSING_DATE"));
-        if (codeCol < 0 || dateCol < 0)
-            return refuse(QStringLiteral("it has no office or closing-date column"));
-        const QString iso = Dates::toIso(date);
-        for (const auto &values : file.rows) {
-            const QString code = values[codeCol].toString();
-            const bool inSlice = values[dateCol].toString() == iso && !values[codeCol].isNull()
-                && (listForm || code.compare(office, Qt::CaseInsensitive) == 0);
-            if (!inSlice)
-                return refuse(QStringLiteral("it holds rows of another office or closing date"));
-            // A main branch's closing entries replace those of every office
-            // the file carries, so a second append finds its own rows again.
-            bool known = false;
-            for (const QString &o : std::as_const(plan.offices))
-                known = known || o.compare(code, Qt::CaseInsensitive) == 0;
-            if (!known)
-                plan.offices << code;
-        }
-        QStringList quotedColumns;
-        for (const QString &c : file.columns)
-            quotedColumns << quotedTable(c);
-        plan.insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                             .arg(quotedTable(row.table), quotedColumns.join(QStringLiteral(", ")),
-                                  QStringList(file.columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
-        plan.rows = std::move(file.rows);
-        plans << plan;
+        if (!path.isEmpty())
+            files.append({row.table, path});   // a table without a file keeps what this database holds
+    }
+    if (files.isEmpty()) {
+        result.status = AppendStatus::Empty;
+        return result;
+    }
+    sqlite3 *handle = sqliteHandle(db);
+    if (!handle) {
+        reportDbFailure(QSqlError(QStringLiteral("The database connection is not an SQLite connection."), QString(),
+                                  QSqlError::ConnectionError, QStringLiteral("-1")));
+        return result;
     }
 
+    const QByteArray own = office.toUtf8();
+    const QByteArray iso = Dates::toIso(date).toUtf8();
+    QStringList kept;
+    bool keptRead = false;
+    int appended = 0;
+    // The files are read as they are inserted, inside the office's
+    // transaction: a fault found late rolls the whole folder back.
     Transaction tx(db);
     if (!tx.isActive()) {
         reportDbFailure(db.lastError());
         return result;
     }
-    for (const TablePlan &plan : plans) {
-        QVariantList params;
-        if (!db.execute(QStringLiteral("DELETE FROM ") + quotedTable(plan.table) + sliceWhere(plan.offices, date, &params),
-                        params)) {
-            reportDbFailure(db.lastError());
+    for (const auto &[table, path] : files) {
+        auto refuse = [&](const QString &why) {
+            tx.rollback();
+            Messages::inform(refusal(result.folder, path, why), Messages::Icon::Warning);
+            result.status = AppendStatus::Refused;
             return result;
-        }
-        QSqlQuery insert(db.handle());
-        if (!insert.prepare(plan.insertSql)) {
-            reportDbFailure(insert.lastError());
+        };
+        auto failure = [&](const QSqlError &error) {
+            tx.rollback();
+            reportDbFailure(error);
             return result;
-        }
-        for (const auto &values : plan.rows) {
-            for (int i = 0; i < values.size(); ++i)
-                insert.bindValue(i, values[i]);
-            if (!insert.exec()) {
-                reportDbFailure(insert.lastError());
-                return result;
+        };
+        DataFileReader reader;
+        if (!reader.open(path))
+            return refuse(reader.error());
+        const DataFileHeader &header = reader.header();
+        if (header.table.compare(table, Qt::CaseInsensitive) != 0
+            || header.office.compare(office, Qt::CaseInsensitive) != 0 || header.date != date)
+            return refuse(QStringLiteral("it carries the table %1 of office %2 for %3")
+                              .arg(header.table, header.office, Dates::toDisplay(header.date)));
+
+        QList<TableColumn> target;
+        QSqlError error;
+        if (!tableColumns(handle, table, &target, &error))
+            return failure(error);
+        QList<ColumnRule> rules;
+        QString problem;
+        if (!rulesFor(table, target, header.columns, &rules, nullptr, &problem))
+            return refuse(problem);
+        reader.setRules(rules);
+        const int codeCol = columnIndex(header.columns, QStringLiteral("STR_BRANCH_CODE"));
+        const int dateCol = columnIndex(header.columns, QStringLiteral("DT_CLOSING_DATE"));
+        const int accountCol = columnIndex(header.columns, QStringLiteral("STR_ACCOUNT_CODE"));
+        const int figureCol = columnIndex(header.columns, QStringLiteral("CR_ACCOUNT_FIGURE"));
+        if (codeCol < 0 || dateCol < 0)
+            return refuse(QStringLiteral("it has no office or closing-date column"));
+        const bool listForm = isClosingEntries(table) && codeBox != headOfficeCode;
+
+        Statement remove(handle, QStringLiteral("DELETE FROM %1 WHERE STR_BRANCH_CODE = ? AND DT_CLOSING_DATE = ?")
+                                     .arg(quotedTable(table)));
+        QStringList quotedColumns;
+        for (const QString &c : header.columns)
+            quotedColumns << quotedTable(c);
+        Statement insert(handle, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                     .arg(quotedTable(table), quotedColumns.join(QStringLiteral(", ")),
+                                          QStringList(header.columns.size(), QStringLiteral("?")).join(QStringLiteral(", "))));
+        if (!remove.isValid() || !insert.isValid())
+            return failure(sqliteError(handle));
+        auto removeSlice = [&](const QByteArray &code) {
+            remove.bindText(1, code);
+            remove.bindText(2, iso);
+            return remove.step();
+        };
+        // The sender's own rows go; another office's only when it is seen.
+        if (!removeSlice(own))
+            return failure(remove.error());
+
+        QList<Carried> carried;
+        QHash<QString, int> carriedAt;
+        const int columns = int(header.columns.size());
+        while (reader.next()) {
+            const FileValue &code = reader.value(codeCol);
+            const FileValue &day = reader.value(dateCol);
+            const bool ownRow = sameCode(code, own);
+            if (day.size != iso.size() || std::memcmp(day.bytes, iso.constData(), size_t(iso.size())) != 0
+                || (!ownRow && !listForm))
+                return refuse(QStringLiteral("it holds rows of another office or closing date"));
+            if (!ownRow) {
+                const QByteArray codeBytes(code.bytes, code.size);
+                const QString key = QString::fromUtf8(codeBytes).toCaseFolded();
+                auto at = carriedAt.find(key);
+                if (at == carriedAt.end()) {
+                    Carried c;
+                    c.code = QString::fromUtf8(codeBytes);
+                    if (!keptRead && !keptOffices(db, office, &kept))
+                        return failure(db.lastError());
+                    keptRead = true;
+                    if (!kept.contains(c.code, Qt::CaseInsensitive)) {
+                        // Not kept under the sender here: its rows are
+                        // replaced only if there are none, or the same.
+                        Statement held(handle, QStringLiteral("SELECT STR_ACCOUNT_CODE, CR_ACCOUNT_FIGURE FROM %1 "
+                                                              "WHERE STR_BRANCH_CODE = ? AND DT_CLOSING_DATE = ?")
+                                                   .arg(quotedTable(table)));
+                        if (!held.isValid())
+                            return failure(sqliteError(handle));
+                        held.bindText(1, codeBytes);
+                        held.bindText(2, iso);
+                        bool row = false;
+                        for (;;) {
+                            if (!held.step(&row))
+                                return failure(held.error());
+                            if (!row)
+                                break;
+                            sqlite3_stmt *st = held.get();
+                            const QByteArray account(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)),
+                                                     sqlite3_column_bytes(st, 0));
+                            const QString figure = sqlite3_column_type(st, 1) == SQLITE_NULL
+                                ? QStringLiteral("no value")
+                                : QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)));
+                            c.before << figureKey(account, figure);
+                        }
+                        c.mustMatch = !c.before.isEmpty();
+                    }
+                    if (!removeSlice(codeBytes))
+                        return failure(remove.error());
+                    at = carriedAt.insert(key, int(carried.size()));
+                    carried << c;
+                }
+                Carried &c = carried[*at];
+                if (c.mustMatch) {
+                    const QByteArray account = accountCol >= 0 ? QByteArray(reader.value(accountCol).bytes, reader.value(accountCol).size)
+                                                               : QByteArray();
+                    c.carried << figureKey(account, figureCol >= 0 ? fileFigure(reader.value(figureCol)) : QString());
+                }
             }
+            for (int i = 0; i < columns; ++i)
+                insert.bind(i + 1, reader.value(i));
+            if (!insert.step())
+                return failure(insert.error());
         }
+        if (reader.failed())
+            return refuse(reader.error());
+        for (Carried &c : carried) {
+            if (!c.mustMatch)
+                continue;
+            std::sort(c.before.begin(), c.before.end());
+            std::sort(c.carried.begin(), c.carried.end());
+            if (c.before != c.carried)
+                return refuse(QStringLiteral("it carries the closing entries of office %1, which this database does "
+                                             "not keep under office %2 and holds other figures for on %3. Key %1 "
+                                             "under %2 in Branches, or delete the data of %1 for %3 first")
+                                  .arg(c.code, office, Dates::toDisplay(date)));
+        }
+        ++appended;
     }
     if (!tx.commit()) {
         reportDbFailure(db.lastError());
         return result;
     }
     result.status = AppendStatus::Appended;
-    result.tables = int(plans.size());
+    result.tables = appended;
     return result;
 }
 
@@ -415,24 +743,33 @@ QDate dateOfFolder(const QString &name)
     return QDate::fromString(name.mid(16, 10), QStringLiteral("dd_MM_yyyy"));
 }
 
-QStringList clearAppendedFolders(DbConnection &db, const QStringList &keep, const QString &root)
+bool clearAppendedFolders(const QStringList &appended, QStringList *notAppended, QString *whyNot, const QString &root)
 {
-    QStringList notAppended;
+    // A link is removed as a link: what it points to is not this run's.
+    std::function<bool(const QString &)> removeTree = [&](const QString &path) {
+        const QFileInfo info(path);
+        if (info.isSymLink() || !info.isDir())
+            return QFile::remove(path);
+        bool ok = true;
+        for (const QFileInfo &entry :
+             QDir(path).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+            ok = removeTree(entry.filePath()) && ok;
+        return ok && QDir().rmdir(path);
+    };
+    notAppended->clear();
     for (const QString &name : receivedFolders(root)) {
-        const QDate date = dateOfFolder(name);
-        bool inDatabase = false;
-        if (date.isValid() && !keep.contains(name, Qt::CaseInsensitive)) {
-            const int n = countRows(db, closingTable, officeOfFolder(name), date);
-            if (n < 0)
-                return notAppended;
-            inDatabase = n > 0;
+        if (!appended.contains(name)) {
+            *notAppended << name.mid(10);
+            continue;
         }
-        if (inDatabase)
-            QDir(QDir(root).filePath(name)).removeRecursively();
-        else
-            notAppended << name.mid(10);
+        const QString path = QDir(root).filePath(name);
+        if (!removeTree(path)) {
+            if (whyNot)
+                *whyNot = QStringLiteral("The folder %1 could not be deleted.").arg(QDir::toNativeSeparators(path));
+            return false;
+        }
     }
-    return notAppended;
+    return true;
 }
 
 } // namespace DataExchange

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "datafile.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -59,6 +61,16 @@ QString sliceWhere(const QStringList &offices, const QDate &date, QVariantList *
 // A table or column name from the catalogue, quoted as an SQL identifier.
 QString quotedTable(const QString &table);
 
+// What a column of an exchanged table may hold: named per table (a
+// catalogued table the list does not know goes by its declared type).
+ValueKind columnKind(const QString &table, const QString &column, const QString &declaredType);
+// The rules for the given columns of table as this database declares it:
+// their kinds, and a null only where the column allows one (never an
+// office code or a closing date), and their declared types. False after a
+// failure was shown.
+bool columnRules(DbConnection &db, const QString &table, const QStringList &columns, QList<ColumnRule> *rules,
+                 QStringList *declaredTypes = nullptr);
+
 // Rows of table for one office (its own code only) and date; -1 after a failure was shown.
 int countRows(DbConnection &db, const QString &table, const QString &office, const QDate &date);
 
@@ -81,11 +93,12 @@ struct CreateResult
 // Writes office's data files for date under root: one file per catalogued
 // table whose slice has rows. A table whose slice is empty has its file of an
 // earlier run removed, so the folder never carries figures the office no
-// longer holds.
+// longer holds. A table counts as written only once its file has been read
+// back, checked and synced; a failure is shown and stops the office.
 CreateResult createOfficeFiles(DbConnection &db, const QString &office, const QString &codeBox,
                                const QDate &date, const QString &root = outgoingRoot());
 
-// Records a branch-wise run in the catalogue's status columns.
+// Records a branch-wise run in the catalogue's status columns, in one transaction.
 bool recordStatus(DbConnection &db, const QList<TableOutcome> &tables, const QDate &date, const QString &codeBox);
 
 // The offices whose controlling office is poro, in code order.
@@ -93,7 +106,13 @@ bool officesUnder(DbConnection &db, const QString &poro, QStringList *offices);
 
 // ---- Receiving side -----------------------------------------------------
 
-enum class AppendStatus { NoFolder, Appended, Refused, Failed };
+enum class AppendStatus {
+    NoFolder,
+    Empty,      // a folder without a file of any catalogued table: nothing appended
+    Appended,
+    Refused,
+    Failed,
+};
 
 struct AppendResult
 {
@@ -104,9 +123,14 @@ struct AppendResult
 
 // Appends office's folder for date from root: every catalogued table with a
 // file has its slice replaced by the file's rows, all tables in one
-// transaction. Every file is read and checked first; one unsound file refuses
-// the whole folder, with a message, and nothing is appended. Running it twice
-// leaves the database as running it once.
+// transaction. The files are read as streams and checked as they go (every
+// value against the kind of its column); one unsound file refuses the whole
+// folder, with a message, and the transaction is rolled back: nothing is
+// appended. The closing entries of another office that a main branch's file
+// carries replace that office's only when this database keeps it under the
+// sender, holds none of its rows for the date, or holds the very same
+// figures; otherwise the folder is refused, naming the office. Running it
+// twice leaves the database as running it once.
 AppendResult appendOffice(DbConnection &db, const QString &office, const QString &codeBox, const QDate &date,
                           const QString &root = incomingRoot());
 
@@ -117,9 +141,11 @@ QString officeOfFolder(const QString &name);
 // Characters 17 to 26 of a folder name read as dd_mm_yyyy.
 QDate dateOfFolder(const QString &name);
 
-// After an All run: deletes each folder whose office has closing entries for
-// the folder's own date (except those refused in the run), and returns the
-// office code and date part of the others.
-QStringList clearAppendedFolders(DbConnection &db, const QStringList &keep, const QString &root = incomingRoot());
+// After an All run: deletes the folders of root that the run appended
+// (named as listed in root; a link is removed, never followed) and puts the
+// office code and date part of every other folder into notAppended. False,
+// with the reason, when a folder could not be deleted.
+bool clearAppendedFolders(const QStringList &appended, QStringList *notAppended, QString *whyNot,
+                          const QString &root = incomingRoot());
 
 } // namespace DataExchange

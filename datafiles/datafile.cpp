@@ -1,259 +1,747 @@
 #include "datafile.h"
 
 #include "core/dates.h"
+#include "filewrite.h"
 
-#include <QCryptographicHash>
 #include <QFile>
-#include <QSaveFile>
-#include <QStringDecoder>
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 const QByteArray magic = QByteArrayLiteral("ORVALEN DATA FILE");
+const QByteArray trailerKey = QByteArrayLiteral("end\t");
+constexpr int HeaderLines = 8;
 
-QString escaped(const QString &text)
+QString incomplete()
 {
-    QString out;
-    out.reserve(text.size());
-    for (QChar c : text) {
-        switch (c.unicode()) {
-        case '\\': out += QLatin1String("\\\\"); break;
-        case '\t': out += QLatin1String("\\t"); break;
-        case '\n': out += QLatin1String("\\n"); break;
-        case '\r': out += QLatin1String("\\r"); break;
-        default: out += c;
-        }
-    }
-    return out;
+    return QStringLiteral("it is incomplete");
 }
 
-bool unescaped(QStringView text, QString *out)
+QString altered()
 {
-    out->clear();
-    out->reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c != u'\\') {
-            *out += c;
+    return QStringLiteral("its contents do not match its checksum (it was altered or damaged)");
+}
+
+QString damagedHeader()
+{
+    return QStringLiteral("its header is damaged");
+}
+
+void appendEscaped(QByteArray &out, const char *s, qsizetype n)
+{
+    for (qsizetype i = 0; i < n; ++i) {
+        switch (s[i]) {
+        case '\\': out += "\\\\"; break;
+        case '\t': out += "\\t"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        default: out += s[i];
+        }
+    }
+}
+
+void appendEscaped(QByteArray &out, const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    appendEscaped(out, utf8.constData(), utf8.size());
+}
+
+// Appends the unescaped form of s to out; false for a stray backslash.
+bool appendUnescaped(QByteArray &out, const char *s, qsizetype n)
+{
+    for (qsizetype i = 0; i < n; ++i) {
+        if (s[i] != '\\') {
+            out += s[i];
             continue;
         }
-        if (++i >= text.size())
+        if (++i >= n)
             return false;
-        switch (text[i].unicode()) {
-        case '\\': *out += u'\\'; break;
-        case 't': *out += u'\t'; break;
-        case 'n': *out += u'\n'; break;
-        case 'r': *out += u'\r'; break;
+        switch (s[i]) {
+        case '\\': out += '\\'; break;
+        case 't': out += '\t'; break;
+        case 'n': out += '\n'; break;
+        case 'r': out += '\r'; break;
         default: return false;
         }
     }
     return true;
 }
 
-// A value carries its kind in its first character, so an empty text, a null
-// and a number stay what they were.
-QString encodedValue(const QVariant &v)
+bool unescapedText(const char *s, qsizetype n, QString *out)
 {
-    if (v.isNull())
-        return QStringLiteral("N");
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Bool:
-        return u'I' + QString::number(v.toLongLong());
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return u'R' + QString::number(v.toDouble(), 'g', 17);
-    case QMetaType::QByteArray:
-        return u'B' + QString::fromLatin1(v.toByteArray().toHex());
-    default:
-        return u'T' + escaped(v.toString());
-    }
+    QByteArray bytes;
+    bytes.reserve(n);
+    if (!appendUnescaped(bytes, s, n))
+        return false;
+    *out = QString::fromUtf8(bytes);
+    return true;
 }
 
-bool decodedValue(QStringView field, QVariant *out)
+bool validUtf8(const char *text, qsizetype n)
 {
-    if (field.isEmpty())
-        return false;
-    const QStringView body = field.mid(1);
-    bool ok = true;
-    switch (field[0].unicode()) {
-    case 'N':
-        *out = QVariant();
-        return body.isEmpty();
-    case 'I':
-        *out = body.toLongLong(&ok);
-        return ok;
-    case 'R':
-        *out = body.toDouble(&ok);
-        return ok;
-    case 'B': {
-        const QByteArray hex = body.toLatin1();
-        *out = QByteArray::fromHex(hex);
-        return hex.size() % 2 == 0;
-    }
-    case 'T': {
-        QString text;
-        if (!unescaped(body, &text))
+    const auto *s = reinterpret_cast<const unsigned char *>(text);
+    qsizetype i = 0;
+    while (i < n) {
+        while (i + 8 <= n) {
+            quint64 word;
+            std::memcpy(&word, s + i, 8);
+            if (word & 0x8080808080808080ULL)
+                break;
+            i += 8;
+        }
+        if (i >= n)
+            break;
+        const unsigned char c = s[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int length;
+        quint32 point;
+        if (c >= 0xC2 && c <= 0xDF) {
+            length = 2;
+            point = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            length = 3;
+            point = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            length = 4;
+            point = c & 0x07;
+        } else {
             return false;
-        *out = text;
+        }
+        if (i + length > n)
+            return false;
+        for (int k = 1; k < length; ++k) {
+            if ((s[i + k] & 0xC0) != 0x80)
+                return false;
+            point = (point << 6) | (s[i + k] & 0x3F);
+        }
+        if ((length == 3 && (point < 0x800 || (point >= 0xD800 && point <= 0xDFFF)))
+            || (length == 4 && (point < 0x10000 || point > 0x10FFFF)))
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+int digits(const char *s, int n)
+{
+    int v = 0;
+    for (int i = 0; i < n; ++i) {
+        if (s[i] < '0' || s[i] > '9')
+            return -1;
+        v = v * 10 + (s[i] - '0');
+    }
+    return v;
+}
+
+// 'YYYY-MM-DD', a real day.
+bool isIsoDate(const char *s, qsizetype n)
+{
+    if (n != 10 || s[4] != '-' || s[7] != '-')
+        return false;
+    const int y = digits(s, 4), m = digits(s + 5, 2), d = digits(s + 8, 2);
+    return y > 0 && m > 0 && d > 0 && QDate::isValid(y, m, d);
+}
+
+// 'YYYY-MM-DD HH:MM:SS'
+bool isIsoDateTime(const char *s, qsizetype n)
+{
+    if (n != 19 || !isIsoDate(s, 10) || s[10] != ' ' || s[13] != ':' || s[16] != ':')
+        return false;
+    const int h = digits(s + 11, 2), m = digits(s + 14, 2), sec = digits(s + 17, 2);
+    return h >= 0 && h < 24 && m >= 0 && m < 60 && sec >= 0 && sec < 60;
+}
+
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+template<typename T>
+bool parseNumber(const char *s, qsizetype n, T *out)
+{
+    if (n == 0)
+        return false;
+    const auto r = std::from_chars(s, s + n, *out);
+    return r.ec == std::errc() && r.ptr == s + n;
+}
+
+QString kindName(ValueKind kind)
+{
+    switch (kind) {
+    case ValueKind::Text: return QStringLiteral("text");
+    case ValueKind::Integer: return QStringLiteral("a whole number (amounts in paise)");
+    case ValueKind::Date: return QStringLiteral("a date (YYYY-MM-DD)");
+    case ValueKind::DateTime: return QStringLiteral("a date and time (YYYY-MM-DD HH:MM:SS)");
+    }
+    return QString();
+}
+
+} // namespace
+
+// ---- values -------------------------------------------------------------------
+
+QVariant FileValue::toVariant() const
+{
+    switch (type) {
+    case Null: return QVariant();
+    case Integer: return QVariant::fromValue<qlonglong>(integer);
+    case Real: return real;
+    case Blob: return QByteArray(bytes, size);
+    case Text: return QString::fromUtf8(bytes, size);
+    }
+    return QVariant();
+}
+
+QString FileValue::shown() const
+{
+    switch (type) {
+    case Null: return QStringLiteral("no value");
+    case Integer: return QString::number(integer);
+    case Real: return QString::number(real, 'g', 17);
+    case Blob: return QStringLiteral("binary data");
+    case Text: {
+        QString text = QString::fromUtf8(bytes, size);
+        if (text.size() > 40)
+            text = text.left(40) + QStringLiteral("...");
+        return u'"' + text + u'"';
+    }
+    }
+    return QString();
+}
+
+QString kindMismatch(const FileValue &value, const ColumnRule &rule)
+{
+    bool ok = false;
+    if (value.type == FileValue::Null) {
+        if (rule.nullable)
+            return QString();
+        return QStringLiteral("holds no value in the column %1, which must have one").arg(rule.name);
+    }
+    switch (rule.kind) {
+    case ValueKind::Text: ok = value.type == FileValue::Text; break;
+    case ValueKind::Integer: ok = value.type == FileValue::Integer; break;
+    case ValueKind::Date: ok = value.type == FileValue::Text && isIsoDate(value.bytes, value.size); break;
+    case ValueKind::DateTime: ok = value.type == FileValue::Text && isIsoDateTime(value.bytes, value.size); break;
+    }
+    if (ok)
+        return QString();
+    return QStringLiteral("holds %1 in the column %2, where %3 belongs").arg(value.shown(), rule.name, kindName(rule.kind));
+}
+
+// ---- reading ------------------------------------------------------------------
+
+DataFileReader::DataFileReader() = default;
+
+DataFileReader::~DataFileReader()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+bool DataFileReader::open(const QString &fileName)
+{
+    // Opened without waiting (a pipe would block) and looked at before a
+    // byte is read: only a regular file of a sane size is a data file.
+    m_fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (m_fd < 0)
+        return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    struct stat info;
+    if (::fstat(m_fd, &info) != 0)
+        return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    if (!S_ISREG(info.st_mode))
+        return fail(QStringLiteral("it is not a regular file"));
+    if (info.st_size > MaxFileSize)
+        return fail(QStringLiteral("it is larger than %1 MB, far more than an office's data").arg(MaxFileSize >> 20));
+    ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) & ~O_NONBLOCK);
+    m_buffer.resize(qMin<qint64>(qMax<qint64>(info.st_size + 1, 4096), 1 << 20));
+    return readHeader();
+}
+
+bool DataFileReader::openBytes(const QByteArray &bytes)
+{
+    m_buffer = bytes;
+    m_end = bytes.size();
+    m_eof = true;
+    return readHeader();
+}
+
+bool DataFileReader::fail(const QString &why)
+{
+    if (m_error.isEmpty())
+        m_error = why;
+    m_done = true;
+    return false;
+}
+
+void DataFileReader::hashConsumed()
+{
+    if (m_start > m_hashed)
+        m_hash.addData(QByteArrayView(m_buffer.constData() + m_hashed, m_start - m_hashed));
+    m_hashed = m_start;
+}
+
+bool DataFileReader::fill()
+{
+    if (m_eof || m_fd < 0)
+        return false;
+    hashConsumed();
+    if (m_start > 0) {
+        std::memmove(m_buffer.data(), m_buffer.constData() + m_start, size_t(m_end - m_start));
+        m_end -= m_start;
+        m_start = 0;
+        m_hashed = 0;
+    }
+    if (m_end == m_buffer.size()) {
+        if (m_buffer.size() > MaxFileSize)
+            return false;
+        m_buffer.resize(m_buffer.size() * 2);
+    }
+    for (;;) {
+        const ssize_t n = ::read(m_fd, m_buffer.data() + m_end, size_t(m_buffer.size() - m_end));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            m_eof = true;
+            if (n < 0)
+                fail(QString::fromLocal8Bit(std::strerror(errno)));
+            return false;
+        }
+        m_end += n;
         return true;
     }
-    default:
-        return false;
+}
+
+bool DataFileReader::readLine(const char **begin, qsizetype *size)
+{
+    qsizetype from = m_start;
+    for (;;) {
+        const char *data = m_buffer.constData();
+        const void *nl = std::memchr(data + from, '\n', size_t(m_end - from));
+        if (nl) {
+            const char *end = static_cast<const char *>(nl);
+            *begin = data + m_start;
+            *size = end - *begin;
+            m_consumed += *size + 1;
+            m_start = end - data + 1;
+            ++m_line;
+            return true;
+        }
+        const qsizetype scanned = m_end - m_start;
+        if (!fill())
+            return false;
+        from = m_start + scanned;
     }
 }
 
-QString joinedEscaped(const QStringList &items)
+bool DataFileReader::readHeader()
 {
-    QStringList out;
-    for (const QString &s : items)
-        out << escaped(s);
-    return out.join(u'\t');
+    // The magic line first, before anything else of a foreign file is read.
+    while (m_end - m_start < magic.size() + 2 && fill()) {
+    }
+    const QByteArrayView start(m_buffer.constData() + m_start, qMin<qsizetype>(m_end - m_start, magic.size() + 2));
+    if (start.startsWith(magic + "\r\n"))
+        return fail(QStringLiteral("its line ends were changed when it was copied (copy it again, unchanged)"));
+    if (!start.startsWith(magic + '\n'))
+        return fail(start.size() > 0 && (magic + '\n').startsWith(start) ? incomplete()
+                                                                         : QStringLiteral("it is not an Orvalen data file"));
+    const char *line = nullptr;
+    qsizetype size = 0;
+    readLine(&line, &size);
+
+    QByteArrayView values[HeaderLines - 1];
+    static const char *const keys[HeaderLines - 1] = {"version", "table", "office", "date", "columns", "types", "rows"};
+    for (int i = 0; i < HeaderLines - 1; ++i) {
+        if (!readLine(&line, &size))
+            return fail(incomplete());
+        const QByteArrayView l(line, size);
+        const QByteArrayView key(keys[i]);
+        if (!validUtf8(line, size) || !l.startsWith(key) || l.size() <= key.size() || l[key.size()] != '\t')
+            return failRow(damagedHeader());
+        values[i] = l.sliced(key.size() + 1);
+    }
+    int fileVersion = 0;
+    if (!parseNumber(values[0].data(), values[0].size(), &fileVersion) || fileVersion < 1)
+        return failRow(damagedHeader());
+    if (fileVersion > DataFile::version)
+        return failRow(QStringLiteral("it was written by a newer version of Orvalen"));
+    auto list = [](QByteArrayView value, QStringList *items) {
+        items->clear();
+        for (QByteArrayView part : QByteArray(value.data(), value.size()).split('\t')) {
+            QString s;
+            if (!unescapedText(part.data(), part.size(), &s))
+                return false;
+            *items << s;
+        }
+        return true;
+    };
+    DataFileHeader &h = m_header;
+    h.date = Dates::fromIso(QString::fromUtf8(values[3].data(), values[3].size()));
+    if (!unescapedText(values[1].data(), values[1].size(), &h.table)
+        || !unescapedText(values[2].data(), values[2].size(), &h.office) || !list(values[4], &h.columns)
+        || !list(values[5], &h.types) || !parseNumber(values[6].data(), values[6].size(), &h.rows) || h.rows < 0
+        || !h.date.isValid() || h.columns.size() != h.types.size())
+        return failRow(damagedHeader());
+    m_values.resize(h.columns.size());
+    return true;
+}
+
+bool DataFileReader::next()
+{
+    if (m_done)
+        return false;
+    const char *line = nullptr;
+    qsizetype size = 0;
+    if (!readLine(&line, &size))
+        return fail(incomplete());
+    if (size >= trailerKey.size() && std::memcmp(line, trailerKey.constData(), size_t(trailerKey.size())) == 0) {
+        if (!finishFile(line, size))
+            return false;
+        if (m_rowsRead != m_header.rows)
+            return fail(QStringLiteral("it holds %1 rows where its header announces %2").arg(m_rowsRead).arg(m_header.rows));
+        m_done = true;
+        return false;
+    }
+    if (m_rowsRead == m_header.rows) {
+        ++m_rowsRead;
+        return failRow(QString());
+    }
+    if (!parseRow(line, size))
+        return false;
+    ++m_rowsRead;
+    return true;
+}
+
+bool DataFileReader::finishFile(const char *trailer, qsizetype size)
+{
+    // The checksum covers every byte before the trailer line.
+    const qsizetype trailerStart = m_start - size - 1;
+    if (trailerStart > m_hashed)
+        m_hash.addData(QByteArrayView(m_buffer.constData() + m_hashed, trailerStart - m_hashed));
+    m_hashed = m_start;
+    const QByteArrayView sum(trailer + trailerKey.size(), size - trailerKey.size());
+    // Nothing may follow the trailer.
+    const bool last = m_start == m_end && !fill() && m_start == m_end;
+    if (!last || sum != m_hash.result().toHex())
+        return fail(altered());
+    return true;
+}
+
+// A fault inside the file: it is reported as such only when the file is
+// whole and unaltered; otherwise the damage is the cause. Rows past the
+// announced count are counted on the way.
+bool DataFileReader::failRow(const QString &why)
+{
+    const bool counting = why.isEmpty();
+    const char *line = nullptr;
+    qsizetype size = 0;
+    for (;;) {
+        if (!readLine(&line, &size))
+            return fail(incomplete());
+        if (size >= trailerKey.size() && std::memcmp(line, trailerKey.constData(), size_t(trailerKey.size())) == 0)
+            break;
+        if (counting)
+            ++m_rowsRead;
+    }
+    if (!finishFile(line, size))
+        return false;
+    if (counting)
+        return fail(QStringLiteral("it holds %1 rows where its header announces %2").arg(m_rowsRead).arg(m_header.rows));
+    return fail(why);
+}
+
+bool DataFileReader::parseRow(const char *line, qsizetype size)
+{
+    const int lineNo = int(m_line);
+    if (!validUtf8(line, size))
+        return failRow(QStringLiteral("line %1 is not UTF-8 text").arg(lineNo));
+    m_scratch.clear();
+    if (m_scratch.capacity() < size)
+        m_scratch.reserve(size);
+    const qsizetype columns = m_values.size();
+    const char *p = line;
+    const char *const end = line + size;
+    for (qsizetype c = 0; c < columns; ++c) {
+        const char *tab = c + 1 < columns ? static_cast<const char *>(std::memchr(p, '\t', size_t(end - p))) : end;
+        if (!tab || (c + 1 == columns && std::memchr(p, '\t', size_t(end - p))))
+            return failRow(QStringLiteral("line %1 does not have %2 values").arg(lineNo).arg(columns));
+        FileValue &v = m_values[c];
+        const qsizetype n = tab - p;
+        if (n == 0)
+            return failRow(QStringLiteral("line %1 holds an unreadable value").arg(lineNo));
+        const char *body = p + 1;
+        const qsizetype bodySize = n - 1;
+        bool ok = true;
+        switch (p[0]) {
+        case 'N':
+            v.type = FileValue::Null;
+            ok = bodySize == 0;
+            break;
+        case 'I':
+            v.type = FileValue::Integer;
+            ok = parseNumber(body, bodySize, &v.integer);
+            break;
+        case 'R':
+            v.type = FileValue::Real;
+            ok = parseNumber(body, bodySize, &v.real);
+            break;
+        case 'T':
+            v.type = FileValue::Text;
+            if (!std::memchr(body, '\\', size_t(bodySize))) {
+                v.bytes = body;
+                v.size = bodySize;
+            } else {
+                const qsizetype at = m_scratch.size();
+                ok = appendUnescaped(m_scratch, body, bodySize);
+                v.bytes = m_scratch.constData() + at;
+                v.size = m_scratch.size() - at;
+            }
+            break;
+        case 'B': {
+            v.type = FileValue::Blob;
+            ok = bodySize % 2 == 0;
+            const qsizetype at = m_scratch.size();
+            for (qsizetype i = 0; ok && i < bodySize; i += 2) {
+                const int hi = hexDigit(body[i]);
+                const int lo = hexDigit(body[i + 1]);
+                ok = hi >= 0 && lo >= 0;
+                m_scratch += char(hi << 4 | lo);
+            }
+            v.bytes = m_scratch.constData() + at;
+            v.size = m_scratch.size() - at;
+            break;
+        }
+        default:
+            ok = false;
+        }
+        if (!ok)
+            return failRow(QStringLiteral("line %1 holds an unreadable value").arg(lineNo));
+        if (c < m_rules.size()) {
+            const QString wrong = kindMismatch(v, m_rules[c]);
+            if (!wrong.isEmpty())
+                return failRow(QStringLiteral("line %1 %2").arg(lineNo).arg(wrong));
+        }
+        p = tab + 1;
+    }
+    return true;
+}
+
+// ---- writing ------------------------------------------------------------------
+
+DataFileWriter::DataFileWriter(const DataFileHeader &header, const QList<ColumnRule> &rules)
+    : m_header(header), m_rules(rules)
+{
+}
+
+bool DataFileWriter::add(const QVariant &value)
+{
+    FileValue v;
+    QByteArray text;
+    if (m_column > 0)
+        m_body += '\t';
+    if (value.isNull()) {
+        v.type = FileValue::Null;
+        m_body += 'N';
+    } else {
+        switch (value.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Bool:
+            v.type = FileValue::Integer;
+            v.integer = value.toLongLong();
+            m_body += 'I' + QByteArray::number(v.integer);
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            v.type = FileValue::Real;
+            v.real = value.toDouble();
+            m_body += 'R' + QString::number(v.real, 'g', 17).toLatin1();
+            break;
+        case QMetaType::QByteArray:
+            v.type = FileValue::Blob;
+            m_body += 'B' + value.toByteArray().toHex();
+            break;
+        default:
+            v.type = FileValue::Text;
+            text = value.toString().toUtf8();
+            v.bytes = text.constData();
+            v.size = text.size();
+            m_body += 'T';
+            appendEscaped(m_body, text.constData(), text.size());
+        }
+    }
+    const int column = m_column++;
+    if (column < m_rules.size()) {
+        const QString wrong = kindMismatch(v, m_rules[column]);
+        if (!wrong.isEmpty()) {
+            m_error = QStringLiteral("row %1 %2").arg(m_rows + 1).arg(wrong);
+            return false;
+        }
+    }
+    return true;
+}
+
+void DataFileWriter::endRow()
+{
+    m_body += '\n';
+    m_column = 0;
+    ++m_rows;
+}
+
+QByteArray DataFileWriter::bytes() const
+{
+    QByteArray out;
+    out.reserve(m_body.size() + 512);
+    out += magic + '\n';
+    out += "version\t" + QByteArray::number(DataFile::version) + '\n';
+    out += "table\t";
+    appendEscaped(out, m_header.table);
+    out += "\noffice\t";
+    appendEscaped(out, m_header.office);
+    out += "\ndate\t" + Dates::toIso(m_header.date).toLatin1() + '\n';
+    for (const auto &[key, items] : {std::pair{"columns\t", &m_header.columns}, std::pair{"types\t", &m_header.types}}) {
+        out += key;
+        for (qsizetype i = 0; i < items->size(); ++i) {
+            if (i > 0)
+                out += '\t';
+            appendEscaped(out, items->at(i));
+        }
+        out += '\n';
+    }
+    out += "rows\t" + QByteArray::number(m_rows) + '\n';
+    out += m_body;
+    out += trailerKey + QCryptographicHash::hash(out, QCryptographicHash::Sha256).toHex() + '\n';
+    return out;
+}
+
+bool DataFileWriter::save(const QString &fileName)
+{
+    const QString temporary = fileName + QStringLiteral(".part");
+    const QByteArray content = bytes();
+    QString why;
+    const int fd = ::open(QFile::encodeName(temporary).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        m_error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    bool ok = FileWrite::writeAll(fd, content.constData(), content.size(), &why) && FileWrite::sync(fd, &why);
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        why = QString::fromLocal8Bit(std::strerror(errno));
+    }
+    if (ok) {
+        // What is on the disk is what was meant: read back and checked.
+        DataFileReader check;
+        ok = check.open(temporary);
+        check.setRules(m_rules);
+        while (ok && check.next()) {
+        }
+        if (ok && check.failed())
+            ok = false;
+        if (!ok)
+            why = QStringLiteral("it did not read back as written (%1)").arg(check.error());
+    }
+    if (ok)
+        ok = FileWrite::replace(temporary, fileName, &why);
+    if (!ok) {
+        QFile::remove(temporary);
+        m_error = why;
+    }
+    return ok;
+}
+
+// ---- whole files in memory -----------------------------------------------------
+
+namespace {
+
+DataFileWriter writerFor(const DataFile &f)
+{
+    DataFileHeader h;
+    h.table = f.table;
+    h.office = f.office;
+    h.date = f.date;
+    h.columns = f.columns;
+    h.types = f.types;
+    DataFileWriter w(h);
+    for (const auto &row : f.rows) {
+        for (const QVariant &v : row)
+            w.add(v);
+        w.endRow();
+    }
+    return w;
+}
+
+bool readWhole(DataFileReader &reader, bool opened, DataFile *out, QString *error)
+{
+    *out = DataFile();
+    DataFile f;
+    if (opened) {
+        const DataFileHeader &h = reader.header();
+        f.table = h.table;
+        f.office = h.office;
+        f.date = h.date;
+        f.columns = h.columns;
+        f.types = h.types;
+        while (reader.next()) {
+            QList<QVariant> row;
+            row.reserve(h.columns.size());
+            for (int c = 0; c < h.columns.size(); ++c)
+                row << reader.value(c).toVariant();
+            f.rows << row;
+        }
+    }
+    if (reader.failed()) {
+        if (error)
+            *error = reader.error();
+        return false;
+    }
+    *out = f;
+    return true;
 }
 
 } // namespace
 
 QByteArray DataFile::serialise() const
 {
-    QString text;
-    text += QString::fromLatin1(magic) + u'\n';
-    text += QStringLiteral("version\t%1\n").arg(version);
-    text += QStringLiteral("table\t") + escaped(table) + u'\n';
-    text += QStringLiteral("office\t") + escaped(office) + u'\n';
-    text += QStringLiteral("date\t") + Dates::toIso(date) + u'\n';
-    text += QStringLiteral("columns\t") + joinedEscaped(columns) + u'\n';
-    text += QStringLiteral("types\t") + joinedEscaped(types) + u'\n';
-    text += QStringLiteral("rows\t%1\n").arg(rows.size());
-    for (const auto &row : rows) {
-        QStringList fields;
-        for (const QVariant &v : row)
-            fields << encodedValue(v);
-        text += fields.join(u'\t') + u'\n';
-    }
-    QByteArray bytes = text.toUtf8();
-    const QByteArray sum = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
-    bytes += "end\t" + sum + '\n';
-    return bytes;
+    return writerFor(*this).bytes();
 }
 
 bool DataFile::save(const QString &fileName, QString *error) const
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(serialise()) < 0 || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    DataFileWriter w = writerFor(*this);
+    if (w.save(fileName))
+        return true;
+    if (error)
+        *error = w.error();
+    return false;
 }
 
 bool DataFile::parse(const QByteArray &bytes, DataFile *out, QString *error)
 {
-    auto fail = [&](const QString &why) {
-        if (error)
-            *error = why;
-        *out = DataFile();
-        return false;
-    };
-    *out = DataFile();
-    if (!bytes.startsWith(magic + '\n'))
-        return fail(QStringLiteral("it is not an Orvalen data file"));
-
-    // The trailer: "end", a tab, the checksum of every byte before it.
-    if (!bytes.endsWith('\n'))
-        return fail(QStringLiteral("it is incomplete"));
-    const qsizetype trailer = bytes.lastIndexOf("\nend\t", bytes.size() - 2);
-    if (trailer < 0)
-        return fail(QStringLiteral("it is incomplete"));
-    const QByteArray body = bytes.left(trailer + 1);
-    const QByteArray sum = bytes.mid(trailer + 5, bytes.size() - trailer - 6);
-    if (QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex() != sum)
-        return fail(QStringLiteral("its contents do not match its checksum (it was altered or damaged)"));
-
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString text = decoder(body);
-    if (decoder.hasError())
-        return fail(QStringLiteral("it is not UTF-8 text"));
-    QStringList lines = text.split(u'\n');
-    lines.removeLast();   // after the final line break
-
-    auto header = [&](int index, const QString &key, QString *value) {
-        if (index >= lines.size())
-            return false;
-        const QString &line = lines[index];
-        if (!line.startsWith(key + u'\t'))
-            return false;
-        *value = line.mid(key.size() + 1);
-        return true;
-    };
-    auto list = [](const QString &value, QStringList *items) {
-        items->clear();
-        for (const QString &part : value.split(u'\t')) {
-            QString s;
-            if (!unescaped(part, &s))
-                return false;
-            *items << s;
-        }
-        return true;
-    };
-
-    QString v;
-    if (!header(1, QStringLiteral("version"), &v))
-        return fail(QStringLiteral("its header is damaged"));
-    bool ok = false;
-    const int fileVersion = v.toInt(&ok);
-    if (!ok || fileVersion < 1)
-        return fail(QStringLiteral("its header is damaged"));
-    if (fileVersion > version)
-        return fail(QStringLiteral("it was written by a newer version of Orvalen"));
-
-    DataFile f;
-    QString dateText, rowsText, cols, types;
-    if (!header(2, QStringLiteral("table"), &v) || !unescaped(v, &f.table)
-        || !header(3, QStringLiteral("office"), &v) || !unescaped(v, &f.office)
-        || !header(4, QStringLiteral("date"), &dateText)
-        || !header(5, QStringLiteral("columns"), &cols) || !list(cols, &f.columns)
-        || !header(6, QStringLiteral("types"), &types) || !list(types, &f.types)
-        || !header(7, QStringLiteral("rows"), &rowsText))
-        return fail(QStringLiteral("its header is damaged"));
-    f.date = Dates::fromIso(dateText);
-    const int rowCount = rowsText.toInt(&ok);
-    if (!f.date.isValid() || !ok || rowCount < 0 || f.columns.size() != f.types.size())
-        return fail(QStringLiteral("its header is damaged"));
-    if (lines.size() - 8 != rowCount)
-        return fail(QStringLiteral("it holds %1 rows where its header announces %2")
-                        .arg(lines.size() - 8).arg(rowCount));
-
-    f.rows.reserve(rowCount);
-    for (int r = 0; r < rowCount; ++r) {
-        const QStringList fields = lines[8 + r].split(u'\t');
-        if (fields.size() != f.columns.size())
-            return fail(QStringLiteral("row %1 does not have %2 values").arg(r + 1).arg(f.columns.size()));
-        QList<QVariant> row;
-        row.reserve(fields.size());
-        for (const QString &field : fields) {
-            QVariant value;
-            if (!decodedValue(field, &value))
-                return fail(QStringLiteral("row %1 holds an unreadable value").arg(r + 1));
-            row << value;
-        }
-        f.rows << row;
-    }
-    *out = f;
-    return true;
+    DataFileReader reader;
+    const bool opened = reader.openBytes(bytes);
+    return readWhole(reader, opened, out, error);
 }
 
 bool DataFile::load(const QString &fileName, DataFile *out, QString *error)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = file.errorString();
-        *out = DataFile();
-        return false;
-    }
-    return parse(file.readAll(), out, error);
+    DataFileReader reader;
+    const bool opened = reader.open(fileName);
+    return readWhole(reader, opened, out, error);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -11,6 +12,141 @@
 // them: UTF-8 text with a header (magic line, version, table, office, date,
 // column names and types, row count), one line per row with every value
 // typed and escaped so that any text survives, and a checksum over all of it.
+
+// What a column may hold. The declared types are only TEXT or INTEGER, so
+// dates and time stamps are named as such.
+enum class ValueKind { Text, Integer, Date, DateTime };
+
+struct ColumnRule
+{
+    QString name;
+    ValueKind kind = ValueKind::Text;
+    bool nullable = true;
+};
+
+struct DataFileHeader
+{
+    QString table;
+    QString office;
+    QDate date;
+    QStringList columns;
+    QStringList types;   // declared types, for the reader's information
+    qint64 rows = 0;
+};
+
+// One value as a file carries it; text and blob bytes stay valid until the
+// reader moves to the next row.
+struct FileValue
+{
+    enum Type : char { Null = 'N', Integer = 'I', Real = 'R', Blob = 'B', Text = 'T' };
+    Type type = Null;
+    qint64 integer = 0;
+    double real = 0;
+    const char *bytes = nullptr;   // UTF-8 text or blob
+    qsizetype size = 0;
+
+    QVariant toVariant() const;
+    // The value as a message shows it.
+    QString shown() const;
+};
+
+// Empty when value may stand in a column of rule; else what is wrong, as
+// "holds 1.5 in the column X, where a whole amount in paise belongs".
+QString kindMismatch(const FileValue &value, const ColumnRule &rule);
+
+// Reads a data file as a stream: the header at once, then row by row, the
+// checksum computed on the way. A fault ends the rows with error() set.
+class DataFileReader
+{
+public:
+    // Far above any office's files; a bigger file is refused unread.
+    static constexpr qint64 MaxFileSize = qint64(256) << 20;
+
+    DataFileReader();
+    ~DataFileReader();
+    DataFileReader(const DataFileReader &) = delete;
+    DataFileReader &operator=(const DataFileReader &) = delete;
+
+    // A regular file only (no device, pipe or oversized file is opened for
+    // reading); reads the header. False with error() when refused.
+    bool open(const QString &fileName);
+    bool openBytes(const QByteArray &bytes);
+
+    const DataFileHeader &header() const { return m_header; }
+    // From now on every value is checked against its column's rule (one
+    // rule per column, in the file's column order).
+    void setRules(const QList<ColumnRule> &rules) { m_rules = rules; }
+
+    // Moves to the next row: false after the last row (error() empty when
+    // the file proved whole and unaltered) or at a fault.
+    bool next();
+    const FileValue &value(int column) const { return m_values[column]; }
+    int lineNumber() const { return int(m_line); }
+    // Bytes read so far.
+    qint64 position() const { return m_consumed; }
+
+    bool failed() const { return !m_error.isEmpty(); }
+    QString error() const { return m_error; }
+
+private:
+    bool readLine(const char **begin, qsizetype *size);
+    bool fill();
+    bool fail(const QString &why);
+    bool failRow(const QString &why);
+    bool readHeader();
+    bool parseRow(const char *line, qsizetype size);
+    bool finishFile(const char *trailer, qsizetype size);
+    void hashConsumed();
+
+    int m_fd = -1;
+    QByteArray m_buffer;
+    qsizetype m_start = 0;       // first unread byte in m_buffer
+    qsizetype m_end = 0;         // end of the bytes read into m_buffer
+    qsizetype m_hashed = 0;      // bytes of m_buffer already in the checksum
+    bool m_eof = false;
+    qint64 m_consumed = 0;
+    qint64 m_line = 0;
+    qint64 m_rowsRead = 0;
+    bool m_done = false;
+    QCryptographicHash m_hash{QCryptographicHash::Sha256};
+    DataFileHeader m_header;
+    QList<ColumnRule> m_rules;
+    QList<FileValue> m_values;
+    QByteArray m_scratch;
+    QString m_error;
+};
+
+// Builds one data file in memory and puts it in place: written to a
+// temporary name beside the target, every write checked, synced, read back
+// and verified, then renamed over the target. A file that fails never
+// replaces an earlier good one.
+class DataFileWriter
+{
+public:
+    DataFileWriter(const DataFileHeader &header, const QList<ColumnRule> &rules = {});
+
+    // Adds the value of the next column of the current row; false when the
+    // value does not suit the column (error() says which row and column).
+    bool add(const QVariant &value);
+    void endRow();
+    qint64 rowCount() const { return m_rows; }
+
+    // The file's bytes (for tests and for the in-memory form).
+    QByteArray bytes() const;
+    // Writes fileName; the caller syncs the folder once its files are in place.
+    bool save(const QString &fileName);
+    QString error() const { return m_error; }
+
+private:
+    DataFileHeader m_header;
+    QList<ColumnRule> m_rules;
+    QByteArray m_body;
+    int m_column = 0;
+    qint64 m_rows = 0;
+    QString m_error;
+};
+
+// A whole data file in memory: for small files and tests.
 struct DataFile
 {
     QString table;

@@ -117,7 +117,7 @@ void frmData_extract::runAll(const QDate &date)
     ui->ProgressBar1->show();
     int appended = 0;
     QSet<QString> done;
-    QStringList refused;
+    QStringList appendedFolders;
     for (int i = 0; i < folders.size(); ++i) {
         // Every folder of an office leads to its folder of the box's date:
         // that one is appended and counted once.
@@ -127,18 +127,22 @@ void frmData_extract::runAll(const QDate &date)
             const AppendResult r = appendOffice(db, officeOfFolder(folders[i]), codeText(), date);
             if (r.status == AppendStatus::Failed)
                 return;
-            if (r.status == AppendStatus::Appended)
+            if (r.status == AppendStatus::Appended) {
                 ++appended;
-            else if (r.status == AppendStatus::Refused)
-                refused << QFileInfo(r.folder).fileName();
+                appendedFolders << QFileInfo(r.folder).fileName();
+            }
         }
         ui->ProgressBar1->setValue(i + 1);
         ui->ProgressBar1->repaint();
     }
     Messages::inform(QStringLiteral("Append Complete of %1").arg(appended));
 
-    const QStringList missing = clearAppendedFolders(db, refused);
-    if (missing.isEmpty())
+    // Only what this run appended is cleared away.
+    QStringList missing;
+    QString whyNot;
+    if (!clearAppendedFolders(appendedFolders, &missing, &whyNot))
+        Messages::inform(whyNot);
+    else if (missing.isEmpty())
         Messages::inform(QStringLiteral("All folder append successfully"), Messages::Icon::Information);
     else
         Messages::inform(QStringLiteral("Br/PO/RO code : %1 not append in database").arg(missing.join(QStringLiteral(" , "))),

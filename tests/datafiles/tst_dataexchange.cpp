@@ -4,6 +4,8 @@
 #include "core/schema.h"
 #include "datafiles/dataexchange.h"
 #include "datafiles/datafile.h"
+#include "datafiles/filewrite.h"
+#include "exchangefixture.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -14,86 +16,15 @@
 #include <QSqlRecord>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace DataExchange;
+
+using namespace ExchangeFixture;
 
 namespace {
 
 const QDate closing(2014, 12, 31);
-const QString tricky = QStringLiteral("O'Brien \"Ltd\"\nline two\ttab \\ back\r ক্যাশ €");
-
-QStringList catalogued(DbConnection &db)
-{
-    QList<CatalogueRow> rows;
-    readCatalogue(db, &rows);
-    QStringList out;
-    for (const auto &r : rows)
-        out << r.table;
-    return out;
-}
-
-// Two rows for each office given, in every column a value that must travel
-// exactly: awkward text, a null, large and negative amounts.
-void seedEveryTable(DbConnection &db, const QStringList &offices, const QDate &date, int salt)
-{
-    for (const QString &table : catalogued(db)) {
-        QSqlQuery info(db.handle());
-        QVERIFY(info.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quotedTable(table))));
-        QStringList names, types;
-        QList<bool> notNull;
-        while (info.next()) {
-            names << info.value(1).toString();
-            types << info.value(2).toString();
-            notNull << info.value(3).toBool();
-        }
-        for (const QString &office : offices) {
-            for (int r = 0; r < 2; ++r) {
-                QVariantList values;
-                for (int c = 0; c < names.size(); ++c) {
-                    const QString n = names[c].toUpper();
-                    if (n == "STR_BRANCH_CODE")
-                        values << office;
-                    else if (n == "DT_CLOSING_DATE")
-                        values << date;
-                    else if (types[c] == "INTEGER")
-                        values << QVariant::fromValue<qint64>(r ? -1999999999999LL - salt : 123456789012345LL + c + salt);
-                    else if (r == 1 && !notNull[c] && c % 2)
-                        values << QVariant();
-                    else
-                        values << QStringLiteral("%1 %2 %3").arg(tricky).arg(c).arg(salt);
-                }
-                QStringList marks(names.size(), QStringLiteral("?"));
-                QVERIFY2(db.execute(QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(quotedTable(table), marks.join(',')),
-                                    values),
-                         qPrintable(table + db.lastError().text()));
-            }
-        }
-    }
-}
-
-// Every row of a table, in a stable order, with the values' stored kinds.
-QList<QVariantList> rowsOf(DbConnection &db, const QString &table, const QString &where = QString())
-{
-    QSqlQuery q(db.handle());
-    QList<QVariantList> out;
-    const int columns = db.handle().record(table).count();
-    QStringList order;
-    for (int c = 1; c <= columns; ++c)
-        order << QString::number(c);
-    if (columns == 0 || !q.exec(QStringLiteral("SELECT * FROM %1 %2 ORDER BY %3").arg(quotedTable(table), where, order.join(','))))
-        qFatal("rowsOf %s: %s", qPrintable(table), qPrintable(q.lastError().text()));
-    while (q.next()) {
-        QVariantList row;
-        for (int c = 0; c < q.record().count(); ++c)
-            row << q.value(c);
-        out << row;
-    }
-    return out;
-}
-
-QString sliceWhereText(const QString &office, const QDate &date)
-{
-    return QStringLiteral("WHERE STR_BRANCH_CODE = '%1' AND DT_CLOSING_DATE = '%2'").arg(office, date.toString(Qt::ISODate));
-}
 
 } // namespace
 
@@ -115,10 +46,23 @@ private slots:
     void unsoundFileRefusesTheFolder_data();
     void unsoundFileRefusesTheFolder();
     void rowsOutsideTheSliceAreRefused();
+    void shortWriteNeverReplacesAGoodFile_data();
+    void shortWriteNeverReplacesAGoodFile();
+    void valueOfTheWrongKindRefusesTheFolder_data();
+    void valueOfTheWrongKindRefusesTheFolder();
+    void senderRefusesValueOfTheWrongKind();
+    void specialFileIsRefusedUnread_data();
+    void specialFileIsRefusedUnread();
+    void mainBranchFileReplacesOnlyWhatItMay_data();
+    void mainBranchFileReplacesOnlyWhatItMay();
     void clearAppendedFolders();
 
 private:
     void openSecond();
+    // Sends 00105's folder for the closing date into the incoming root and
+    // returns the path of one of its files.
+    QString sent(const QString &table);
+    QHash<QString, QList<QVariantList>> receiverRows();
     TestDatabase *m_a = nullptr;
     DbConnection m_b;
     QTemporaryDir m_dir;
@@ -144,6 +88,22 @@ void tst_dataexchange::cleanup()
     delete m_a;
     m_a = nullptr;
     setIncomingRoot(QString());
+}
+
+QString tst_dataexchange::sent(const QString &table)
+{
+    seedEveryTable(appState().db, {"00105"}, closing, 0);
+    if (!createOfficeFiles(appState().db, "00105", "00105", closing, m_in).ok)
+        qFatal("the data files could not be written");
+    return QDir(QDir(m_in).filePath(folderName("00105", closing))).filePath(fileName(table, closing));
+}
+
+QHash<QString, QList<QVariantList>> tst_dataexchange::receiverRows()
+{
+    QHash<QString, QList<QVariantList>> out;
+    for (const QString &t : catalogued(m_b))
+        out[t] = rowsOf(m_b, t);
+    return out;
 }
 
 void tst_dataexchange::openSecond()
@@ -243,7 +203,8 @@ void tst_dataexchange::roundTripBetweenTwoDatabases()
     const auto rows = rowsOf(m_b, "TBL_LOAN_SECURITIES", sliceWhereText("00105", closing));
     QCOMPARE(rows.size(), 2);
     QCOMPARE(rows[1][2].typeId(), QMetaType::LongLong);
-    QCOMPARE(rows[1][2].toLongLong(), 123456789012345LL + 2);
+    QCOMPARE(rows[1][2].toLongLong(), (qint64(1) << 53) + 3);   // above what a double holds exactly
+    QCOMPARE(rows[0][2].toLongLong(), -1999999999999LL - 1);
     const auto adj = rowsOf(m_b, "TBL_ADJ_ENTRIES", sliceWhereText("00105", closing));
     QVERIFY(adj[1][1].toString().startsWith(tricky));
 }
@@ -353,6 +314,7 @@ void tst_dataexchange::unsoundFileRefusesTheFolder_data()
     QTest::newRow("empty") << "empty" << "not an Orvalen data file";
     QTest::newRow("another table") << "swap" << "carries the table TBL_ADJ_ENTRIES";
     QTest::newRow("newer version") << "version" << "newer version";
+    QTest::newRow("line ends changed in a copy") << "crlf" << "its line ends were changed when it was copied";
 }
 
 void tst_dataexchange::unsoundFileRefusesTheFolder()
@@ -388,6 +350,8 @@ void tst_dataexchange::unsoundFileRefusesTheFolder()
         QFile other(QDir(folder).filePath(fileName("TBL_ADJ_ENTRIES", closing)));
         QVERIFY(other.open(QIODevice::ReadOnly));
         bytes = other.readAll();
+    } else if (damage == "crlf") {
+        bytes.replace("\n", "\r\n");
     } else if (damage == "version") {
         DataFile f;
         QString error;
@@ -433,19 +397,266 @@ void tst_dataexchange::rowsOutsideTheSliceAreRefused()
     QCOMPARE(log.count(), 1);
 }
 
+void tst_dataexchange::shortWriteNeverReplacesAGoodFile_data()
+{
+    QTest::addColumn<int>("spare");   // bytes the disk takes after the first file; -1: none at all
+    QTest::newRow("full from the start") << -1;
+    QTest::newRow("full within the second file") << 200;
+}
+
+void tst_dataexchange::shortWriteNeverReplacesAGoodFile()
+{
+    QFETCH(int, spare);
+    const QString first = sent("TBL_CLOSING_ENTRIES");
+    const QString second = QDir(QFileInfo(first).path()).filePath(fileName("TBL_ADJ_ENTRIES", closing));
+    auto bytesOf = [](const QString &file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray firstBefore = bytesOf(first), secondBefore = bytesOf(second);
+    m_a->exec("UPDATE TBL_CLOSING_ENTRIES SET CR_ACCOUNT_FIGURE = CR_ACCOUNT_FIGURE + 1");
+    m_a->exec("UPDATE TBL_ADJ_ENTRIES SET CR_BALANCE_AMOUNT = 7");
+
+    MessageLog log;
+    FileWrite::setWriteBudgetForTests(spare < 0 ? 0 : firstBefore.size() + spare);
+    const CreateResult r = createOfficeFiles(appState().db, "00105", "00105", closing, m_in);
+    FileWrite::setWriteBudgetForTests(-1);
+    QVERIFY(!r.ok);
+    QCOMPARE(log.count(), 1);
+    QVERIFY2(log.last().contains("could not be written: the disk is full"), qPrintable(log.last()));
+    // Only a file read back whole counts as written; the one cut short never
+    // took the place of the earlier good file, and left nothing behind.
+    if (spare < 0) {
+        QVERIFY(r.tables.isEmpty());
+        QCOMPARE(bytesOf(first), firstBefore);
+    } else {
+        QCOMPARE(r.tables.size(), 1);
+        QVERIFY(r.tables[0].written);
+        QVERIFY(bytesOf(first) != firstBefore);
+        DataFile f;
+        QString error;
+        QVERIFY2(DataFile::load(first, &f, &error), qPrintable(error));
+    }
+    QVERIFY(log.last().contains(spare < 0 ? first : second));
+    QCOMPARE(bytesOf(second), secondBefore);
+    QCOMPARE(QDir(QFileInfo(first).path()).entryList({"*.part"}, QDir::Files), QStringList());
+}
+
+void tst_dataexchange::valueOfTheWrongKindRefusesTheFolder_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("reason");
+    const QString amount = "where a whole number (amounts in paise) belongs";
+    QTest::newRow("fraction of a paisa") << "TBL_CLOSING_ENTRIES" << "CR_ACCOUNT_FIGURE" << QVariant(1900186.5)
+                                         << "holds 1900186.5 in the column CR_ACCOUNT_FIGURE, " + amount;
+    QTest::newRow("text for an amount") << "TBL_LOAN_SECURITIES" << "CR_LDUE_EMPLOYEE" << QVariant("12abc")
+                                        << "holds \"12abc\" in the column CR_LDUE_EMPLOYEE, " + amount;
+    QTest::newRow("binary for an amount") << "TBL_TRA" << "amount" << QVariant(QByteArray("\x01\x02", 2))
+                                          << "holds binary data in the column amount, " + amount;
+    QTest::newRow("empty entry time") << "TBL_CLOSING_ENTRIES" << "DT_ENTRY_DATE" << QVariant(QString(""))
+                                      << "holds \"\" in the column DT_ENTRY_DATE, where a date and time";
+    QTest::newRow("closing date not ISO") << "TBL_MATURITY" << "DT_CLOSING_DATE" << QVariant("31/12/2014")
+                                          << "in the column DT_CLOSING_DATE, where a date (YYYY-MM-DD) belongs";
+    QTest::newRow("no office") << "TBL_ADJ_ENTRIES" << "STR_BRANCH_CODE" << QVariant()
+                               << "holds no value in the column STR_BRANCH_CODE, which must have one";
+    QTest::newRow("null in an amount that must have one") << "TBL_MATURITY" << "CR_LUPTO3_MON" << QVariant()
+                                                          << "holds no value in the column CR_LUPTO3_MON";
+    QTest::newRow("a column named twice") << "TBL_CLOSING_ENTRIES" << "STR_USER_NAME" << QVariant("CR_ACCOUNT_FIGURE")
+                                          << "its column CR_ACCOUNT_FIGURE appears twice";
+}
+
+void tst_dataexchange::valueOfTheWrongKindRefusesTheFolder()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, column);
+    QFETCH(QVariant, value);
+    QFETCH(QString, reason);
+    const QString path = sent(table);
+    seedEveryTable(m_b, {"00105"}, closing, 42);
+    const auto before = receiverRows();
+
+    // Edited by hand, its checksum made anew: only the values tell.
+    DataFile f;
+    QString error;
+    QVERIFY(DataFile::load(path, &f, &error));
+    const int at = int(f.columns.indexOf(column));
+    QVERIFY(at >= 0);
+    if (QTest::currentDataTag() == QByteArray("a column named twice"))
+        f.columns[at] = value.toString();
+    else
+        f.rows[1][at] = value;
+    QVERIFY(f.save(path, &error));
+
+    MessageLog log;
+    QCOMPARE(int(appendOffice(m_b, "00105", "00105", closing).status), int(AppendStatus::Refused));
+    QCOMPARE(log.count(), 1);
+    QVERIFY2(log.last().contains(reason), qPrintable(log.last()));
+    QVERIFY(log.last().contains(QFileInfo(path).fileName()));
+    if (!reason.contains("appears twice"))
+        QVERIFY2(log.last().contains("line 10 holds"), qPrintable(log.last()));
+    QVERIFY(log.last().contains("Nothing was appended"));
+    QCOMPARE(receiverRows(), before);
+}
+
+void tst_dataexchange::senderRefusesValueOfTheWrongKind()
+{
+    const QString path = sent("TBL_CLOSING_ENTRIES");
+    const QByteArray good = [&] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    m_a->exec("UPDATE TBL_CLOSING_ENTRIES SET CR_ACCOUNT_FIGURE = 12.5 WHERE rowid = (SELECT max(rowid) FROM TBL_CLOSING_ENTRIES)");
+    MessageLog log;
+    const CreateResult r = createOfficeFiles(appState().db, "00105", "00105", closing, m_in);
+    QVERIFY(!r.ok);
+    QVERIFY(r.tables.isEmpty());
+    QCOMPARE(log.count(), 1);
+    QVERIFY2(log.last().contains("in the table TBL_CLOSING_ENTRIES, row 2 holds 12.5 in the column CR_ACCOUNT_FIGURE"),
+             qPrintable(log.last()));
+    QVERIFY(log.last().contains("office 00105"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), good);
+}
+
+void tst_dataexchange::specialFileIsRefusedUnread_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("link to an endless device") << "zero" << "it is not a regular file";
+    QTest::newRow("named pipe") << "fifo" << "it is not a regular file";
+    QTest::newRow("folder") << "folder" << "it is not a regular file";
+    QTest::newRow("file far beyond an office's size") << "huge" << "it is larger than 256 MB";
+}
+
+void tst_dataexchange::specialFileIsRefusedUnread()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    const QString path = sent("TBL_MATURITY");
+    seedEveryTable(m_b, {"00105"}, closing, 42);
+    const auto before = receiverRows();
+    QVERIFY(QFile::remove(path));
+    if (kind == "zero") {
+        QVERIFY(QFile::link("/dev/zero", path));
+    } else if (kind == "fifo") {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (kind == "folder") {
+        // Found as a file only by its name's case: a folder of that name is no file.
+        QVERIFY(QDir().mkdir(path));
+    } else {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(f.resize(DataFileReader::MaxFileSize + 1));   // sparse: takes no room
+    }
+    MessageLog log;
+    const AppendStatus status = appendOffice(m_b, "00105", "00105", closing).status;
+    if (kind == "folder") {
+        // Not taken for the table's file: the table keeps its rows, the rest is appended.
+        QCOMPARE(int(status), int(AppendStatus::Appended));
+        QCOMPARE(rowsOf(m_b, "TBL_MATURITY"), before["TBL_MATURITY"]);
+        return;
+    }
+    QCOMPARE(int(status), int(AppendStatus::Refused));
+    QVERIFY2(log.last().contains(reason), qPrintable(log.last()));
+    QVERIFY(log.last().contains("TBL_MATURITY_31_12_2014.txt"));
+    QCOMPARE(receiverRows(), before);
+}
+
+void tst_dataexchange::mainBranchFileReplacesOnlyWhatItMay_data()
+{
+    QTest::addColumn<QString>("here");       // what the receiver holds of 00107
+    QTest::addColumn<bool>("appended");
+    QTest::newRow("kept under the sender here") << "kept" << true;
+    QTest::newRow("none of its rows here") << "none" << true;
+    QTest::newRow("the very same figures here") << "same" << true;
+    QTest::newRow("other figures, not kept under the sender") << "other" << false;
+}
+
+void tst_dataexchange::mainBranchFileReplacesOnlyWhatItMay()
+{
+    QFETCH(QString, here);
+    QFETCH(bool, appended);
+    // The sender still keeps 00107 and holds an old copy of its figures.
+    DbConnection &a = appState().db;
+    m_a->exec("INSERT INTO TBL_MAIN_BRANCH VALUES ('00105', '00107')");
+    seedEveryTable(a, {"00105"}, closing, 0);
+    seedEveryTable(a, {"00107"}, closing, 1, 3);
+    QVERIFY(createOfficeFiles(a, "00105", "00105", closing, m_in).ok);
+
+    // The receiver keeps 00108 under 00105, which the file does not carry.
+    m_b.execute("INSERT INTO TBL_MAIN_BRANCH VALUES ('00105', '00108')");
+    seedEveryTable(m_b, {"00108"}, closing, 8);
+    if (here == "kept") {
+        m_b.execute("INSERT INTO TBL_MAIN_BRANCH VALUES ('00105', '00107')");
+        seedEveryTable(m_b, {"00107"}, closing, 7, 30);
+    } else if (here == "same") {
+        seedEveryTable(m_b, {"00107"}, closing, 1, 3);
+        m_b.execute("UPDATE TBL_CLOSING_ENTRIES SET STR_USER_NAME = 'keyed again', DT_ENTRY_DATE = '2015-02-01 09:00:00'");
+    } else if (here == "other") {
+        // 00107's own later folder, appended first: 30 accounts.
+        seedEveryTable(m_b, {"00107"}, closing, 7, 30);
+    }
+    const auto before = receiverRows();
+    const QString ledger = "TBL_CLOSING_ENTRIES";
+    const auto kept08 = rowsOf(m_b, ledger, sliceWhereText("00108", closing));
+    const auto maturity07 = rowsOf(m_b, "TBL_MATURITY", sliceWhereText("00107", closing));
+
+    MessageLog log;
+    for (int pass = 0; pass < 2; ++pass)   // a repeated append goes through as the first did
+        QCOMPARE(appendOffice(m_b, "00105", "00105", closing).status == AppendStatus::Appended, appended);
+    QCOMPARE(kept08.size(), 2);
+    QCOMPARE(rowsOf(m_b, ledger, sliceWhereText("00108", closing)), kept08);
+    if (appended) {
+        QCOMPARE(log.count(), 0);
+        for (const QString office : {"00105", "00107"})
+            QCOMPARE(rowsOf(m_b, ledger, sliceWhereText(office, closing)), rowsOf(a, ledger, sliceWhereText(office, closing)));
+        // Only the closing entries travel with the main branch.
+        QCOMPARE(rowsOf(m_b, "TBL_MATURITY", sliceWhereText("00107", closing)), maturity07);
+        return;
+    }
+    QCOMPARE(log.count(), 2);
+    QVERIFY2(log.last().contains("it carries the closing entries of office 00107, which this database does not keep "
+                                 "under office 00105 and holds other figures for on 31/12/2014. Key 00107 under 00105 "
+                                 "in Branches, or delete the data of 00107 for 31/12/2014 first"),
+             qPrintable(log.last()));
+    QVERIFY(log.last().contains("Nothing was appended"));
+    QCOMPARE(rowsOf(m_b, ledger, sliceWhereText("00107", closing)).size(), 30);
+    QCOMPARE(receiverRows(), before);
+}
+
 void tst_dataexchange::clearAppendedFolders()
 {
     DbConnection &a = appState().db;
-    seedEveryTable(a, {"00105", "00106"}, closing, 0);
+    seedEveryTable(a, {"00105", "00106", "00108"}, closing, 0);
     QVERIFY(createOfficeFiles(a, "00105", "00105", closing, m_in).ok);
     QVERIFY(createOfficeFiles(a, "00106", "00106", closing, m_in).ok);
-    QDir().mkpath(QDir(m_in).filePath("Data_file_00107_31_12_2014"));
-    QVERIFY(appendOffice(m_b, "00105", "", closing).status == AppendStatus::Appended);
-    QVERIFY(appendOffice(m_b, "00106", "", closing).status == AppendStatus::Appended);
-    // 00106's folder was refused in this run: it stays, and is named.
-    const QStringList missing = DataExchange::clearAppendedFolders(m_b, {"Data_file_00106_31_12_2014"}, m_in);
-    QCOMPARE(missing, (QStringList{"00106_31_12_2014", "00107_31_12_2014"}));
-    QCOMPARE(receivedFolders(m_in), (QStringList{"Data_file_00106_31_12_2014", "Data_file_00107_31_12_2014"}));
+    // 00108's folder lies elsewhere; the root holds a link to it.
+    const QString elsewhere = m_dir.filePath("elsewhere");
+    QVERIFY(createOfficeFiles(a, "00108", "00108", closing, elsewhere).ok);
+    const QString linked = QDir(elsewhere).filePath(folderName("00108", closing));
+    QVERIFY(QFile::link(linked, QDir(m_in).filePath(folderName("00108", closing))));
+    // A copy made by hand, and an empty folder.
+    QVERIFY(QDir().mkpath(QDir(m_in).filePath("Data_file_00105_31_12_2014 - Copy")));
+    QVERIFY(QDir().mkpath(QDir(m_in).filePath("Data_file_00107_31_12_2014")));
+    QCOMPARE(int(appendOffice(m_b, "00107", "", closing).status), int(AppendStatus::Empty));
+
+    QStringList appended;
+    for (const QString office : {"00105", "00106", "00108"}) {
+        const AppendResult r = appendOffice(m_b, office, "", closing);
+        QCOMPARE(int(r.status), int(AppendStatus::Appended));
+        if (office != QStringLiteral("00106"))   // as if refused in this run
+            appended << QFileInfo(r.folder).fileName();
+    }
+    QStringList missing;
+    QVERIFY(DataExchange::clearAppendedFolders(appended, &missing, nullptr, m_in));
+    QCOMPARE(missing, (QStringList{"00105_31_12_2014 - Copy", "00106_31_12_2014", "00107_31_12_2014"}));
+    QCOMPARE(receivedFolders(m_in), (QStringList{"Data_file_00105_31_12_2014 - Copy", "Data_file_00106_31_12_2014",
+                                                 "Data_file_00107_31_12_2014"}));
+    // The link went, never what it points to.
+    QCOMPARE(QDir(linked).entryList(QDir::Files).size(), 14);
 }
 
 QTEST_MAIN(tst_dataexchange)

@@ -4,6 +4,7 @@
 #include "core/programfolder.h"
 #include "core/windowregistry.h"
 #include "datafiles/dataexchange.h"
+#include "datafiles/filewrite.h"
 #include "datafiles/datafiles.h"
 #include "testsupport.h"
 
@@ -43,6 +44,7 @@ private slots:
     void init();
     void cleanup();
     void createBranchWise();
+    void createOnAFullDisk();
     void codesRefusedByMode();
     void createPoroWise();
     void poroWithoutOfficesIsSilent();
@@ -168,6 +170,33 @@ void tst_datafilewindows::createBranchWise()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(log.last(), QStringLiteral("Provide branch code"));
     QVERIFY(hasFocus("txtBRCode"));
+}
+
+void tst_datafilewindows::createOnAFullDisk()
+{
+    seedSlice(*m_db, "00105", closing);
+    // The disk takes the ledger's file, then fills up within the next one.
+    QTemporaryDir probe;
+    QVERIFY(createOfficeFiles(appState().db, "00105", "00105", closing, probe.path()).ok);
+    const qint64 ledger = QFileInfo(probe.filePath("Data_file_00105_31_12_2014/TBL_CLOSING_ENTRIES_31_12_2014.txt")).size();
+    MessageLog log;
+    QVERIFY(open("frmData_File"));
+    enter("00105");
+    enter("31/12/2014");
+    FileWrite::setWriteBudgetForTests(ledger + 10);
+    QTest::keyClick(button("cmdDatafile"), Qt::Key_Return);
+    FileWrite::setWriteBudgetForTests(-1);
+
+    QCOMPARE(log.count(), 1);
+    QVERIFY2(log.last().contains("TBL_MATURITY_31_12_2014.txt could not be written: the disk is full"), qPrintable(log.last()));
+    // "Yes" only for the file read back whole; the run stopped at the one cut short.
+    QCOMPARE(grid()->rowCount(), 9);
+    QCOMPARE(grid()->item(0, 2)->text(), QStringLiteral("Yes"));
+    for (int r = 1; r < grid()->rowCount(); ++r)
+        QCOMPARE(grid()->item(r, 2)->text(), QStringLiteral("No"));
+    QCOMPARE(m_db->count("Backup_Summary", "backup_status = 'Yes'"), 1);
+    const QDir folder(ProgramFolder::file("OVL_Data_File/Data_file_00105_31_12_2014"));
+    QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden), QStringList{"TBL_CLOSING_ENTRIES_31_12_2014.txt"});
 }
 
 void tst_datafilewindows::codesRefusedByMode()
@@ -296,13 +325,22 @@ void tst_datafilewindows::appendAll()
     QCOMPARE(m_db->count("TBL_MATURITY"), 2);
     QCOMPARE(receivedFolders(), QStringList{"Data_file_00105_31_12_2013"});
 
-    // Once that date is in the database, its folder goes too.
+    // A folder the run did not append stays, even once its office holds
+    // figures of its date: only what a run appended is cleared away.
     m_db->exec("INSERT INTO TBL_CLOSING_ENTRIES VALUES ('A0101', '00105', '2013-12-31', 1, 'x', '')");
     log.clear();
     choose("optall");
     QTest::keyClick(box("TxtClosingDate"), Qt::Key_Return);
     QTest::keyClick(button("cmdextract"), Qt::Key_Return);
-    QCOMPARE(log.texts(), (QStringList{"Append Complete of 0", "All folder append successfully"}));
+    QCOMPARE(log.texts(), (QStringList{"Append Complete of 0", "Br/PO/RO code : 00105_31_12_2013 not append in database"}));
+    QCOMPARE(receivedFolders(), QStringList{"Data_file_00105_31_12_2013"});
+    // Appended for its own date, it goes.
+    log.clear();
+    choose("optall");
+    box("TxtClosingDate")->clear();
+    enter("31/12/2013");
+    QTest::keyClick(button("cmdextract"), Qt::Key_Return);
+    QCOMPARE(log.texts(), (QStringList{"Append Complete of 1", "All folder append successfully"}));
     QVERIFY(receivedFolders().isEmpty());
 }
 

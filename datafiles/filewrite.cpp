@@ -1,0 +1,132 @@
+#include "filewrite.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace FileWrite {
+
+namespace {
+
+qint64 &budget()
+{
+    static qint64 bytes = -1;
+    return bytes;
+}
+
+QString reason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+} // namespace
+
+void setWriteBudgetForTests(qint64 bytes)
+{
+    budget() = bytes;
+}
+
+bool writeAll(int fd, const char *data, qint64 size, QString *error)
+{
+    while (size > 0) {
+        qint64 chunk = size;
+        if (budget() >= 0)
+            chunk = qMin(chunk, budget());
+        const ssize_t n = chunk > 0 ? ::write(fd, data, size_t(chunk)) : 0;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (error)
+                *error = n < 0 ? reason(errno) : QStringLiteral("the disk is full (the file could not be written whole)");
+            return false;
+        }
+        if (budget() >= 0)
+            budget() -= n;
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+bool sync(int fd, QString *error)
+{
+    if (::fdatasync(fd) == 0)
+        return true;
+    if (error)
+        *error = reason(errno);
+    return false;
+}
+
+bool syncFolder(const QString &folder, QString *error)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        if (error)
+            *error = reason(errno);
+        return false;
+    }
+    const bool ok = ::fsync(fd) == 0;
+    if (!ok && error)
+        *error = reason(errno);
+    ::close(fd);
+    return ok;
+}
+
+bool replace(const QString &from, const QString &to, QString *error)
+{
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+        return true;
+    if (error)
+        *error = reason(errno);
+    return false;
+}
+
+bool copy(const QString &from, const QString &to, QString *error)
+{
+    const auto fail = [&](const QString &file, const QString &why) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(file), why);
+        return false;
+    };
+    const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return fail(from, reason(errno));
+    const int out = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (out < 0) {
+        const int e = errno;
+        ::close(in);
+        return fail(to, reason(e));
+    }
+    QByteArray chunk(1 << 20, Qt::Uninitialized);
+    QString why;
+    bool ok = true;
+    while (ok) {
+        const ssize_t n = ::read(in, chunk.data(), size_t(chunk.size()));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ok = fail(from, reason(errno));
+            break;
+        }
+        if (n == 0)
+            break;
+        if (!writeAll(out, chunk.constData(), n, &why))
+            ok = fail(to, why);
+    }
+    if (ok && !sync(out, &why))
+        ok = fail(to, why);
+    ::close(in);
+    if (::close(out) != 0 && ok)
+        ok = fail(to, reason(errno));
+    if (!ok)
+        QFile::remove(to);
+    return ok;
+}
+
+} // namespace FileWrite

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "core/dates.h"
+#include "core/dbconnection.h"
+#include "datafiles/dataexchange.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTest>
+
+// Rows in every exchanged table, and ways to compare them exactly.
+namespace ExchangeFixture {
+
+// Text that must travel exactly: quotes, a line break, a tab, a backslash,
+// a carriage return and letters beyond ASCII.
+inline const QString tricky = QStringLiteral("O'Brien \"Ltd\"\nline two\ttab \\ back\r ক্যাশ €");
+
+inline QStringList catalogued(DbConnection &db)
+{
+    QList<DataExchange::CatalogueRow> rows;
+    DataExchange::readCatalogue(db, &rows);
+    QStringList out;
+    for (const auto &r : rows)
+        out << r.table;
+    return out;
+}
+
+// rows rows per office in every catalogued table, each value of its
+// column's kind: awkward text, nulls where a column allows them, amounts
+// above 2^53 paise and negative ones.
+inline void seedEveryTable(DbConnection &db, const QStringList &offices, const QDate &date, int salt, int rows = 2)
+{
+    Transaction tx(db);
+    for (const QString &table : catalogued(db)) {
+        QSqlQuery info(db.handle());
+        QVERIFY(info.exec(QStringLiteral("PRAGMA table_info(%1)").arg(DataExchange::quotedTable(table))));
+        QStringList names, types;
+        QList<bool> notNull;
+        while (info.next()) {
+            names << info.value(1).toString();
+            types << info.value(2).toString();
+            notNull << info.value(3).toBool();
+        }
+        QSqlQuery insert(db.handle());
+        QVERIFY(insert.prepare(QStringLiteral("INSERT INTO %1 VALUES (%2)")
+                                   .arg(DataExchange::quotedTable(table), QStringList(names.size(), QStringLiteral("?")).join(u','))));
+        for (const QString &office : offices) {
+            for (int r = 0; r < rows; ++r) {
+                for (int c = 0; c < names.size(); ++c) {
+                    const QString n = names[c].toUpper();
+                    const ValueKind kind = DataExchange::columnKind(table, names[c], types[c]);
+                    QVariant v;
+                    if (n == "STR_BRANCH_CODE")
+                        v = office;
+                    else if (n == "DT_CLOSING_DATE")
+                        v = Dates::toIso(date);
+                    else if (kind == ValueKind::Date)
+                        v = Dates::toIso(QDate(2014, 11, 1 + salt % 28).addDays(r % 40));
+                    else if (kind == ValueKind::DateTime)
+                        v = Dates::toIsoTimestamp(QDateTime(date.addDays(3), QTime(10, r % 60, salt % 60)));
+                    else if (kind == ValueKind::Integer)
+                        v = QVariant::fromValue<qint64>(r % 2 ? -1999999999999LL - salt - r
+                                                              : (qint64(1) << 53) + 1 + c + salt + r);
+                    else if (r % 2 == 1 && !notNull[c] && c % 2)
+                        v = QVariant();
+                    else
+                        v = QStringLiteral("%1 %2 %3 %4").arg(tricky).arg(c).arg(salt).arg(r);
+                    insert.bindValue(c, v);
+                }
+                QVERIFY2(insert.exec(), qPrintable(table + insert.lastError().text()));
+            }
+        }
+    }
+    QVERIFY(tx.commit());
+}
+
+// Every row of a table, in a stable order, with the values' stored kinds.
+inline QList<QVariantList> rowsOf(DbConnection &db, const QString &table, const QString &where = QString())
+{
+    QSqlQuery q(db.handle());
+    QList<QVariantList> out;
+    const int columns = db.handle().record(table).count();
+    QStringList order;
+    for (int c = 1; c <= columns; ++c)
+        order << QString::number(c);
+    if (columns == 0
+        || !q.exec(QStringLiteral("SELECT * FROM %1 %2 ORDER BY %3").arg(DataExchange::quotedTable(table), where, order.join(','))))
+        qFatal("rowsOf %s: %s", qPrintable(table), qPrintable(q.lastError().text()));
+    while (q.next()) {
+        QVariantList row;
+        for (int c = 0; c < q.record().count(); ++c)
+            row << q.value(c);
+        out << row;
+    }
+    return out;
+}
+
+inline QString sliceWhereText(const QString &office, const QDate &date)
+{
+    return QStringLiteral("WHERE STR_BRANCH_CODE = '%1' AND DT_CLOSING_DATE = '%2'").arg(office, Dates::toIso(date));
+}
+
+// One office's rows for a date in every catalogued table, values and kinds.
+inline QByteArray officeDigest(DbConnection &db, const QString &office, const QDate &date)
+{
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    for (const QString &table : catalogued(db)) {
+        h.addData(table.toUtf8());
+        for (const QVariantList &row : rowsOf(db, table, sliceWhereText(office, date)))
+            for (const QVariant &v : row)
+                h.addData(QByteArray::number(v.isNull() ? -1 : v.typeId()) + ':' + v.toString().toUtf8() + '\x1f');
+    }
+    return h.result();
+}
+
+} // namespace ExchangeFixture
