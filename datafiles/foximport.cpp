@@ -7,7 +7,6 @@
 
 #include <QDateTime>
 #include <QRegularExpression>
-#include <QSet>
 
 namespace FoxImport {
 
@@ -69,15 +68,6 @@ bool run()
         Money figure;
     };
     QList<Row> rows;
-    QStringList offices;
-    QSet<QString> seen;
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-        const QString branch = rs.field(branchField).toString();
-        if (!seen.contains(branch.toCaseFolded())) {
-            seen.insert(branch.toCaseFolded());
-            offices << branch;
-        }
-    }
     for (int column = 1; column < rs.fieldCount(); ++column) {
         for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
             const QString branch = rs.field(branchField).toString();
@@ -99,18 +89,18 @@ bool run()
     const QString user = QStringLiteral("Admin");
     Transaction tx(db);
     bool ok = tx.isActive();
-    // The import stands in for these offices' ledger of that date: what an
-    // earlier run (or anyone) stored there goes first.
-    for (int i = 0; ok && i < offices.size(); ++i)
-        ok = db.execute(QStringLiteral("DELETE FROM TBL_CLOSING_ENTRIES WHERE STR_BRANCH_CODE = ? "
-                                       "AND DT_CLOSING_DATE = ?"),
-                        {offices.at(i), day});
+    // Each figure the old table carries takes the place of that office's
+    // figure of the account on that date; figures keyed for accounts it has
+    // no figure for stay.
     for (int i = 0; ok && i < rows.size(); ++i) {
         const Row &r = rows.at(i);
-        ok = db.execute(QStringLiteral("INSERT INTO TBL_CLOSING_ENTRIES (STR_ACCOUNT_CODE, STR_BRANCH_CODE, "
-                                       "DT_CLOSING_DATE, CR_ACCOUNT_FIGURE, STR_USER_NAME, DT_ENTRY_DATE) "
-                                       "VALUES (?, ?, ?, ?, ?, ?)"),
-                        {r.account, r.branch, day, QVariant::fromValue(r.figure), user, entered});
+        ok = db.execute(QStringLiteral("DELETE FROM TBL_CLOSING_ENTRIES WHERE STR_BRANCH_CODE = ? "
+                                       "AND DT_CLOSING_DATE = ? AND STR_ACCOUNT_CODE = ?"),
+                        {r.branch, day, r.account})
+            && db.execute(QStringLiteral("INSERT INTO TBL_CLOSING_ENTRIES (STR_ACCOUNT_CODE, STR_BRANCH_CODE, "
+                                         "DT_CLOSING_DATE, CR_ACCOUNT_FIGURE, STR_USER_NAME, DT_ENTRY_DATE) "
+                                         "VALUES (?, ?, ?, ?, ?, ?)"),
+                          {r.account, r.branch, day, QVariant::fromValue(r.figure), user, entered});
     }
     if (!ok || !tx.commit()) {
         const QSqlError error = db.lastError();

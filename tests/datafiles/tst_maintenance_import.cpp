@@ -47,10 +47,13 @@ void tst_maintenance_import::init()
     m_db = new TestDatabase;
     QVERIFY(m_db->isOpen());
     m_log = new MessageLog;
-    // What the ledger held before: a row of an office the import replaces, a
-    // row of that office on another date and one of an office it does not carry.
+    // What the ledger held before: a figure of an account the old table has
+    // no column for, one it replaces, a figure a zero cell leaves alone, a row
+    // of that office on another date and one of an office it does not carry.
     m_db->exec("INSERT INTO TBL_CLOSING_ENTRIES VALUES "
                "('A0999', '00105', '2007-06-30', 4200, 'Karim', '2007-07-01 09:00:00'), "
+               "('A0101', '00105', '2007-06-30', 9900, 'Karim', '2007-07-01 09:00:00'), "
+               "('A0101', '00106', '2007-06-30', 3300, 'Karim', '2007-07-01 09:00:00'), "
                "('A0101', '00105', '2008-06-30', 100, 'Karim', '2008-07-01 09:00:00'), "
                "('A0101', '00999', '2007-06-30', 700, 'Karim', '2007-07-01 09:00:00')");
 }
@@ -80,9 +83,11 @@ void tst_maintenance_import::importsNonZeroCellsOnce()
                "('00107', NULL, ' 0 ', 0, NULL)");
     const QStringList expected{
         "A0101/00105/2007-06-30/150000/Admin/2007-06-30 00:00:00",
+        "A0999/00105/2007-06-30/4200/Karim/2007-07-01 09:00:00",
         "L0101/00105/2007-06-30/-25050/Admin/2007-06-30 00:00:00",
         "ZZ999/00105/2007-06-30/10/Admin/2007-06-30 00:00:00",
         "A0101/00105/2008-06-30/100/Karim/2008-07-01 09:00:00",
+        "A0101/00106/2007-06-30/3300/Karim/2007-07-01 09:00:00",
         "E0101/00106/2007-06-30/7500/Admin/2007-06-30 00:00:00",
         "A0101/00999/2007-06-30/700/Karim/2007-07-01 09:00:00",
     };
