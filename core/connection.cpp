@@ -1,6 +1,7 @@
 #include "connection.h"
 
 #include "appstate.h"
+#include "databasefile.h"
 #include "datasource.h"
 #include "messages.h"
 #include "schema.h"
@@ -8,12 +9,51 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cstdio>
+
 namespace {
 DataSourceResolver &resolver()
 {
     static DataSourceResolver r;
     return r;
 }
+
+// Files a restore that did not finish may have left beside a missing
+// database are offered in its place, never an empty database.
+enum class Leftovers { None, PutInPlace, Kept };
+
+Leftovers offerLeftovers(const QString &database)
+{
+    const QString shown = QDir::toNativeSeparators(database);
+    const QList<QPair<QString, QString>> candidates{
+        {DatabaseFile::previousFile(database), QStringLiteral("the database as it was before a restore")},
+        {DatabaseFile::incomingFile(database), QStringLiteral("the copy a restore was putting in its place")}};
+    bool found = false;
+    for (const auto &[file, what] : candidates) {
+        if (!QFileInfo::exists(file))
+            continue;
+        found = true;
+        if (!DatabaseFile::whyNotADatabase(file).isEmpty())
+            continue;
+        if (!Messages::confirm(QStringLiteral("The database file\n%1\ndoes not exist, but a restore that did not finish "
+                                              "left %2:\n%3\n\nPut it in place as the database?")
+                                   .arg(shown, what, QDir::toNativeSeparators(file))))
+            continue;
+        if (std::rename(QFile::encodeName(file).constData(), QFile::encodeName(database).constData()) != 0) {
+            Messages::critical(QStringLiteral("The file\n%1\ncannot be put in place of the database.")
+                                   .arg(QDir::toNativeSeparators(file)));
+            return Leftovers::Kept;
+        }
+        return Leftovers::PutInPlace;
+    }
+    if (!found)
+        return Leftovers::None;
+    Messages::critical(QStringLiteral("The database file\n%1\ndoes not exist. The files a restore left beside it are "
+                                      "kept as they are, and no new database has been created.")
+                           .arg(shown));
+    return Leftovers::Kept;
+}
+
 } // namespace
 
 void setDataSourceResolver(DataSourceResolver r)
@@ -39,7 +79,17 @@ bool OpenConnectionTo(const QString &databaseFile)
     db.close();
     const QString shown = QDir::toNativeSeparators(databaseFile);
     const QFileInfo info(databaseFile);
-    if (!info.exists()) {
+    // One copy of the program per database, for the whole run: taken before
+    // anything is asked or opened.
+    QString whyNot;
+    if (info.dir().exists() && !DatabaseFile::lock(databaseFile, &whyNot)) {
+        Messages::critical(whyNot);
+        return false;
+    }
+    const Leftovers leftovers = info.exists() ? Leftovers::None : offerLeftovers(databaseFile);
+    if (leftovers == Leftovers::Kept)
+        return false;
+    if (!info.exists() && leftovers == Leftovers::None) {
         // A moved folder or a missing share must never turn silently into an
         // empty database.
         if (!Messages::confirm(QStringLiteral("The database file\n%1\ndoes not exist.\n\n"
@@ -50,7 +100,11 @@ bool OpenConnectionTo(const QString &databaseFile)
                                    .arg(QDir::toNativeSeparators(info.absolutePath())));
             return false;
         }
-    } else if (!info.isFile() || !info.isReadable()) {
+        if (!DatabaseFile::lock(databaseFile, &whyNot)) {
+            Messages::critical(whyNot);
+            return false;
+        }
+    } else if (const QFileInfo now(databaseFile); !now.isFile() || !now.isReadable()) {
         Messages::critical(QStringLiteral("The database file\n%1\ncannot be read.").arg(shown));
         return false;
     }

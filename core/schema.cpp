@@ -63,9 +63,38 @@ QStringList splitStatements(const QString &script)
     return out;
 }
 
+namespace {
+bool migrateTo(DbConnection &db, QStringList files, QString *error);
+}
+
 bool migrate(DbConnection &db, QString *error)
 {
-    const QStringList files = scripts();
+    return migrateTo(db, scripts(), error);
+}
+
+QList<QPair<QString, QStringList>> tablesOf(int version)
+{
+    QList<QPair<QString, QStringList>> out;
+    DbConnection db;
+    if (version < 1 || !db.open(QStringLiteral(":memory:")) || !migrateTo(db, scripts().mid(0, version), nullptr))
+        return out;
+    QSqlQuery tables;
+    if (!db.run(tables, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid")))
+        return out;
+    while (tables.next()) {
+        QStringList columns;
+        QSqlQuery info;
+        db.run(info, QStringLiteral("SELECT name FROM pragma_table_info(?)"), {tables.value(0)});
+        while (info.next())
+            columns << info.value(0).toString();
+        out.append({tables.value(0).toString(), columns});
+    }
+    return out;
+}
+
+namespace {
+bool migrateTo(DbConnection &db, QStringList files, QString *error)
+{
     const int current = version(db);
     if (current < 0) {
         if (error)
@@ -111,5 +140,6 @@ bool migrate(DbConnection &db, QString *error)
     }
     return true;
 }
+} // namespace
 
 } // namespace Schema

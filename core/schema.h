@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -16,6 +18,10 @@ int version(DbConnection &db);
 // transaction. False (with *error) when a script fails or the file is newer
 // than this program.
 bool migrate(DbConnection &db, QString *error = nullptr);
+
+// The tables, with their columns in order, that a database of the given
+// version has: what a file of that version must hold to be whole.
+QList<QPair<QString, QStringList>> tablesOf(int version);
 
 // The statements of one script, split at the ";" that ends a line.
 QStringList splitStatements(const QString &script);

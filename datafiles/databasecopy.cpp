@@ -2,57 +2,63 @@
 
 #include "core/appstate.h"
 #include "core/connection.h"
+#include "core/databasefile.h"
 #include "core/messages.h"
 #include "core/programfolder.h"
 #include "core/schema.h"
+#include "filewrite.h"
 
-#include <QAtomicInt>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QSqlDatabase>
-#include <QSqlError>
 #include <QSqlQuery>
+#include <QtEndian>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace DatabaseCopy {
 
 namespace {
 
-// A copy that either arrives whole or leaves the target as it was.
-bool copyFile(const QString &source, const QString &target, QString *whyNot)
+std::function<void(const char *)> &stepHook()
 {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) {
-        *whyNot = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(source), in.errorString());
-        return false;
-    }
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly)) {
-        *whyNot = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(target), out.errorString());
-        return false;
-    }
-    QByteArray chunk;
-    while (!(chunk = in.read(1 << 20)).isEmpty()) {
-        if (out.write(chunk) != chunk.size())
-            break;
-    }
-    if (in.error() != QFileDevice::NoError) {
-        *whyNot = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(source), in.errorString());
-        out.cancelWriting();
-        out.commit();
-        return false;
-    }
-    if (!out.commit()) {
-        *whyNot = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(target), out.errorString());
-        return false;
-    }
-    return true;
+    static std::function<void(const char *)> hook;
+    return hook;
 }
 
-QAtomicInt probeCounter;
+void step(const char *name)
+{
+    if (stepHook())
+        stepHook()(name);
+}
+
+bool syncFile(const QString &file, QString *why)
+{
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        *why = QStringLiteral("%1 cannot be read back.").arg(QDir::toNativeSeparators(file));
+        return false;
+    }
+    const bool ok = FileWrite::sync(fd, why);
+    ::close(fd);
+    return ok;
+}
+
+// The schema version in a database file's header (user_version, bytes 60-63).
+int copyVersion(const QString &file)
+{
+    QFile f(file);
+    const QByteArray head = f.open(QIODevice::ReadOnly) ? f.read(64) : QByteArray();
+    return head.size() == 64 ? qFromBigEndian<qint32>(head.constData() + 60) : -1;
+}
 
 } // namespace
+
+void setStepHookForTests(std::function<void(const char *step)> hook)
+{
+    stepHook() = std::move(hook);
+}
 
 QString backupFolder()
 {
@@ -72,81 +78,68 @@ QString databaseFileInUse()
 
 bool backup(const QDate &today)
 {
-    const QString source = databaseFileInUse();
-    const QString target = QDir(backupFolder()).filePath(backupFileName(today));
-    appState().db.close();
-    QString whyNot;
-    bool copied = false;
-    if (!QDir().mkpath(backupFolder()))
-        whyNot = QStringLiteral("The folder %1 cannot be created.").arg(QDir::toNativeSeparators(backupFolder()));
-    else
-        copied = copyFile(source, target, &whyNot);
-    if (!copied) {
-        // The windows rely on the connection being open when the command returns.
-        OpenConnection();
-        Messages::critical(QStringLiteral("The backup could not be made.\n\n%1").arg(whyNot));
+    const QString folder = backupFolder();
+    const QString target = QDir(folder).filePath(backupFileName(today));
+    const QString partial = target + QStringLiteral(".partial");
+    DbConnection &db = appState().db;
+    auto fail = [&](const QString &why) {
+        QFile::remove(partial);
+        Messages::critical(QStringLiteral("The backup could not be made.\n\n%1\n\n"
+                                          "The day's earlier backup, if there is one, is as it was.")
+                               .arg(why));
         return false;
+    };
+    if (!db.isOpen() && !OpenConnection())
+        return false;
+    if (!QDir().mkpath(folder))
+        return fail(QStringLiteral("The folder %1 cannot be created.").arg(QDir::toNativeSeparators(folder)));
+    // SQLite's own copy: a consistent state of the database, never half of a
+    // change another program is making. It refuses a file that exists.
+    QFile::remove(partial);
+    int waited = 0;
+    {
+        QSqlQuery q;
+        if (db.run(q, QStringLiteral("PRAGMA busy_timeout")) && q.next())
+            waited = q.value(0).toInt();
     }
+    // A writer's lock is waited for a moment, then the backup gives up.
+    db.execute(QStringLiteral("PRAGMA busy_timeout = 2000"));
+    const bool copied = db.execute(QStringLiteral("VACUUM INTO ?"), {partial});
+    const QSqlError copyError = db.lastError();
+    db.execute(QStringLiteral("PRAGMA busy_timeout = %1").arg(waited));
+    if (!copied)
+        return fail(dbFailureText(copyError));
+    step("copied");
+    QString why;
+    if (!syncFile(partial, &why))
+        return fail(why);
+    why = DatabaseFile::whyNotADatabase(partial);
+    if (why.isEmpty() && copyVersion(partial) != Schema::version(db))
+        why = QStringLiteral("it is not of the database's version.");
+    if (!why.isEmpty())
+        return fail(QStringLiteral("The copy did not check out: %1").arg(why));
+    step("checked");
+    if (!FileWrite::replace(partial, target, &why) || !FileWrite::syncFolder(folder, &why))
+        return fail(why);
+    step("replaced");
     Messages::inform(QStringLiteral("Data Backup Completed .........."), Messages::Icon::Information,
                      QStringLiteral("       "));
-    OpenConnection();
     return true;
-}
-
-QString whyNotADatabase(const QString &file)
-{
-    const QFileInfo info(file);
-    if (!info.isFile() || !info.isReadable())
-        return QStringLiteral("The file cannot be read.");
-    {
-        QFile f(file);
-        if (!f.open(QIODevice::ReadOnly) || f.read(16) != QByteArray("SQLite format 3", 16))
-            return QStringLiteral("The file is not an Orvalen database.");
-    }
-    const QString name = QStringLiteral("orvalen-probe-%1").arg(probeCounter.fetchAndAddRelaxed(1));
-    QString why;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(file);
-        // Looking must not change the file.
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (!db.open()) {
-            why = QStringLiteral("The file cannot be opened: %1").arg(db.lastError().text());
-        } else {
-            QSqlQuery q(db);
-            if (!q.exec(QStringLiteral("PRAGMA quick_check")) || !q.next()
-                || q.value(0).toString() != QLatin1String("ok")) {
-                why = QStringLiteral("The file is damaged or is not an Orvalen database.");
-            } else if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next() || q.value(0).toInt() < 1) {
-                why = QStringLiteral("The file is not an Orvalen database.");
-            } else if (q.value(0).toInt() > Schema::latestVersion()) {
-                why = QStringLiteral("The file was made by a newer version of Orvalen.");
-            } else if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN "
-                                              "('TBL_USERS', 'TBL_BRANCH', 'TBL_CLOSING_ENTRIES', 'Backup_Summary') "
-                                              "COLLATE NOCASE"))
-                       || !q.next() || q.value(0).toInt() != 4) {
-                why = QStringLiteral("The file is not an Orvalen database.");
-            }
-            q.finish();
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return why;
 }
 
 bool restore(const QString &backupFile)
 {
     const QString shown = QFileInfo(backupFile).fileName();
-    QString whyNot = whyNotADatabase(backupFile);
+    QString whyNot = DatabaseFile::whyNotADatabase(backupFile);
     if (!whyNot.isEmpty()) {
         Messages::critical(QStringLiteral("%1 cannot be restored.\n%2\n\nThe database has not been changed.")
                                .arg(shown, whyNot));
         return false;
     }
     const QString target = databaseFileInUse();
-    const QString incoming = target + QStringLiteral(".restoring");
-    const QString previous = target + QStringLiteral(".previous");
+    const QString folder = QFileInfo(target).absolutePath();
+    const QString incoming = DatabaseFile::incomingFile(target);
+    const QString previous = DatabaseFile::previousFile(target);
     const auto refuse = [&](const QString &why) {
         QFile::remove(incoming);
         OpenConnection();
@@ -156,32 +149,40 @@ bool restore(const QString &backupFile)
     };
 
     appState().db.close();
-    // The copy is made beside the database and checked there, so a short or
-    // failed copy never takes the database's place.
-    if (!copyFile(backupFile, incoming, &whyNot))
+    // The copy is made beside the database, synced and checked there, so a
+    // short or failed copy never takes the database's place.
+    QFile::remove(incoming);
+    if (!FileWrite::copy(backupFile, incoming, &whyNot))
         return refuse(whyNot);
-    whyNot = whyNotADatabase(incoming);
+    step("copied");
+    whyNot = DatabaseFile::whyNotADatabase(incoming);
     if (!whyNot.isEmpty())
         return refuse(whyNot);
+    step("checked");
+    // The database as it is stays under a second name until the copy has
+    // replaced it in one step: there is always a whole database file.
     QFile::remove(previous);
-    const bool hadDatabase = QFile::exists(target);
-    if (hadDatabase && !QFile::rename(target, previous))
-        return refuse(QStringLiteral("The database file cannot be replaced."));
-    if (!QFile::rename(incoming, target)) {
-        if (hadDatabase)
-            QFile::rename(previous, target);
-        return refuse(QStringLiteral("The database file cannot be replaced."));
+    const bool hadDatabase = QFileInfo::exists(target);
+    if (hadDatabase && ::link(QFile::encodeName(target).constData(), QFile::encodeName(previous).constData()) != 0
+        && !FileWrite::copy(target, previous, &whyNot))
+        return refuse(QStringLiteral("The database file cannot be kept aside: %1").arg(whyNot));
+    step("kept");
+    if (!FileWrite::replace(incoming, target, &whyNot)) {
+        QFile::remove(previous);
+        return refuse(QStringLiteral("The database file cannot be replaced: %1").arg(whyNot));
     }
+    FileWrite::syncFolder(folder);
+    step("replaced");
     if (!OpenConnection()) {
         // The database as it was comes back rather than none at all.
         appState().db.close();
-        if (hadDatabase) {
-            QFile::remove(target);
-            QFile::rename(previous, target);
-        }
+        if (hadDatabase)
+            FileWrite::replace(previous, target, &whyNot);
+        FileWrite::syncFolder(folder);
         return refuse(QStringLiteral("The restored copy cannot be opened."));
     }
     QFile::remove(previous);
+    FileWrite::syncFolder(folder);
     Messages::inform(QStringLiteral("Data restore successfull. "), Messages::Icon::Information, QStringLiteral(""));
     return true;
 }

@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QString>
 
+#include <functional>
+
 // The backup and restore of the database file. Both close the application's
 // connection for the copy and open it again afterwards.
 namespace DatabaseCopy {
@@ -14,17 +16,22 @@ QString backupFileName(const QDate &day);
 // The database file the application works on.
 QString databaseFileInUse();
 
-// Copies the database into the backup folder under the day's name, replacing
-// that day's earlier backup only once the new copy is complete. The
-// connection is open again afterwards, whether the copy worked or not.
+// Copies the database with SQLite's own backup into a temporary file of the
+// backup folder, syncs and checks it, and only then renames it over the
+// day's backup: a failure (a full disk, a lock another program holds on the
+// database) leaves the day's earlier backup as it was, and says so.
 bool backup(const QDate &today = QDate::currentDate());
 
-// Empty when the file is an Orvalen database this program can open; else why not.
-QString whyNotADatabase(const QString &file);
-
-// Puts the backup file in place of the database. A file that is not an
-// Orvalen database is refused before anything is touched, and the current
-// database is kept until the restored copy has been opened.
+// Puts the backup file in place of the database. A file that is not a whole
+// Orvalen database is refused before anything is touched. The copy is made
+// and checked beside the database, the database is kept under a second name
+// (a hard link), and the copy replaces it in one rename: at every moment
+// there is a whole database file.
 bool restore(const QString &backupFile);
+
+// For tests: called with the name of each step of a backup or restore as it
+// is reached ("copied", "checked", "kept", "replaced"), so that a test can
+// stop the process there.
+void setStepHookForTests(std::function<void(const char *step)> hook);
 
 } // namespace DatabaseCopy

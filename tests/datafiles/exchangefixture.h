@@ -103,17 +103,36 @@ inline QString sliceWhereText(const QString &office, const QDate &date)
     return QStringLiteral("WHERE STR_BRANCH_CODE = '%1' AND DT_CLOSING_DATE = '%2'").arg(office, Dates::toIso(date));
 }
 
-// One office's rows for a date in every catalogued table, values and kinds.
-inline QByteArray officeDigest(DbConnection &db, const QString &office, const QDate &date)
+// Per office, its rows for a date in every catalogued table, values and
+// kinds, as one digest.
+inline QHash<QString, QByteArray> officeDigests(DbConnection &db, const QStringList &offices, const QDate &date)
 {
-    QCryptographicHash h(QCryptographicHash::Sha256);
+    QHash<QString, QByteArray> content;
     for (const QString &table : catalogued(db)) {
-        h.addData(table.toUtf8());
-        for (const QVariantList &row : rowsOf(db, table, sliceWhereText(office, date)))
-            for (const QVariant &v : row)
-                h.addData(QByteArray::number(v.isNull() ? -1 : v.typeId()) + ':' + v.toString().toUtf8() + '\x1f');
+        for (const QString &office : offices)
+            content[office] += table.toUtf8() + '\n';
+        const int columns = db.handle().record(table).count();
+        QStringList order{QStringLiteral("STR_BRANCH_CODE")};
+        for (int c = 1; c <= columns; ++c)
+            order << QString::number(c);
+        QSqlQuery q(db.handle());
+        q.setForwardOnly(true);
+        if (!q.exec(QStringLiteral("SELECT * FROM %1 WHERE DT_CLOSING_DATE = '%2' ORDER BY %3")
+                        .arg(DataExchange::quotedTable(table), Dates::toIso(date), order.join(','))))
+            qFatal("officeDigests %s: %s", qPrintable(table), qPrintable(q.lastError().text()));
+        const int code = q.record().indexOf(QStringLiteral("STR_BRANCH_CODE"));
+        while (q.next()) {
+            QByteArray &out = content[q.value(code).toString()];
+            for (int c = 0; c < columns; ++c) {
+                const QVariant v = q.value(c);
+                out += QByteArray::number(v.isNull() ? -1 : v.typeId()) + ':' + v.toString().toUtf8() + '\x1f';
+            }
+        }
     }
-    return h.result();
+    QHash<QString, QByteArray> out;
+    for (const QString &office : offices)
+        out[office] = QCryptographicHash::hash(content.value(office), QCryptographicHash::Sha256);
+    return out;
 }
 
 } // namespace ExchangeFixture

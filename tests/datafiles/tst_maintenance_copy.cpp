@@ -4,8 +4,12 @@
 #include "core/maincommands.h"
 #include "core/programfolder.h"
 #include "core/windowregistry.h"
+#include "core/connection.h"
+#include "core/databasefile.h"
+#include "core/schema.h"
 #include "datafiles/databasecopy.h"
 #include "datafiles/datafiles.h"
+#include "datafiles/filewrite.h"
 #include "testsupport.h"
 
 #include <QAction>
@@ -52,6 +56,23 @@ QStringList databaseFolderFiles()
     return QFileInfo(ProgramFolder::databaseFile()).dir().entryList(QDir::Files | QDir::Hidden, QDir::Name);
 }
 
+// The database and the lock of the copy of the program working on it.
+const QStringList databaseAlone{"zpt.db", "zpt.db.lock"};
+
+// Runs statements on a connection of its own to file, as another program would.
+void onOtherConnection(const QString &file, const QStringList &statements)
+{
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other");
+        other.setDatabaseName(file);
+        QVERIFY(other.open());
+        for (const QString &sql : statements)
+            QVERIFY2(QSqlQuery(other).exec(sql), qPrintable(sql));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase("other");
+}
+
 } // namespace
 
 class tst_maintenance_copy : public QObject
@@ -65,6 +86,11 @@ private slots:
     void backupFileNames_data();
     void backupFileNames();
     void backupThenRestoreRoundTrip();
+    void olderBackupIsRestoredAndBroughtUpToDate();
+    void backupBesideAnotherConnection_data();
+    void backupBesideAnotherConnection();
+    void leftoversOfABrokenRestoreAreOffered_data();
+    void leftoversOfABrokenRestoreAreOffered();
     void failedBackupKeepsConnection();
     void restoreRefusesWhatIsNoDatabase_data();
     void restoreRefusesWhatIsNoDatabase();
@@ -145,7 +171,118 @@ void tst_maintenance_copy::backupThenRestoreRoundTrip()
     seedBranch(*m_db, "00108", "Banani Branch", 1);
     QCOMPARE(branches().size(), 3);
     // Nothing left over beside the database.
-    QCOMPARE(databaseFolderFiles(), QStringList{"zpt.db"});
+    QCOMPARE(databaseFolderFiles(), databaseAlone);
+}
+
+void tst_maintenance_copy::olderBackupIsRestoredAndBroughtUpToDate()
+{
+    QVERIFY(DatabaseCopy::backup(QDate(2015, 2, 1)));
+    const QString older = QDir(DatabaseCopy::backupFolder()).filePath("older.db");
+    QVERIFY(QFile::copy(QDir(DatabaseCopy::backupFolder()).filePath("ZPT_01-02-15.db"), older));
+    // The last script changes views only: the tables are those of the version before.
+    onOtherConnection(older, {QStringLiteral("PRAGMA user_version = %1").arg(Schema::latestVersion() - 1)});
+    m_log->clear();
+    QVERIFY(DatabaseCopy::restore(older));
+    QCOMPARE(m_log->texts(), QStringList{"Data restore successfull. "});
+    QCOMPARE(Schema::version(appState().db), Schema::latestVersion());
+    QCOMPARE(branches(), QStringList{"00105"});
+}
+
+void tst_maintenance_copy::backupBesideAnotherConnection_data()
+{
+    QTest::addColumn<QString>("held");
+    QTest::addColumn<bool>("made");
+    QTest::newRow("an uncommitted update: the committed state is copied") << "BEGIN IMMEDIATE" << true;
+    QTest::newRow("a writer's lock: no backup, the earlier one kept") << "BEGIN EXCLUSIVE" << false;
+}
+
+void tst_maintenance_copy::backupBesideAnotherConnection()
+{
+    QFETCH(QString, held);
+    QFETCH(bool, made);
+    QVERIFY(DatabaseCopy::backup(QDate(2015, 2, 1)));
+    const QString dayFile = QDir(DatabaseCopy::backupFolder()).filePath("ZPT_01-02-15.db");
+    const QByteArray earlier = hashOf(dayFile);
+    m_db->exec("UPDATE TBL_BRANCH SET STR_BRANCH_NAME = 'Committed'");
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "writer");
+        other.setDatabaseName(m_db->file());
+        QVERIFY(other.open());
+        QSqlQuery w(other);
+        QVERIFY(w.exec(held));
+        QVERIFY(w.exec("UPDATE TBL_BRANCH SET STR_BRANCH_NAME = 'Half done'"));
+        m_log->clear();
+        QCOMPARE(DatabaseCopy::backup(QDate(2015, 2, 1)), made);
+        QVERIFY(w.exec("ROLLBACK"));
+        w.finish();
+        other.close();
+    }
+    QSqlDatabase::removeDatabase("writer");
+    QCOMPARE(m_log->count(), 1);
+    QVERIFY(appState().db.isOpen());
+    QVERIFY(QDir(DatabaseCopy::backupFolder()).entryList(QDir::Files) == QStringList{"ZPT_01-02-15.db"});
+    if (!made) {
+        QVERIFY2(m_log->last().startsWith("The backup could not be made."), qPrintable(m_log->last()));
+        QVERIFY(m_log->last().contains("database is locked"));
+        QCOMPARE(hashOf(dayFile), earlier);
+        return;
+    }
+    QCOMPARE(m_log->last(), QStringLiteral("Data Backup Completed .........."));
+    QVERIFY(DatabaseFile::whyNotADatabase(dayFile).isEmpty());
+    QSqlDatabase copy = QSqlDatabase::addDatabase("QSQLITE", "copy");
+    copy.setDatabaseName(dayFile);
+    QVERIFY(copy.open());
+    QSqlQuery q(copy);
+    QVERIFY(q.exec("SELECT STR_BRANCH_NAME FROM TBL_BRANCH") && q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("Committed"));
+    q.finish();
+    copy.close();
+    copy = QSqlDatabase();
+    QSqlDatabase::removeDatabase("copy");
+}
+
+void tst_maintenance_copy::leftoversOfABrokenRestoreAreOffered_data()
+{
+    QTest::addColumn<QString>("leftover");   // "previous", "restoring" or "broken"
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("the database as it was, put back") << "previous" << true;
+    QTest::newRow("the restored copy, put in place") << "restoring" << true;
+    QTest::newRow("declined: nothing is created") << "previous" << false;
+    QTest::newRow("a broken leftover: nothing is created") << "broken" << true;
+}
+
+void tst_maintenance_copy::leftoversOfABrokenRestoreAreOffered()
+{
+    QFETCH(QString, leftover);
+    QFETCH(bool, yes);
+    // What a restore killed between its renames left in the old way: no
+    // database file, the database beside it under another name.
+    const QString database = m_db->file();
+    appState().db.close();
+    const QString left = database + (leftover == "restoring" ? ".restoring" : ".previous");
+    QVERIFY(QFile::rename(database, left));
+    if (leftover == "broken") {
+        QFile f(left);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.resize(f.size() / 2));
+    }
+    m_log->clear();
+    m_log->defaultAnswer = yes ? Messages::Answer::Yes : Messages::Answer::No;
+    const bool opened = OpenConnection();
+    QCOMPARE(opened, yes && leftover != "broken");
+    if (opened) {
+        QCOMPARE(m_log->count(), 1);
+        QVERIFY(m_log->last().contains(QDir::toNativeSeparators(left)));
+        QVERIFY(m_log->last().endsWith("Put it in place as the database?"));
+        QCOMPARE(branches(), QStringList{"00105"});
+        QCOMPARE(databaseFolderFiles(), databaseAlone);
+        return;
+    }
+    // Never an empty database in its place: the leftover stays for the user.
+    QVERIFY2(m_log->last().contains("no new database has been created"), qPrintable(m_log->last()));
+    QVERIFY(!m_log->texts().join('|').contains("Create a new, empty database"));
+    QVERIFY(!QFileInfo::exists(database));
+    QVERIFY(QFileInfo::exists(left));
 }
 
 void tst_maintenance_copy::failedBackupKeepsConnection()
@@ -170,6 +307,9 @@ void tst_maintenance_copy::restoreRefusesWhatIsNoDatabase_data()
     QTest::newRow("truncated backup") << "truncated";
     QTest::newRow("damaged backup") << "damaged";
     QTest::newRow("backup of a newer version") << "newer";
+    QTest::newRow("backup without one of its tables") << "missing table";
+    QTest::newRow("database in write-ahead-log mode") << "wal";
+    QTest::newRow("copy cut short by a full disk") << "short";
 }
 
 void tst_maintenance_copy::restoreRefusesWhatIsNoDatabase()
@@ -187,14 +327,7 @@ void tst_maintenance_copy::restoreRefusesWhatIsNoDatabase()
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     } else if (kind == "foreign") {
         QFile::remove(bad);
-        {
-            QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "foreign");
-            other.setDatabaseName(bad);
-            QVERIFY(other.open());
-            QSqlQuery(other).exec("CREATE TABLE photos (name TEXT)");
-            other.close();
-        }
-        QSqlDatabase::removeDatabase("foreign");
+        onOtherConnection(bad, {"CREATE TABLE photos (name TEXT)"});
     } else if (kind == "truncated") {
         QVERIFY(f.open(QIODevice::ReadWrite));
         QVERIFY(f.resize(f.size() / 2));
@@ -204,28 +337,32 @@ void tst_maintenance_copy::restoreRefusesWhatIsNoDatabase()
         f.seek(4096);
         f.write(QByteArray(8192, '\x5a'));
     } else if (kind == "newer") {
-        {
-            QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "newer");
-            other.setDatabaseName(bad);
-            QVERIFY(other.open());
-            QSqlQuery(other).exec("PRAGMA user_version = 999");
-            other.close();
-        }
-        QSqlDatabase::removeDatabase("newer");
+        onOtherConnection(bad, {"PRAGMA user_version = 999"});
+    } else if (kind == "missing table") {
+        onOtherConnection(bad, {"DROP TABLE TBL_MATURITY"});
+    } else if (kind == "wal") {
+        onOtherConnection(bad, {"PRAGMA journal_mode = WAL"});
+    } else if (kind == "short") {
+        FileWrite::setWriteBudgetForTests(4096);
     }
     f.close();
 
     m_db->exec("UPDATE TBL_BRANCH SET STR_BRANCH_NAME = 'Changed after the backup'");
     const QByteArray before = hashOf(m_db->file());
     m_log->clear();
-    QVERIFY(!DatabaseCopy::restore(bad));
+    const bool restored = DatabaseCopy::restore(bad);
+    FileWrite::setWriteBudgetForTests(-1);
+    QVERIFY(!restored);
     QCOMPARE(m_log->count(), 1);
     QVERIFY2(m_log->last().contains("The database has not been changed."), qPrintable(m_log->last()));
     QVERIFY(appState().db.isOpen());
     QCOMPARE(hashOf(m_db->file()), before);
     QCOMPARE(m_db->scalar("SELECT STR_BRANCH_NAME FROM TBL_BRANCH").toString(),
              QStringLiteral("Changed after the backup"));
-    QCOMPARE(databaseFolderFiles(), QStringList{"zpt.db"});
+    QCOMPARE(databaseFolderFiles(), databaseAlone);
+    // Looking at the file left nothing beside it either.
+    QCOMPARE(QDir(DatabaseCopy::backupFolder()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             (QStringList{"ZPT_01-02-15.db", "candidate.db"}));
 }
 
 void tst_maintenance_copy::restoreWindow()

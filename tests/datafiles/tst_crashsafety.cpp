@@ -1,0 +1,423 @@
+// A copy of the program killed at any moment of an append of many offices,
+// of a backup or of a restore leaves a database that opens, checks whole and
+// holds every office wholly before or wholly after; the day's backup is the
+// earlier file or a complete checked copy. The copies killed are this test
+// program itself, started again with "--child".
+#include "core/appstate.h"
+#include "core/connection.h"
+#include "core/databasefile.h"
+#include "core/messages.h"
+#include "core/programfolder.h"
+#include "core/schema.h"
+#include "datafiles/databasecopy.h"
+#include "datafiles/dataexchange.h"
+#include "exchangefixture.h"
+#include "testsupport.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <csignal>
+#include <cstdio>
+
+using namespace ExchangeFixture;
+
+namespace {
+
+const QDate closing(2014, 12, 31);
+const QDate backupDay(2015, 2, 1);
+constexpr int Offices = 16;
+constexpr int Runs = 20;
+
+QStringList officeCodes()
+{
+    QStringList out;
+    for (int i = 0; i < Offices; ++i)
+        out << QString::number(10001 + i);
+    return out;
+}
+
+QString databaseIn(const QString &programFolder)
+{
+    return QDir(programFolder).filePath(QStringLiteral("database/zpt.db"));
+}
+
+QByteArray hashOf(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256) : QByteArray();
+}
+
+bool replaceFile(const QString &from, const QString &to)
+{
+    QFile::remove(to);
+    return QFile::copy(from, to);
+}
+
+// ---- the copy of the program that is killed ---------------------------------
+
+int childMain(const QStringList &args)
+{
+    const QString mode = args.value(0);
+    ProgramFolder::setPath(args.value(1));
+    setDataSourceResolver([](QString *) { return ProgramFolder::databaseFile(); });
+    Messages::setHandler([](const Messages::Request &r) {
+        std::fprintf(stderr, "message: %s\n", qPrintable(r.text));
+        return r.buttons == Messages::Buttons::Ok ? Messages::Answer::Ok : Messages::Answer::Yes;
+    });
+    if (!OpenConnection())
+        return 3;
+    if (mode == QLatin1String("open")) {
+        std::printf("opened\n");
+        return 0;
+    }
+    if (mode == QLatin1String("restore-at")) {
+        const QByteArray step = args.value(3).toLatin1();
+        DatabaseCopy::setStepHookForTests([step](const char *name) {
+            if (step == name)
+                std::raise(SIGKILL);
+        });
+    }
+    std::printf("ready\n");
+    std::fflush(stdout);
+    if (mode == QLatin1String("append")) {
+        const QString root = args.value(2);
+        for (const QString &folder : DataExchange::receivedFolders(root))
+            if (DataExchange::appendOffice(appState().db, DataExchange::officeOfFolder(folder), QString(), closing, root).status
+                != DataExchange::AppendStatus::Appended)
+                return 4;
+        return 0;
+    }
+    if (mode == QLatin1String("backup"))
+        return DatabaseCopy::backup(backupDay) ? 0 : 5;
+    if (mode == QLatin1String("restore") || mode == QLatin1String("restore-at"))
+        return DatabaseCopy::restore(args.value(2)) ? 0 : 6;
+    if (mode == QLatin1String("hold")) {
+        while (std::fgetc(stdin) != EOF) {
+        }
+        return 0;
+    }
+    return 2;
+}
+
+// Starts a child and waits until it is about to begin its work.
+bool startChild(QProcess &p, const QStringList &args)
+{
+    p.start(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("--child")} + args);
+    if (!p.waitForStarted(10000))
+        return false;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 20000) {
+        if (p.canReadLine())
+            return p.readLine().trimmed() == "ready";
+        if (!p.waitForReadyRead(100) && p.state() == QProcess::NotRunning)
+            return false;
+    }
+    return false;
+}
+
+// The next start of the program on the folder: true when it opens the
+// database without a question.
+bool nextStartOpens(const QString &programFolder)
+{
+    QProcess p;
+    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), QStringLiteral("open"), programFolder});
+    p.waitForFinished(30000);
+    const QByteArray err = p.readAllStandardError();
+    if (p.exitCode() != 0 || !err.isEmpty())
+        qWarning("the next start: %s", err.constData());
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 && err.isEmpty();
+}
+
+} // namespace
+
+class tst_crashsafety : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void appendKilledAtRandom();
+    void backupKilledAtRandom();
+    void restoreKilledAtRandom();
+    void restoreKilledBetweenItsSteps_data();
+    void restoreKilledBetweenItsSteps();
+    void secondCopyIsRefused();
+
+private:
+    // Runs mode once to its end and returns how long its work took, in µs.
+    qint64 fullRun(const QStringList &args);
+    // Runs mode in a child killed after a random part of span µs.
+    void killedRun(const QStringList &args, qint64 span);
+    // The state every run starts from.
+    void resetFolder();
+    QString checkDatabase(QHash<QString, int> *states = nullptr);
+    QByteArray contentDigest(const QString &file);
+
+    QTemporaryDir m_dir;
+    QString m_folder;     // the program folder of the copies killed
+    QString m_incoming;
+    QString m_initial;    // the database as every run starts
+    QHash<QString, QByteArray> m_before, m_after;   // office digests
+};
+
+void tst_crashsafety::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_folder = m_dir.filePath("program");
+    m_incoming = m_dir.filePath("incoming");
+    m_initial = m_dir.filePath("initial.db");
+    QVERIFY(QDir().mkpath(m_folder + "/database"));
+    // The sending offices' figures, sent as folders; the receiver holds
+    // older figures of every office.
+    DbConnection sender, receiver;
+    QString error;
+    QVERIFY(sender.open(m_dir.filePath("sender.db")) && Schema::migrate(sender, &error));
+    QVERIFY(receiver.open(m_initial) && Schema::migrate(receiver, &error));
+    seedEveryTable(sender, officeCodes(), closing, 1, 40);
+    seedEveryTable(receiver, officeCodes(), closing, 2, 30);
+    for (const QString &office : officeCodes())
+        QVERIFY(DataExchange::createOfficeFiles(sender, office, office, closing, m_incoming).ok);
+    m_after = officeDigests(sender, officeCodes(), closing);
+    m_before = officeDigests(receiver, officeCodes(), closing);
+    for (const QString &office : officeCodes())
+        QVERIFY(m_after[office] != m_before[office]);
+}
+
+void tst_crashsafety::resetFolder()
+{
+    const QString db = databaseIn(m_folder);
+    for (const QString &name : QDir(m_folder + "/database").entryList(QDir::Files | QDir::Hidden))
+        QFile::remove(QDir(m_folder + "/database").filePath(name));
+    QVERIFY(QFile::copy(m_initial, db));
+}
+
+qint64 tst_crashsafety::fullRun(const QStringList &args)
+{
+    QProcess p;
+    if (!startChild(p, args))
+        qFatal("the child did not start: %s", p.readAllStandardError().constData());
+    QElapsedTimer t;
+    t.start();
+    p.waitForFinished(120000);
+    const qint64 span = t.nsecsElapsed() / 1000;
+    if (p.exitCode() != 0)
+        qFatal("the full run failed (%d): %s", p.exitCode(), p.readAllStandardError().constData());
+    return span;
+}
+
+void tst_crashsafety::killedRun(const QStringList &args, qint64 span)
+{
+    QProcess p;
+    QVERIFY(startChild(p, args));
+    QThread::usleep(QRandomGenerator::global()->bounded(span + span / 10 + 1));
+    p.kill();
+    QVERIFY(p.waitForFinished(30000));
+}
+
+// Whole, and what each office holds: before (0) or after (1) the append.
+QString tst_crashsafety::checkDatabase(QHash<QString, int> *states)
+{
+    QString why;
+    DbConnection db;
+    // Opening it plays back what a killed writer left, as the program does.
+    if (!db.open(databaseIn(m_folder)))
+        return QStringLiteral("the database cannot be opened");
+    QSqlQuery q;
+    if (!db.run(q, "PRAGMA integrity_check") || !q.next() || q.value(0).toString() != "ok")
+        return QStringLiteral("the integrity check fails");
+    q.finish();
+    const QHash<QString, QByteArray> digests = officeDigests(db, officeCodes(), closing);
+    for (const QString &office : officeCodes()) {
+        const QByteArray d = digests[office];
+        if (d != m_before[office] && d != m_after[office])
+            return QStringLiteral("office %1 is partly appended").arg(office);
+        if (states)
+            states->insert(office, d == m_after[office]);
+    }
+    return why;
+}
+
+QByteArray tst_crashsafety::contentDigest(const QString &file)
+{
+    DbConnection db;
+    if (!db.open(file))
+        return {};
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    const QHash<QString, QByteArray> digests = officeDigests(db, officeCodes(), closing);
+    for (const QString &office : officeCodes())
+        h.addData(digests[office]);
+    return h.result();
+}
+
+void tst_crashsafety::appendKilledAtRandom()
+{
+    resetFolder();
+    const qint64 span = fullRun({"append", m_folder, m_incoming});
+    QHash<QString, int> states;
+    QCOMPARE(checkDatabase(&states), QString());
+    QCOMPARE(std::count(states.cbegin(), states.cend(), 1), Offices);
+    int partly = 0;
+    for (int run = 0; run < Runs; ++run) {
+        resetFolder();
+        killedRun({"append", m_folder, m_incoming}, span);
+        states.clear();
+        const QString why = checkDatabase(&states);
+        QVERIFY2(why.isEmpty(), qPrintable(QStringLiteral("run %1: %2").arg(run).arg(why)));
+        // The offices go in one after the other, each whole.
+        const QStringList offices = officeCodes();
+        for (int i = 1; i < offices.size(); ++i)
+            QVERIFY(states[offices[i]] <= states[offices[i - 1]]);
+        const auto in = std::count(states.cbegin(), states.cend(), 1);
+        partly += in > 0 && in < Offices;
+        QVERIFY(nextStartOpens(m_folder));
+    }
+    // The kills did land in the middle of the work.
+    QVERIFY2(partly > 0, "no run was killed halfway through");
+}
+
+void tst_crashsafety::backupKilledAtRandom()
+{
+    resetFolder();
+    const QString day = QDir(m_folder).filePath("OVL_DATA_BACKUP/" + DatabaseCopy::backupFileName(backupDay));
+    // The day's earlier backup, of the figures before an append.
+    fullRun({"backup", m_folder});
+    const QString earlier = m_dir.filePath("earlier.db");
+    QVERIFY(replaceFile(day, earlier));
+    fullRun({"append", m_folder, m_incoming});
+    const QByteArray now = contentDigest(databaseIn(m_folder));
+    const QString appended = m_dir.filePath("appended.db");
+    QVERIFY(replaceFile(databaseIn(m_folder), appended));
+    const qint64 span = fullRun({"backup", m_folder});
+    int replaced = 0;
+    for (int run = 0; run < Runs; ++run) {
+        QVERIFY(replaceFile(earlier, day));
+        QVERIFY(replaceFile(appended, databaseIn(m_folder)));
+        killedRun({"backup", m_folder}, span);
+        QVERIFY(QFileInfo::exists(day));
+        if (hashOf(day) != hashOf(earlier)) {
+            ++replaced;
+            QCOMPARE(DatabaseFile::whyNotADatabase(day), QString());
+            QCOMPARE(contentDigest(day), now);
+        }
+        QCOMPARE(contentDigest(databaseIn(m_folder)), now);
+        QVERIFY(nextStartOpens(m_folder));
+    }
+    qInfo("%d of %d backups finished before the kill", replaced, Runs);
+    // A backup after a killed one goes through.
+    fullRun({"backup", m_folder});
+    QCOMPARE(contentDigest(day), now);
+}
+
+void tst_crashsafety::restoreKilledAtRandom()
+{
+    // The database holds the appended figures; the backup the earlier ones.
+    resetFolder();
+    const QString backup = m_dir.filePath("before.db");
+    QVERIFY(replaceFile(m_initial, backup));
+    fullRun({"append", m_folder, m_incoming});
+    const QString appended = m_dir.filePath("appended.db");
+    QVERIFY(replaceFile(databaseIn(m_folder), appended));
+    const qint64 span = fullRun({"restore", m_folder, backup});
+    QHash<QString, int> states;
+    QCOMPARE(checkDatabase(&states), QString());
+    QCOMPARE(std::count(states.cbegin(), states.cend(), 1), 0);
+    for (int run = 0; run < Runs; ++run) {
+        for (const QString &name : QDir(m_folder + "/database").entryList(QDir::Files | QDir::Hidden))
+            QFile::remove(QDir(m_folder + "/database").filePath(name));
+        QVERIFY(QFile::copy(appended, databaseIn(m_folder)));
+        killedRun({"restore", m_folder, backup}, span);
+        // There is always a whole database file: the one before or the one restored.
+        QVERIFY2(QFileInfo::exists(databaseIn(m_folder)), qPrintable(QString("run %1").arg(run)));
+        states.clear();
+        const QString why = checkDatabase(&states);
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+        const auto in = std::count(states.cbegin(), states.cend(), 1);
+        QVERIFY(in == 0 || in == Offices);
+        QVERIFY(nextStartOpens(m_folder));
+    }
+}
+
+void tst_crashsafety::restoreKilledBetweenItsSteps_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<bool>("restored");
+    QTest::newRow("copy made") << "copied" << false;
+    QTest::newRow("copy checked") << "checked" << false;
+    QTest::newRow("database kept aside") << "kept" << false;
+    QTest::newRow("copy in its place") << "replaced" << true;
+}
+
+void tst_crashsafety::restoreKilledBetweenItsSteps()
+{
+    QFETCH(QString, step);
+    QFETCH(bool, restored);
+    resetFolder();
+    const QString backup = m_dir.filePath("before.db");
+    QVERIFY(replaceFile(m_initial, backup));
+    fullRun({"append", m_folder, m_incoming});
+    QProcess p;
+    QVERIFY(startChild(p, {"restore-at", m_folder, backup, step}));
+    QVERIFY(p.waitForFinished(30000));
+    QCOMPARE(p.exitStatus(), QProcess::CrashExit);
+    QVERIFY(QFileInfo::exists(databaseIn(m_folder)));
+    QHash<QString, int> states;
+    QCOMPARE(checkDatabase(&states), QString());
+    QCOMPARE(std::count(states.cbegin(), states.cend(), 1), restored ? 0 : Offices);
+    // The next start opens it without a question, and the next restore works.
+    QVERIFY(nextStartOpens(m_folder));
+    QCOMPARE(fullRun({"restore", m_folder, backup}) > 0, true);
+    states.clear();
+    QCOMPARE(checkDatabase(&states), QString());
+    QCOMPARE(std::count(states.cbegin(), states.cend(), 1), 0);
+    QCOMPARE(QDir(m_folder + "/database").entryList(QDir::Files | QDir::Hidden), QStringList{"zpt.db"});
+}
+
+void tst_crashsafety::secondCopyIsRefused()
+{
+    resetFolder();
+    QProcess first;
+    QVERIFY(startChild(first, {"hold", m_folder}));
+    ProgramFolder::setPath(m_folder);
+    MessageLog log;
+    QVERIFY(!OpenConnectionTo(databaseIn(m_folder)));
+    QCOMPARE(log.count(), 1);
+    QVERIFY2(log.last().contains(QDir::toNativeSeparators(databaseIn(m_folder))), qPrintable(log.last()));
+    QVERIFY(log.last().contains(QStringLiteral("is in use by another copy of Orvalen (process %1").arg(first.processId())));
+    QVERIFY(!appState().db.isOpen());
+    // Once the first copy has ended, even killed, the database is free.
+    first.kill();
+    QVERIFY(first.waitForFinished(10000));
+    log.clear();
+    QVERIFY(OpenConnectionTo(databaseIn(m_folder)));
+    QCOMPARE(log.count(), 0);
+    // Now this copy holds it for the rest of its run.
+    QProcess second;
+    second.start(QCoreApplication::applicationFilePath(), {"--child", "open", m_folder});
+    QVERIFY(second.waitForFinished(30000));
+    QCOMPARE(second.exitCode(), 3);
+    QVERIFY(second.readAllStandardError().contains("is in use by another copy of Orvalen"));
+    appState().db.close();
+}
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() > 2 && args[1] == QLatin1String("--child"))
+        return childMain(args.mid(2));
+    tst_crashsafety test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_crashsafety.moc"
