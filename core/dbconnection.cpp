@@ -195,7 +195,12 @@ bool Transaction::commit()
     m_active = false;
     if (m_db.commit())
         return true;
+    // The commit's own error (a full disk, say) is the cause to report: the
+    // rollback after it, refused when SQLite has rolled back already, must
+    // not take its place.
+    const QSqlError cause = m_db.lastError();
     m_db.rollback();
+    m_db.m_lastError = cause;
     return false;
 }
 

@@ -44,6 +44,7 @@ public:
     static QVariant toDb(const QVariant &value);
 
 private:
+    friend class Transaction;
     QString m_name;
     QString m_fileName;
     QSqlError m_lastError;

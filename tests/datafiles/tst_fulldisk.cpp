@@ -1,0 +1,297 @@
+// A disk that fills up: backups, restores, data files, appends and the
+// clean-up after an append meet a real small file system (a tmpfs mounted
+// in a mount namespace of this test's own, so nothing outside it sees the
+// mounts). Where no such namespace can be made the tests are skipped; the
+// short-write tests of the other programs cover the same code.
+#include "core/appstate.h"
+#include "core/connection.h"
+#include "core/databasefile.h"
+#include "core/frmmdiform.h"
+#include "core/programfolder.h"
+#include "core/schema.h"
+#include "core/windowregistry.h"
+#include "datafiles/databasecopy.h"
+#include "datafiles/dataexchange.h"
+#include "datafiles/datafiles.h"
+#include "exchangefixture.h"
+#include "testsupport.h"
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QTest>
+
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+using namespace ExchangeFixture;
+
+namespace {
+
+const QDate closing(2014, 12, 31);
+bool privateMounts = false;
+
+bool writeProc(const char *file, const QByteArray &text)
+{
+    const int fd = ::open(file, O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::write(fd, text.constData(), size_t(text.size())) == text.size();
+    ::close(fd);
+    return ok;
+}
+
+// A user and mount namespace of this process's own, entered while it has
+// one thread only: from then on its mounts are its alone and go with it.
+bool enterOwnMountNamespace()
+{
+    const uid_t uid = ::getuid();
+    const gid_t gid = ::getgid();
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+        return false;
+    writeProc("/proc/self/setgroups", "deny");
+    if (!writeProc("/proc/self/uid_map", "0 " + QByteArray::number(uid) + " 1")
+        || !writeProc("/proc/self/gid_map", "0 " + QByteArray::number(gid) + " 1"))
+        return false;
+    return ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+}
+
+QByteArray bytesOf(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+qint64 freeBytes(const QString &folder)
+{
+    struct statvfs s;
+    return ::statvfs(QFile::encodeName(folder).constData(), &s) == 0 ? qint64(s.f_bavail) * qint64(s.f_frsize) : -1;
+}
+
+} // namespace
+
+class tst_fulldisk : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void backupOnAFullDiskKeepsTheEarlierOne();
+    void restoreOnAFullDiskChangesNothing();
+    void dataFilesOnAFullDiskKeepTheEarlierOnes();
+    void appendOnAFullDiskNamesItsOwnCause();
+    void failedClearingIsNoSuccess();
+
+private:
+    // A file system of about bytes mounted on folder (created) for this test.
+    void mountSmallDisk(const QString &folder, qint64 bytes);
+    // Fills the file system of folder until only about room bytes are free.
+    void fill(const QString &folder, qint64 room);
+
+    TestDatabase *m_db = nullptr;
+    QStringList m_mounts;
+};
+
+void tst_fulldisk::init()
+{
+    if (!privateMounts)
+        QSKIP("no file system of this test's own can be mounted here");
+    m_db = new TestDatabase;
+    QVERIFY(m_db->isOpen());
+    seedBranch(*m_db, "00105", "Motijheel", 1);
+}
+
+void tst_fulldisk::cleanup()
+{
+    DataExchange::setIncomingRoot(QString());
+    appState().db.close();
+    while (!m_mounts.isEmpty())
+        ::umount2(QFile::encodeName(m_mounts.takeLast()).constData(), MNT_DETACH);
+    delete m_db;
+    m_db = nullptr;
+}
+
+void tst_fulldisk::mountSmallDisk(const QString &folder, qint64 bytes)
+{
+    QVERIFY(QDir().mkpath(folder));
+    const QByteArray options = "size=" + QByteArray::number(bytes);
+    QVERIFY2(::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", MS_NOSUID | MS_NODEV, options.constData()) == 0,
+             qPrintable(folder));
+    m_mounts << folder;
+}
+
+void tst_fulldisk::fill(const QString &folder, qint64 room)
+{
+    QFile filler(QDir(folder).filePath(".filler"));
+    QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Append));
+    const QByteArray block(4096, 'x');
+    while (freeBytes(folder) > room && filler.write(block) == block.size())
+        filler.flush();
+}
+
+void tst_fulldisk::backupOnAFullDiskKeepsTheEarlierOne()
+{
+    MessageLog log;
+    const qint64 size = QFileInfo(m_db->file()).size();
+    // Room for the day's earlier backup and half another.
+    mountSmallDisk(DatabaseCopy::backupFolder(), size + size / 2);
+    QVERIFY(DatabaseCopy::backup(QDate(2015, 2, 1)));
+    const QString day = QDir(DatabaseCopy::backupFolder()).filePath("ZPT_01-02-15.db");
+    const QByteArray earlier = bytesOf(day);
+    log.clear();
+    QVERIFY(!DatabaseCopy::backup(QDate(2015, 2, 1)));
+    QCOMPARE(log.count(), 1);
+    QVERIFY2(log.last().contains("database or disk is full"), qPrintable(log.last()));
+    QVERIFY(log.last().contains("The day's earlier backup, if there is one, is as it was."));
+    QCOMPARE(bytesOf(day), earlier);
+    QCOMPARE(QDir(DatabaseCopy::backupFolder()).entryList(QDir::Files), QStringList{"ZPT_01-02-15.db"});
+    QVERIFY(appState().db.isOpen());
+}
+
+void tst_fulldisk::restoreOnAFullDiskChangesNothing()
+{
+    MessageLog log;
+    QVERIFY(DatabaseCopy::backup(QDate(2015, 2, 1)));
+    // The database folder on a disk with room for the database and a little.
+    const QString database = m_db->file();
+    const QString kept = QDir(m_db->folder()).filePath("kept.db");
+    appState().db.close();
+    QVERIFY(QFile::rename(database, kept));
+    const QString folder = QFileInfo(database).absolutePath();
+    mountSmallDisk(folder, 4 << 20);
+    QVERIFY(QFile::copy(kept, database));
+    QVERIFY(OpenConnection());
+    m_db->exec("UPDATE TBL_BRANCH SET STR_BRANCH_NAME = 'After the backup'");
+    fill(folder, QFileInfo(database).size() / 2);
+    const QByteArray before = bytesOf(database);
+    log.clear();
+    QVERIFY(!DatabaseCopy::restore(QDir(DatabaseCopy::backupFolder()).filePath("ZPT_01-02-15.db")));
+    QCOMPARE(log.count(), 1);
+    QVERIFY2(log.last().contains("No space left on device") || log.last().contains("disk is full"), qPrintable(log.last()));
+    QVERIFY(log.last().endsWith("The database has not been changed."));
+    QCOMPARE(bytesOf(database), before);
+    QCOMPARE(m_db->scalar("SELECT STR_BRANCH_NAME FROM TBL_BRANCH").toString(), QStringLiteral("After the backup"));
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"zpt.db"});
+}
+
+void tst_fulldisk::dataFilesOnAFullDiskKeepTheEarlierOnes()
+{
+    MessageLog log;
+    const QString root = QDir(m_db->folder()).filePath("outgoing");
+    mountSmallDisk(root, 4 << 20);
+    seedEveryTable(appState().db, {"00105"}, closing, 0, 50);
+    QVERIFY(DataExchange::createOfficeFiles(appState().db, "00105", "00105", closing, root).ok);
+    const QDir folder(QDir(root).filePath(DataExchange::folderName("00105", closing)));
+    QHash<QString, QByteArray> earlier;
+    for (const QString &f : folder.entryList(QDir::Files))
+        earlier[f] = bytesOf(folder.filePath(f));
+    m_db->exec("UPDATE TBL_CLOSING_ENTRIES SET CR_ACCOUNT_FIGURE = CR_ACCOUNT_FIGURE + 1");
+    fill(root, 2048);
+    const DataExchange::CreateResult r = DataExchange::createOfficeFiles(appState().db, "00105", "00105", closing, root);
+    QVERIFY(!r.ok);
+    QVERIFY(r.tables.isEmpty());
+    QCOMPARE(log.count(), 1);
+    QVERIFY2(log.last().contains("TBL_CLOSING_ENTRIES_31_12_2014.txt could not be written"), qPrintable(log.last()));
+    for (const QString &f : folder.entryList(QDir::Files))
+        QCOMPARE(bytesOf(folder.filePath(f)), earlier.value(f));
+    QCOMPARE(folder.entryList(QDir::Files).size(), earlier.size());
+}
+
+void tst_fulldisk::appendOnAFullDiskNamesItsOwnCause()
+{
+    MessageLog log;
+    // The sending office's folder, and a receiver whose disk is nearly full.
+    DbConnection sender;
+    QTemporaryDir dir;
+    QString error;
+    QVERIFY(sender.open(dir.filePath("sender.db")) && Schema::migrate(sender, &error));
+    seedEveryTable(sender, {"00105"}, closing, 1, 150);
+    const QString incoming = dir.filePath("incoming");
+    QVERIFY(DataExchange::createOfficeFiles(sender, "00105", "00105", closing, incoming).ok);
+    const QString database = m_db->file();
+    const QString kept = QDir(m_db->folder()).filePath("kept.db");
+    appState().db.close();
+    QVERIFY(QFile::rename(database, kept));
+    const QString folder = QFileInfo(database).absolutePath();
+    mountSmallDisk(folder, 8 << 20);
+    QVERIFY(QFile::copy(kept, database));
+    QVERIFY(OpenConnection());
+    seedEveryTable(appState().db, {"00105"}, closing, 2, 3);
+    const QByteArray before = officeDigests(appState().db, {"00105"}, closing).value("00105");
+    fill(folder, 64 << 10);
+
+    QCOMPARE(int(DataExchange::appendOffice(appState().db, "00105", "00105", closing, incoming).status),
+             int(DataExchange::AppendStatus::Failed));
+    // The commit's own cause, not what a rollback after it said.
+    QCOMPARE(log.count(), 1);
+    QVERIFY2(log.last().startsWith("13    database or disk is full"), qPrintable(log.last()));
+    QFile::remove(QDir(folder).filePath(".filler"));
+    QCOMPARE(officeDigests(appState().db, {"00105"}, closing).value("00105"), before);
+    QSqlQuery q;
+    QVERIFY(appState().db.run(q, "PRAGMA integrity_check") && q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("ok"));
+    q.finish();
+
+    // A change small enough to wait in memory fails only at its commit,
+    // which then tells its own cause.
+    fill(folder, 64 << 10);
+    DbConnection &db = appState().db;
+    {
+        Transaction tx(db);
+        QVERIFY(db.execute("INSERT INTO TBL_BRANCH (STR_BRANCH_CODE, STR_BRANCH_NAME) VALUES ('00999', ?)",
+                           {QString(300 << 10, u'x')}));
+        QVERIFY(!tx.commit());
+    }
+    QVERIFY2(dbFailureText(db.lastError()).endsWith("    database or disk is full"), qPrintable(dbFailureText(db.lastError())));
+    QCOMPARE(m_db->count("TBL_BRANCH", "STR_BRANCH_CODE = '00999'"), 0);
+}
+
+void tst_fulldisk::failedClearingIsNoSuccess()
+{
+    MessageLog log;
+    const QString incoming = QDir(m_db->folder()).filePath("incoming");
+    DataExchange::setIncomingRoot(incoming);
+    appState().ClosingDate = closing;
+    seedEveryTable(appState().db, {"00105"}, closing, 0);
+    QVERIFY(DataExchange::createOfficeFiles(appState().db, "00105", "00105", closing, incoming).ok);
+    // Something in the folder cannot be deleted: here a file system mounted on it.
+    const QString folder = QDir(incoming).filePath(DataExchange::folderName("00105", closing));
+    mountSmallDisk(QDir(folder).filePath("stuck"), 64 << 10);
+
+    WindowRegistry &registry = WindowRegistry::instance();
+    if (!registry.contains("frmData_extract"))
+        registerDatafilesWindows(registry);
+    frmMDIForm main;
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    QWidget *w = main.showChild("frmData_extract");
+    QVERIFY(w);
+    w->findChild<QRadioButton *>("optall")->click();
+    QCoreApplication::processEvents();
+    QTest::keyClick(w->findChild<QLineEdit *>("TxtClosingDate"), Qt::Key_Return);
+    QTest::keyClick(w->findChild<QPushButton *>("cmdextract"), Qt::Key_Return);
+    QCOMPARE(log.texts().value(0), QStringLiteral("Append Complete of 1"));
+    QCOMPARE(log.count(), 2);
+    QCOMPARE(log.last(), QStringLiteral("The folder %1 could not be deleted.").arg(QDir::toNativeSeparators(folder)));
+    QVERIFY(QFileInfo::exists(folder));
+}
+
+int main(int argc, char *argv[])
+{
+    // Before the application starts a thread.
+    privateMounts = enterOwnMountNamespace();
+    QApplication app(argc, argv);
+    tst_fulldisk test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_fulldisk.moc"
