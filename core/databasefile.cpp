@@ -24,6 +24,16 @@ struct HeldLock
 {
     QString file;
     std::unique_ptr<QLockFile> lock;
+
+    // A lock whose folder has gone with its file (a tool's temporary
+    // folder) has nothing left to remove.
+    void release()
+    {
+        if (lock && !QFileInfo::exists(file))
+            (void)lock.release();
+        lock.reset();
+    }
+    ~HeldLock() { release(); }
 };
 
 HeldLock &held()
@@ -144,6 +154,7 @@ bool lock(const QString &database, QString *whyNot)
         return false;
     }
     // A lock on another database (the data source now names another file) goes.
+    held().release();
     held().lock = std::move(lock);
     held().file = file;
     return true;
