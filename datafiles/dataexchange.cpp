@@ -23,6 +23,8 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <map>
+#include <memory>
 
 namespace DataExchange {
 
@@ -278,11 +280,16 @@ QString findNoCase(const QString &folder, const QString &name, bool wantFolder)
     const QFileInfo exact(dir.filePath(name));
     if (exact.exists() && exact.isDir() == wantFolder)
         return exact.filePath();
-    const QDir::Filters filters = (wantFolder ? QDir::Dirs : QDir::Files) | QDir::NoDotAndDotDot | QDir::Hidden;
-    for (const QFileInfo &entry : dir.entryInfoList(filters, QDir::Name))
-        if (entry.fileName().compare(name, Qt::CaseInsensitive) == 0)
-            return entry.filePath();
-    return QString();
+    // Names only: a root of a thousand folders is not looked at entry by entry.
+    QDirIterator it(folder, (wantFolder ? QDir::Dirs : QDir::Files) | QDir::NoDotAndDotDot | QDir::Hidden);
+    QStringList matches;
+    while (it.hasNext()) {
+        it.next();
+        if (it.fileName().compare(name, Qt::CaseInsensitive) == 0)
+            matches << it.filePath();
+    }
+    matches.sort();
+    return matches.value(0);
 }
 
 bool readCatalogue(DbConnection &db, QList<CatalogueRow> *rows)
@@ -539,29 +546,95 @@ bool sameCode(const FileValue &v, const QByteArray &code)
 
 } // namespace
 
+// What one run (one code box, one date, one root) reads and prepares once:
+// the catalogue, each table's columns and rules, and the statements.
+struct Appender::Private
+{
+    Private(DbConnection &db, const QString &codeBox, const QDate &date, const QString &root)
+        : db(db), codeBox(codeBox), date(date), root(root)
+    {
+    }
+
+    DbConnection &db;
+    QString codeBox;
+    QDate date;
+    QString root;
+    sqlite3 *handle = nullptr;
+    bool catalogueRead = false;
+    QList<CatalogueRow> catalogue;
+    struct TablePlan
+    {
+        QStringList columns;   // the file's columns the plan is for
+        QList<ColumnRule> rules;
+        Statement *remove = nullptr;
+        Statement *insert = nullptr;
+        int codeCol = -1, dateCol = -1, accountCol = -1, figureCol = -1;
+    };
+    QHash<QString, TablePlan> plans;   // by table
+    std::map<QString, std::unique_ptr<Statement>> statements;
+
+    Statement *statement(const QString &sql)
+    {
+        auto &s = statements[sql];
+        if (!s)
+            s = std::make_unique<Statement>(handle, sql);
+        return s->isValid() ? s.get() : nullptr;
+    }
+};
+
+Appender::Appender(DbConnection &db, const QString &codeBox, const QDate &date, const QString &root)
+    : d(std::make_unique<Private>(db, codeBox, date, root))
+{
+}
+
+Appender::~Appender() = default;
+
 AppendResult appendOffice(DbConnection &db, const QString &office, const QString &codeBox, const QDate &date,
                           const QString &root)
 {
+    return Appender(db, codeBox, date, root).append(office);
+}
+
+AppendResult Appender::append(const QString &office)
+{
+    DbConnection &db = d->db;
+    const QString &codeBox = d->codeBox;
+    const QDate &date = d->date;
+    const QString &root = d->root;
     AppendResult result;
-    result.folder = findNoCase(root, QStringLiteral("data_file_") + office + u'_' + dateTag(date), true);
+    // The sender's spelling first: it is the one found almost always.
+    result.folder = findNoCase(root, folderName(office, date), true);
     if (result.folder.isEmpty())
         return result;
     result.status = AppendStatus::Failed;
 
-    QList<CatalogueRow> catalogue;
-    if (!readCatalogue(db, &catalogue))
+    if (!d->catalogueRead && !readCatalogue(db, &d->catalogue))
         return result;
+    d->catalogueRead = true;
+    const QList<CatalogueRow> &catalogue = d->catalogue;
+    // The folder's names are read once; each table's file is matched by name
+    // without regard to case (the exact spelling first).
+    QHash<QString, QStringList> names;
+    for (QDirIterator it(result.folder, QDir::Files | QDir::System | QDir::NoDotAndDotDot | QDir::Hidden); it.hasNext();) {
+        it.next();
+        names[it.fileName().toCaseFolded()] << it.fileName();
+    }
     QList<QPair<QString, QString>> files;   // table, path
     for (const CatalogueRow &row : catalogue) {
-        const QString path = findNoCase(result.folder, fileName(row.table, date), false);
-        if (!path.isEmpty())
-            files.append({row.table, path});   // a table without a file keeps what this database holds
+        const QString name = fileName(row.table, date);
+        QStringList found = names.value(name.toCaseFolded());
+        if (found.isEmpty())
+            continue;   // the table keeps what this database holds
+        found.sort();
+        files.append({row.table, QDir(result.folder).filePath(found.contains(name) ? name : found.first())});
     }
     if (files.isEmpty()) {
         result.status = AppendStatus::Empty;
         return result;
     }
-    sqlite3 *handle = sqliteHandle(db);
+    if (!d->handle)
+        d->handle = sqliteHandle(db);
+    sqlite3 *handle = d->handle;
     if (!handle) {
         reportDbFailure(QSqlError(QStringLiteral("The database connection is not an SQLite connection."), QString(),
                                   QSqlError::ConnectionError, QStringLiteral("-1")));
@@ -601,33 +674,47 @@ AppendResult appendOffice(DbConnection &db, const QString &office, const QString
             return refuse(QStringLiteral("it carries the table %1 of office %2 for %3")
                               .arg(header.table, header.office, Dates::toDisplay(header.date)));
 
-        QList<TableColumn> target;
-        QSqlError error;
-        if (!tableColumns(handle, table, &target, &error))
-            return failure(error);
-        QList<ColumnRule> rules;
-        QString problem;
-        if (!rulesFor(table, target, header.columns, &rules, nullptr, &problem))
-            return refuse(problem);
-        reader.setRules(rules);
-        const int codeCol = columnIndex(header.columns, QStringLiteral("STR_BRANCH_CODE"));
-        const int dateCol = columnIndex(header.columns, QStringLiteral("DT_CLOSING_DATE"));
-        const int accountCol = columnIndex(header.columns, QStringLiteral("STR_ACCOUNT_CODE"));
-        const int figureCol = columnIndex(header.columns, QStringLiteral("CR_ACCOUNT_FIGURE"));
+        // What the table's files need is made once a run, for the columns
+        // they carry.
+        Private::TablePlan &plan = d->plans[table];
+        if (plan.columns != header.columns || !plan.insert) {
+            plan = Private::TablePlan();
+            QList<TableColumn> target;
+            QSqlError error;
+            if (!tableColumns(handle, table, &target, &error))
+                return failure(error);
+            QString problem;
+            if (!rulesFor(table, target, header.columns, &plan.rules, nullptr, &problem))
+                return refuse(problem);
+            QStringList quotedColumns;
+            for (const QString &c : header.columns)
+                quotedColumns << quotedTable(c);
+            plan.remove = d->statement(
+                QStringLiteral("DELETE FROM %1 WHERE STR_BRANCH_CODE = ? AND DT_CLOSING_DATE = ?").arg(quotedTable(table)));
+            plan.insert = d->statement(
+                QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                    .arg(quotedTable(table), quotedColumns.join(QStringLiteral(", ")),
+                         QStringList(header.columns.size(), QStringLiteral("?")).join(QStringLiteral(", "))));
+            if (!plan.remove || !plan.insert) {
+                plan = Private::TablePlan();
+                return failure(sqliteError(handle));
+            }
+            plan.codeCol = columnIndex(header.columns, QStringLiteral("STR_BRANCH_CODE"));
+            plan.dateCol = columnIndex(header.columns, QStringLiteral("DT_CLOSING_DATE"));
+            plan.accountCol = columnIndex(header.columns, QStringLiteral("STR_ACCOUNT_CODE"));
+            plan.figureCol = columnIndex(header.columns, QStringLiteral("CR_ACCOUNT_FIGURE"));
+            plan.columns = header.columns;
+        }
+        reader.setRules(plan.rules);
+        const int codeCol = plan.codeCol;
+        const int dateCol = plan.dateCol;
+        const int accountCol = plan.accountCol;
+        const int figureCol = plan.figureCol;
         if (codeCol < 0 || dateCol < 0)
             return refuse(QStringLiteral("it has no office or closing-date column"));
         const bool listForm = isClosingEntries(table) && codeBox != headOfficeCode;
-
-        Statement remove(handle, QStringLiteral("DELETE FROM %1 WHERE STR_BRANCH_CODE = ? AND DT_CLOSING_DATE = ?")
-                                     .arg(quotedTable(table)));
-        QStringList quotedColumns;
-        for (const QString &c : header.columns)
-            quotedColumns << quotedTable(c);
-        Statement insert(handle, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                     .arg(quotedTable(table), quotedColumns.join(QStringLiteral(", ")),
-                                          QStringList(header.columns.size(), QStringLiteral("?")).join(QStringLiteral(", "))));
-        if (!remove.isValid() || !insert.isValid())
-            return failure(sqliteError(handle));
+        Statement &remove = *plan.remove;
+        Statement &insert = *plan.insert;
         auto removeSlice = [&](const QByteArray &code) {
             remove.bindText(1, code);
             remove.bindText(2, iso);
@@ -660,11 +747,13 @@ AppendResult appendOffice(DbConnection &db, const QString &office, const QString
                     if (!kept.contains(c.code, Qt::CaseInsensitive)) {
                         // Not kept under the sender here: its rows are
                         // replaced only if there are none, or the same.
-                        Statement held(handle, QStringLiteral("SELECT STR_ACCOUNT_CODE, CR_ACCOUNT_FIGURE FROM %1 "
-                                                              "WHERE STR_BRANCH_CODE = ? AND DT_CLOSING_DATE = ?")
-                                                   .arg(quotedTable(table)));
-                        if (!held.isValid())
+                        Statement *heldStatement = d->statement(
+                            QStringLiteral("SELECT STR_ACCOUNT_CODE, CR_ACCOUNT_FIGURE FROM %1 "
+                                           "WHERE STR_BRANCH_CODE = ? AND DT_CLOSING_DATE = ?")
+                                .arg(quotedTable(table)));
+                        if (!heldStatement)
                             return failure(sqliteError(handle));
+                        Statement &held = *heldStatement;
                         held.bindText(1, codeBytes);
                         held.bindText(2, iso);
                         bool row = false;

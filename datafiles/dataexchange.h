@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <memory>
+
 class DbConnection;
 
 // What the sending and the receiving office share: the catalogue of exchanged
@@ -133,6 +135,25 @@ struct AppendResult
 // twice leaves the database as running it once.
 AppendResult appendOffice(DbConnection &db, const QString &office, const QString &codeBox, const QDate &date,
                           const QString &root = incomingRoot());
+
+// The appends of one run (one code box, one closing date, one root), each as
+// appendOffice does it, with the catalogue, the tables' columns and the
+// statements read and prepared once for the run. Lives no longer than the
+// run: the connection stays open meanwhile.
+class Appender
+{
+public:
+    Appender(DbConnection &db, const QString &codeBox, const QDate &date, const QString &root = incomingRoot());
+    ~Appender();
+    Appender(const Appender &) = delete;
+    Appender &operator=(const Appender &) = delete;
+
+    AppendResult append(const QString &office);
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
 
 // The folders in root whose names are longer than two characters, by name.
 QStringList receivedFolders(const QString &root = incomingRoot());

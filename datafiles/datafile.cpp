@@ -245,12 +245,25 @@ QString kindMismatch(const FileValue &value, const ColumnRule &rule)
 
 // ---- reading ------------------------------------------------------------------
 
+namespace {
+// The buffer of the last file read, kept for the next: an append reads
+// thousands of small files one after the other.
+QByteArray &spareBuffer()
+{
+    thread_local QByteArray buffer;
+    return buffer;
+}
+} // namespace
+
 DataFileReader::DataFileReader() = default;
 
 DataFileReader::~DataFileReader()
 {
-    if (m_fd >= 0)
+    if (m_fd >= 0) {
         ::close(m_fd);
+        if (m_buffer.size() <= (8 << 20))
+            spareBuffer() = std::move(m_buffer);
+    }
 }
 
 bool DataFileReader::open(const QString &fileName)
@@ -267,8 +280,10 @@ bool DataFileReader::open(const QString &fileName)
         return fail(QStringLiteral("it is not a regular file"));
     if (info.st_size > MaxFileSize)
         return fail(QStringLiteral("it is larger than %1 MB, far more than an office's data").arg(MaxFileSize >> 20));
-    ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) & ~O_NONBLOCK);
-    m_buffer.resize(qMin<qint64>(qMax<qint64>(info.st_size + 1, 4096), 1 << 20));
+    m_buffer = std::exchange(spareBuffer(), QByteArray());
+    const qsizetype wanted = qMin<qint64>(qMax<qint64>(info.st_size + 1, 4096), 1 << 20);
+    if (m_buffer.size() < wanted)
+        m_buffer.resize(wanted);
     return readHeader();
 }
 
@@ -291,7 +306,7 @@ bool DataFileReader::fail(const QString &why)
 void DataFileReader::hashConsumed()
 {
     if (m_start > m_hashed)
-        m_hash.addData(QByteArrayView(m_buffer.constData() + m_hashed, m_start - m_hashed));
+        m_hash.addData(m_buffer.constData() + m_hashed, m_start - m_hashed);
     m_hashed = m_start;
 }
 
@@ -431,7 +446,7 @@ bool DataFileReader::finishFile(const char *trailer, qsizetype size)
     // The checksum covers every byte before the trailer line.
     const qsizetype trailerStart = m_start - size - 1;
     if (trailerStart > m_hashed)
-        m_hash.addData(QByteArrayView(m_buffer.constData() + m_hashed, trailerStart - m_hashed));
+        m_hash.addData(m_buffer.constData() + m_hashed, trailerStart - m_hashed);
     m_hashed = m_start;
     const QByteArrayView sum(trailer + trailerKey.size(), size - trailerKey.size());
     // Nothing may follow the trailer.
@@ -469,7 +484,7 @@ bool DataFileReader::parseRow(const char *line, qsizetype size)
     const int lineNo = int(m_line);
     if (!validUtf8(line, size))
         return failRow(QStringLiteral("line %1 is not UTF-8 text").arg(lineNo));
-    m_scratch.clear();
+    m_scratch.resize(0);   // the room stays for the next row
     if (m_scratch.capacity() < size)
         m_scratch.reserve(size);
     const qsizetype columns = m_values.size();
@@ -626,7 +641,7 @@ QByteArray DataFileWriter::bytes() const
     }
     out += "rows\t" + QByteArray::number(m_rows) + '\n';
     out += m_body;
-    out += trailerKey + QCryptographicHash::hash(out, QCryptographicHash::Sha256).toHex() + '\n';
+    out += trailerKey + Sha256::hash(out).toHex() + '\n';
     return out;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "sha256.h"
+
 #include <QByteArray>
-#include <QCryptographicHash>
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -108,7 +109,7 @@ private:
     qint64 m_line = 0;
     qint64 m_rowsRead = 0;
     bool m_done = false;
-    QCryptographicHash m_hash{QCryptographicHash::Sha256};
+    Sha256 m_hash;
     DataFileHeader m_header;
     QList<ColumnRule> m_rules;
     QList<FileValue> m_values;

@@ -85,8 +85,9 @@ void frmData_extract::run()
             ui->ProgressBar1->show();
             int appended = 0;
             bool ok = true;
+            Appender appender(db, code, *date);
             for (int i = 0; i < offices.size() && ok; ++i) {
-                const AppendResult r = appendOffice(db, offices[i], code, *date);
+                const AppendResult r = appender.append(offices[i]);
                 ok = r.status != AppendStatus::Failed;
                 if (r.status == AppendStatus::Appended)
                     ++appended;
@@ -118,13 +119,14 @@ void frmData_extract::runAll(const QDate &date)
     int appended = 0;
     QSet<QString> done;
     QStringList appendedFolders;
+    Appender appender(db, codeText(), date);
     for (int i = 0; i < folders.size(); ++i) {
         // Every folder of an office leads to its folder of the box's date:
         // that one is appended and counted once.
         const QString office = officeOfFolder(folders[i]).toCaseFolded();
         if (!done.contains(office)) {
             done.insert(office);
-            const AppendResult r = appendOffice(db, officeOfFolder(folders[i]), codeText(), date);
+            const AppendResult r = appender.append(officeOfFolder(folders[i]));
             if (r.status == AppendStatus::Failed)
                 return;
             if (r.status == AppendStatus::Appended) {

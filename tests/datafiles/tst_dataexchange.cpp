@@ -5,6 +5,7 @@
 #include "datafiles/dataexchange.h"
 #include "datafiles/datafile.h"
 #include "datafiles/filewrite.h"
+#include "datafiles/sha256.h"
 #include "exchangefixture.h"
 #include "testsupport.h"
 
@@ -37,6 +38,7 @@ private slots:
     void cleanup();
     void namesOfFoldersAndFiles();
     void fileFormatKeepsEveryValue();
+    void checksumIsSha256();
     void roundTripBetweenTwoDatabases();
     void keptOfficeList();
     void mainBranchCarriesItsKeptOffices();
@@ -153,6 +155,23 @@ void tst_dataexchange::fileFormatKeepsEveryValue()
     QVERIFY(!back.rows[1][0].isNull());
     QCOMPARE(back.rows[1][0].toString(), QString());
     QCOMPARE(back.rows[1][4].toString(), QStringLiteral("N"));
+}
+
+void tst_dataexchange::checksumIsSha256()
+{
+    // Every length around the block edges, fed whole and in uneven pieces.
+    QByteArray data;
+    for (int n = 0; n < 300; ++n) {
+        const QByteArray expected = QCryptographicHash::hash(data, QCryptographicHash::Sha256);
+        QCOMPARE(Sha256::hash(data), expected);
+        Sha256 pieces;
+        for (qsizetype at = 0; at < data.size(); at += 1 + at % 7)
+            pieces.addData(data.constData() + at, qMin<qsizetype>(1 + at % 7, data.size() - at));
+        QCOMPARE(pieces.result(), expected);
+        data += char(n * 37 + 11);
+    }
+    const QByteArray large(1 << 20, '\xa5');
+    QCOMPARE(Sha256::hash(large), QCryptographicHash::hash(large, QCryptographicHash::Sha256));
 }
 
 void tst_dataexchange::roundTripBetweenTwoDatabases()
