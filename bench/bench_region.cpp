@@ -50,6 +50,7 @@ extern char **environ;
 namespace {
 
 constexpr int Runs = 3;
+constexpr int AppendRuns = 5;   // the disk's sync times vary: more runs of the closest race
 constexpr int PrincipalOffices = 8;
 constexpr int RegionalOffices = 32;
 constexpr int Branches = 980;
@@ -97,6 +98,7 @@ struct Child
 {
     bool ok = false;
     double seconds = 0;
+    double cpu = 0;   // user and system time
     long peakKb = 0;
     QString out;
     QHash<QString, QString> values;   // key=value pairs of its RESULT line
@@ -132,6 +134,7 @@ Child spawn(const QStringList &args, const QString &input, const QString &outFil
     rusage usage{};
     wait4(pid, &status, 0, &usage);
     c.seconds = t.nsecsElapsed() / 1e9;
+    c.cpu = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
     c.peakKb = usage.ru_maxrss;
     c.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     c.out = readText(outFile);
@@ -875,22 +878,24 @@ int runBench()
     const QString receiverDb = QDir(receiver).filePath(QStringLiteral("database/zpt.db"));
     QDir().mkpath(receiver + QStringLiteral("/database"));
     const QString toolDb = QDir(work).filePath(QStringLiteral("tool.db"));
-    QList<double> ours, tool, plain;
+    QList<double> ours, tool, plain, oursCpu, toolCpu;
     long oursPeak = 0, toolPeak = 0;
     bool exact = true;
     QString checkReport;
-    for (int run = 0; run < Runs; ++run) {
+    for (int run = 0; run < AppendRuns; ++run) {
         if (!copyFile(receiverTemplate, receiverDb) || !copyFile(receiverTemplate, toolDb))
             return 1;
         const Child a = phase(work, {QStringLiteral("append"), receiver, root});
         if (!a.ok)
             return 1;
         ours << a.value(QStringLiteral("s"));
+        oursCpu << a.cpu;
         oursPeak = qMax(oursPeak, long(a.value(QStringLiteral("peak_kb"))));
         const Child b = sqliteTool(work, toolDb, toolScript);
         if (!b.ok)
             return 1;
         tool << b.seconds;
+        toolCpu << b.cpu;
         toolPeak = qMax(toolPeak, b.peakKb);
         checkReport.clear();
         exact = sameRows(QDir(sender).filePath(QStringLiteral("database/zpt.db")), receiverDb, &checkReport) && exact;
@@ -904,12 +909,14 @@ int runBench()
         plain << c.seconds;
     }
     const double oursS = median(ours), toolS = median(tool);
-    std::printf("append all %d folders (All mode, one transaction per office): median %.2f s, %.0f rows/s, peak %s\n",
-                folders, oursS, rows / oursS, qPrintable(mb(oursPeak)));
-    std::printf("sqlite3 tool, same work (per office BEGIN, slice DELETE, .import, COMMIT): median %.2f s, peak %s\n",
+    std::printf("append all %d folders (All mode, one transaction per office), %d alternated runs each:\n"
+                "  ours: median %.2f s, %.0f rows/s, peak %s\n",
+                folders, AppendRuns, oursS, rows / oursS, qPrintable(mb(oursPeak)));
+    std::printf("  sqlite3 tool, same work (per office BEGIN, slice DELETE, .import, COMMIT): median %.2f s, peak %s\n",
                 toolS, qPrintable(mb(toolPeak)));
-    std::printf("  ratio %.2fx (goal <= 1.0x)\n", oursS / toolS);
-    std::printf("sqlite3 tool, plain .import per table (information): median %.2f s\n", median(plain));
+    std::printf("  ratio %.2fx (goal <= 1.0x); processor time (user and system) %.2f s against %.2f s\n", oursS / toolS,
+                median(oursCpu), median(toolCpu));
+    std::printf("  sqlite3 tool, plain .import per table (information): median %.2f s\n", median(plain));
     std::printf("appended rows equal the created ones: %s\n%s\n", exact ? "yes" : "NO", qPrintable(checkReport));
 
     // Report 21 on the appended database.

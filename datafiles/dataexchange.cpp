@@ -20,6 +20,8 @@
 
 #include <sqlite3.h>
 
+#include <dirent.h>
+
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -562,6 +564,7 @@ struct Appender::Private
     sqlite3 *handle = nullptr;
     bool catalogueRead = false;
     QList<CatalogueRow> catalogue;
+    QStringList fileNames;   // of the catalogue's tables for the date, case-folded
     struct TablePlan
     {
         QStringList columns;   // the file's columns the plan is for
@@ -608,25 +611,35 @@ AppendResult Appender::append(const QString &office)
         return result;
     result.status = AppendStatus::Failed;
 
-    if (!d->catalogueRead && !readCatalogue(db, &d->catalogue))
-        return result;
-    d->catalogueRead = true;
+    if (!d->catalogueRead) {
+        if (!readCatalogue(db, &d->catalogue))
+            return result;
+        for (const CatalogueRow &row : std::as_const(d->catalogue))
+            d->fileNames << fileName(row.table, date);
+        d->catalogueRead = true;
+    }
     const QList<CatalogueRow> &catalogue = d->catalogue;
     // The folder's names are read once; each table's file is matched by name
     // without regard to case (the exact spelling first).
     QHash<QString, QStringList> names;
-    for (QDirIterator it(result.folder, QDir::Files | QDir::System | QDir::NoDotAndDotDot | QDir::Hidden); it.hasNext();) {
-        it.next();
-        names[it.fileName().toCaseFolded()] << it.fileName();
+    if (DIR *dir = ::opendir(QFile::encodeName(result.folder).constData())) {
+        while (const dirent *entry = ::readdir(dir)) {
+            const QString name = QFile::decodeName(entry->d_name);
+            if (entry->d_type == DT_DIR || entry->d_name[0] == '.'
+                || (entry->d_type == DT_UNKNOWN && QFileInfo(result.folder + u'/' + name).isDir()))
+                continue;   // a folder is no table's file
+            names[name.toCaseFolded()] << name;
+        }
+        ::closedir(dir);
     }
     QList<QPair<QString, QString>> files;   // table, path
-    for (const CatalogueRow &row : catalogue) {
-        const QString name = fileName(row.table, date);
+    for (qsizetype i = 0; i < catalogue.size(); ++i) {
+        const QString &name = d->fileNames[i];
         QStringList found = names.value(name.toCaseFolded());
         if (found.isEmpty())
             continue;   // the table keeps what this database holds
         found.sort();
-        files.append({row.table, QDir(result.folder).filePath(found.contains(name) ? name : found.first())});
+        files.append({catalogue[i].table, result.folder + u'/' + (found.contains(name) ? name : found.first())});
     }
     if (files.isEmpty()) {
         result.status = AppendStatus::Empty;
@@ -741,8 +754,10 @@ AppendResult Appender::append(const QString &office)
                 if (at == carriedAt.end()) {
                     Carried c;
                     c.code = QString::fromUtf8(codeBytes);
-                    if (!keptRead && !keptOffices(db, office, &kept))
-                        return failure(db.lastError());
+                    if (!keptRead && !keptOffices(db, office, &kept)) {
+                        tx.rollback();   // the failed query has been shown
+                        return result;
+                    }
                     keptRead = true;
                     if (!kept.contains(c.code, Qt::CaseInsensitive)) {
                         // Not kept under the sender here: its rows are

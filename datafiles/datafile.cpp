@@ -280,6 +280,7 @@ bool DataFileReader::open(const QString &fileName)
         return fail(QStringLiteral("it is not a regular file"));
     if (info.st_size > MaxFileSize)
         return fail(QStringLiteral("it is larger than %1 MB, far more than an office's data").arg(MaxFileSize >> 20));
+    m_size = info.st_size;
     m_buffer = std::exchange(spareBuffer(), QByteArray());
     const qsizetype wanted = qMin<qint64>(qMax<qint64>(info.st_size + 1, 4096), 1 << 20);
     if (m_buffer.size() < wanted)
@@ -312,6 +313,9 @@ void DataFileReader::hashConsumed()
 
 bool DataFileReader::fill()
 {
+    // All the bytes the file had when it was opened are here: that is its end.
+    if (m_consumed + (m_end - m_start) >= m_size)
+        m_eof = true;
     if (m_eof || m_fd < 0)
         return false;
     hashConsumed();
@@ -395,17 +399,28 @@ bool DataFileReader::readHeader()
     if (fileVersion > DataFile::version)
         return failRow(QStringLiteral("it was written by a newer version of Orvalen"));
     auto list = [](QByteArrayView value, QStringList *items) {
+        // The files of one table carry the same list again and again.
+        thread_local QHash<QByteArray, QStringList> seen;
+        const QByteArray line(value.data(), value.size());
+        if (const auto known = seen.constFind(line); known != seen.cend()) {
+            *items = *known;
+            return true;
+        }
         items->clear();
-        for (QByteArrayView part : QByteArray(value.data(), value.size()).split('\t')) {
+        for (QByteArrayView part : line.split('\t')) {
             QString s;
             if (!unescapedText(part.data(), part.size(), &s))
                 return false;
             *items << s;
         }
+        if (seen.size() > 256)
+            seen.clear();
+        seen.insert(line, *items);
         return true;
     };
     DataFileHeader &h = m_header;
-    h.date = Dates::fromIso(QString::fromUtf8(values[3].data(), values[3].size()));
+    if (isIsoDate(values[3].data(), values[3].size()))
+        h.date = QDate(digits(values[3].data(), 4), digits(values[3].data() + 5, 2), digits(values[3].data() + 8, 2));
     if (!unescapedText(values[1].data(), values[1].size(), &h.table)
         || !unescapedText(values[2].data(), values[2].size(), &h.office) || !list(values[4], &h.columns)
         || !list(values[5], &h.types) || !parseNumber(values[6].data(), values[6].size(), &h.rows) || h.rows < 0

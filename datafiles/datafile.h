@@ -105,6 +105,7 @@ private:
     qsizetype m_end = 0;         // end of the bytes read into m_buffer
     qsizetype m_hashed = 0;      // bytes of m_buffer already in the checksum
     bool m_eof = false;
+    qint64 m_size = 0;           // the file's size when opened
     qint64 m_consumed = 0;
     qint64 m_line = 0;
     qint64 m_rowsRead = 0;
