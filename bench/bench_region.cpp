@@ -623,12 +623,19 @@ void quietMessages(QStringList *shown)
     });
 }
 
+// Opens the program folder's database as the program does; every message
+// shown is kept in *shown.
+bool openProgram(const QString &programFolder, QStringList *shown)
+{
+    quietMessages(shown);
+    ProgramFolder::setPath(programFolder);
+    return OpenConnectionTo(ProgramFolder::databaseFile());
+}
+
 int phaseCreate(const QString &programFolder, const QString &root, bool branchWise)
 {
     QStringList shown;
-    quietMessages(&shown);
-    ProgramFolder::setPath(programFolder);
-    if (!OpenConnectionTo(ProgramFolder::databaseFile()))
+    if (!openProgram(programFolder, &shown))
         return 1;
     DbConnection &db = appState().db;
     const Region r = regionLayout();
@@ -670,9 +677,7 @@ int phaseCreate(const QString &programFolder, const QString &root, bool branchWi
 int phaseAppend(const QString &programFolder, const QString &root)
 {
     QStringList shown;
-    quietMessages(&shown);
-    ProgramFolder::setPath(programFolder);
-    if (!OpenConnectionTo(ProgramFolder::databaseFile()))
+    if (!openProgram(programFolder, &shown))
         return 1;
     DbConnection &db = appState().db;
     QElapsedTimer t;
@@ -717,9 +722,7 @@ long hwmKb()
 int phaseReport(const QString &programFolder, bool pdf, const QString &sqlOut)
 {
     QStringList shown;
-    quietMessages(&shown);
-    ProgramFolder::setPath(programFolder);
-    if (!OpenConnectionTo(ProgramFolder::databaseFile()))
+    if (!openProgram(programFolder, &shown))
         return 1;
     DbConnection &db = appState().db;
     ReportDispatch::Request request;

@@ -93,6 +93,9 @@ private slots:
 private:
     // A file system of about bytes mounted on folder (created) for this test.
     void mountSmallDisk(const QString &folder, qint64 bytes);
+    // Moves the database's folder onto a file system of about bytes, and
+    // opens the database there again.
+    void moveDatabaseToSmallDisk(qint64 bytes);
     // Fills the file system of folder until only about room bytes are free.
     void fill(const QString &folder, qint64 room);
 
@@ -128,6 +131,17 @@ void tst_fulldisk::mountSmallDisk(const QString &folder, qint64 bytes)
     m_mounts << folder;
 }
 
+void tst_fulldisk::moveDatabaseToSmallDisk(qint64 bytes)
+{
+    const QString database = m_db->file();
+    const QString kept = QDir(m_db->folder()).filePath("kept.db");
+    appState().db.close();
+    QVERIFY(QFile::rename(database, kept));
+    mountSmallDisk(QFileInfo(database).absolutePath(), bytes);
+    QVERIFY(QFile::copy(kept, database));
+    QVERIFY(OpenConnection());
+}
+
 void tst_fulldisk::fill(const QString &folder, qint64 room)
 {
     QFile filler(QDir(folder).filePath(".filler"));
@@ -160,15 +174,9 @@ void tst_fulldisk::restoreOnAFullDiskChangesNothing()
 {
     MessageLog log;
     QVERIFY(DatabaseCopy::backup(QDate(2015, 2, 1)));
-    // The database folder on a disk with room for the database and a little.
     const QString database = m_db->file();
-    const QString kept = QDir(m_db->folder()).filePath("kept.db");
-    appState().db.close();
-    QVERIFY(QFile::rename(database, kept));
     const QString folder = QFileInfo(database).absolutePath();
-    mountSmallDisk(folder, 4 << 20);
-    QVERIFY(QFile::copy(kept, database));
-    QVERIFY(OpenConnection());
+    moveDatabaseToSmallDisk(4 << 20);
     m_db->exec("UPDATE TBL_BRANCH SET STR_BRANCH_NAME = 'After the backup'");
     fill(folder, QFileInfo(database).size() / 2);
     const QByteArray before = bytesOf(database);
@@ -216,14 +224,8 @@ void tst_fulldisk::appendOnAFullDiskNamesItsOwnCause()
     seedEveryTable(sender, {"00105"}, closing, 1, 150);
     const QString incoming = dir.filePath("incoming");
     QVERIFY(DataExchange::createOfficeFiles(sender, "00105", "00105", closing, incoming).ok);
-    const QString database = m_db->file();
-    const QString kept = QDir(m_db->folder()).filePath("kept.db");
-    appState().db.close();
-    QVERIFY(QFile::rename(database, kept));
-    const QString folder = QFileInfo(database).absolutePath();
-    mountSmallDisk(folder, 8 << 20);
-    QVERIFY(QFile::copy(kept, database));
-    QVERIFY(OpenConnection());
+    const QString folder = QFileInfo(m_db->file()).absolutePath();
+    moveDatabaseToSmallDisk(8 << 20);
     seedEveryTable(appState().db, {"00105"}, closing, 2, 3);
     const QByteArray before = officeDigests(appState().db, {"00105"}, closing).value("00105");
     fill(folder, 64 << 10);
