@@ -63,6 +63,11 @@ frmMDIForm::frmMDIForm(QWidget *parent)
     setWindowTitle(Messages::appTitle());
     m_mdi->setObjectName(QStringLiteral("mdiArea"));
     m_mdi->setBackground(QColor(0x3d, 0x5a, 0x73));
+    // Report previews open maximised; the windows behind one keep their own
+    // size when they come to the front again, and closing a window brings
+    // back the one the user was in before it.
+    m_mdi->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
+    m_mdi->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     setCentralWidget(m_mdi);
     resize(1100, 760);
 

@@ -224,8 +224,17 @@ void FocusLater(QWidget *owner, QWidget *w)
     QPointer<QWidget> p(w);
     w->setFocus(Qt::OtherFocusReason);
     QTimer::singleShot(0, owner, [p] {
-        if (p && p->isEnabled())
-            p->setFocus(Qt::OtherFocusReason);
+        if (!p || !p->isEnabled())
+            return;
+        // A window that came in front since (a report preview) keeps its
+        // place: focusing a widget behind it would bring its window back.
+        QMdiSubWindow *sub = nullptr;
+        for (QWidget *a = p->parentWidget(); a && !sub; a = a->parentWidget())
+            sub = qobject_cast<QMdiSubWindow *>(a);
+        const QMdiSubWindow *front = sub && sub->mdiArea() ? sub->mdiArea()->activeSubWindow() : nullptr;
+        if (front && front != sub)
+            return;
+        p->setFocus(Qt::OtherFocusReason);
     });
 }
 

@@ -62,7 +62,8 @@ void WhenReturnedTo(QWidget *child, std::function<void()> onReturn);
 
 // Gives w the focus now and once more after the events queued so far (a
 // message box closing hands the focus back to where it was). A widget that
-// is disabled by then keeps out of it.
+// is disabled by then, or whose window another child window (a report
+// preview) has come in front of, keeps out of it.
 void FocusLater(QWidget *owner, QWidget *w);
 
 // Closes a child window, and its frame when it sits in the main window.

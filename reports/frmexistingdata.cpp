@@ -117,7 +117,9 @@ void frmexistingdata::showReport()
         }
         if (!counted)
             return;
-        FocusLater(this, ui->TxtClosingDate);
+        // Set now, not deferred: a deferred focus would bring this window
+        // back over the report.
+        ui->TxtClosingDate->setFocus(Qt::OtherFocusReason);
         ShowReport(ExistingData::existingDataSql(), params, QStringLiteral("rptexistingdata.rpt"));
     } else if (ui->OptEntryCheck->isChecked()) {
         const int position = ui->cmbEntryCheck->currentIndex();

@@ -280,7 +280,8 @@ void tst_existingdata_window::existingDataReport()
     ReportViewer *v = runReport(x);
     QVERIFY2(v, qPrintable(m_log->texts().join('\n')));
     QCOMPARE(m_log->count(), 0);
-    QCOMPARE(QApplication::focusWidget(), x.date);
+    // The report comes in front of the window.
+    QCOMPARE(m_main->mdiArea()->activeSubWindow()->widget(), v);
     const ReportDocument &doc = v->document();
     QCOMPARE(doc.title(), QStringLiteral("Existing Data Statement"));
     QCOMPARE(texts(doc, Kind::Subtitle).first(), QStringLiteral("Closing date 31/12/2014"));
