@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QStyle>
 
 AmountGrid::AmountGrid(QWidget *parent)
     : QTableWidget(parent), m_editor(new QLineEdit(viewport()))
@@ -54,14 +55,48 @@ void AmountGrid::setColumns(const QList<Column> &columns)
         headings << c.heading;
     setHorizontalHeaderLabels(headings);
     const int digit = fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    // Whatever type size the desktop uses, no heading is cut.
+    const QHeaderView *header = horizontalHeader();
+    const QFontMetrics headingFont(header->font());
+    const int headingMargins = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 2;
+    const bool wraps = (int(header->defaultAlignment()) & Qt::TextWordWrap) != 0;
+    m_headingWidths.clear();
     for (int i = 0; i < columns.size(); ++i) {
+        int heading = 0;
+        const QString text = columns[i].heading.trimmed();
+        for (const QString &part : wraps ? text.split(u' ', Qt::SkipEmptyParts) : QStringList{text})
+            heading = qMax(heading, headingFont.horizontalAdvance(part));
+        m_headingWidths << heading + headingMargins;
         if (columns[i].widthChars <= 0) {
             setColumnHidden(i, true);
         } else {
             setColumnHidden(i, false);
-            setColumnWidth(i, columns[i].widthChars * digit + 12);
+            setColumnWidth(i, qMax(columns[i].widthChars * digit + 12, m_headingWidths.last()));
         }
     }
+    fitMinimumWidth();
+}
+
+void AmountGrid::stretchColumn(int column)
+{
+    horizontalHeader()->setSectionResizeMode(column, QHeaderView::Stretch);
+    fitMinimumWidth();
+}
+
+void AmountGrid::fitMinimumWidth()
+{
+    if (m_designedMinimumWidth < 0)
+        m_designedMinimumWidth = minimumWidth();
+    int total = 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
+    if (!verticalHeader()->isHidden())
+        total += verticalHeader()->sizeHint().width();
+    for (int i = 0; i < m_columns.size(); ++i) {
+        if (isColumnHidden(i))
+            continue;
+        const bool stretches = horizontalHeader()->sectionResizeMode(i) == QHeaderView::Stretch;
+        total += stretches ? m_headingWidths.value(i) : columnWidth(i);
+    }
+    setMinimumWidth(qMax(m_designedMinimumWidth, total));
 }
 
 void AmountGrid::setEditorName(const QString &objectName)

@@ -37,7 +37,11 @@ public:
 
     explicit AmountGrid(QWidget *parent = nullptr);
 
+    // Each column at least as wide as its heading (its longest word where
+    // headings wrap), and the grid wide enough for its columns.
     void setColumns(const QList<Column> &columns);
+    // The column takes the width the grid has to spare, never less than its heading.
+    void stretchColumn(int column);
     void setWalk(Walk walk) { m_walk = walk; }
     void setCompute(Compute compute) { m_compute = std::move(compute); }
     // A click on a cell selects its text (typing replaces it) or puts the
@@ -90,8 +94,11 @@ private:
     int firstAmountColumn() const;
     int nextAmountColumn(int column) const;
     int previousAmountColumn(int column) const;
+    void fitMinimumWidth();
 
     QList<Column> m_columns;
+    QList<int> m_headingWidths;
+    int m_designedMinimumWidth = -1;
     Walk m_walk = Walk::DownColumn;
     bool m_selectAllOnClick = true;
     bool m_arrowKeys = true;

@@ -73,6 +73,14 @@ void ButtonHighlight(QAbstractButton *button)
                      [button] { SetButtonColour(button, appState().ButtonNormalColour); });
 }
 
+void RoomAroundCaption(QAbstractButton *button)
+{
+    if (!button)
+        return;
+    const int room = 2 * button->fontMetrics().averageCharWidth();
+    button->setMinimumWidth(qMax(button->minimumWidth(), button->sizeHint().width() + room));
+}
+
 int NumericKeyFilter(int keyAscii)
 {
     if ((keyAscii >= '0' && keyAscii <= '9') || keyAscii == '.' || keyAscii == '-' || keyAscii == 8)

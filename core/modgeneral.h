@@ -20,6 +20,9 @@ class QWidget;
 // Colours a button; ButtonHighlight makes it green while held, grey after.
 void SetButtonColour(QAbstractButton *button, const QColor &colour);
 void ButtonHighlight(QAbstractButton *button);
+// Widens a button with a long caption so that the caption keeps clear of
+// its frame, as the usual button width leaves a short one, in any type size.
+void RoomAroundCaption(QAbstractButton *button);
 
 // The key filter of an amount box: digits, ".", "-" and Backspace pass,
 // Enter (13) comes back as 13, every other character becomes 0.

@@ -57,7 +57,7 @@ void StatementWindow::bind()
         // The names take the width the grid has to spare.
         for (int i = 0; i < desc.fields.size(); ++i)
             if (desc.fields[i].kind == Field::Kind::Text && desc.fields[i].source == Source::Name)
-                m_grid->horizontalHeader()->setSectionResizeMode(i, QHeaderView::Stretch);
+                m_grid->stretchColumn(i);
         m_grid->setEditorName(desc.editorName);
         m_grid->editor()->setProperty("tag", 2);
         m_grid->setWalk(desc.acrossRows ? AmountGrid::Walk::AcrossRow : AmountGrid::Walk::DownColumn);

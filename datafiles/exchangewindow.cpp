@@ -51,6 +51,7 @@ void ExchangeWindow::setupExchange(const Controls &c, const QList<int> &branchTy
     c.start->installEventFilter(this);
     ButtonHighlight(c.find);
     ButtonHighlight(c.exit);
+    RoomAroundCaption(c.start);
     connect(c.find, &QAbstractButton::clicked, this, [this] { pickCode(); });
     connect(c.exit, &QAbstractButton::clicked, this, &ExchangeWindow::closeWindow);
     connect(c.start, &QAbstractButton::clicked, this, [this] {

@@ -22,7 +22,7 @@ void ClosingEntryWindow::setupClosing(const Setup &setup)
         const Side &s = m_s.sides[i];
         AmountGrid *g = s.grid;
         g->setColumns(m_s.columns);
-        g->horizontalHeader()->setSectionResizeMode(m_s.nameColumn, QHeaderView::Stretch);
+        g->stretchColumn(m_s.nameColumn);
         g->setEditorName(s.editorName);
         g->setAvailable(false);
         connect(g, &AmountGrid::amountEdited, this, [this, i] { showTotal(i, true); });

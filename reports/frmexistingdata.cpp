@@ -47,6 +47,7 @@ frmexistingdata::frmexistingdata(QWidget *parent) : QWidget(parent), ui(new Ui::
     for (QWidget *w : QList<QWidget *>{ui->TxtClosingDate, ui->cmdshow, ui->cmdExit})
         w->installEventFilter(this);
     ButtonHighlight(ui->cmdExit);
+    RoomAroundCaption(ui->cmdshow);
 
     connect(ui->optexistdata, &QRadioButton::toggled, this, [this](bool on) {
         if (on)

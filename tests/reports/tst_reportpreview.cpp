@@ -4,6 +4,7 @@
 #include "core/frmmdiform.h"
 #include "core/report/reportviewer.h"
 #include "core/windowregistry.h"
+#include "grab.h"
 #include "reportfixture.h"
 #include "reports/reports.h"
 #include "testsupport.h"
@@ -243,6 +244,7 @@ void tst_reportpreview::windowsKeepTheirSizeAfterAPreview()
     press(filter, "cmdok", false);
     settle();
     QCOMPARE(previews().size(), 1);
+    grabForReview(m_main.get(), QStringLiteral("report_preview"));
     previews().first()->close();
     settle();
     QCOMPARE(area()->activeSubWindow(), filterSub);
