@@ -281,12 +281,13 @@ void tst_maintenance_copy::menuCommands()
     QVERIFY(appState().db.isOpen());
 
     // The import needs the older table, which a database of this program
-    // does not have: the failed read is all that is said.
+    // does not have: the failed read is said, and what it means.
     m_log->clear();
     const int before = m_db->count("TBL_CLOSING_ENTRIES");
     main.findChild<QAction *>("mnuimport")->trigger();
     QCOMPARE(m_log->count(), 1);
-    QVERIFY2(m_log->last().contains(QRegularExpression("^\\d+    no such table: soa0607")), qPrintable(m_log->last()));
+    QVERIFY2(m_log->last().contains(QRegularExpression("^\\d+    no such table: soa0607\n\n.*older system")),
+             qPrintable(m_log->last()));
     QCOMPARE(m_db->count("TBL_CLOSING_ENTRIES"), before);
 
     // Without the data-file commands installed, the menu says so.
