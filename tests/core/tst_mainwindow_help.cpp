@@ -3,6 +3,7 @@
 #include "core/helpwindow.h"
 #include "core/htmlhelp.h"
 #include "core/programfolder.h"
+#include "grab.h"
 #include "testsupport.h"
 
 #include <QAction>
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QHelpContentWidget>
 #include <QHelpEngine>
+#include <QHelpLink>
 #include <QHelpSearchEngine>
 #include <QHelpSearchQueryWidget>
 #include <QLineEdit>
@@ -29,6 +31,8 @@ private slots:
     void helpItemOpensContents();
     void searchFindsAPage();
     void topicsAndLookups();
+    void answersWhatAClerkAsks_data();
+    void answersWhatAClerkAsks();
     void missingHelpLeavesTheApplicationRunning();
     void grabForReview();
 
@@ -173,6 +177,49 @@ void tst_mainwindow_help::topicsAndLookups()
     QPointer<HelpWindow> alive(w);
     help.CloseAll();
     QTRY_VERIFY(!alive);
+}
+
+// What a clerk needs to finish without asking: the index word leads to a
+// page that says it.
+void tst_mainwindow_help::answersWhatAClerkAsks_data()
+{
+    QTest::addColumn<QString>("keyword");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QStringList>("says");
+    QTest::newRow("reports that need notes")
+        << "Report notes" << "reports.html"
+        << QStringList{"Balance Sheet", "Profit-Loss", "There is no record found.", "file every asset"};
+    QTest::newRow("a region-only report")
+        << "Region Wise" << "reports.html" << QStringList{"OK does nothing until you tick Region Wise"};
+    QTest::newRow("configuration takes effect next start")
+        << "Configuration" << "configuration.html" << QStringList{"take effect the next time Orvalen is started"};
+    QTest::newRow("which database is opened")
+        << "DSNZPT" << "starting.html"
+        << QStringList{"/etc/odbc.ini", "the folder that registered it", "Database="};
+    QTest::newRow("where data files are written")
+        << "OVL_Data_File" << "datafiles.html" << QStringList{"in its program folder", "in your home folder"};
+}
+
+void tst_mainwindow_help::answersWhatAClerkAsks()
+{
+    QFETCH(QString, keyword);
+    QFETCH(QString, page);
+    QFETCH(QStringList, says);
+    QVERIFY(installHelp());
+    HtmlHelp help;
+    help.setHelpFile(HtmlHelp::installedHelpFile());
+    help.LookupKeyword(keyword);
+    HelpWindow *w = openedWindow();
+    QVERIFY(w);
+    QStringList pages;
+    for (const QHelpLink &link : w->engine()->documentsForKeyword(keyword))
+        pages << link.url.fileName();
+    QVERIFY2(pages.contains(page), qPrintable(pages.join(',')));
+    w->browser()->setSource(w->resolve(page));
+    ::grabForReview(w, QStringLiteral("help_") + QFileInfo(page).baseName());
+    const QString text = w->browser()->toPlainText().simplified();
+    for (const QString &phrase : says)
+        QVERIFY2(text.contains(phrase), qPrintable(phrase));
 }
 
 void tst_mainwindow_help::missingHelpLeavesTheApplicationRunning()
