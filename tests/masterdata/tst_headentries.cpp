@@ -4,6 +4,7 @@
 #include "masterdata/frmheadentries.h"
 #include "masterdata/headstore.h"
 #include "masterdata/masterdata.h"
+#include "grab.h"
 #include "testsupport.h"
 
 #include <QHeaderView>
@@ -423,21 +424,17 @@ void tst_headentries::registeredCaptionsAndLayout()
     main.resize(1200, 800);
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
-    const QByteArray dir = qgetenv("ORVALEN_GRAB");
     for (const HeadDescription &d : HeadStore::descriptions()) {
         QWidget *w = main.showChild(d.windowName);
         QVERIFY(qobject_cast<frmHeadEntries *>(w));
         QCOMPARE(static_cast<frmHeadEntries *>(w)->description().table, d.table);
-        QCOMPARE(w->windowTitle(), QStringLiteral("Orvalen"));
+        QCOMPARE(lookProblem(w), QString());
         // Every heading fits its column.
         auto *grid = w->findChild<QTableWidget *>("GridList");
         for (int c = 1; c < grid->columnCount(); ++c)
             QVERIFY(grid->columnWidth(c)
                     >= grid->horizontalHeader()->fontMetrics().horizontalAdvance(grid->horizontalHeaderItem(c)->text()));
-        if (!dir.isEmpty()) {
-            QTest::qWait(50);
-            w->grab().save(QString::fromLocal8Bit(dir) + "/" + d.windowName + ".png");
-        }
+        grabForReview(&main, d.windowName);
         QTest::mouseClick(w->findChild<QPushButton *>("cmdExit"), Qt::LeftButton);
         QTRY_VERIFY(main.mdiArea()->subWindowList().isEmpty());
     }
