@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -166,6 +167,20 @@ void CentreInMdi(QWidget *child)
         }
     }
     child->setWindowTitle(Messages::appTitle());
+}
+
+int SetColumnWidthsInTwips(QTableWidget *grid, const QList<int> &twips)
+{
+    const int dpi = grid->logicalDpiX() > 0 ? grid->logicalDpiX() : 96;
+    const QFontMetrics heading(grid->horizontalHeader()->font());
+    int total = 0;
+    for (int c = 0; c < twips.size(); ++c) {
+        const QTableWidgetItem *h = grid->horizontalHeaderItem(c);
+        const int width = qMax(twips[c] * dpi / 1440, heading.horizontalAdvance(h ? h->text() : QString()) + 24);
+        grid->setColumnWidth(c, width);
+        total += width;
+    }
+    return total;
 }
 
 bool GridHasAccounts(const QTableWidget *grid, int codeColumn)
