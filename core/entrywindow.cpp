@@ -93,7 +93,7 @@ bool EntryWindow::checkBranch()
     Recordset rs;
     const QString sql = QStringLiteral("SELECT STR_BRANCH_CODE, STR_BRANCH_NAME FROM TBL_BRANCH WHERE STR_BRANCH_CODE = ? "
                                        "AND N_BRANCH_TYPEID IN (%1)")
-                            .arg(QStringList(types.size(), QStringLiteral("?")).join(u','));
+                            .arg(SqlPlaceholders(types.size()));
     if (!OpenRecordset(rs, sql, params))
         return false;
     if (rs.recordCount() == 0) {

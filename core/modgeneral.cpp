@@ -199,12 +199,11 @@ void ShowSubTotal(const QStringList &parents, const QTableWidget *grid, const QS
     if (parents.isEmpty())
         return;
     Recordset rs;
-    const QString marks = QStringList(parents.size(), QStringLiteral("?")).join(u',');
     QVariantList params;
     for (const QString &p : parents)
         params << p;
     if (!OpenRecordset(rs, QStringLiteral("SELECT STR_ACCOUNT_CODE FROM TBL_ACCOUNT WHERE PARENT_CODE IN (%1) "
-                                          "AND TRANSACTION_STATUS = 'Y'").arg(marks), params)
+                                          "AND TRANSACTION_STATUS = 'Y'").arg(SqlPlaceholders(parents.size())), params)
         || rs.recordCount() == 0)
         return;
     Money sum;

@@ -38,11 +38,9 @@ void StatementWindow::bind()
         if (!desc.title.isEmpty())
             title->setText(desc.title);
     }
-    if (auto *account = findChild<QLabel *>(QStringLiteral("lblaccount"))) {
-        account->setText(desc.accountList
-                             ? QStringLiteral("A/C : ") + ConfigList::display(appState().*(desc.accountList))
-                             : desc.fixedAccountLabel);
-    }
+    auto *account = findChild<QLabel *>(QStringLiteral("lblaccount"));
+    if (account && desc.accountList)
+        account->setText(QStringLiteral("A/C : ") + ConfigList::display(appState().*(desc.accountList)));
 
     if (!desc.gridName.isEmpty()) {
         m_grid = findChild<AmountGrid *>(desc.gridName);

@@ -156,7 +156,7 @@ bool ExchangeWindow::checkCode()
         Recordset rs;
         const QString sql = QStringLiteral("SELECT STR_BRANCH_CODE, STR_BRANCH_NAME FROM TBL_BRANCH "
                                            "WHERE STR_BRANCH_CODE = ? AND N_BRANCH_TYPEID IN (%1)")
-                                .arg(QStringList(types.size(), QStringLiteral("?")).join(u','));
+                                .arg(SqlPlaceholders(types.size()));
         ok = OpenRecordset(rs, sql, params) && rs.recordCount() > 0;
         if (ok) {
             m_c.name->setText(rs.text(QStringLiteral("STR_BRANCH_NAME")));

@@ -4,6 +4,7 @@
 #include "masterdata/frmheadentries.h"
 #include "masterdata/headstore.h"
 #include "masterdata/masterdata.h"
+#include "statements/suspense.h"
 #include "grab.h"
 #include "testsupport.h"
 
@@ -114,6 +115,7 @@ private slots:
     void addThroughWindow_data() { addWindows(); }
     void addThroughWindow();
     void tenHeadsOrderedByNumber();
+    void headsOrderAlikeInEveryList();
     void clickedHeadIsReplaced_data() { addWindows(); }
     void clickedHeadIsReplaced();
     void proposalSkipsStoredCodes_data();
@@ -234,6 +236,28 @@ void tst_headentries::tenHeadsOrderedByNumber()
     QCOMPARE(win.codes(), expected);
     QCOMPARE(win.cell(9, 0), QStringLiteral("10"));
     QCOMPARE(win.cell(9, 3), QStringLiteral("Cr"));
+}
+
+// The head list and the statement order heads by the whole number after the
+// prefix, however many digits it has.
+void tst_headentries::headsOrderAlikeInEveryList()
+{
+    const HeadDescription &d = desc("frmSuspenseHead");
+    for (const char *code : {"SH10", "SH12000", "SH2", "SH9999", "SH1"})
+        seedHead(*m_db, d, QString::fromLatin1(code), QStringLiteral("Head"));
+    const QStringList expected{"SH1", "SH2", "SH10", "SH9999", "SH12000"};
+    const auto listed = HeadStore::list(d);
+    QVERIFY(listed);
+    QStringList codes;
+    for (const HeadRow &r : *listed)
+        codes << r.code;
+    QCOMPARE(codes, expected);
+    StatementModel statement(SuspenseStatement());
+    QVERIFY(statement.buildRows("00301", {"00301"}));
+    codes.clear();
+    for (int r = 0; r < statement.rowCount(); ++r)
+        codes << statement.row(r).code;
+    QCOMPARE(codes, expected);
 }
 
 void tst_headentries::clickedHeadIsReplaced()
