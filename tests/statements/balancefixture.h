@@ -3,7 +3,6 @@
 #include "core/amountgrid.h"
 #include "core/appstate.h"
 #include "core/configuration.h"
-#include "core/frmmdiform.h"
 #include "core/statementwindow.h"
 #include "core/windowregistry.h"
 #include "statements/statements.h"

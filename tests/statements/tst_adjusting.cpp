@@ -2,7 +2,6 @@
 #include "adjustingfixture.h"
 #include "statementdriver.h"
 #include "core/amountgrid.h"
-#include "core/frmmdiform.h"
 #include "core/windowregistry.h"
 #include "statements/frmadjacccrbalance.h"
 #include "statements/frmadjaccdrbalance.h"
