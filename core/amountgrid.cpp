@@ -140,7 +140,6 @@ void AmountGrid::setRows(const QList<Row> &rows)
                 item->setData(Qt::UserRole, row.key);
             setItem(r, c, item);
         }
-        recompute(r);
     }
     setUpdatesEnabled(true);
 }
@@ -187,17 +186,6 @@ void AmountGrid::setText(int row, int column, const QString &t)
     i->setText(t);
     if (row == m_editRow && column == m_editColumn && m_editor->text() != t)
         m_editor->setText(t);
-    recompute(row);
-}
-
-void AmountGrid::recompute(int row)
-{
-    if (!m_compute)
-        return;
-    for (int c = 0; c < m_columns.size(); ++c)
-        if (m_columns[c].kind == Kind::Computed)
-            if (QTableWidgetItem *i = item(row, c))
-                i->setText(m_compute(*this, row, c));
 }
 
 Money AmountGrid::total(int column) const
@@ -212,7 +200,6 @@ void AmountGrid::clearAmounts()
         for (int c : amounts)
             if (QTableWidgetItem *i = item(r, c))
                 i->setText(QString());
-        recompute(r);
     }
     if (isEditing())
         m_editor->clear();

@@ -4,7 +4,6 @@
 
 #include <QHash>
 #include <QTableWidget>
-#include <functional>
 
 class QLineEdit;
 
@@ -33,7 +32,6 @@ public:
     // How Enter walks: down one amount column, or across a row's amount
     // columns and on to the next row.
     enum class Walk { DownColumn, AcrossRow };
-    using Compute = std::function<QString(const AmountGrid &grid, int row, int column)>;
 
     explicit AmountGrid(QWidget *parent = nullptr);
 
@@ -43,7 +41,6 @@ public:
     // The column takes the width the grid has to spare, never less than its heading.
     void stretchColumn(int column);
     void setWalk(Walk walk) { m_walk = walk; }
-    void setCompute(Compute compute) { m_compute = std::move(compute); }
     // A click on a cell selects its text (typing replaces it) or puts the
     // caret after it (typing adds to it). Moving with the keys always selects.
     void setSelectAllOnClick(bool on) { m_selectAllOnClick = on; }
@@ -87,7 +84,6 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
 
 private:
-    void recompute(int row);
     void placeEditor();
     void walkNext();
     void moveTo(int row, int column);
@@ -102,7 +98,6 @@ private:
     Walk m_walk = Walk::DownColumn;
     bool m_selectAllOnClick = true;
     bool m_arrowKeys = true;
-    Compute m_compute;
     QLineEdit *m_editor;
     int m_footerRows = 0;
     int m_editRow = -1;

@@ -90,8 +90,6 @@ protected:
     BoxGuard &boxGuard() { return *m_guard; }
 
     void focusLater(QWidget *w);
-    void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void pickBranch(bool fromButton);
@@ -106,7 +104,6 @@ private:
     QPointer<QWidget> m_firstFocus;
     bool m_recheckKeepsLoaded = false;
     bool m_activating = false;
-    bool m_shown = false;
     QString m_loadedBranch;
     QDate m_loadedDate;
 };

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -176,6 +177,20 @@ void CentreInMdi(QWidget *child)
     child->setWindowTitle(Messages::appTitle());
 }
 
+int SetColumnWidthsInTwips(QTableWidget *grid, const QList<int> &twips)
+{
+    const int dpi = grid->logicalDpiX() > 0 ? grid->logicalDpiX() : 96;
+    const QFontMetrics heading(grid->horizontalHeader()->font());
+    int total = 0;
+    for (int c = 0; c < twips.size(); ++c) {
+        const QTableWidgetItem *h = grid->horizontalHeaderItem(c);
+        const int width = qMax(twips[c] * dpi / 1440, heading.horizontalAdvance(h ? h->text() : QString()) + 24);
+        grid->setColumnWidth(c, width);
+        total += width;
+    }
+    return total;
+}
+
 bool GridHasAccounts(const QTableWidget *grid, int codeColumn)
 {
     const QTableWidgetItem *item = grid->rowCount() > 0 ? grid->item(0, codeColumn) : nullptr;
@@ -192,12 +207,11 @@ void ShowSubTotal(const QStringList &parents, const QTableWidget *grid, const QS
     if (parents.isEmpty())
         return;
     Recordset rs;
-    const QString marks = QStringList(parents.size(), QStringLiteral("?")).join(u',');
     QVariantList params;
     for (const QString &p : parents)
         params << p;
     if (!OpenRecordset(rs, QStringLiteral("SELECT STR_ACCOUNT_CODE FROM TBL_ACCOUNT WHERE PARENT_CODE IN (%1) "
-                                          "AND TRANSACTION_STATUS = 'Y'").arg(marks), params)
+                                          "AND TRANSACTION_STATUS = 'Y'").arg(SqlPlaceholders(parents.size())), params)
         || rs.recordCount() == 0)
         return;
     Money sum;

@@ -45,6 +45,10 @@ void ClearTaggedControls(QWidget *window);
 // Centres a child window in the main window's area and captions it "Orvalen".
 void CentreInMdi(QWidget *child);
 
+// Sets a grid's column widths as laid out in twips (1440 to an inch, at the
+// screen's resolution), none narrower than its heading; returns their sum.
+int SetColumnWidthsInTwips(QTableWidget *grid, const QList<int> &twips);
+
 // False, after "There is no account head", when the grid's first row holds no code.
 bool GridHasAccounts(const QTableWidget *grid, int codeColumn = 1);
 

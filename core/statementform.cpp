@@ -85,11 +85,6 @@ int Description::firstShownAmountField() const
 }
 
 namespace {
-QString marks(qsizetype n)
-{
-    return QStringList(n, QStringLiteral("?")).join(u',');
-}
-
 QString sourceText(const StatementModel::Row &r, Source source)
 {
     switch (source) {
@@ -181,8 +176,7 @@ bool StatementModel::readHeads(QList<Row> &out, const QStringList &offices) cons
         sql += QStringLiteral(" WHERE %1 = ?").arg(h.typeColumn);
         params << h.typeValue;
     }
-    // The number after the prefix orders the heads: 2 before 10.
-    sql += QStringLiteral(" ORDER BY CAST(substr(%1, %2, 4) AS INTEGER), rowid").arg(h.codeColumn).arg(h.numberFrom);
+    sql += QStringLiteral(" ORDER BY %1, rowid").arg(HeadNumberOrder(h.codeColumn, h.numberFrom));
     Recordset rs;
     if (!OpenRecordset(rs, sql, params))
         return false;
@@ -226,7 +220,7 @@ bool StatementModel::readAccounts(QList<Row> &out, const QString &branch) const
     if (!OpenRecordset(rs, QStringLiteral("SELECT STR_ACCOUNT_CODE, STR_ACCOUNT_NAME FROM TBL_ACCOUNT WHERE PARENT_CODE IN (%1) "
                                           "AND TRANSACTION_STATUS = 'Y' AND STR_ACCOUNT_FOR IN (%2) "
                                           "ORDER BY PARENT_CODE, STR_ACCOUNT_CODE")
-                               .arg(marks(parents->size()), marks(kinds.size())),
+                               .arg(SqlPlaceholders(parents->size()), SqlPlaceholders(kinds.size())),
                        params))
         return false;
     int serial = 0;
@@ -465,7 +459,7 @@ QString StatementModel::keyWhere(QVariantList &params, const QString &branch, co
         for (const FixedRow &f : m_desc.fixedRows)
             if (!codes.contains(f.code))
                 codes << f.code;
-        where += QStringLiteral(" AND %1 IN (%2)").arg(s.codeColumn, marks(codes.size()));
+        where += QStringLiteral(" AND %1 IN (%2)").arg(s.codeColumn, SqlPlaceholders(codes.size()));
         for (const QString &c : codes)
             params << c;
     }
@@ -741,7 +735,7 @@ StatementModel::SavePlan StatementModel::savePlan(const QString &branch, const Q
     for (int f : amounts)
         columns << m_desc.fields[f].column;
     plan.insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                         .arg(s.table, columns.join(QStringLiteral(", ")), marks(columns.size()));
+                         .arg(s.table, columns.join(QStringLiteral(", ")), SqlPlaceholders(columns.size()));
 
     for (int r = 0; r < m_rows.size(); ++r) {
         if (!keeps(r))

@@ -167,7 +167,6 @@ struct Description
 {
     QString title;
     QString AppState::*accountList = nullptr;   // shown as "A/C : " and the codes
-    QString fixedAccountLabel;
 
     Rows rows = Rows::Heads;
     HeadList heads;

@@ -2,6 +2,7 @@
 
 #include "amountgrid.h"
 #include "appstate.h"
+#include "childwindow.h"
 #include "messages.h"
 #include "modgeneral.h"
 
@@ -37,11 +38,9 @@ void StatementWindow::bind()
         if (!desc.title.isEmpty())
             title->setText(desc.title);
     }
-    if (auto *account = findChild<QLabel *>(QStringLiteral("lblaccount"))) {
-        account->setText(desc.accountList
-                             ? QStringLiteral("A/C : ") + ConfigList::display(appState().*(desc.accountList))
-                             : desc.fixedAccountLabel);
-    }
+    auto *account = findChild<QLabel *>(QStringLiteral("lblaccount"));
+    if (account && desc.accountList)
+        account->setText(QStringLiteral("A/C : ") + ConfigList::display(appState().*(desc.accountList)));
 
     if (!desc.gridName.isEmpty()) {
         m_grid = findChild<AmountGrid *>(desc.gridName);
@@ -326,7 +325,7 @@ bool StatementWindow::eventFilter(QObject *watched, QEvent *event)
         auto *box = qobject_cast<QLineEdit *>(watched);
         const int at = box ? int(m_walk.indexOf(box)) : -1;
         auto *k = static_cast<QKeyEvent *>(event);
-        if (at >= 0 && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
+        if (at >= 0 && IsEnterKey(k)) {
             if (at + 1 < m_walk.size())
                 focusLater(m_walk[at + 1]);
             else

@@ -166,7 +166,7 @@ QString sliceWhere(const QStringList &offices, const QDate &date, QVariantList *
         *params << o;
     *params << date;
     return QStringLiteral(" WHERE STR_BRANCH_CODE IN (%1) AND DT_CLOSING_DATE = ?")
-        .arg(QStringList(offices.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+        .arg(SqlPlaceholders(offices.size()));
 }
 
 int countRows(DbConnection &db, const QString &table, const QString &office, const QDate &date)
@@ -356,7 +356,7 @@ AppendResult appendOffice(DbConnection &db, const QString &office, const QString
             quotedColumns << quotedTable(c);
         plan.insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                              .arg(quotedTable(row.table), quotedColumns.join(QStringLiteral(", ")),
-                                  QStringList(file.columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+                                  SqlPlaceholders(file.columns.size()));
         plan.rows = std::move(file.rows);
         plans << plan;
     }

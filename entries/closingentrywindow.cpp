@@ -2,6 +2,7 @@
 
 #include "closingledger.h"
 #include "core/appstate.h"
+#include "core/childwindow.h"
 #include "core/messages.h"
 #include "core/modgeneral.h"
 
@@ -284,7 +285,7 @@ bool ClosingEntryWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(event);
-        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && m_enterTo.contains(watched)) {
+        if (IsEnterKey(k) && m_enterTo.contains(watched)) {
             m_enterTo.value(watched)->setFocus(Qt::OtherFocusReason);
             return true;
         }

@@ -76,7 +76,6 @@ Statement::Description MaturityStatement(MaturityKind kind)
         break;
     case MaturityKind::Draft:
         s.title = QStringLiteral("MATURITY GROUPING  OF DRAFT PAYABLE A/C");
-        s.fixedAccountLabel = QStringLiteral("ACCOUNT_CODE=A0906");
         c.check = &AppState::CheckSqlMatDraft;
         s.storage.typeValue = QStringLiteral("F");
         break;

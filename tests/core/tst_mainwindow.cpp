@@ -1,7 +1,9 @@
 #include "core/appstate.h"
 #include "core/corewindows.h"
 #include "core/frmmdiform.h"
+#include "core/mainmenu.h"
 #include "core/windowregistry.h"
+#include "grab.h"
 #include "testsupport.h"
 
 #include <QAction>
@@ -77,7 +79,7 @@ private slots:
     void itemsNotInThisVersionSaySo();
     void aboutBox();
     void exitClosesWindowsAndConnection();
-    void grabForReview();
+    void menusShowTheirItems();
 
 private:
     QAction *action(const QString &name) const;
@@ -440,10 +442,8 @@ void tst_mainwindow::aboutBox()
     QCOMPARE(about->findChild<QLabel *>("Label1_1")->text(), QStringLiteral("Version: "));
     QCOMPARE(about->findChild<QLabel *>("lblVersion")->text(), QStringLiteral("2.00"));
     QVERIFY(!about->findChild<QLabel *>("Label1_2")->text().isEmpty());
-    QCOMPARE(about->windowTitle(), QStringLiteral("Orvalen"));
-    // Centred in the main window's area.
-    const QRect area = m_main->mdiArea()->viewport()->rect();
-    QVERIFY(qAbs(sub->geometry().center().x() - area.center().x()) <= 2);
+    QCOMPARE(lookProblem(about), QString());
+    grabForReview(m_main.get(), "mainwindow");
 }
 
 void tst_mainwindow::exitClosesWindowsAndConnection()
@@ -457,19 +457,37 @@ void tst_mainwindow::exitClosesWindowsAndConnection()
     QVERIFY(!appState().db.isOpen());
 }
 
-// Pictures of the main window and its menus for a person to look at; only
-// when ORVALEN_GRAB_DIR names a folder.
-void tst_mainwindow::grabForReview()
+// Each menu of the bar opens with every item of the menu tree under it,
+// no caption cut short.
+void tst_mainwindow::menusShowTheirItems()
 {
-    const QString dir = qEnvironmentVariable("ORVALEN_GRAB_DIR");
-    if (dir.isEmpty())
-        QSKIP("set ORVALEN_GRAB_DIR to grab the main window and its menus");
-    action("mnuAboutZPT")->trigger();
-    QVERIFY(m_main->grab().save(dir + "/mainwindow.png"));
-    for (QMenu *menu : m_main->menuBar()->findChildren<QMenu *>()) {
-        menu->popup(QPoint(0, 0));
+    QList<QMenu *> menus;
+    for (QAction *a : m_main->menuBar()->actions())
+        if (a->menu())
+            menus << a->menu();
+    QVERIFY(!menus.isEmpty());
+    for (QMenu *menu : menus) {
+        QStringList expected;
+        bool under = false;
+        for (const MainMenu::Entry &e : MainMenu::entries()) {
+            if (e.level == 0)
+                under = menu->objectName() == QLatin1String(e.name);
+            else if (under && e.level == 1 && e.kind != MainMenu::Kind::Separator)
+                expected << QString::fromLatin1(e.caption);
+        }
+        menu->popup(m_main->menuBar()->mapToGlobal(QPoint(0, m_main->menuBar()->height())));
         QVERIFY(QTest::qWaitForWindowExposed(menu));
-        QVERIFY(menu->grab().save(dir + "/menu_" + menu->objectName() + ".png"));
+        QStringList shown;
+        for (QAction *a : menu->actions()) {
+            if (a->isSeparator() || !a->isVisible())
+                continue;
+            shown << a->text();
+            QString text = a->text();
+            text.remove(u'&');
+            QVERIFY2(menu->actionGeometry(a).width() > menu->fontMetrics().horizontalAdvance(text), qPrintable(text));
+        }
+        QCOMPARE(shown, expected);
+        grabForReview(menu, "menu_" + menu->objectName());
         menu->hide();
     }
 }

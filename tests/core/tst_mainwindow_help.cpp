@@ -34,7 +34,6 @@ private slots:
     void answersWhatAClerkAsks_data();
     void answersWhatAClerkAsks();
     void missingHelpLeavesTheApplicationRunning();
-    void grabForReview();
 
 private:
     bool installHelp();
@@ -100,6 +99,7 @@ void tst_mainwindow_help::helpItemOpensContents()
         topics << contents->model()->index(r, 0, root).data().toString();
     QCOMPARE(topics.mid(0, 7), (QStringList{"Starting Orvalen and logging in", "The menus", "Basic information",
                                             "Keying a closing return", "Reports", "Data files", "Backup and restore"}));
+    grabForReview(w, "help_contents");
 
     // A second click: a new wrapper, the same window, still at its contents.
     w->browser()->setSource(w->resolve("menus.html"));
@@ -145,6 +145,7 @@ void tst_mainwindow_help::searchFindsAPage()
     QTRY_VERIFY_WITH_TIMEOUT(finished.count() == 2, 20000);
     QCOMPARE(engine->searchResultCount(), 1);
     QCOMPARE(engine->searchResults(0, 1).first().url().fileName(), QStringLiteral("reports.html"));
+    grabForReview(w, "help_search");
 }
 
 void tst_mainwindow_help::topicsAndLookups()
@@ -160,6 +161,7 @@ void tst_mainwindow_help::topicsAndLookups()
     QVERIFY(w);
     QCOMPARE(w->browser()->source().fileName(), QStringLiteral("datafiles.html"));
     QVERIFY(w->browser()->toPlainText().contains("Create Data File"));
+    grabForReview(w, "help_topic");
 
     help.LookupKeyword("restore");
     QCOMPARE(w->browser()->source().fileName(), QStringLiteral("backup.html"));
@@ -169,6 +171,7 @@ void tst_mainwindow_help::topicsAndLookups()
     help.LookupKeyword("nothing of the kind");
     QCOMPARE(w->findChild<QTabWidget *>("helpTabs")->currentIndex(), int(HelpWindow::IndexTab));
     QCOMPARE(w->findChild<QLineEdit *>("helpIndexFilter")->text(), QStringLiteral("nothing of the kind"));
+    grabForReview(w, "help_index");
 
     help.DisplayTopic("no-such-page.html");
     QVERIFY(w->browser()->toPlainText().contains("no-such-page.html"));
@@ -245,31 +248,6 @@ void tst_mainwindow_help::missingHelpLeavesTheApplicationRunning()
 
     QVERIFY(main.isVisible());
     QVERIFY(appState().db.isOpen());
-}
-
-void tst_mainwindow_help::grabForReview()
-{
-    const QString dir = qEnvironmentVariable("ORVALEN_GRAB_DIR");
-    if (dir.isEmpty())
-        QSKIP("set ORVALEN_GRAB_DIR to grab the help window");
-    QVERIFY(installHelp());
-    HtmlHelp help;
-    help.setHelpFile(HtmlHelp::installedHelpFile());
-    help.DisplayTocTab();
-    HelpWindow *w = openedWindow();
-    QVERIFY(w);
-    QTRY_VERIFY(w->findChild<QHelpContentWidget *>("helpContents")->model()->rowCount() == 1);
-    QTest::qWait(200);
-    QVERIFY(w->grab().save(dir + "/help_contents.png"));
-    help.DisplayTopic("menus.html");
-    QVERIFY(w->grab().save(dir + "/help_menus.png"));
-    help.DisplayIndexTab();
-    QTest::qWait(200);
-    QVERIFY(w->grab().save(dir + "/help_index.png"));
-    help.DisplaySearchTab();
-    w->search("branch");
-    QTest::qWait(1500);
-    QVERIFY(w->grab().save(dir + "/help_search.png"));
 }
 
 QTEST_MAIN(tst_mainwindow_help)

@@ -7,6 +7,7 @@
 #include "core/report/reportrenderer.h"
 #include "core/report/reportviewer.h"
 #include "core/report/showreport.h"
+#include "grab.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -381,8 +382,8 @@ void tst_report::groupedReportPageModel()
 void tst_report::groupedReportAsPdf()
 {
     const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
-    if (pdftotext.isEmpty())
-        QSKIP("pdftotext is not installed");
+    // From poppler-utils, which scripts/install-deps.sh installs.
+    QVERIFY2(!pdftotext.isEmpty(), "pdftotext is not installed");
     seedFixture();
     installLayout("rptFixtureGroups.json", fixtureLayout());
     MessageLog log;
@@ -394,8 +395,7 @@ void tst_report::groupedReportAsPdf()
     const QString pdf = out.filePath("fixture.pdf");
     QVERIFY(viewer->saveAsPdfTo(pdf));
     QCOMPARE(log.count(), 0);
-    if (!qEnvironmentVariableIsEmpty("ORVALEN_SCREENSHOTS"))
-        QFile::copy(pdf, qEnvironmentVariable("ORVALEN_SCREENSHOTS") + "/report_fixture.pdf");
+    saveForReview("report_fixture.pdf", [&pdf](const QString &path) { return QFile::copy(pdf, path); });
 
     QProcess proc;
     proc.start(pdftotext, {"-layout", pdf, "-"});
@@ -477,8 +477,7 @@ void tst_report::wideColumnsAreScaledToFit()
     QVERIFY(qAbs(doc->pageSize().width() * doc->scale() - doc->paperSize().width() * ReportDocument::UnitsPerPoint) < 0.5);
     QCOMPARE(doc->tableLeft(), ReportDocument::Margin);
     QCOMPARE(doc->rowCount(), 200);
-    if (!qEnvironmentVariableIsEmpty("ORVALEN_SCREENSHOTS"))
-        QVERIFY(ReportRenderer(*doc).writePdf(qEnvironmentVariable("ORVALEN_SCREENSHOTS") + "/report_wide.pdf", &error));
+    saveForReview("report_wide.pdf", [&](const QString &path) { return ReportRenderer(*doc).writePdf(path, &error); });
 
     // A narrow table on the same paper stays at full size, centred.
     ReportLayout narrow = layout;
@@ -608,8 +607,7 @@ void tst_report::viewerNavigatesAndZooms()
     trigger("actFitWidth");
     trigger("actFirstPage");
     QApplication::processEvents();
-    if (!qEnvironmentVariableIsEmpty("ORVALEN_SCREENSHOTS"))
-        m_main->grab().save(qEnvironmentVariable("ORVALEN_SCREENSHOTS") + "/report_viewer.png");
+    grabForReview(m_main.get(), "report_viewer");
     QCOMPARE(log.count(), 0);
 }
 
@@ -631,8 +629,7 @@ void tst_report::branchList()
     QVERIFY2(viewer, qPrintable(log.texts().join(" | ")));
     const ReportDocument &doc = viewer->document();
     QCOMPARE(doc.title(), QStringLiteral("Branch List"));
-    if (!qEnvironmentVariableIsEmpty("ORVALEN_SCREENSHOTS"))
-        QVERIFY(viewer->saveAsPdfTo(qEnvironmentVariable("ORVALEN_SCREENSHOTS") + "/report_branches.pdf"));
+    saveForReview("report_branches.pdf", [viewer](const QString &path) { return viewer->saveAsPdfTo(path); });
     QCOMPARE(doc.pageCount(), 1);
     QStringList outline;
     for (const ReportLine *l : body(doc))

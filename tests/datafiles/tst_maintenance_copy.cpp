@@ -6,6 +6,7 @@
 #include "core/windowregistry.h"
 #include "datafiles/databasecopy.h"
 #include "datafiles/datafiles.h"
+#include "grab.h"
 #include "testsupport.h"
 
 #include <QAction>
@@ -240,7 +241,6 @@ void tst_maintenance_copy::restoreWindow()
     main.show();
     QWidget *w = main.showChild("frmrestore");
     QVERIFY(w);
-    QCOMPARE(w->windowTitle(), QStringLiteral("Orvalen"));
     auto *list = w->findChild<QListWidget *>("File1");
     auto *ok = w->findChild<QPushButton *>("cmdok");
     auto *close = w->findChild<QPushButton *>("cmdclose");
@@ -251,9 +251,8 @@ void tst_maintenance_copy::restoreWindow()
     QCOMPARE(list->item(0)->text(), QStringLiteral("ZPT_01-02-15.db"));
     QVERIFY(!ok->isEnabled());
 
-    const QString dir = qEnvironmentVariable("ORVALEN_GRAB_DIR");
-    if (!dir.isEmpty())
-        main.grab().save(dir + "/frmrestore.png");
+    QCOMPARE(lookProblem(w), QString());
+    grabForReview(&main, "frmrestore");
 
     QListWidgetItem *item = list->item(1);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());

@@ -2,7 +2,6 @@
 #include "core/amountgrid.h"
 #include "core/appstate.h"
 #include "core/configuration.h"
-#include "core/frmmdiform.h"
 #include "core/windowregistry.h"
 #include "statements/billslc.h"
 #include "statements/frmbillslcanalysis.h"
@@ -136,18 +135,6 @@ void tst_billslc::layoutAndLoad()
     f.grid->editCell(4, OthersCol);
     QTest::keyClicks(f.editor, "60");
     QCOMPARE(f.row(4), QStringList({"150", "100", "0", "0", "60", "160.00"}));
-
-    if (qEnvironmentVariableIsSet("ORVALEN_GRAB")) {
-        registerStatementsWindows(WindowRegistry::instance());
-        frmMDIForm main;
-        main.show();
-        auto *child = static_cast<StatementWindow *>(main.showChild("frmBillsLCAnalysis"));
-        QCoreApplication::processEvents();
-        Form g(child);
-        g.open("00301");
-        g.typeRow(2, {"100", "50.5", "50"});
-        main.grab().save("/tmp/frmBillsLCAnalysis_mdi.png");
-    }
 }
 
 void tst_billslc::keyboardWalk()
@@ -346,6 +333,13 @@ void tst_billslc::registeredAndShownInTheMainWindow()
     QCOMPARE(w->findChild<QPushButton *>("cmdClear")->text(), QStringLiteral("&Clear"));
     QCOMPARE(w->findChild<QPushButton *>("cmdExit")->text(), QStringLiteral("E&xit"));
     QCOMPARE(w->findChild<QPushButton *>("cmdFind")->text(), QStringLiteral("..."));
+
+    ShowInMainWindow("frmBillsLCAnalysis", [](QWidget *child) {
+        Form f(static_cast<StatementWindow *>(child));
+        f.open("00301");
+        f.typeRow(2, {"100", "50.5", "50"});
+        QCOMPARE(f.row(2), QStringList({"200.5", "100", "50.5", "50", "", "200.50"}));
+    });
 }
 
 QTEST_MAIN(tst_billslc)

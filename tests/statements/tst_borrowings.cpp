@@ -74,7 +74,7 @@ private slots:
     void noLedgerFigure();
     void failedWriteKeepsTheStoredRow_data() { bothWindows_data(); }
     void failedWriteKeepsTheStoredRow();
-    void registeredByName();
+    void registeredAndShownInTheMainWindow();
 
 private:
     // The stored row of a branch as "first,second" in paise, one per row.
@@ -147,13 +147,6 @@ void tst_borrowings::layoutAndLedger()
     QCOMPARE(f.difference->text(), f.ledger->text());
     QTRY_VERIFY(f.first->hasFocus());
     QCOMPARE(log.count(), 0);
-
-    grabInMainWindow(securities ? "frmBorrowingAnalysisSecurities" : "frmBorrowingAnalysisGenSec",
-                     [securities](QWidget *child) {
-                         Form g(child, securities);
-                         g.open("00301");
-                         g.type(g.first, "600");
-                     });
 }
 
 void tst_borrowings::keyingAndSave()
@@ -286,7 +279,7 @@ void tst_borrowings::failedWriteKeepsTheStoredRow()
     QCOMPARE(f.first->text(), securities ? QStringLiteral("800") : QStringLiteral("1500"));
 }
 
-void tst_borrowings::registeredByName()
+void tst_borrowings::registeredAndShownInTheMainWindow()
 {
     WindowRegistry registry;
     registerStatementsWindows(registry);
@@ -298,6 +291,18 @@ void tst_borrowings::registeredByName()
     QVERIFY(qobject_cast<frmBorrowingAnalysisSecurities *>(sec.get()));
     QVERIFY(qobject_cast<frmDepositsAnalysis *>(dep.get()));
     QVERIFY(qobject_cast<frmInvestmentAnalysis *>(inv.get()));
+
+    for (const bool securities : {false, true}) {
+        ShowInMainWindow(securities ? "frmBorrowingAnalysisSecurities" : "frmBorrowingAnalysisGenSec",
+                         [securities](QWidget *child) {
+                             Form f(child, securities);
+                             f.open("00301");
+                             f.type(f.first, "600");
+                             QCOMPARE(f.total->text(), QStringLiteral("600.00"));
+                             QCOMPARE(f.difference->text(), securities ? QStringLiteral("200.00")
+                                                                       : QStringLiteral("900.00"));
+                         });
+    }
 }
 
 QTEST_MAIN(tst_borrowings)

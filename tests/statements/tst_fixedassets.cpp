@@ -3,7 +3,6 @@
 #include "core/amountgrid.h"
 #include "core/appstate.h"
 #include "core/configuration.h"
-#include "core/frmmdiform.h"
 #include "core/windowregistry.h"
 #include "statements/fixedassets.h"
 #include "statements/frmfixedassetentries.h"
@@ -487,20 +486,14 @@ void tst_fixedassets::registeredAndShownInTheMainWindow()
     std::unique_ptr<QWidget> w(registry.create("frmFixedAssetEntries"));
     QVERIFY(qobject_cast<frmFixedAssetEntries *>(w.get()));
 
-    if (qEnvironmentVariableIsSet("ORVALEN_GRAB")) {
-        MessageLog log;
-        m_db->exec("INSERT INTO TBL_ASSETS_ENTRIES VALUES ('00105','ASH2','2013-12-31','00201',100000,20000,5000,30000,2000,10000)");
-        registerStatementsWindows(WindowRegistry::instance());
-        frmMDIForm main;
-        main.show();
-        auto *child = static_cast<StatementWindow *>(main.showChild("frmFixedAssetEntries"));
-        QCoreApplication::processEvents();
-        Form g(child);
-        g.open("00105");
-        g.typeRow(0, {"1000", "200", "50", "300", "20", "100.125"});
-        g.typeRow(1, {"500", "", "500"});
-        main.grab().save("/tmp/frmFixedAssetEntries_mdi.png");
-    }
+    ShowInMainWindow("frmFixedAssetEntries", [](QWidget *child) {
+        Form f(static_cast<StatementWindow *>(child));
+        f.open("00105");
+        f.typeRow(0, {"1000", "200", "50", "300", "20", "100"});
+        QCOMPARE(f.label("lblTotalAssetValue"), QStringLiteral("1150.00"));
+        QCOMPARE(f.label("lblTotalAssetValue_liability"), QStringLiteral("380.00"));
+        QCOMPARE(f.label("lbldifference"), QStringLiteral("0.00"));
+    });
 }
 
 QTEST_MAIN(tst_fixedassets)

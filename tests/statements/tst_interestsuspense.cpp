@@ -2,7 +2,6 @@
 #include "core/amountgrid.h"
 #include "core/appstate.h"
 #include "core/configuration.h"
-#include "core/frmmdiform.h"
 #include "core/windowregistry.h"
 #include "statements/frminterestsuspenseanalysis.h"
 #include "statements/interestsuspense.h"
@@ -84,7 +83,7 @@ private slots:
     void failedSaveKeepsTheStoredRows();
     void carryForwardTouchesOnlyItsDate();
     void carryForwardFailureChangesNothing();
-    void registeredByName();
+    void registeredAndShownInTheMainWindow();
 
 private:
     TestDatabase *m_db = nullptr;
@@ -149,22 +148,6 @@ void tst_interestsuspense::layoutAndLoad()
     QCOMPARE(f.grid->currentRow(), 0);
     QCOMPARE(f.grid->currentColumn(), int(Opening));
     QCOMPARE(log.count(), 0);
-
-    if (qEnvironmentVariableIsSet("ORVALEN_GRAB")) {
-        f.type(0, Opening, "800");
-        f.type(0, Addition, "300.75");
-        registerStatementsWindows(WindowRegistry::instance());
-        frmMDIForm main;
-        main.show();
-        auto *child = static_cast<StatementWindow *>(main.showChild("frmInterestSuspenseAnalysis"));
-        QCoreApplication::processEvents();
-        Form g(child);
-        g.open("00301");
-        g.type(0, Opening, "800");
-        g.type(0, Addition, "300.75");
-        main.grab().save("/tmp/frmInterestSuspenseAnalysis_mdi.png");
-        w.grab().save("/tmp/frmInterestSuspenseAnalysis.png");
-    }
 }
 
 void tst_interestsuspense::keyingWalksBothRowsAndSaves()
@@ -407,12 +390,20 @@ void tst_interestsuspense::carryForwardFailureChangesNothing()
     QVERIFY(f.append->isEnabled());
 }
 
-void tst_interestsuspense::registeredByName()
+void tst_interestsuspense::registeredAndShownInTheMainWindow()
 {
     WindowRegistry registry;
     registerStatementsWindows(registry);
     std::unique_ptr<QWidget> w(registry.create("frmInterestSuspenseAnalysis"));
     QVERIFY(qobject_cast<frmInterestSuspenseAnalysis *>(w.get()));
+
+    ShowInMainWindow("frmInterestSuspenseAnalysis", [](QWidget *child) {
+        Form f(static_cast<StatementWindow *>(child));
+        f.open("00301");
+        f.type(0, Opening, "800");
+        f.type(0, Addition, "300.75");
+        QCOMPARE(f.row(0), QStringList({"1000", "800", "300.75", "", "", "1100.75"}));
+    });
 }
 
 QTEST_MAIN(tst_interestsuspense)

@@ -134,11 +134,13 @@ void tst_investment::headsLedgerAndAvailability()
     QCOMPARE(gridColumn(f.grid, Amount), QStringList(3, QString()));
     QCOMPARE(log.count(), 0);
 
-    grabInMainWindow("frmInvestmentAnalysis", [](QWidget *child) {
+    ShowInMainWindow("frmInvestmentAnalysis", [](QWidget *child) {
         Form g(child);
         g.open("00301");
         g.type(0, "1000");
         g.type(1, "500.5");
+        QCOMPARE(g.total->text(), QStringLiteral("1500.50"));
+        QCOMPARE(g.difference->text(), QStringLiteral("250.00"));
     });
 }
 

@@ -1,7 +1,6 @@
 // The particulars of loans and advances, driven through their widgets.
 #include "core/appstate.h"
 #include "core/configuration.h"
-#include "core/frmmdiform.h"
 #include "core/windowregistry.h"
 #include "statements/frmannualclosingreturnloansadvances.h"
 #include "statements/loansadvances.h"
@@ -98,7 +97,7 @@ private slots:
     void amountsNeedABranch();
     void failedWriteKeepsTheStoredRow();
     void returningToTheWindowAsksForTheDateAgain();
-    void registeredByName();
+    void registeredAndShownInTheMainWindow();
 
 private:
     TestDatabase *m_db = nullptr;
@@ -167,19 +166,6 @@ void tst_loansadvances::layout()
     QVERIFY(f.entry[3]->styleSheet().isEmpty());
     QVERIFY(f.entry[4]->styleSheet().contains("#ffffc0"));
     QCOMPARE(log.count(), 0);
-
-    if (qEnvironmentVariableIsSet("ORVALEN_GRAB")) {
-        registerStatementsWindows(WindowRegistry::instance());
-        frmMDIForm main;
-        main.resize(1100, 860);
-        main.show();
-        auto *child = main.showChild("frmAnnualClosingReturnLoansAdvances");
-        QCoreApplication::processEvents();
-        Form g(child);
-        g.open("00301");
-        g.type({"100", "50", "25", "25", "", "1200.5"});
-        main.grab().save("/tmp/frmAnnualClosingReturnLoansAdvances_mdi.png");
-    }
 }
 
 void tst_loansadvances::keyAndSave()
@@ -389,13 +375,23 @@ void tst_loansadvances::returningToTheWindowAsksForTheDateAgain()
     QCOMPARE(storedRows(), QStringList{"00301 2014-12-31 20000 0 0 0 7500 0 0 0 0 0 0 0"});
 }
 
-void tst_loansadvances::registeredByName()
+void tst_loansadvances::registeredAndShownInTheMainWindow()
 {
     WindowRegistry registry;
     registerStatementsWindows(registry);
     QVERIFY(registry.names().contains("frmAnnualClosingReturnLoansAdvances"));
     std::unique_ptr<QWidget> w(registry.create("frmAnnualClosingReturnLoansAdvances"));
     QVERIFY(qobject_cast<frmAnnualClosingReturnLoansAdvances *>(w.get()));
+
+    ShowInMainWindow("frmAnnualClosingReturnLoansAdvances", [](QWidget *child) {
+        Form f(child);
+        f.open("00301");
+        f.type({"100", "50", "25", "25", "", "1200.5"});
+        // Items A to D make the total; the others do not count.
+        QCOMPARE(f.ledger->text(), QStringLiteral("200.00"));
+        QCOMPARE(f.total->text(), QStringLiteral("200.00"));
+        QCOMPARE(f.difference->text(), QStringLiteral("0.00"));
+    });
 }
 
 QTEST_MAIN(tst_loansadvances)
