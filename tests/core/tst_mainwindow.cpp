@@ -4,6 +4,7 @@
 #include "core/mainmenu.h"
 #include "core/windowregistry.h"
 #include "grab.h"
+#include "look.h"
 #include "testsupport.h"
 
 #include <QAction>

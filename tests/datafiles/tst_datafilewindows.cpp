@@ -6,6 +6,7 @@
 #include "datafiles/dataexchange.h"
 #include "datafiles/datafiles.h"
 #include "grab.h"
+#include "look.h"
 #include "testsupport.h"
 
 #include <QApplication>

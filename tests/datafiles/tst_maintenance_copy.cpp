@@ -7,6 +7,7 @@
 #include "datafiles/databasecopy.h"
 #include "datafiles/datafiles.h"
 #include "grab.h"
+#include "look.h"
 #include "testsupport.h"
 
 #include <QAction>

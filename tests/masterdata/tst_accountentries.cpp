@@ -5,6 +5,7 @@
 #include "masterdata/frmaccountentries.h"
 #include "masterdata/masterdata.h"
 #include "grab.h"
+#include "look.h"
 #include "testsupport.h"
 
 #include <QCheckBox>

@@ -6,6 +6,7 @@
 #include "masterdata/masterdata.h"
 #include "statements/suspense.h"
 #include "grab.h"
+#include "look.h"
 #include "testsupport.h"
 
 #include <QHeaderView>

@@ -6,6 +6,7 @@
 #include "core/windowregistry.h"
 #include "maturity/maturity.h"
 #include "grab.h"
+#include "look.h"
 #include "statementdriver.h"
 #include "testsupport.h"
 

@@ -6,6 +6,7 @@
 #include "core/report/reportviewer.h"
 #include "core/windowregistry.h"
 #include "grab.h"
+#include "look.h"
 #include "reports/reports.h"
 
 #include <QApplication>

@@ -5,6 +5,10 @@
 
 class QWidget;
 
+// The folder named by ORVALEN_GRAB_DIR (made when missing), or empty when
+// grabbing is off.
+QString grabFolder();
+
 // For looking at windows and printed pages while developing: when
 // ORVALEN_GRAB_DIR names a folder, they are saved into it; otherwise nothing
 // happens. Never an assertion: a test must not depend on it.
@@ -16,7 +20,3 @@ void grabForReview(QWidget *widget, const QString &name);
 // only warned about.
 void saveForReview(const QString &fileName, const std::function<bool(const QString &path)> &write);
 
-// What a user would see wrong in a window shown in the main window: not
-// captioned "Orvalen", not centred in the main window's area, or a visible
-// caption narrower than its text. Empty when there is nothing.
-QString lookProblem(QWidget *child);

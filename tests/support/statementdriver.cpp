@@ -1,6 +1,7 @@
 #include "statementdriver.h"
 
 #include "grab.h"
+#include "look.h"
 
 #include "core/amountgrid.h"
 #include "core/frmmdiform.h"

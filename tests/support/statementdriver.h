@@ -24,7 +24,7 @@ QStringList GridRow(const AmountGrid *grid, int row, int first, int last);
 class QWidget;
 
 // Opens the named statement window from the main window as its menu item
-// does and checks what a user sees first (lookProblem in grab.h); fill then
+// does and checks what a user sees first (lookProblem in look.h); fill then
 // works in the window as a user would, with its own checks. Last, the main
 // window is grabbed for review under the window's name.
 void ShowInMainWindow(const QString &name, const std::function<void(QWidget *)> &fill);
