@@ -2,14 +2,17 @@
 #include "core/report/reportlayout.h"
 #include "core/report/reportviewer.h"
 #include "core/report/showreport.h"
+#include "grab.h"
 #include "reportfixture.h"
 #include "reports/reportdispatch.h"
 #include "testsupport.h"
 
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace ReportDispatch;
@@ -407,8 +410,11 @@ void tst_reportdispatch::reportsRender()
     for (const QString &a : absent)
         QVERIFY2(!cells.contains(a), qPrintable(a + " in " + cells.join('|')));
     if (QString(QTest::currentDataTag()).contains("maturity")) {
-        const QString pdf = QDir::temp().filePath("orvalen-maturity-report.pdf");
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("maturity.pdf");
         QVERIFY(viewer->saveAsPdfTo(pdf));
+        QVERIFY(QFileInfo(pdf).size() > 0);
+        saveForReview("maturity-report.pdf", [viewer](const QString &path) { return viewer->saveAsPdfTo(path); });
     }
 }
 
