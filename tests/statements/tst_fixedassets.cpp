@@ -359,7 +359,8 @@ void tst_fixedassets::carryForwardFromThePreviousDate()
         f.open("00105");
         QCOMPARE(f.row(4), carried);
         QCOMPARE(f.row(0), QStringList({"", "", "", "", "33.33", "", "", "", "", ""}));
-        QCOMPARE(f.row(6).mid(0, 4), QStringList({"1150", "", "", "1150"}));
+        // A load that found figures shows the Total row in every column.
+        QCOMPARE(f.row(6).mid(0, 4), QStringList({"1150", "0", "0", "1150"}));
         QCOMPARE(f.grid->item(4, CostOpenCol)->foreground().color(), QColor(Qt::red));
         QCOMPARE(f.grid->item(4, DepOpenCol)->foreground().color(), QColor(Qt::red));
         QVERIFY(f.grid->item(4, AdditionCol)->foreground().style() == Qt::NoBrush);

@@ -252,14 +252,16 @@ void tst_loansadvances::storedRowIsShownAndReplaced()
     f.pressSave();
     QCOMPARE(log.last(), QStringLiteral("Record Saved Properly"));
     QCOMPARE(m_db->count("TBL_LOAN_SECURITIES", "DT_CLOSING_DATE = '2014-12-31'"), 1);
-    // A branch and date with nothing stored keeps what the boxes hold.
+    // A date with nothing stored: the figures loaded for the other date go,
+    // an amount typed stays.
     f.open("00301");
+    f.type({"", "", "", "", "7"});
     f.date->setFocus();
     f.date->setText("31/12/2015");
     QTest::keyClick(f.date, Qt::Key_Return);
     QCOMPARE(f.ledger->text(), QStringLiteral("0.00"));
-    QCOMPARE(f.entry[0]->text(), QStringLiteral("150"));
-    QCOMPARE(f.total->text(), QStringLiteral("200.00"));
+    QCOMPARE(f.boxes(), QStringList({"", "", "", "", "7", "", "", "", "", "", "", ""}));
+    QCOMPARE(f.total->text(), QStringLiteral("0.00"));
 }
 
 void tst_loansadvances::saveRefusals_data()

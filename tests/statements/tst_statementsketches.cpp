@@ -592,7 +592,8 @@ void tst_statementsketches::interestSuspenseKeepsItsOwnAccounts()
     StatementModel m(interestSuspenseStatement());
     QVERIFY(m.buildRows("00301", {"00301"}));
     QVERIFY(m.load("00301", Dec2014));
-    QCOMPARE((QStringList{m.text(0, IsLedger), m.text(1, IsLedger), m.text(1, Opening)}), QStringList({"1000", "0", "0.01"}));
+    // L2610 has no ledger figure: its stored row is not read.
+    QCOMPARE((QStringList{m.text(0, IsLedger), m.text(1, IsLedger), m.text(1, Opening)}), QStringList({"1000", "0", ""}));
     QCOMPARE(m.check().message, QStringLiteral("Total Amount should be equal"));
     m.setAmount(1, Opening, "");
     m.setAmount(0, Opening, "800");
