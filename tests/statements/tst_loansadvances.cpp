@@ -151,18 +151,19 @@ void tst_loansadvances::layout()
              QStringLiteral("A. Loans considered good in respect of which the Bank is fully scured."));
     QCOMPARE(w.findChild<QLabel *>("Label7_3")->text(), QStringLiteral("D. Classified Loan."));
     QCOMPARE(w.findChild<QLabel *>("Label7_11")->text(), QStringLiteral("L. Security as Pledge of Security Paper."));
-    // Tab goes from the date through A to L, then to Save.
+    // Tab goes from the date through A to J, then to Save, Clear and Exit;
+    // K and L come after the buttons (Enter walks J, K, L, Save).
     Form f(&w);
     QWidget *at = f.date;
-    QList<QWidget *> order;
-    while (order.size() < 13) {
+    QStringList order;
+    while (order.size() < 15) {
         at = at->nextInFocusChain();
         if (at->focusPolicy() & Qt::TabFocus)
-            order << at;
+            order << at->objectName();
     }
-    QCOMPARE(order.first(), f.entry[0]);
-    QCOMPARE(order[11], f.entry[11]);
-    QCOMPARE(order[12], static_cast<QWidget *>(f.save));
+    QCOMPARE(order, QStringList({"txtEntry_0", "txtEntry_1", "txtEntry_2", "txtEntry_3", "txtEntry_4", "txtEntry_5",
+                                 "txtEntry_6", "txtEntry_7", "txtEntry_8", "txtEntry_9", "CmdSave", "cmdClear",
+                                 "cmdExit", "txtEntry_10", "txtEntry_11"}));
     // The four items that are summed keep the white boxes.
     QVERIFY(f.entry[3]->styleSheet().isEmpty());
     QVERIFY(f.entry[4]->styleSheet().contains("#ffffc0"));
