@@ -156,6 +156,9 @@ private slots:
     void pickerFillsGrids();
     void figuresBelongToTheirOfficeAndDate_data();
     void figuresBelongToTheirOfficeAndDate();
+    void totalTooLargeIsNeverShown();
+    void branchOfBlanksIsTakenAsEmpty_data();
+    void branchOfBlanksIsTakenAsEmpty();
     void sameOfficeAndDateAgainKeepsTypedFigures_data();
     void sameOfficeAndDateAgainKeepsTypedFigures();
 
@@ -739,6 +742,61 @@ void tst_laclosingentries::figuresBelongToTheirOfficeAndDate()
     QCOMPARE(amountOf(second, accounts[1]), QString());
     QCOMPARE(amountOf(first, accounts[2]), QStringLiteral("7"));
     QVERIFY(w->holdsUnsavedAmounts());
+}
+
+// A hundred of the largest amounts a cell takes add up to more than a total
+// holds: the total and its difference show nothing, never a figure wrapped
+// round, and Save says why.
+void tst_laclosingentries::totalTooLargeIsNeverShown()
+{
+    m_db->exec("BEGIN");
+    for (int i = 0; i < 100; ++i)
+        seedAccount(*m_db, QStringLiteral("A9%1").arg(i, 3, 10, QLatin1Char('0')), "Cash", 3, "A101", "Y", "CO");
+    m_db->exec("COMMIT");
+    MessageLog log;
+    frmLAClosingEntries window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    LA la(&window);
+    la.enter("00105");
+    for (int i = 0; i < 100; ++i)
+        typeAmount(la.assets, QStringLiteral("A9%1").arg(i, 3, 10, QLatin1Char('0')), "999999999999999.99");
+    QCOMPARE(la.totalAssets->text(), QString());
+    QCOMPARE(la.diffAssets->text(), QString());
+    QVERIFY(!window.totalOf(0));
+    QTest::mouseClick(la.save, Qt::LeftButton);
+    QCOMPARE(log.texts(), QStringList{"A total is too large to be counted. Correct the amounts before saving."});
+    QCOMPARE(storedFigures("00105"), QStringList());
+}
+
+void tst_laclosingentries::branchOfBlanksIsTakenAsEmpty_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::newRow("assets and liabilities") << "assets";
+    QTest::newRow("income and expenditure") << "income";
+}
+
+// Nothing is looked up for a branch box of blanks: no message, and Enter
+// opens no picker (the box is not empty).
+void tst_laclosingentries::branchOfBlanksIsTakenAsEmpty()
+{
+    QFETCH(QString, window);
+    MessageLog log;
+    bool picked = false;
+    BranchPicker::setHandler([&] {
+        picked = true;
+        return QStringList{QString()};
+    });
+    auto w = closingWindow(window);
+    auto *branch = w->findChild<QLineEdit *>("txtBRCode");
+    branch->setFocus();
+    QTest::keyClicks(branch, "   ");
+    QTest::keyClick(branch, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    BranchPicker::setHandler({});
+    QCOMPARE(log.count(), 0);
+    QVERIFY(!picked);
+    QVERIFY(branch->hasFocus());
 }
 
 void tst_laclosingentries::sameOfficeAndDateAgainKeepsTypedFigures_data()

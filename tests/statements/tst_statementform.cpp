@@ -3,6 +3,7 @@
 #include "adjustingfixture.h"
 #include "statementdriver.h"
 #include "core/amountgrid.h"
+#include "core/branchpicker.h"
 #include "core/statementform.h"
 #include "core/statementwindow.h"
 #include "core/windowregistry.h"
@@ -11,6 +12,7 @@
 #include "statements/statements.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -153,6 +155,13 @@ private slots:
     void amountShowsWhatItCounts();
     void amountTooLargeIsRefusedNamingIt_data() { figuresBelongToTheirOfficeAndDate_data(); }
     void amountTooLargeIsRefusedNamingIt();
+    void totalTooLargeIsNeverShown();
+    void branchOfBlanks_data();
+    void branchOfBlanks();
+    void pickerButtonTakesTheGridAway_data();
+    void pickerButtonTakesTheGridAway();
+    void storedRowNeedsItsLedgerFigure_data();
+    void storedRowNeedsItsLedgerFigure();
 
 private:
     TestDatabase *m_db = nullptr;
@@ -696,6 +705,162 @@ void tst_statementform::amountTooLargeIsRefusedNamingIt()
     QCOMPARE(log.last().startsWith("Sl. No. "), w->grid() != nullptr);
     QCOMPARE(rowsWithTheMarkedFigure(table, "1"), 1);   // the stored statement stands
     QCOMPARE(shownAmount(w.get(), row, field), QStringLiteral("1234567890123456"));
+}
+
+// A hundred of the largest amounts a cell takes add up to more than a total
+// holds: the total shows nothing (never a figure wrapped round) and Save says why.
+void tst_statementform::totalTooLargeIsNeverShown()
+{
+    m_db->exec("BEGIN");
+    for (int i = 11; i < 111; ++i)
+        m_db->exec("INSERT INTO TBL_ADJ_HEAD VALUES (?, 'Head', 'Cr')", {QStringLiteral("ADH%1").arg(i)});
+    m_db->exec("COMMIT");
+    MessageLog log;
+    std::unique_ptr<StatementWindow> w(qobject_cast<StatementWindow *>(WindowRegistry::instance().create("frmAdjAccCrBalance")));
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    OpenStatement(w->findChild<QLineEdit *>("txtBRCode"), w->findChild<QLineEdit *>("TxtClosingDate"), "00301");
+    QCOMPARE(w->grid()->rowCount(), 103);
+    auto *total = w->findChild<QLabel *>("lblTotalBalance");
+    auto *difference = w->findChild<QLabel *>("lbldifference");
+    for (int r = 0; r < 103; ++r) {
+        QCOMPARE(w->grid()->currentRow(), r);
+        QTest::keyClicks(w->grid()->editor(), "999999999999999.99");
+        if (r == 91)
+            QCOMPARE(total->text(), QStringLiteral("91999999999999999.08"));
+        QTest::keyClick(w->grid()->editor(), Qt::Key_Return);
+    }
+    QCOMPARE(total->text(), QString());
+    QCOMPARE(difference->text(), QString());
+    QVERIFY(!w->model().entered(0));
+    log.clear();
+    PressEnterOn(w->findChild<QAbstractButton *>("CmdSave"));
+    QCOMPARE(log.texts(), QStringList{"A total is too large to be counted. Correct the amounts before saving."});
+    QCOMPARE(m_db->count("TBL_ADJ_ENTRIES"), 0);
+}
+
+void tst_statementform::branchOfBlanks_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<bool>("refused");
+    // Particulars of loans and advances take a box of blanks as empty; every
+    // other statement looks it up and refuses it.
+    const QStringList windows{"frmAdjAccCrBalance", "frmAdjAccDrBalance", "frmAnalysisOfSuspenseAccount",
+                              "frmAnnualClosingReturnLoansAdvances", "frmInterestSuspenseAnalysis",
+                              "frmWrittenOffLoanAccAnalysis", "frmDepositsAnalysis", "frmInvestmentAnalysis",
+                              "frmBorrowingAnalysisGenSec", "frmBorrowingAnalysisSecurities", "frmBillsLCAnalysis",
+                              "frmFixedAssetEntries", "frmMaturityGroupingLoan", "frmMaturityGroupingDeposits",
+                              "frmMaturityGroupingBill", "frmMaturityGroupingDraft"};
+    for (const QString &name : windows)
+        QTest::newRow(qPrintable(name)) << name << (name != "frmAnnualClosingReturnLoansAdvances");
+}
+
+void tst_statementform::branchOfBlanks()
+{
+    QFETCH(QString, window);
+    QFETCH(bool, refused);
+    seedEveryStatement(*m_db);
+    MessageLog log;
+    std::unique_ptr<StatementWindow> w(qobject_cast<StatementWindow *>(WindowRegistry::instance().create(window)));
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    auto *branch = w->findChild<QLineEdit *>("txtBRCode");
+    branch->setFocus();
+    QTest::keyClicks(branch, "   ");
+    QTest::keyClick(branch, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCOMPARE(log.texts(), refused ? QStringList{"Please provide proper branch code"} : QStringList());
+    QCOMPARE(branch->text(), QStringLiteral("   "));
+    QVERIFY(branch->hasFocus());
+}
+
+void tst_statementform::pickerButtonTakesTheGridAway_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<bool>("available");   // after "..." with nothing picked
+    QTest::newRow("adjusting, credit") << "frmAdjAccCrBalance" << false;
+    QTest::newRow("adjusting, debit") << "frmAdjAccDrBalance" << false;
+    QTest::newRow("suspense") << "frmAnalysisOfSuspenseAccount" << false;
+    QTest::newRow("investment") << "frmInvestmentAnalysis" << false;
+    QTest::newRow("fixed assets") << "frmFixedAssetEntries" << false;
+    // Grids that do not wait for the date stay as they are.
+    QTest::newRow("deposits") << "frmDepositsAnalysis" << true;
+    QTest::newRow("interest suspense") << "frmInterestSuspenseAnalysis" << true;
+    QTest::newRow("bills") << "frmBillsLCAnalysis" << true;
+}
+
+// "..." makes the grid unavailable until a date is accepted again, also
+// when nothing is picked.
+void tst_statementform::pickerButtonTakesTheGridAway()
+{
+    QFETCH(QString, window);
+    QFETCH(bool, available);
+    seedEveryStatement(*m_db);
+    MessageLog log;
+    std::unique_ptr<StatementWindow> w(qobject_cast<StatementWindow *>(WindowRegistry::instance().create(window)));
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    OpenStatement(w->findChild<QLineEdit *>("txtBRCode"), w->findChild<QLineEdit *>("TxtClosingDate"), "00301");
+    QVERIFY(w->grid()->isEnabled());
+    BranchPicker::setHandler([] { return QStringList{QString()}; });
+    QTest::mouseClick(w->findChild<QAbstractButton *>("cmdFind"), Qt::LeftButton);
+    BranchPicker::setHandler({});
+    QCOMPARE(w->grid()->isEnabled(), available);
+    auto *date = w->findChild<QLineEdit *>("TxtClosingDate");
+    date->setFocus();
+    QTest::keyClick(date, Qt::Key_Return);
+    QVERIFY(w->grid()->isEnabled());
+    QCOMPARE(log.count(), 0);
+}
+
+void tst_statementform::storedRowNeedsItsLedgerFigure_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("stored");        // a statement of 00302 for 31/12/2014 of 43.21s
+    QTest::addColumn<QStringList>("accounts");  // no longer in 00302's ledger
+    QTest::addColumn<QString>("message");       // what Save answers then
+    QTest::newRow("deposits") << "frmDepositsAnalysis"
+                              << "TBL_ANALYSIS_DEPOSITS VALUES ('00302', 'L0101', '2014-12-31', 4321, 4321)"
+                              << QStringList{"L0101", "L0102"} << QString();   // no deposits at all: cleared
+    QTest::newRow("borrowings, general") << "frmBorrowingAnalysisGenSec"
+                                         << "TBL_ANALYSIS_BORROW VALUES ('00302', '2014-12-31', 4321, 4321)"
+                                         << QStringList{"L1201"} << "Record Saved Properly";
+    QTest::newRow("borrowings, securities") << "frmBorrowingAnalysisSecurities"
+                                            << "TBL_BORROW_SECURITY VALUES ('00302', '2014-12-31', 4321, 4321)"
+                                            << QStringList{"L1301"} << "Record Saved Properly";
+    QTest::newRow("bills") << "frmBillsLCAnalysis"
+                           << "TBL_BLCREDIT_ANALYSIS VALUES ('00302', 'L2401', 'O', '2014-12-31', 4321, 4321, 4321, 4321)"
+                           << QStringList{"L2401", "L2402", "L2501", "L2502"} << "Record Saved Properly";
+    QTest::newRow("interest suspense")
+        << "frmInterestSuspenseAnalysis" << "TBL_INTEREST_SUSPENSE VALUES ('00302', 'L2609', '2014-12-31', 4321, 0, 0, 0)"
+        << QStringList{"L2609", "L2610"} << "Record Saved Properly";
+}
+
+// An account the ledger no longer holds shows "0", and its stored split is
+// not read: the statement is not refused for figures the user cannot see
+// belong to nothing.
+void tst_statementform::storedRowNeedsItsLedgerFigure()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, stored);
+    QFETCH(QStringList, accounts);
+    QFETCH(QString, message);
+    seedEveryStatement(*m_db);
+    m_db->exec("INSERT INTO " + stored);
+    for (const QString &a : accounts)
+        m_db->exec("DELETE FROM TBL_CLOSING_ENTRIES WHERE STR_BRANCH_CODE = '00302' AND DT_CLOSING_DATE = '2014-12-31' "
+                   "AND STR_ACCOUNT_CODE = ?", {a});
+    MessageLog log;
+    std::unique_ptr<StatementWindow> w(qobject_cast<StatementWindow *>(WindowRegistry::instance().create(window)));
+    QVERIFY(w);
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    OpenStatement(w->findChild<QLineEdit *>("txtBRCode"), w->findChild<QLineEdit *>("TxtClosingDate"), "00302");
+    QVERIFY(w->model().isLoaded());
+    for (const QString &t : amountTexts(w->model()))
+        QVERIFY2(Money::parse(t) != Money::parse("43.21"), qPrintable(amountTexts(w->model()).join(u'|')));
+    PressEnterOn(w->findChild<QAbstractButton *>("CmdSave"));
+    QCOMPARE(log.texts(), message.isEmpty() ? QStringList() : QStringList{message});
 }
 
 QTEST_MAIN(tst_statementform)
