@@ -8,6 +8,7 @@
 
 #include <QLabel>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -157,6 +158,8 @@ private slots:
     void figuresBelongToTheirOfficeAndDate_data();
     void figuresBelongToTheirOfficeAndDate();
     void totalTooLargeIsNeverShown();
+    void editorOutlivesAMenuOrAnotherProgram_data() { branchOfBlanksIsTakenAsEmpty_data(); }
+    void editorOutlivesAMenuOrAnotherProgram();
     void branchOfBlanksIsTakenAsEmpty_data();
     void branchOfBlanksIsTakenAsEmpty();
     void sameOfficeAndDateAgainKeepsTypedFigures_data();
@@ -767,6 +770,41 @@ void tst_laclosingentries::totalTooLargeIsNeverShown()
     QTest::mouseClick(la.save, Qt::LeftButton);
     QCOMPARE(log.texts(), QStringList{"A total is too large to be counted. Correct the amounts before saving."});
     QCOMPARE(storedFigures("00105"), QStringList());
+}
+
+// A menu opened over the amount editor, or another program taking the
+// focus for a while, leaves the editor where it was: the next digits go into
+// the amount, never into the branch box.
+void tst_laclosingentries::editorOutlivesAMenuOrAnotherProgram()
+{
+    QFETCH(QString, window);
+    MessageLog log;
+    auto w = closingWindow(window);
+    openClosing(w.get(), "00105");
+    QLineEdit *editor = w->grid(0)->editor();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(editor));
+    QTest::keyClicks(editor, "12");
+
+    QMenu menu;
+    menu.addAction(QStringLiteral("Income && Expense"));
+    menu.popup(editor->mapToGlobal(QPoint(0, editor->height())));
+    QVERIFY(QTest::qWaitForWindowExposed(&menu));
+    QVERIFY(editor->isVisible());
+    menu.close();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(editor));
+    QTest::keyClicks(QApplication::focusWidget(), "3");
+
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    QVERIFY(editor->isVisible());
+    QApplication::setActiveWindow(w.get());
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(editor));
+    QTest::keyClicks(QApplication::focusWidget(), "4");
+
+    QCOMPARE(w->grid(0)->text(0, w->grid(0)->amountColumns().first()), QStringLiteral("1234"));
+    QCOMPARE(w->findChild<QLineEdit *>("txtBRCode")->text(), QStringLiteral("00105"));
+    QCOMPARE(log.count(), 0);
 }
 
 void tst_laclosingentries::branchOfBlanksIsTakenAsEmpty_data()

@@ -14,6 +14,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
@@ -158,6 +159,8 @@ private slots:
     void totalTooLargeIsNeverShown();
     void branchOfBlanks_data();
     void branchOfBlanks();
+    void editorOutlivesAMenuOrAnotherProgram_data();
+    void editorOutlivesAMenuOrAnotherProgram();
     void pickerButtonTakesTheGridAway_data();
     void pickerButtonTakesTheGridAway();
     void storedRowNeedsItsLedgerFigure_data();
@@ -772,6 +775,56 @@ void tst_statementform::branchOfBlanks()
     QCOMPARE(log.texts(), refused ? QStringList{"Please provide proper branch code"} : QStringList());
     QCOMPARE(branch->text(), QStringLiteral("   "));
     QVERIFY(branch->hasFocus());
+}
+
+void tst_statementform::editorOutlivesAMenuOrAnotherProgram_data()
+{
+    QTest::addColumn<QString>("window");
+    for (const char *name : {"frmAdjAccCrBalance", "frmAdjAccDrBalance", "frmAnalysisOfSuspenseAccount",
+                             "frmInterestSuspenseAnalysis", "frmDepositsAnalysis", "frmInvestmentAnalysis",
+                             "frmBillsLCAnalysis", "frmFixedAssetEntries"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+// A menu opened over the amount editor, or another program taking the
+// focus for a while, leaves the editor where it was: the next digits go into
+// the amount, never into the branch box.
+void tst_statementform::editorOutlivesAMenuOrAnotherProgram()
+{
+    QFETCH(QString, window);
+    seedEveryStatement(*m_db);
+    MessageLog log;
+    std::unique_ptr<StatementWindow> w(qobject_cast<StatementWindow *>(WindowRegistry::instance().create(window)));
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    auto *branch = w->findChild<QLineEdit *>("txtBRCode");
+    OpenStatement(branch, w->findChild<QLineEdit *>("TxtClosingDate"), "00301");
+    QLineEdit *editor = w->grid()->editor();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(editor));
+    const int row = w->grid()->currentRow();
+    const int column = w->grid()->currentColumn();
+    QTest::keyClicks(editor, "12");
+
+    QMenu menu;
+    menu.addAction(QStringLiteral("Assets && Liabilities"));
+    menu.popup(editor->mapToGlobal(QPoint(0, editor->height())));
+    QVERIFY(QTest::qWaitForWindowExposed(&menu));
+    QVERIFY(editor->isVisible());
+    menu.close();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(editor));
+    QTest::keyClicks(QApplication::focusWidget(), "3");
+
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    QVERIFY(editor->isVisible());
+    QApplication::setActiveWindow(w.get());
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(editor));
+    QTest::keyClicks(QApplication::focusWidget(), "4");
+
+    QCOMPARE(w->grid()->text(row, column), QStringLiteral("1234"));
+    QCOMPARE(branch->text(), QStringLiteral("00301"));
+    QCOMPARE(log.count(), 0);
 }
 
 void tst_statementform::pickerButtonTakesTheGridAway_data()
