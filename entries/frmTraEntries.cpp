@@ -91,6 +91,12 @@ frmTraEntries::~frmTraEntries()
     delete ui;
 }
 
+bool frmTraEntries::holdsUnsavedAmounts() const
+{
+    // Set only by typing: a loaded or cleared amount is not "modified".
+    return ui->TxtAmount->isModified();
+}
+
 void frmTraEntries::traTypeChanged(const QString &text)
 {
     if (text.size() != 1)
