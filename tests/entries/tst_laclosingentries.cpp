@@ -4,6 +4,7 @@
 #include "core/branchpicker.h"
 #include "entries/frmieclosingentries.h"
 #include "entries/frmlaclosingentries.h"
+#include "grab.h"
 #include "statementdriver.h"
 
 #include <QLabel>
@@ -745,6 +746,7 @@ void tst_laclosingentries::figuresBelongToTheirOfficeAndDate()
     QCOMPARE(amountOf(second, accounts[1]), QString());
     QCOMPARE(amountOf(first, accounts[2]), QStringLiteral("7"));
     QVERIFY(w->holdsUnsavedAmounts());
+    grabForReview(w.get(), window + "_another_date");
 }
 
 // A hundred of the largest amounts a cell takes add up to more than a total

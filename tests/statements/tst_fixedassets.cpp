@@ -8,6 +8,7 @@
 #include "statements/fixedassets.h"
 #include "statements/frmfixedassetentries.h"
 #include "statements/statements.h"
+#include "grab.h"
 #include "statementdriver.h"
 #include "testsupport.h"
 
@@ -409,6 +410,7 @@ void tst_fixedassets::totalRowOnceFiguresStand()
     f.open("00105");   // stored figures: the sums of every column
     QCOMPARE(f.row(6), QStringList({"500", "0", "0", "500", "", "0", "0", "0", "0", "500"}));
     QCOMPARE(log.texts(), QStringList{"Clear the screen, Confirm?"});
+    grabForReview(&w, "frmFixedAssetEntries_total_row");
 }
 
 void tst_fixedassets::headAccountMissing()

@@ -1,6 +1,7 @@
 // The statement engine without widgets, on the adjusting-account statements;
 // and its rules in every statement window.
 #include "adjustingfixture.h"
+#include "grab.h"
 #include "statementdriver.h"
 #include "core/amountgrid.h"
 #include "core/branchpicker.h"
@@ -627,6 +628,7 @@ void tst_statementform::figuresBelongToTheirOfficeAndDate()
     QVERIFY(m.isLoaded());
     QVERIFY2(!shows(figure), qPrintable(amountTexts(m).join(u'|')));
     QCOMPARE(m.text(row, field), typedStays ? QStringLiteral("7") : QString());
+    grabForReview(w.get(), window + "_another_office");
 
     // Another date: the same.
     OpenStatement(branch, date, "00301");
