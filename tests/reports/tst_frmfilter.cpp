@@ -3,6 +3,7 @@
 #include "core/frmmdiform.h"
 #include "core/report/reportviewer.h"
 #include "core/windowregistry.h"
+#include "grab.h"
 #include "reportfixture.h"
 #include "reports/frmfilter.h"
 #include "reports/reports.h"
@@ -344,7 +345,7 @@ void tst_frmfilter::grabForReview()
     option("optregionwise")->click();
     type("txtBRCode", "00200");
     QCoreApplication::processEvents();
-    QVERIFY(m_w->grab().save("/tmp/rf/frmfilter.png"));
+    ::grabForReview(m_w, "frmfilter");
     QVERIFY(m_w->width() < 700 && m_w->height() < 400);
 }
 
