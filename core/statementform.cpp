@@ -308,9 +308,7 @@ std::optional<Money> StatementModel::evaluate(int row, const Terms &terms) const
 {
     MoneySum sum;
     for (const Term &t : terms) {
-        const Field &f = m_desc.fields.value(t.field);
-        const std::optional<Money> v = f.kind == Field::Kind::Computed ? evaluate(row, f.formula)
-                                                                       : std::optional<Money>(value(row, t.field));
+        const std::optional<Money> v = checkedValue(row, t.field);
         if (!v)
             return std::nullopt;
         if (t.sign < 0)
@@ -321,13 +319,19 @@ std::optional<Money> StatementModel::evaluate(int row, const Terms &terms) const
     return sum.result();
 }
 
-std::optional<Money> StatementModel::columnSum(int field) const
+std::optional<Money> StatementModel::checkedValue(int row, int field) const
 {
     const Field &f = m_desc.fields.value(field);
+    if (f.kind == Field::Kind::Computed)
+        return evaluate(row, f.formula);
+    return value(row, field);
+}
+
+std::optional<Money> StatementModel::columnSum(int field) const
+{
     MoneySum sum;
     for (int r = 0; r < m_rows.size(); ++r) {
-        const std::optional<Money> v = f.kind == Field::Kind::Computed ? evaluate(r, f.formula)
-                                                                       : std::optional<Money>(value(r, field));
+        const std::optional<Money> v = checkedValue(r, field);
         if (!v)
             return std::nullopt;
         sum.add(*v);
@@ -381,25 +385,30 @@ Money StatementModel::value(int row, int field) const
     return Money::parse(text(row, field));
 }
 
-void StatementModel::setAmount(int row, int field, const QString &t)
+void StatementModel::putAmount(int row, int field, const QString &t, bool typed)
 {
     if (row < 0 || row >= m_rows.size() || field < 0 || field >= m_desc.fields.size()
         || m_desc.fields[field].kind != Field::Kind::Amount)
         return;
-    m_rows[row].amounts.insert(field, t);
-    m_rows[row].typed.insert(field);
-    m_rows[row].edited = true;
+    Row &r = m_rows[row];
+    r.amounts.insert(field, t);
+    if (typed) {
+        r.typed.insert(field);
+        r.edited = true;
+    } else {
+        r.typed.remove(field);
+    }
     m_totalRowShown = true;
+}
+
+void StatementModel::setAmount(int row, int field, const QString &t)
+{
+    putAmount(row, field, t, true);
 }
 
 void StatementModel::loadAmount(int row, int field, const QString &t)
 {
-    if (row < 0 || row >= m_rows.size() || field < 0 || field >= m_desc.fields.size()
-        || m_desc.fields[field].kind != Field::Kind::Amount)
-        return;
-    m_rows[row].amounts.insert(field, t);
-    m_rows[row].typed.remove(field);
-    m_totalRowShown = true;
+    putAmount(row, field, t, false);
 }
 
 bool StatementModel::isTyped(int row, int field) const

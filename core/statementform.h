@@ -346,7 +346,10 @@ public:
 
 private:
     std::optional<Money> evaluate(int row, const Statement::Terms &terms) const;
+    // A figure of a row; nothing when it is computed and does not fit.
+    std::optional<Money> checkedValue(int row, int field) const;
     std::optional<Money> columnSum(int field) const;
+    void putAmount(int row, int field, const QString &text, bool typed);
     QString rowName(int row) const;
     Verdict checkSizes() const;
     void emptyLoaded();

@@ -9,7 +9,6 @@
 
 #include <QLabel>
 #include <QMdiArea>
-#include <QMenu>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -783,27 +782,7 @@ void tst_laclosingentries::editorOutlivesAMenuOrAnotherProgram()
     MessageLog log;
     auto w = closingWindow(window);
     openClosing(w.get(), "00105");
-    QLineEdit *editor = w->grid(0)->editor();
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(editor));
-    QTest::keyClicks(editor, "12");
-
-    QMenu menu;
-    menu.addAction(QStringLiteral("Income && Expense"));
-    menu.popup(editor->mapToGlobal(QPoint(0, editor->height())));
-    QVERIFY(QTest::qWaitForWindowExposed(&menu));
-    QVERIFY(editor->isVisible());
-    menu.close();
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(editor));
-    QTest::keyClicks(QApplication::focusWidget(), "3");
-
-    QWidget other;
-    other.show();
-    QApplication::setActiveWindow(&other);
-    QVERIFY(editor->isVisible());
-    QApplication::setActiveWindow(w.get());
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(editor));
-    QTest::keyClicks(QApplication::focusWidget(), "4");
-
+    TypeAroundAMenuAndAnotherProgram(w.get(), w->grid(0)->editor());
     QCOMPARE(w->grid(0)->text(0, w->grid(0)->amountColumns().first()), QStringLiteral("1234"));
     QCOMPARE(w->findChild<QLineEdit *>("txtBRCode")->text(), QStringLiteral("00105"));
     QCOMPARE(log.count(), 0);

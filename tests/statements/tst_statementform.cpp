@@ -15,7 +15,6 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
@@ -81,6 +80,17 @@ void seedEveryStatement(TestDatabase &db)
                 db.exec("INSERT INTO TBL_CLOSING_ENTRIES VALUES (?, ?, ?, 100000, 'u', '2015-01-05 10:00:00')",
                         {QString::fromLatin1(account), QString::fromLatin1(branch), QString::fromLatin1(date)});
     db.exec("COMMIT");
+}
+
+// A statement window of the registry, shown and active.
+std::unique_ptr<StatementWindow> shownWindow(const QString &name)
+{
+    std::unique_ptr<StatementWindow> w(qobject_cast<StatementWindow *>(WindowRegistry::instance().create(name)));
+    if (w) {
+        w->show();
+        QApplication::setActiveWindow(w.get());
+    }
+    return w;
 }
 
 // Every amount of a statement window's rows, as shown.
@@ -603,10 +613,8 @@ void tst_statementform::figuresBelongToTheirOfficeAndDate()
     seedEveryStatement(*m_db);
     m_db->exec(QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(table, stored));
     MessageLog log;
-    std::unique_ptr<StatementWindow> w(qobject_cast<StatementWindow *>(WindowRegistry::instance().create(window)));
+    auto w = shownWindow(window);
     QVERIFY(w);
-    w->show();
-    QApplication::setActiveWindow(w.get());
     auto *branch = w->findChild<QLineEdit *>("txtBRCode");
     auto *date = w->findChild<QLineEdit *>("TxtClosingDate");
     const StatementModel &m = w->model();
@@ -657,11 +665,9 @@ std::unique_ptr<StatementWindow> openWindow(TestDatabase &db)
     QFETCH(QString, stored);
     seedEveryStatement(db);
     db.exec(QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(table, stored));
-    std::unique_ptr<StatementWindow> w(qobject_cast<StatementWindow *>(WindowRegistry::instance().create(window)));
+    auto w = shownWindow(window);
     if (!w)
         return w;
-    w->show();
-    QApplication::setActiveWindow(w.get());
     OpenStatement(w->findChild<QLineEdit *>("txtBRCode"), w->findChild<QLineEdit *>("TxtClosingDate"), "00301");
     return w;
 }
@@ -721,9 +727,8 @@ void tst_statementform::totalTooLargeIsNeverShown()
         m_db->exec("INSERT INTO TBL_ADJ_HEAD VALUES (?, 'Head', 'Cr')", {QStringLiteral("ADH%1").arg(i)});
     m_db->exec("COMMIT");
     MessageLog log;
-    std::unique_ptr<StatementWindow> w(qobject_cast<StatementWindow *>(WindowRegistry::instance().create("frmAdjAccCrBalance")));
-    w->show();
-    QApplication::setActiveWindow(w.get());
+    auto w = shownWindow("frmAdjAccCrBalance");
+    QVERIFY(w);
     OpenStatement(w->findChild<QLineEdit *>("txtBRCode"), w->findChild<QLineEdit *>("TxtClosingDate"), "00301");
     QCOMPARE(w->grid()->rowCount(), 103);
     auto *total = w->findChild<QLabel *>("lblTotalBalance");
@@ -766,9 +771,8 @@ void tst_statementform::branchOfBlanks()
     QFETCH(bool, refused);
     seedEveryStatement(*m_db);
     MessageLog log;
-    std::unique_ptr<StatementWindow> w(qobject_cast<StatementWindow *>(WindowRegistry::instance().create(window)));
-    w->show();
-    QApplication::setActiveWindow(w.get());
+    auto w = shownWindow(window);
+    QVERIFY(w);
     auto *branch = w->findChild<QLineEdit *>("txtBRCode");
     branch->setFocus();
     QTest::keyClicks(branch, "   ");
@@ -796,34 +800,13 @@ void tst_statementform::editorOutlivesAMenuOrAnotherProgram()
     QFETCH(QString, window);
     seedEveryStatement(*m_db);
     MessageLog log;
-    std::unique_ptr<StatementWindow> w(qobject_cast<StatementWindow *>(WindowRegistry::instance().create(window)));
-    w->show();
-    QApplication::setActiveWindow(w.get());
+    auto w = shownWindow(window);
+    QVERIFY(w);
     auto *branch = w->findChild<QLineEdit *>("txtBRCode");
     OpenStatement(branch, w->findChild<QLineEdit *>("TxtClosingDate"), "00301");
-    QLineEdit *editor = w->grid()->editor();
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(editor));
     const int row = w->grid()->currentRow();
     const int column = w->grid()->currentColumn();
-    QTest::keyClicks(editor, "12");
-
-    QMenu menu;
-    menu.addAction(QStringLiteral("Assets && Liabilities"));
-    menu.popup(editor->mapToGlobal(QPoint(0, editor->height())));
-    QVERIFY(QTest::qWaitForWindowExposed(&menu));
-    QVERIFY(editor->isVisible());
-    menu.close();
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(editor));
-    QTest::keyClicks(QApplication::focusWidget(), "3");
-
-    QWidget other;
-    other.show();
-    QApplication::setActiveWindow(&other);
-    QVERIFY(editor->isVisible());
-    QApplication::setActiveWindow(w.get());
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(editor));
-    QTest::keyClicks(QApplication::focusWidget(), "4");
-
+    TypeAroundAMenuAndAnotherProgram(w.get(), w->grid()->editor());
     QCOMPARE(w->grid()->text(row, column), QStringLiteral("1234"));
     QCOMPARE(branch->text(), QStringLiteral("00301"));
     QCOMPARE(log.count(), 0);
@@ -852,9 +835,8 @@ void tst_statementform::pickerButtonTakesTheGridAway()
     QFETCH(bool, available);
     seedEveryStatement(*m_db);
     MessageLog log;
-    std::unique_ptr<StatementWindow> w(qobject_cast<StatementWindow *>(WindowRegistry::instance().create(window)));
-    w->show();
-    QApplication::setActiveWindow(w.get());
+    auto w = shownWindow(window);
+    QVERIFY(w);
     OpenStatement(w->findChild<QLineEdit *>("txtBRCode"), w->findChild<QLineEdit *>("TxtClosingDate"), "00301");
     QVERIFY(w->grid()->isEnabled());
     BranchPicker::setHandler([] { return QStringList{QString()}; });
@@ -906,10 +888,8 @@ void tst_statementform::storedRowNeedsItsLedgerFigure()
         m_db->exec("DELETE FROM TBL_CLOSING_ENTRIES WHERE STR_BRANCH_CODE = '00302' AND DT_CLOSING_DATE = '2014-12-31' "
                    "AND STR_ACCOUNT_CODE = ?", {a});
     MessageLog log;
-    std::unique_ptr<StatementWindow> w(qobject_cast<StatementWindow *>(WindowRegistry::instance().create(window)));
+    auto w = shownWindow(window);
     QVERIFY(w);
-    w->show();
-    QApplication::setActiveWindow(w.get());
     OpenStatement(w->findChild<QLineEdit *>("txtBRCode"), w->findChild<QLineEdit *>("TxtClosingDate"), "00302");
     QVERIFY(w->model().isLoaded());
     for (const QString &t : amountTexts(w->model()))
