@@ -11,6 +11,7 @@
 #include "statements/frmannualclosingreturnloansadvances.h"
 #include "testsupport.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -498,16 +499,27 @@ void tst_mainwindow::quittingAsksWhileAmountsAreTyped()
     QMdiSubWindow *sub = subWindow(childName);
     auto *branch = entry->findChild<QLineEdit *>("txtBRCode");
     auto *date = entry->findChild<QLineEdit *>("TxtClosingDate");
-    QLineEdit *amount = entry->findChild<QLineEdit *>("TxtAmount");
-    if (amount) {
-        amount->setFocus();
-    } else {
-        OpenStatement(branch, date, "00105");
-        amount = qobject_cast<QLineEdit *>(QApplication::focusWidget());
-    }
-    QVERIFY(amount);
+    auto typeAnAmount = [&] {
+        QLineEdit *amount = entry->findChild<QLineEdit *>("TxtAmount");
+        if (amount) {
+            amount->setFocus();
+        } else {
+            OpenStatement(branch, date, "00105");
+            amount = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        }
+        if (amount)
+            QTest::keyClicks(amount, "5");
+        return amount;
+    };
     QVERIFY(!entry->holdsUnsavedAmounts());
-    QTest::keyClicks(amount, "5");
+    QVERIFY(typeAnAmount());
+    QVERIFY(entry->holdsUnsavedAmounts());
+    // Cleared, nothing typed is held any more.
+    m_log->answerYes();
+    QTest::mouseClick(entry->findChild<QAbstractButton *>("cmdClear"), Qt::LeftButton);
+    QVERIFY(!entry->holdsUnsavedAmounts());
+    QLineEdit *amount = typeAnAmount();
+    QVERIFY(amount);
     QVERIFY(entry->holdsUnsavedAmounts());
     m_log->clear();
 
