@@ -11,7 +11,8 @@ class QLineEdit;
 // columns edited through one floating editor laid over the current cell, and
 // computed columns (row totals). Every row has a key (an account, a head, an
 // office and head): amounts belong to the key, so a refill never moves an
-// amount to another row.
+// amount to another row. An amount is typed (through the editor) or loaded
+// (set by the program).
 class AmountGrid : public QTableWidget
 {
     Q_OBJECT
@@ -60,9 +61,15 @@ public:
     QList<int> amountColumns() const;
 
     QString text(int row, int column) const;
-    void setText(int row, int column, const QString &text);   // recomputes the row
+    // A loaded amount.
+    void setText(int row, int column, const QString &text);
+    bool isTyped(int row, int column) const;
+    bool hasTypedAmounts() const;
+    // Empties every amount that was not typed; true when one was emptied.
+    bool clearLoaded();
     Money amount(int row, int column) const { return Money::parse(text(row, column)); }
-    Money total(int column) const;
+    // Nothing when the total does not fit.
+    std::optional<Money> total(int column) const;
     void clearAmounts();
 
     // Lays the editor over the cell, selects its text and gives it the focus.
@@ -84,6 +91,9 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
 
 private:
+    void setTyped(int row, int column, bool typed);
+    // Leaving a cell: text that counts as another amount shows that amount.
+    void settleEditedCell();
     void placeEditor();
     void walkNext();
     void moveTo(int row, int column);

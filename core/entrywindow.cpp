@@ -84,7 +84,7 @@ std::optional<QDate> EntryWindow::boxDate() const
 bool EntryWindow::checkBranch()
 {
     const QString code = branchText();
-    if (code.isEmpty())
+    if (code.isEmpty() || (m_blankBranchIgnored && code.trimmed().isEmpty()))
         return true;
     const QList<int> types = BranchTypes(m_typeList);
     QVariantList params{code};

@@ -132,15 +132,15 @@ bool ValidateDateBox(QLineEdit *box)
     return true;
 }
 
-Money GridColumnTotal(const QTableWidget *grid, int column)
+std::optional<Money> GridColumnTotal(const QTableWidget *grid, int column)
 {
-    Money sum;
+    MoneySum sum;
     for (int r = 0; r < grid->rowCount(); ++r) {
         const QTableWidgetItem *item = grid->item(r, column);
         if (item)
-            sum += Money::parse(item->text());
+            sum.add(Money::parse(item->text()));
     }
-    return sum;
+    return sum.result();
 }
 
 void ClearTaggedControls(QWidget *window)
@@ -214,17 +214,19 @@ void ShowSubTotal(const QStringList &parents, const QTableWidget *grid, const QS
                                           "AND TRANSACTION_STATUS = 'Y'").arg(SqlPlaceholders(parents.size())), params)
         || rs.recordCount() == 0)
         return;
-    Money sum;
+    MoneySum sum;
     for (; !rs.eof(); rs.moveNext()) {
         const QString code = rs.text(QStringLiteral("STR_ACCOUNT_CODE"));
         for (int r = 0; r < grid->rowCount(); ++r) {
             const QTableWidgetItem *c = grid->item(r, codeColumn);
             const QTableWidgetItem *a = grid->item(r, amountColumn);
             if (c && a && c->text().compare(code, Qt::CaseInsensitive) == 0)
-                sum += Money::parse(a->text());
+                sum.add(Money::parse(a->text()));
         }
     }
-    Messages::inform(QStringLiteral("Sub Total of  ") + caption + QStringLiteral(" : ") + sum.toPlain());
+    const std::optional<Money> total = sum.result();
+    Messages::inform(QStringLiteral("Sub Total of  ") + caption + QStringLiteral(" : ")
+                     + (total ? total->toPlain() : QStringLiteral("too large to be counted")));
 }
 
 QList<int> BranchTypes(const QString &typeList)

@@ -35,8 +35,9 @@ void InstallNumericKeyFilter(QLineEdit *box);
 // A wrong date empties the box and says "Wrong date entry".
 bool ValidateDateBox(QLineEdit *box);
 
-// Sum of a column's amounts over all rows (lenient reading, empty is 0).
-Money GridColumnTotal(const QTableWidget *grid, int column);
+// Sum of a column's amounts over all rows (lenient reading, empty is 0);
+// nothing when the sum does not fit.
+std::optional<Money> GridColumnTotal(const QTableWidget *grid, int column);
 
 // Empties the window's text boxes and labels whose "tag" property is 2, and
 // unselects its combo boxes of that tag.

@@ -20,6 +20,16 @@ StatementWindow::StatementWindow(Description desc, QWidget *parent)
 {
 }
 
+StatementWindow::~StatementWindow()
+{
+    // Closing the window takes the focus from a box or the editor, which
+    // would settle its amount into a model already gone.
+    for (QLineEdit *box : std::as_const(m_boxes))
+        box->disconnect(this);
+    if (m_grid)
+        m_grid->disconnect(this);
+}
+
 void StatementWindow::bind()
 {
     const Description &desc = m_model.description();
@@ -68,6 +78,10 @@ void StatementWindow::bind()
             refreshFigures();
         });
         connect(m_grid, &AmountGrid::walkedPastEnd, this, [this] { focusLater(controls().save); });
+        // The picker's button takes the grid away until a date is accepted,
+        // also when the pick is cancelled.
+        if (desc.gridWaitsForDate && c.find)
+            connect(c.find, &QAbstractButton::clicked, this, [this] { m_grid->setAvailable(false); });
     }
 
     for (int f : desc.amountFields()) {
@@ -82,6 +96,15 @@ void StatementWindow::bind()
         box->installEventFilter(this);
         connect(box, &QLineEdit::textEdited, this, [this, f](const QString &t) {
             m_model.setAmount(0, f, t);
+            refreshFigures();
+        });
+        // Left, a box shows what it counts.
+        connect(box, &QLineEdit::editingFinished, this, [this, f, box] {
+            const QString shown = Money::shownAs(box->text());
+            if (!m_model.isTyped(0, f) || shown == box->text())
+                return;
+            box->setText(shown);
+            m_model.setAmount(0, f, shown);
             refreshFigures();
         });
         if (!field.shown) {
@@ -265,15 +288,7 @@ void StatementWindow::refreshTotalRow()
     if (!m_grid || desc.totalRowCaption.isEmpty() || m_grid->rowCount() != m_model.rowCount() + 1)
         return;
     const int row = m_model.rowCount();
-    QStringList texts = m_model.totalRowTexts();
-    for (int f : desc.totalRowFields) {
-        // A column with nothing in it has no total to show.
-        bool any = false;
-        for (int r = 0; r < m_model.rowCount() && !any; ++r)
-            any = !m_model.text(r, f).isEmpty();
-        if (!any)
-            texts[f].clear();
-    }
+    const QStringList texts = m_model.totalRowTexts();
     for (int f = 0; f < texts.size(); ++f) {
         QTableWidgetItem *item = m_grid->item(row, f);
         if (!item)

@@ -1,12 +1,20 @@
 #include "core/appstate.h"
+#include "core/configuration.h"
 #include "core/corewindows.h"
+#include "core/entrywindow.h"
 #include "core/frmmdiform.h"
 #include "core/mainmenu.h"
 #include "core/windowregistry.h"
 #include "grab.h"
 #include "look.h"
+#include "entries/frmTraEntries.h"
+#include "entries/frmlaclosingentries.h"
+#include "statementdriver.h"
+#include "statements/frmadjacccrbalance.h"
+#include "statements/frmannualclosingreturnloansadvances.h"
 #include "testsupport.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -81,6 +89,8 @@ private slots:
     void aboutBox();
     void exitClosesWindowsAndConnection();
     void menusShowTheirItems();
+    void quittingAsksWhileAmountsAreTyped_data();
+    void quittingAsksWhileAmountsAreTyped();
 
 private:
     QAction *action(const QString &name) const;
@@ -99,6 +109,11 @@ void tst_mainwindow::initTestCase()
     registerCoreWindows(r);
     for (const QString &name : dummyNames)
         r.add(name, [name] { return new DummyWindow(name); });
+    // Real entry windows, under names of their own.
+    r.add("real frmLAClosingEntries", [] { return new frmLAClosingEntries; });
+    r.add("real frmAdjAccCrBalance", [] { return new frmAdjAccCrBalance; });
+    r.add("real frmAnnualClosingReturnLoansAdvances", [] { return new frmAnnualClosingReturnLoansAdvances; });
+    r.add("real frmTraEntries", [] { return new frmTraEntries; });
 }
 
 void tst_mainwindow::init()
@@ -456,6 +471,77 @@ void tst_mainwindow::exitClosesWindowsAndConnection()
     QVERIFY(!m_main->isVisible());
     QTRY_VERIFY(!child);   // closed and gone with the main window
     QVERIFY(!appState().db.isOpen());
+}
+
+void tst_mainwindow::quittingAsksWhileAmountsAreTyped_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::newRow("assets and liabilities") << "frmLAClosingEntries";
+    QTest::newRow("adjusting credit balance") << "frmAdjAccCrBalance";
+    QTest::newRow("loans and advances") << "frmAnnualClosingReturnLoansAdvances";
+    QTest::newRow("TRA entries") << "frmTraEntries";
+}
+
+// Ctrl+X, File, Exit or closing the main window ask first while an entry
+// window holds amounts typed and not saved: No goes back to that window,
+// with the box as it was; Yes quits.
+void tst_mainwindow::quittingAsksWhileAmountsAreTyped()
+{
+    QFETCH(QString, window);
+    seedBranch(*m_db, "00105", "Motijheel Branch", 0);
+    m_db->exec("UPDATE TBL_ACCOUNT SET STR_ACCOUNT_FOR = 'CO'");
+    appState().ClosingDate = QDate(2014, 12, 31);
+    appState().AdjCrList = QStringLiteral("'L0101'");
+    appState().LoansAdvancesList = QStringLiteral("'A1'");
+    BuildCheckSql();
+    const QString childName = "real " + window;
+    auto *entry = qobject_cast<EntryWindow *>(m_main->showChild(childName));
+    QVERIFY(entry);
+    QMdiSubWindow *sub = subWindow(childName);
+    auto *branch = entry->findChild<QLineEdit *>("txtBRCode");
+    auto *date = entry->findChild<QLineEdit *>("TxtClosingDate");
+    auto typeAnAmount = [&] {
+        QLineEdit *amount = entry->findChild<QLineEdit *>("TxtAmount");
+        if (amount) {
+            amount->setFocus();
+        } else {
+            OpenStatement(branch, date, "00105");
+            amount = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        }
+        if (amount)
+            QTest::keyClicks(amount, "5");
+        return amount;
+    };
+    QVERIFY(!entry->holdsUnsavedAmounts());
+    QVERIFY(typeAnAmount());
+    QVERIFY(entry->holdsUnsavedAmounts());
+    // Cleared, nothing typed is held any more.
+    m_log->answerYes();
+    QTest::mouseClick(entry->findChild<QAbstractButton *>("cmdClear"), Qt::LeftButton);
+    QVERIFY(!entry->holdsUnsavedAmounts());
+    QLineEdit *amount = typeAnAmount();
+    QVERIFY(amount);
+    QVERIFY(entry->holdsUnsavedAmounts());
+    m_log->clear();
+
+    const QString question = QStringLiteral("The amounts typed in this window are not saved. Exit, Confirm?");
+    m_log->answerNo();
+    QTest::keyClick(amount, Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(m_log->texts(), QStringList{question});
+    QVERIFY(m_main->isVisible());
+    QCOMPARE(amount->text(), QStringLiteral("5"));   // nothing cut from the box
+    QCOMPARE(m_main->mdiArea()->activeSubWindow(), sub);
+
+    // From another window: the question brings this one back.
+    focusTextBoxOf("frmFilter");
+    m_log->answerNo();
+    m_main->close();
+    QVERIFY(m_main->isVisible());
+    QCOMPARE(m_main->mdiArea()->activeSubWindow(), sub);
+    m_log->answerYes();
+    action("mnuExit")->trigger();
+    QCOMPARE(m_log->texts(), QStringList(3, question));
+    QVERIFY(!m_main->isVisible());
 }
 
 // Each menu of the bar opens with every item of the menu tree under it,

@@ -238,19 +238,25 @@ void tst_borrowings::noLedgerFigure()
     MessageLog log;
     Window win(securities);
     Form &f = win.f;
+    m_db->exec(QStringLiteral("INSERT INTO %1 VALUES ('00105', '2014-12-31', 111, 222)").arg(table(securities)));
     f.open("00301");
     f.type(f.first, "300");
-    // Another branch: nothing of 00301's stays in its boxes.
+    // Another branch with no ledger figure: its saved row is not read, and
+    // the boxes keep what was typed.
     f.open("00105");
     QCOMPARE(f.ledger->text(), QStringLiteral("0"));
-    QCOMPARE(f.first->text(), QString());
-    QCOMPARE(f.difference->text(), QStringLiteral("0.00"));
+    QCOMPARE(f.first->text() + u'|' + f.second->text(), QStringLiteral("300|"));
+    QCOMPARE(f.difference->text(), QStringLiteral("-300.00"));
+    f.pressSave();
+    QCOMPARE(log.texts(), QStringList{"Total input value should be equal to the Total Borrow value in ledger"});
+    log.clear();
+    f.type(f.first, "");
     f.pressSave();
     QCOMPARE(log.texts(), QStringList{"Record Saved Properly"});
     QCOMPARE(stored(securities, "00105"), QStringList{"0,0"});
     // Amounts that cancel out are stored as typed.
     f.open("00105");
-    QCOMPARE(f.first->text() + u'|' + f.second->text(), QStringLiteral("0|0"));
+    QCOMPARE(f.first->text() + u'|' + f.second->text(), QStringLiteral("|"));
     f.type(f.first, "-100");
     f.type(f.second, "100");
     f.pressSave();

@@ -7,6 +7,7 @@
 #include "statements/fixedassets.h"
 #include "statements/frmfixedassetentries.h"
 #include "statements/statements.h"
+#include "grab.h"
 #include "statementdriver.h"
 #include "testsupport.h"
 
@@ -33,6 +34,7 @@ struct Form
         editor = w->findChild<QLineEdit *>("txtGridFixedAsset");
         save = w->findChild<QPushButton *>("CmdSave");
         append = w->findChild<QPushButton *>("cmdappend");
+        clear = w->findChild<QPushButton *>("cmdClear");
     }
     QString label(const char *name) const { return w->findChild<QLabel *>(name)->text(); }
     void open(const QString &code) { OpenStatement(branch, date, code); }
@@ -51,7 +53,7 @@ struct Form
     QLineEdit *branch, *date, *editor;
     QLabel *name;
     AmountGrid *grid;
-    QPushButton *save, *append;
+    QPushButton *save, *append, *clear;
 };
 
 // The whole table, one line a row, in a fixed order.
@@ -83,6 +85,7 @@ private slots:
     void saveRefusals_data();
     void saveRefusals();
     void carryForwardFromThePreviousDate();
+    void totalRowOnceFiguresStand();
     void headAccountMissing();
     void failedWriteKeepsTheStoredRows();
     void importOfThePreviousYear();
@@ -358,7 +361,8 @@ void tst_fixedassets::carryForwardFromThePreviousDate()
         f.open("00105");
         QCOMPARE(f.row(4), carried);
         QCOMPARE(f.row(0), QStringList({"", "", "", "", "33.33", "", "", "", "", ""}));
-        QCOMPARE(f.row(6).mid(0, 4), QStringList({"1150", "", "", "1150"}));
+        // A load that found figures shows the Total row in every column.
+        QCOMPARE(f.row(6).mid(0, 4), QStringList({"1150", "0", "0", "1150"}));
         QCOMPARE(f.grid->item(4, CostOpenCol)->foreground().color(), QColor(Qt::red));
         QCOMPARE(f.grid->item(4, DepOpenCol)->foreground().color(), QColor(Qt::red));
         QVERIFY(f.grid->item(4, AdditionCol)->foreground().style() == Qt::NoBrush);
@@ -377,6 +381,35 @@ void tst_fixedassets::carryForwardFromThePreviousDate()
     QCOMPARE(f.row(4), QStringList({"1150", "0", "0", "1150", "10", "380", "0", "0", "380", "770"}));
     QVERIFY(f.grid->item(4, CostOpenCol)->foreground().style() == Qt::NoBrush);
     QCOMPARE(m_db->count("TBL_ASSETS_ENTRIES", "dt_closing_date = '2013-12-31'"), 3);
+}
+
+// The Total row is empty until a load finds figures or a key is typed, then
+// shows every column's sum ("0" included); a load that finds nothing leaves
+// it shown; Clear empties it.
+void tst_fixedassets::totalRowOnceFiguresStand()
+{
+    m_db->exec("INSERT INTO TBL_ASSETS_ENTRIES VALUES ('00105','ASH2','2014-12-31','00105',50000,0,0,0,0,0)");
+    MessageLog log;
+    frmFixedAssetEntries w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    Form f(&w);
+    const QStringList empty(10, QString());
+    f.open("00301");   // nothing stored, nothing to carry forward
+    QCOMPARE(f.row(3), empty);
+    QTest::keyClicks(f.editor, "5");
+    QCOMPARE(f.row(3), QStringList({"5", "0", "0", "5", "", "0", "0", "0", "0", "5"}));
+    f.date->setFocus();
+    f.date->setText("31/12/2015");   // nothing there either: the row stays shown
+    QTest::keyClick(f.date, Qt::Key_Return);
+    QCOMPARE(f.row(3), QStringList({"5", "0", "0", "5", "", "0", "0", "0", "0", "5"}));
+    f.clear->click();   // "Clear the screen, Confirm?": yes
+    QCOMPARE(f.row(3), empty);
+    f.date->setText("31/12/2014");
+    f.open("00105");   // stored figures: the sums of every column
+    QCOMPARE(f.row(6), QStringList({"500", "0", "0", "500", "", "0", "0", "0", "0", "500"}));
+    QCOMPARE(log.texts(), QStringList{"Clear the screen, Confirm?"});
+    grabForReview(&w, "frmFixedAssetEntries_total_row");
 }
 
 void tst_fixedassets::headAccountMissing()

@@ -150,18 +150,19 @@ void tst_loansadvances::layout()
              QStringLiteral("A. Loans considered good in respect of which the Bank is fully scured."));
     QCOMPARE(w.findChild<QLabel *>("Label7_3")->text(), QStringLiteral("D. Classified Loan."));
     QCOMPARE(w.findChild<QLabel *>("Label7_11")->text(), QStringLiteral("L. Security as Pledge of Security Paper."));
-    // Tab goes from the date through A to L, then to Save.
+    // Tab goes from the date through A to J, then to Save, Clear and Exit;
+    // K and L come after the buttons (Enter walks J, K, L, Save).
     Form f(&w);
     QWidget *at = f.date;
-    QList<QWidget *> order;
-    while (order.size() < 13) {
+    QStringList order;
+    while (order.size() < 15) {
         at = at->nextInFocusChain();
         if (at->focusPolicy() & Qt::TabFocus)
-            order << at;
+            order << at->objectName();
     }
-    QCOMPARE(order.first(), f.entry[0]);
-    QCOMPARE(order[11], f.entry[11]);
-    QCOMPARE(order[12], static_cast<QWidget *>(f.save));
+    QCOMPARE(order, QStringList({"txtEntry_0", "txtEntry_1", "txtEntry_2", "txtEntry_3", "txtEntry_4", "txtEntry_5",
+                                 "txtEntry_6", "txtEntry_7", "txtEntry_8", "txtEntry_9", "CmdSave", "cmdClear",
+                                 "cmdExit", "txtEntry_10", "txtEntry_11"}));
     // The four items that are summed keep the white boxes.
     QVERIFY(f.entry[3]->styleSheet().isEmpty());
     QVERIFY(f.entry[4]->styleSheet().contains("#ffffc0"));
@@ -238,14 +239,16 @@ void tst_loansadvances::storedRowIsShownAndReplaced()
     f.pressSave();
     QCOMPARE(log.last(), QStringLiteral("Record Saved Properly"));
     QCOMPARE(m_db->count("TBL_LOAN_SECURITIES", "DT_CLOSING_DATE = '2014-12-31'"), 1);
-    // A branch and date with nothing stored keeps what the boxes hold.
+    // A date with nothing stored: the figures loaded for the other date go,
+    // an amount typed stays.
     f.open("00301");
+    f.type({"", "", "", "", "7"});
     f.date->setFocus();
     f.date->setText("31/12/2015");
     QTest::keyClick(f.date, Qt::Key_Return);
     QCOMPARE(f.ledger->text(), QStringLiteral("0.00"));
-    QCOMPARE(f.entry[0]->text(), QStringLiteral("150"));
-    QCOMPARE(f.total->text(), QStringLiteral("200.00"));
+    QCOMPARE(f.boxes(), QStringList({"", "", "", "", "7", "", "", "", "", "", "", ""}));
+    QCOMPARE(f.total->text(), QStringLiteral("0.00"));
 }
 
 void tst_loansadvances::saveRefusals_data()

@@ -288,8 +288,11 @@ void tst_writtenoff::lettersCountAsTheirLeadingNumber()
     Form::type(f.opening, "250abc");
     Form::type(f.written, "Tk 10");                   // no leading number: 0
     Form::type(f.recovery, "-50x");
-    QCOMPARE(f.opening->text(), QStringLiteral("250abc"));
+    QCOMPARE(f.recovery->text(), QStringLiteral("-50x"));
     QCOMPARE(f.total->text(), QStringLiteral("300.00"));
+    // A box left shows what it counts.
+    QCOMPARE(f.opening->text(), QStringLiteral("250"));
+    QCOMPARE(f.written->text(), QStringLiteral("0"));
     f.pressSave();
     QCOMPARE(log.texts(), QStringList{"Record Saved Properly"});
     QCOMPARE(tableRows(), QStringList{"00301 2014-12-31 25000 0 -5000 0"});

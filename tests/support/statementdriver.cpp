@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 
 void OpenStatement(QLineEdit *branch, QLineEdit *date, const QString &code)
@@ -29,6 +30,29 @@ void PressEnterOn(QAbstractButton *button)
 {
     button->setFocus();
     QTest::keyClick(button, Qt::Key_Return);
+}
+
+void TypeAroundAMenuAndAnotherProgram(QWidget *window, QLineEdit *editor)
+{
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(editor));
+    QTest::keyClicks(editor, "12");
+
+    QMenu menu;
+    menu.addAction(QStringLiteral("Assets && Liabilities"));
+    menu.popup(editor->mapToGlobal(QPoint(0, editor->height())));
+    QVERIFY(QTest::qWaitForWindowExposed(&menu));
+    QVERIFY(editor->isVisible());
+    menu.close();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(editor));
+    QTest::keyClicks(QApplication::focusWidget(), "3");
+
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    QVERIFY(editor->isVisible());
+    QApplication::setActiveWindow(window);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(editor));
+    QTest::keyClicks(QApplication::focusWidget(), "4");
 }
 
 QStringList GridColumn(const AmountGrid *grid, int column)

@@ -5,6 +5,7 @@
 #include <functional>
 
 class QLineEdit;
+class QWidget;
 
 // Opens a statement as a user does: types the branch code, Enter, then
 // Enter on the closing date the window proposes.
@@ -15,6 +16,12 @@ class QAbstractButton;
 
 // Enter on a button, as the keyboard reaches Save.
 void PressEnterOn(QAbstractButton *button);
+
+// With the amount editor focused: types "12", opens a menu over the editor
+// and closes it, types "3", makes another window active and comes back,
+// types "4" into whatever has the focus. The editor must stay shown
+// throughout; where the digits went is the caller's to check.
+void TypeAroundAMenuAndAnotherProgram(QWidget *window, QLineEdit *editor);
 
 // The texts of one grid column, top to bottom.
 QStringList GridColumn(const AmountGrid *grid, int column);
