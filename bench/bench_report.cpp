@@ -14,6 +14,7 @@
 #include "core/programfolder.h"
 #include "core/report/reportdocument.h"
 #include "core/report/reportlayout.h"
+#include "core/report/reportquery.h"
 #include "core/report/reportrenderer.h"
 #include "core/report/reportviewer.h"
 #include "core/report/showreport.h"
@@ -141,9 +142,9 @@ int smallReport(int rows)
 
     QElapsedTimer total;
     total.start();
-    QSqlQuery q;
-    if (!db.run(q, sql, {QStringLiteral("2014-12-31")})) {
-        std::fprintf(stderr, "%s\n", qPrintable(db.lastError().text()));
+    ReportQuery q;
+    if (!q.exec(db, sql, {QStringLiteral("2014-12-31")})) {
+        std::fprintf(stderr, "%s\n", qPrintable(q.lastError().text()));
         return 1;
     }
     auto doc = ReportDocument::build(layout, q, {{QStringLiteral("entryname"), QStringLiteral("Deposits Analysis")}}, &error);

@@ -2,7 +2,7 @@
 # Installs the Debian 12 packages Orvalen needs, only those that are missing.
 set -euo pipefail
 packages=(cmake ninja-build g++ qt6-base-dev libqt6sql6-sqlite qt6-tools-dev qt6-documentation-tools
-          unixodbc-dev odbcinst libsqliteodbc sqlite3 fonts-dejavu-core xvfb xauth poppler-utils)
+          unixodbc-dev odbcinst libsqliteodbc sqlite3 libsqlite3-dev fonts-dejavu-core xvfb xauth poppler-utils)
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -12,7 +12,6 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPrintDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QSpinBox>
@@ -88,11 +87,10 @@ ReportViewer::ReportViewer(std::unique_ptr<ReportDocument> doc, QWidget *parent)
     action(QStringLiteral("actPrint"), QStringLiteral("Print..."), QKeySequence(QKeySequence::Print), &ReportViewer::print);
     action(QStringLiteral("actSavePdf"), QStringLiteral("Save as PDF..."), QKeySequence(QKeySequence::Save), &ReportViewer::saveAsPdf);
 
-    m_preview = new QPrintPreviewWidget(m_printer.get(), this);
+    m_preview = new ReportPageView(*m_doc, m_renderer, this);
     m_preview->setObjectName(QStringLiteral("previewReport"));
-    m_preview->setViewMode(QPrintPreviewWidget::SinglePageView);
-    connect(m_preview, &QPrintPreviewWidget::paintRequested, this, &ReportViewer::paintRequested);
-    connect(m_preview, &QPrintPreviewWidget::previewChanged, this, &ReportViewer::updateControls);
+    connect(m_preview, &ReportPageView::currentPageChanged, this, &ReportViewer::updateControls);
+    connect(m_preview, &ReportPageView::zoomChanged, this, &ReportViewer::updateControls);
     connect(m_page, &QSpinBox::valueChanged, this, &ReportViewer::goToPage);
 
     auto *layout = new QVBoxLayout(this);
@@ -103,19 +101,13 @@ ReportViewer::ReportViewer(std::unique_ptr<ReportDocument> doc, QWidget *parent)
     setFocusProxy(m_preview);
 
     m_preview->fitToWidth();
+    updateControls();
 }
 
 ReportViewer::~ReportViewer()
 {
-    // The preview draws on the printer; it goes first.
+    // The view draws with the renderer; it goes first.
     delete m_preview;
-}
-
-void ReportViewer::paintRequested(QPrinter *printer)
-{
-    // The preview always shows the whole report; only a print job keeps to
-    // the pages chosen in the print dialog.
-    m_renderer.print(printer, m_printing);
 }
 
 void ReportViewer::updateControls()
@@ -166,9 +158,7 @@ void ReportViewer::print()
     dialog.setMinMax(1, m_doc->pageCount());
     if (dialog.exec() != QDialog::Accepted)
         return;
-    m_printing = true;
-    m_preview->print();
-    m_printing = false;
+    m_renderer.print(m_printer.get(), true);
 }
 
 void ReportViewer::saveAsPdf()

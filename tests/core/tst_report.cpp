@@ -4,6 +4,8 @@
 #include "core/programfolder.h"
 #include "core/report/reportdocument.h"
 #include "core/report/reportlayout.h"
+#include "core/report/reportpageview.h"
+#include "core/report/reportquery.h"
 #include "core/report/reportrenderer.h"
 #include "core/report/reportviewer.h"
 #include "core/report/showreport.h"
@@ -18,7 +20,6 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -79,14 +80,14 @@ QByteArray fixtureLayout()
 }
 
 // The lines below the page headers, in reading order across pages.
-QList<const ReportLine *> body(const ReportDocument &doc)
+QList<ReportLine> body(const ReportDocument &doc)
 {
-    QList<const ReportLine *> out;
+    QList<ReportLine> out;
     for (int p = 0; p < doc.pageCount(); ++p) {
         for (const ReportLine &l : doc.page(p).lines) {
             if (l.kind == Kind::Detail || l.kind == Kind::GroupHeader || l.kind == Kind::GroupTotal
                 || l.kind == Kind::GrandTotal)
-                out << &l;
+                out << l;
         }
     }
     return out;
@@ -250,24 +251,24 @@ void tst_report::columnFormats()
         { "field": "n", "width": 15, "format": "number" },
         { "field": "r", "width": 15, "format": "number", "decimals": 2 } ],
         "grandTotal": { "label": "{count} rows", "columns": [ "m", "p" ] } })", &layout, &error), qPrintable(error));
-    QSqlQuery q;
-    QVERIFY(appState().db.run(q,
+    ReportQuery q;
+    QVERIFY(q.exec(appState().db,
         "SELECT 'Motijheel' AS t, ' 00105 ' AS c, 123456789 AS m, -75 AS p, '2014-12-31' AS d, 7 AS n, 12.5 AS r "
         "UNION ALL SELECT NULL, NULL, 10, NULL, '2014-06-30 10:11:12', NULL, 3 "
         "UNION ALL SELECT '', 'x', 20, 100000, 'not a date', 2.25, NULL"));
     auto doc = ReportDocument::build(layout, q, {{"TITLE", "of a test"}}, &error);
     QVERIFY2(doc, qPrintable(error));
     QCOMPARE(doc->title(), QStringLiteral("Formats of a test"));
-    const QList<const ReportLine *> rows = doc->linesOf(Kind::Detail);
+    const QList<ReportLine> rows = doc->linesOf(Kind::Detail);
     QCOMPARE(rows.size(), 3);
-    QCOMPARE(rows[0]->cells, (QStringList{"Motijheel", "00105", "1,234,567.89", "-0.75", "31/12/2014", "7", "12.50"}));
-    QCOMPARE(rows[1]->cells, (QStringList{"", "", "0.10", "", "30/06/2014", "", "3.00"}));
-    QCOMPARE(rows[2]->cells, (QStringList{"", "x", "0.20", "1000.00", "not a date", "2.25", ""}));
+    QCOMPARE(rows[0].cells, (QStringList{"Motijheel", "00105", "1,234,567.89", "-0.75", "31/12/2014", "7", "12.50"}));
+    QCOMPARE(rows[1].cells, (QStringList{"", "", "0.10", "", "30/06/2014", "", "3.00"}));
+    QCOMPARE(rows[2].cells, (QStringList{"", "x", "0.20", "1000.00", "not a date", "2.25", ""}));
     // Totals are exact sums of paise: 0.10 + 0.20 adds no binary dust.
-    const QList<const ReportLine *> grand = doc->linesOf(Kind::GrandTotal);
+    const QList<ReportLine> grand = doc->linesOf(Kind::GrandTotal);
     QCOMPARE(grand.size(), 1);
-    QCOMPARE(grand[0]->text, QStringLiteral("3 rows"));
-    QCOMPARE(grand[0]->cells, (QStringList{"", "", "1,234,568.19", "999.25", "", "", ""}));
+    QCOMPARE(grand[0].text, QStringLiteral("3 rows"));
+    QCOMPARE(grand[0].cells, (QStringList{"", "", "1,234,568.19", "999.25", "", "", ""}));
 }
 
 void tst_report::groupedReportPageModel()
@@ -288,7 +289,7 @@ void tst_report::groupedReportPageModel()
     const QStringList headings{"A/C Code", "Account Name", "Date", "Amount in Tk."};
     const double bottom = doc.pageSize().height() - ReportDocument::Margin - ReportDocument::FooterHeight;
     for (int p = 0; p < doc.pageCount(); ++p) {
-        const QVector<ReportLine> &lines = doc.page(p).lines;
+        const QVector<ReportLine> lines = doc.page(p).lines;
         QVERIFY(lines.size() > 4);
         QCOMPARE(lines[0].kind, Kind::Title);
         QCOMPARE(lines[0].text, QStringLiteral("Closing Figures by Office"));
@@ -300,7 +301,7 @@ void tst_report::groupedReportPageModel()
         QVERIFY(lines[4].kind != Kind::ColumnHeader);
         QCOMPARE(doc.footerText(p), QStringLiteral("Page %1 of %2").arg(p + 1).arg(doc.pageCount()));
         for (const ReportLine &l : lines)
-            QVERIFY(l.top + ReportDocument::lineHeight(l.kind) <= bottom + 0.01);
+            QVERIFY(l.top + l.height <= bottom + 0.01);
         // A group header never ends a page.
         QVERIFY(lines.last().kind != Kind::GroupHeader);
     }
@@ -313,35 +314,35 @@ void tst_report::groupedReportPageModel()
     QString office;
     QStringList open{"", ""};
     int repeated = 0;
-    for (const ReportLine *l : body(doc)) {
-        switch (l->kind) {
+    for (const ReportLine &l : body(doc)) {
+        switch (l.kind) {
         case Kind::GroupHeader:
             // A group going on over a page break is named again at the top.
-            if (l->repeated) {
-                QCOMPARE(l->text, open[l->level] + " (continued)");
+            if (l.repeated) {
+                QCOMPARE(l.text, open[l.level] + " (continued)");
                 ++repeated;
                 break;
             }
-            open[l->level] = l->text;
-            outline << QStringLiteral("H%1 %2").arg(l->level).arg(l->text);
-            if (l->level == 1)
-                office = l->text.left(5);
+            open[l.level] = l.text;
+            outline << QStringLiteral("H%1 %2").arg(l.level).arg(l.text);
+            if (l.level == 1)
+                office = l.text.left(5);
             break;
         case Kind::GroupTotal:
         case Kind::GrandTotal:
-            outline << QStringLiteral("T%1 %2 = %3").arg(l->kind == Kind::GrandTotal ? QString("G") : QString::number(l->level),
-                                                        l->text, l->cells[3]);
+            outline << QStringLiteral("T%1 %2 = %3").arg(l.kind == Kind::GrandTotal ? QString("G") : QString::number(l.level),
+                                                        l.text, l.cells[3]);
             break;
         case Kind::Detail: {
-            const Money m = Money::parse(QString(l->cells[3]).remove(u','));
+            const Money m = Money::parse(QString(l.cells[3]).remove(u','));
             all += m;
             if (office == "00105") {
                 motijheel += m;
-                motijheelAccounts << l->cells[0];
+                motijheelAccounts << l.cells[0];
             }
             if (office == "00105" || office == "00106")
                 dhaka += m;
-            QCOMPARE(l->cells[2], QStringLiteral("31/12/2014"));
+            QCOMPARE(l.cells[2], QStringLiteral("31/12/2014"));
             break;
         }
         default:
@@ -451,8 +452,8 @@ void tst_report::groupsOrderTheRows()
                                       {}, "rptSorted.rpt");
     QVERIFY2(viewer, qPrintable(log.texts().join(" | ")));
     QStringList outline;
-    for (const ReportLine *l : body(viewer->document()))
-        outline << (l->kind == Kind::Detail ? l->cells[0] : l->text);
+    for (const ReportLine &l : body(viewer->document()))
+        outline << (l.kind == Kind::Detail ? l.cells[0] : l.text);
     QCOMPARE(outline, expected);
 }
 
@@ -463,8 +464,8 @@ void tst_report::wideColumnsAreScaledToFit()
     QVERIFY2(ReportLayout::parse(R"({ "title": "Wide", "orientation": "landscape", "columns": [
         { "field": "a", "width": 120 }, { "field": "b", "width": 120 }, { "field": "c", "width": 120 } ] })",
                                  &layout, &error), qPrintable(error));
-    QSqlQuery q;
-    QVERIFY(appState().db.run(q, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
+    ReportQuery q;
+    QVERIFY(q.exec(appState().db, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
                                  "SELECT i AS a, 'b' || i AS b, 'c' AS c FROM n"));
     auto doc = ReportDocument::build(layout, q, {}, &error);
     QVERIFY2(doc, qPrintable(error));
@@ -483,7 +484,7 @@ void tst_report::wideColumnsAreScaledToFit()
     // A narrow table on the same paper stays at full size, centred.
     ReportLayout narrow = layout;
     narrow.columns.resize(1);
-    QVERIFY(appState().db.run(q, "SELECT 1 AS a"));
+    QVERIFY(q.exec(appState().db, "SELECT 1 AS a"));
     auto small = ReportDocument::build(narrow, q, {}, &error);
     QVERIFY(small);
     QCOMPARE(small->scale(), 1.0);
@@ -574,7 +575,7 @@ void tst_report::viewerNavigatesAndZooms()
     QCOMPARE(viewer->windowTitle(), QStringLiteral("Closing Figures by Office"));
     QApplication::processEvents();
 
-    QPrintPreviewWidget *preview = viewer->findChild<QPrintPreviewWidget *>("previewReport");
+    ReportPageView *preview = viewer->findChild<ReportPageView *>("previewReport");
     QVERIFY(preview);
     const int pages = viewer->document().pageCount();
     QCOMPARE(preview->pageCount(), pages);
@@ -635,8 +636,8 @@ void tst_report::branchList()
         QVERIFY(viewer->saveAsPdfTo(qEnvironmentVariable("ORVALEN_SCREENSHOTS") + "/report_branches.pdf"));
     QCOMPARE(doc.pageCount(), 1);
     QStringList outline;
-    for (const ReportLine *l : body(doc))
-        outline << (l->kind == Kind::Detail ? l->cells.join(" | ") : l->text);
+    for (const ReportLine &l : body(doc))
+        outline << (l.kind == Kind::Detail ? l.cells.join(" | ") : l.text);
     QCOMPARE(outline, (QStringList{
         "Controlling office 00018  HEAD OFFICE",
         "00018 | HEAD OFFICE | Head Office | HEAD OFFICE",
