@@ -7,6 +7,7 @@
 #include "core/money.h"
 
 #include <QPageSize>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -269,7 +270,7 @@ ReportPage ReportDocument::page(int index) const
     double y = m_headerBottom;
     auto place = [&](ReportLine &&l) {
         l.top = float(y);
-        l.height = float(lineHeight(l.kind));
+        l.height = float(lineHeight(l.kind) + (l.labelAbove ? LabelRowHeight : 0));
         y += l.height;
         out.lines.append(std::move(l));
     };
@@ -304,16 +305,25 @@ ReportPage ReportDocument::page(int index) const
             l.kind = Kind::GroupTotal;
             l.text = m_texts[int(m_totals[e.index].label)];
             l.cells = totalCells(m_totals[e.index], m_groupTotals[e.level]);
+            l.labelAbove = m_groupLabelAbove[e.level];
             break;
         case Entry::Grand:
             l.kind = Kind::GrandTotal;
             l.text = m_texts[int(m_totals[e.index].label)];
             l.cells = totalCells(m_totals[e.index], m_grandTotals);
+            l.labelAbove = m_grandLabelAbove;
             break;
         }
         place(std::move(l));
     }
     return out;
+}
+
+double ReportDocument::totalHeight(const Entry &e) const
+{
+    if (e.kind == Entry::Grand)
+        return lineHeight(Kind::GrandTotal) + (m_grandLabelAbove ? LabelRowHeight : 0);
+    return lineHeight(Kind::GroupTotal) + (m_groupLabelAbove[e.level] ? LabelRowHeight : 0);
 }
 
 QList<ReportLine> ReportDocument::linesOf(ReportLine::Kind kind) const
@@ -640,6 +650,26 @@ void ReportBuilder::measure()
         x += w;
     }
 
+    // A total's label goes on a row of its own when it does not fit left of
+    // the total's first figure: a label cut to nothing leaves figures no one
+    // can place.
+    d.m_groupLabelAbove.fill(false, m_layout.groups.size());
+    for (const Entry &e : d.m_entries) {
+        if (e.kind != Entry::Total && e.kind != Entry::Grand)
+            continue;
+        const bool grand = e.kind == Entry::Grand;
+        const QVector<int> &columns = grand ? d.m_grandTotals : d.m_groupTotals[e.level];
+        const double labelLeft = d.m_tableLeft + pad + (grand ? 0 : e.level * ReportDocument::GroupIndent);
+        const double labelRight = columns.isEmpty() ? d.m_tableLeft + d.m_tableWidth
+                                                    : d.m_columnLeft[*std::min_element(columns.begin(), columns.end())];
+        if (m_faces.total.width(d.m_texts[int(d.m_totals[e.index].label)]) > labelRight - labelLeft - pad) {
+            if (grand)
+                d.m_grandLabelAbove = true;
+            else
+                d.m_groupLabelAbove[e.level] = true;
+        }
+    }
+
     double y = ReportDocument::Margin;
     for (ReportLine &l : d.m_pageHeader) {
         if (l.kind == Kind::ColumnHeader)
@@ -710,14 +740,10 @@ void ReportBuilder::paginate()
             y += ReportDocument::lineHeight(Kind::Detail);
             break;
         case Entry::Total:
-            depth = e.level + 1;
-            ensureRoom(i, ReportDocument::lineHeight(Kind::GroupTotal));
-            y += ReportDocument::lineHeight(Kind::GroupTotal);
-            break;
         case Entry::Grand:
-            depth = 0;
-            ensureRoom(i, ReportDocument::lineHeight(Kind::GrandTotal));
-            y += ReportDocument::lineHeight(Kind::GrandTotal);
+            depth = e.kind == Entry::Total ? e.level + 1 : 0;
+            ensureRoom(i, d.totalHeight(e));
+            y += d.totalHeight(e);
             break;
         }
     }

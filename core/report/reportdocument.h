@@ -28,6 +28,7 @@ struct ReportLine
     Kind kind = Kind::Detail;
     quint8 level = 0;       // group level of a group header or subtotal
     bool repeated = false;  // a group header repeated on the page its group goes on to
+    bool labelAbove = false;    // a total whose label has a row of its own above the figures
     float top = 0;
     float height = 0;
     QString text;           // title, subtitle, parameter, group header, label of a total
@@ -54,6 +55,8 @@ public:
     static constexpr double FooterHeight = 220;
     static constexpr double CellPadding = 30;
     static constexpr double HeadingLinePitch = 100;
+    static constexpr double LabelRowHeight = 120;   // a total's label above its figures
+    static constexpr double GroupIndent = 120;      // per group level, of headers and totals
     // The height of a line of a kind; the column headings are as tall as
     // their longest heading needs (columnHeaderHeight()).
     static double lineHeight(ReportLine::Kind kind);
@@ -145,6 +148,11 @@ private:
     std::vector<Entry> m_entries;
     QVector<QVector<int>> m_groupTotals;    // money columns summed per group
     QVector<int> m_grandTotals;
+    // Totals whose labels find no room left of their figures: per group
+    // level, and the grand total.
+    QVector<bool> m_groupLabelAbove;
+    bool m_grandLabelAbove = false;
+    double totalHeight(const Entry &e) const;
 
     QVector<ReportLine> m_pageHeader;
     double m_headerBottom = 0;

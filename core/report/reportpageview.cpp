@@ -68,7 +68,6 @@ void ReportPageView::updateScrollBars()
     const double content = Gap + n * stride();
     QScrollBar *v = verticalScrollBar();
     QScrollBar *h = horizontalScrollBar();
-    const QSignalBlocker blockV(v), blockH(h);
     v->setRange(0, qMax(0, int(std::ceil(content)) - viewport()->height()));
     v->setPageStep(viewport()->height());
     h->setRange(0, qMax(0, int(std::ceil(page.width())) + 2 * Gap - viewport()->width()));
@@ -84,8 +83,8 @@ void ReportPageView::applyZoom(double zoom, Fit fit)
     const double within = verticalScrollBar()->value() - (m_current - 1) * before;
     const double fraction = before > 0 ? qBound(0.0, within / before, 1.0) : 0;
     m_zoom = zoom;
-    updateScrollBars();
     m_scrolling = true;
+    updateScrollBars();
     verticalScrollBar()->setValue(int(std::round((m_current - 1 + fraction) * stride())));
     m_scrolling = false;
     viewport()->update();

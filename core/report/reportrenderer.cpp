@@ -18,7 +18,7 @@ const QColor Ink(0x10, 0x10, 0x10);
 const QColor Rule(0x40, 0x40, 0x40);
 const QColor HeadingBand(0xe6, 0xe9, 0xee);
 const QColor GroupInk(0x1d, 0x33, 0x57);
-constexpr double GroupIndent = 120;
+constexpr double GroupIndent = ReportDocument::GroupIndent;
 
 Qt::Alignment alignmentOf(Format f)
 {
@@ -146,19 +146,28 @@ void ReportRenderer::Page::totals(const ReportLine &line)
     const double tableLeft = m_doc.tableLeft();
     const double tableRight = tableLeft + m_doc.tableWidth();
     const bool grand = line.kind == Kind::GrandTotal;
-    const double top = line.top;
-    const double h = line.height;
-    // The label takes the room left of the first total.
+    const ReportFace &face = m_faces.total;
+    const double x = tableLeft + ReportDocument::CellPadding + (grand ? 0 : line.level * GroupIndent);
+    double top = line.top;
+    double h = line.height;
+    // The label takes the room left of the first total, or a row of its own.
     double labelRight = tableRight;
-    for (int c = 0; c < columns && c < line.cells.size(); ++c) {
+    for (int c = 0; c < columns && c < line.cells.size() && !line.labelAbove; ++c) {
         if (!line.cells[c].isEmpty()) {
             labelRight = m_doc.columnLefts()[c];
             break;
         }
     }
+    const QString label = face.elided(line.text, qMax(0.0, labelRight - x - ReportDocument::CellPadding));
     if (grand) {
         m_p.setPen(QPen(Rule, 8));
         m_p.drawLine(QPointF(tableLeft, top + 30), QPointF(tableRight, top + 30));
+    }
+    if (line.labelAbove) {
+        const double row = ReportDocument::LabelRowHeight;
+        text(face, x, baseline(face, top + (grand ? 40 : 10), row - (grand ? 20 : 0)), label, line.kind);
+        top += row;
+        h -= row;
     }
     m_p.setPen(QPen(Rule, 5));
     for (int c = 0; c < columns && c < line.cells.size(); ++c) {
@@ -173,10 +182,9 @@ void ReportRenderer::Page::totals(const ReportLine &line)
             m_p.drawLine(QPointF(l, top + h - 5), QPointF(r, top + h - 5));
         }
     }
-    const ReportFace &face = m_faces.total;
     const double y = baseline(face, top + (grand ? 20 : 10), h - (grand ? 40 : 10));
-    const double x = tableLeft + ReportDocument::CellPadding + (grand ? 0 : line.level * GroupIndent);
-    text(face, x, y, face.elided(line.text, qMax(0.0, labelRight - x - ReportDocument::CellPadding)), line.kind);
+    if (!line.labelAbove)
+        text(face, x, y, label, line.kind);
     for (int c = 0; c < columns && c < line.cells.size(); ++c)
         cell(face, line.cells[c], c, y, line.kind, false);
 }

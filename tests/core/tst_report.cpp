@@ -9,10 +9,13 @@
 #include "core/report/reportrenderer.h"
 #include "core/report/reportviewer.h"
 #include "core/report/showreport.h"
+#include "grab.h"
 #include "testsupport.h"
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QLabel>
 #include <QSpinBox>
 #include <QAction>
@@ -112,10 +115,13 @@ private slots:
     void groupsOrderTheRows_data();
     void groupsOrderTheRows();
     void wideColumnsAreScaledToFit();
+    void everyLayoutIsReadable_data();
+    void everyLayoutIsReadable();
     void emptyResultShowsNoReport();
     void failuresAreReported_data();
     void failuresAreReported();
     void viewerNavigatesAndZooms();
+    void viewerDrawsOnlyThePagesInSight();
     void branchList();
     void viewerOpensInTheMainWindow();
 
@@ -491,6 +497,132 @@ void tst_report::wideColumnsAreScaledToFit()
     QVERIFY(qAbs(small->tableLeft() * 2 + small->tableWidth() - small->pageSize().width()) < 0.5);
 }
 
+void tst_report::everyLayoutIsReadable_data()
+{
+    QTest::addColumn<QString>("file");
+    const QDir source(QStringLiteral(ORVALEN_SOURCE_DIR "/reports/layouts"));
+    for (const QString &f : source.entryList({"*.json"}, QDir::Files))
+        QTest::newRow(qPrintable(f)) << source.filePath(f);
+}
+
+void tst_report::everyLayoutIsReadable()
+{
+    // Every shipped layout on rows as wide as a whole bank's figures reach and
+    // with names longer than any column: no drawn text runs into another, an
+    // amount is printed whole inside its column, a heading is never cut.
+    QFETCH(QString, file);
+    ReportLayout layout;
+    QString error;
+    QVERIFY2(ReportLayout::parse(readFile(file), &layout, &error), qPrintable(error));
+
+    const QString longName = QStringLiteral("Wwwwwwwww Mmmmmmmmm ").repeated(8).trimmed();
+    const qint64 widest = 99999999999999;   // 999,999,999,999.99
+    QMap<QString, ReportColumn::Format> fields;
+    for (const ReportColumn &c : layout.columns)
+        fields.insert(c.field.toUpper(), c.format);
+    QStringList texts{layout.title, layout.subtitle, layout.grandTotalLabel};
+    for (const ReportGroup &g : layout.groups) {
+        if (!fields.contains(g.field.toUpper()))
+            fields.insert(g.field.toUpper(), ReportColumn::Format::Text);
+        texts << g.header << g.footer;
+    }
+    static const QRegularExpression place(QStringLiteral("\\{([^}:]+)(:[^}]*)?\\}"));
+    for (const QString &t : texts) {
+        for (const QRegularExpressionMatch &m : place.globalMatch(t)) {
+            const QString name = m.captured(1).trimmed();
+            if (!layout.declaresParameter(name) && name.compare("count", Qt::CaseInsensitive) != 0
+                && !fields.contains(name.toUpper()))
+                fields.insert(name.toUpper(), ReportColumn::Format::Text);
+        }
+    }
+    // Three rows, each its own group at every level: subtotals as wide as
+    // the figures, with a negative one among them.
+    QStringList rows;
+    for (int r = 0; r < 3; ++r) {
+        QStringList values;
+        for (auto it = fields.begin(); it != fields.end(); ++it) {
+            QString v;
+            switch (it.value()) {
+            case ReportColumn::Format::Money: v = QString::number(r == 1 ? -widest : widest); break;
+            case ReportColumn::Format::Number: v = QStringLiteral("99999999"); break;
+            case ReportColumn::Format::Date: v = QStringLiteral("'2014-12-31'"); break;
+            case ReportColumn::Format::Code: v = QStringLiteral("'WWWWWWWWWWWWWWW%1'").arg(r); break;
+            case ReportColumn::Format::Text: v = QStringLiteral("'%1 %2'").arg(r).arg(longName); break;
+            }
+            values << QStringLiteral("%1 AS \"%2\"").arg(v, it.key());
+        }
+        rows << QStringLiteral("SELECT ") + values.join(", ");
+    }
+    ReportParameters parameters;
+    for (const ReportParameter &p : layout.parameters)
+        parameters.insert(p.name, longName);
+    ReportQuery q;
+    QVERIFY2(q.exec(appState().db, layout.querySql(rows.join(" UNION ALL "))), qPrintable(q.lastError().text()));
+    auto doc = ReportDocument::build(layout, q, parameters, &error);
+    QVERIFY2(doc, qPrintable(error));
+    QCOMPARE(doc->rowCount(), 3);
+    QVERIFY(doc->tableLeft() >= ReportDocument::Margin - 0.5);
+    QVERIFY(doc->tableLeft() + doc->tableWidth() <= doc->pageSize().width() - ReportDocument::Margin + 0.5);
+
+    const ReportRenderer renderer(*doc);
+    const QSizeF size = doc->pageSize();
+    static const QRegularExpression amount(QStringLiteral("^-?\\d{1,3}(,\\d{3})*\\.\\d\\d$|^-?\\d+\\.\\d\\d$"));
+    const double pad = ReportDocument::CellPadding - 0.5;
+    int amounts = 0;
+    for (int p = 0; p < doc->pageCount(); ++p) {
+        QImage image(420, 600, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        QList<ReportRenderer::DrawnText> drawn;
+        renderer.paintPage(painter, p, QRectF(0, 0, image.width(), image.height()), &drawn);
+        QMap<int, QStringList> headings;
+        for (int i = 0; i < drawn.size(); ++i) {
+            const ReportRenderer::DrawnText &d = drawn[i];
+            const QString where = QStringLiteral("page %1: \"%2\"").arg(p + 1).arg(d.text);
+            QVERIFY2(d.rect.left() >= -0.5 && d.rect.right() <= size.width() + 0.5, qPrintable(where));
+            for (int j = i + 1; j < drawn.size(); ++j) {
+                const QRectF both = d.rect.intersected(drawn[j].rect);
+                QVERIFY2(both.width() <= 0.5 || both.height() <= 0.5,
+                         qPrintable(where + " runs into \"" + drawn[j].text + "\""));
+            }
+            if (d.column < 0)
+                continue;
+            const double left = doc->columnLefts()[d.column];
+            QVERIFY2(d.rect.left() >= left + pad && d.rect.right() <= left + doc->columnWidths()[d.column] - pad,
+                     qPrintable(where + " leaves its column"));
+            if (d.kind == Kind::ColumnHeader) {
+                headings[d.column] << d.text;
+            } else if (layout.columns[d.column].format == ReportColumn::Format::Money) {
+                QVERIFY2(amount.match(d.text).hasMatch(), qPrintable(where));
+                ++amounts;
+            }
+        }
+        for (int c = 0; c < layout.columns.size(); ++c)
+            QCOMPARE(headings.value(c).join(' '), layout.columns[c].heading.simplified());
+    }
+    // The figures are there whole: every detail amount and every total.
+    const QList<ReportLine> details = doc->linesOf(Kind::Detail);
+    for (const ReportLine &l : details) {
+        for (int c = 0; c < layout.columns.size(); ++c) {
+            if (layout.columns[c].format == ReportColumn::Format::Money)
+                QVERIFY(l.cells[c] == "999,999,999,999.99" || l.cells[c] == "-999,999,999,999.99"
+                        || l.cells[c] == "999999999999.99" || l.cells[c] == "-999999999999.99");
+        }
+    }
+    int expected = 0;
+    for (int p = 0; p < doc->pageCount(); ++p) {
+        for (const ReportLine &l : doc->page(p).lines) {
+            if (l.kind == Kind::Detail || l.kind == Kind::GroupTotal || l.kind == Kind::GrandTotal) {
+                for (int c = 0; c < layout.columns.size(); ++c)
+                    expected += layout.columns[c].format == ReportColumn::Format::Money && !l.cells[c].isEmpty();
+            }
+        }
+    }
+    QCOMPARE(amounts, expected);
+    if (!grabFolder().isEmpty())
+        QVERIFY(renderer.writePdf(QDir(grabFolder()).filePath(QFileInfo(file).completeBaseName() + ".pdf"), &error));
+}
+
 void tst_report::emptyResultShowsNoReport()
 {
     seedFixture();
@@ -612,6 +744,45 @@ void tst_report::viewerNavigatesAndZooms()
     if (!qEnvironmentVariableIsEmpty("ORVALEN_SCREENSHOTS"))
         m_main->grab().save(qEnvironmentVariable("ORVALEN_SCREENSHOTS") + "/report_viewer.png");
     QCOMPARE(log.count(), 0);
+}
+
+void tst_report::viewerDrawsOnlyThePagesInSight()
+{
+    installLayout("rptMany.json", R"({ "title": "Many Rows", "columns": [ { "field": "n", "width": 20, "format": "number" },
+        { "field": "name", "width": 80 }, { "field": "amount", "width": 40, "format": "money", "thousands": true } ],
+        "grandTotal": { "columns": [ "amount" ] } })");
+    MessageLog log;
+    ReportViewer *viewer = ShowReport("WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < 6000) "
+                                      "SELECT n, 'Account holder ' || n AS name, n * 1001 AS amount FROM r", {}, "rptMany.rpt");
+    QVERIFY2(viewer, qPrintable(log.texts().join(" | ")));
+    ReportPageView *view = viewer->preview();
+    const int pages = viewer->document().pageCount();
+    QVERIFY2(pages > 100, qPrintable(QString::number(pages)));
+    QCOMPARE(viewer->findChild<QLabel *>("lblPageCount")->text().trimmed(), QStringLiteral("of %1").arg(pages));
+
+    // Grabbing the viewer as soon as it is open draws its first page, and
+    // only what is in sight.
+    auto ink = [](const QImage &image) {
+        int dark = 0;
+        for (int y = 0; y < image.height(); y += 2) {
+            for (int x = 0; x < image.width(); x += 2)
+                dark += qGray(image.pixel(x, y)) < 96;
+        }
+        return dark;
+    };
+    QVERIFY(ink(viewer->grab().toImage()) > 200);
+    QVERIFY2(view->pagesPainted() >= 1 && view->pagesPainted() <= 2, qPrintable(QString::number(view->pagesPainted())));
+    viewer->findChild<QAction *>("actLastPage")->trigger();
+    int before = view->pagesPainted();
+    QVERIFY(ink(view->grab().toImage()) > 200);
+    QVERIFY(view->pagesPainted() - before >= 1 && view->pagesPainted() - before <= 2);
+    viewer->findChild<QAction *>("actFitPage")->trigger();
+    before = view->pagesPainted();
+    view->grab();
+    QVERIFY(view->pagesPainted() - before <= 3);
+    QCOMPARE(view->currentPage(), pages);
+    QApplication::processEvents();
+    grabForReview(m_main.get(), "report_viewer_last_page");
 }
 
 void tst_report::branchList()
