@@ -292,20 +292,20 @@ int regionPhase(const QString &phase, const QString &folder)
     if (!viewer)
         return 1;
     bool ok = true;
+    double shown = 0;
     if (phase == QLatin1String("first")) {
         const QImage shot = viewer->grab().toImage();
         ok = hasText(shot);
         if (!ok)
             std::fprintf(stderr, "the first page shows nothing (%dx%d)\n", shot.width(), shot.height());
-        if (!qEnvironmentVariableIsEmpty("BENCH_SHOT"))
-            shot.save(qEnvironmentVariable("BENCH_SHOT"));
     } else {
+        shown = t.nsecsElapsed() / 1e6;
         const QString pdf = QDir(folder).filePath(QStringLiteral("region.pdf"));
         ok = viewer->saveAsPdfTo(pdf);
         QFile::remove(pdf);
     }
     const double ms = t.nsecsElapsed() / 1e6;
-    std::printf("%.1f %d %ld %ld\n", ms, viewer->document().pageCount(), peakKiB(), before);
+    std::printf("%.1f %d %ld %ld %.1f\n", ms, viewer->document().pageCount(), peakKiB(), before, ms - shown);
     std::fflush(stdout);
     return ok ? 0 : 1;
 }
@@ -316,6 +316,7 @@ struct PhaseResult
     int pages = 0;
     long peak = 0;
     long before = 0;
+    double last = 0;        // the PDF phase: writing the file
 };
 
 bool runPhase(const QString &phase, const QString &folder, PhaseResult *r)
@@ -327,9 +328,9 @@ bool runPhase(const QString &phase, const QString &folder, PhaseResult *r)
         return false;
     }
     const QList<QByteArray> f = p.readAllStandardOutput().simplified().split(' ');
-    if (f.size() != 4)
+    if (f.size() != 5)
         return false;
-    *r = {f[0].toDouble(), f[1].toInt(), f[2].toLong(), f[3].toLong()};
+    *r = {f[0].toDouble(), f[1].toInt(), f[2].toLong(), f[3].toLong(), f[4].toDouble()};
     return true;
 }
 
@@ -385,7 +386,7 @@ int regionReport(int offices, int runs)
     }
     appState().db.close();
 
-    QList<double> toolMs, firstMs, pdfMs;
+    QList<double> toolMs, firstMs, pdfMs, writeMs;
     long firstPeak = 0, pdfPeak = 0, base = 0;
     int pages = 0;
     if (!tool.isEmpty())
@@ -398,6 +399,7 @@ int regionReport(int offices, int runs)
             return 1;
         firstMs << first.ms;
         pdfMs << pdf.ms;
+        writeMs << pdf.last;
         firstPeak = std::max(firstPeak, first.peak);
         pdfPeak = std::max(pdfPeak, pdf.peak);
         base = std::max(base, first.before);
@@ -411,8 +413,8 @@ int regionReport(int offices, int runs)
     auto ratio = [&](double ms) { return sqliteMs > 0 ? QStringLiteral(" = %1x").arg(ms / sqliteMs, 0, 'f', 2) : QString(); };
     std::printf("  first page painted in the viewer: %.0f ms%s, peak memory %ld MB (%ld MB before the report)\n",
                 median(firstMs), qPrintable(ratio(median(firstMs))), firstPeak / 1024, base / 1024);
-    std::printf("  whole PDF: %.0f ms%s, peak memory %ld MB\n", median(pdfMs), qPrintable(ratio(median(pdfMs))),
-                pdfPeak / 1024);
+    std::printf("  whole PDF: %.0f ms%s (writing the file %.0f ms), peak memory %ld MB\n", median(pdfMs),
+                qPrintable(ratio(median(pdfMs))), median(writeMs), pdfPeak / 1024);
     return 0;
 }
 

@@ -1,5 +1,8 @@
 #include "reportrenderer.h"
 
+#include "pdfparts.h"
+
+#include <QBuffer>
 #include <QDir>
 #include <QGlyphRun>
 #include <QPageLayout>
@@ -8,6 +11,8 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QSaveFile>
+#include <QThread>
+#include <thread>
 
 namespace {
 
@@ -306,31 +311,62 @@ bool ReportRenderer::print(QPrinter *printer, bool chosenRange) const
     return p.end();
 }
 
-bool ReportRenderer::writePdf(const QString &fileName, QString *error) const
+bool ReportRenderer::writePdfPages(QIODevice *device, int from, int to) const
+{
+    QPdfWriter writer(device);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), m_doc.layout().orientation, QMarginsF(0, 0, 0, 0)));
+    writer.setResolution(600);
+    writer.setTitle(m_doc.title());
+    writer.setCreator(QStringLiteral("Orvalen"));
+    QPainter p;
+    if (!p.begin(&writer))
+        return false;
+    const QRectF target(0, 0, writer.width(), writer.height());
+    for (int i = from; i < to; ++i) {
+        if (i > from)
+            writer.newPage();
+        paintPage(p, i, target);
+    }
+    return p.end();
+}
+
+bool ReportRenderer::writePdf(const QString &fileName, QString *error, int parts) const
 {
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly)) {
         *error = QStringLiteral("The file %1 cannot be written: %2").arg(QDir::toNativeSeparators(fileName), file.errorString());
         return false;
     }
-    {
-        QPdfWriter writer(&file);
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), m_doc.layout().orientation, QMarginsF(0, 0, 0, 0)));
-        writer.setResolution(600);
-        writer.setTitle(m_doc.title());
-        writer.setCreator(QStringLiteral("Orvalen"));
-        QPainter p;
-        if (!p.begin(&writer)) {
-            *error = QStringLiteral("The file %1 cannot be written.").arg(QDir::toNativeSeparators(fileName));
-            return false;
+    const int pages = m_doc.pageCount();
+    // Compressing a page costs Qt's writer more than drawing it, and it works
+    // on one page at a time: a long report goes faster in parts, each written
+    // by a thread of its own with its own fonts.
+    if (parts <= 0)
+        parts = qBound(1, qMin(QThread::idealThreadCount(), 4), qMax(1, pages / 250));
+    parts = qBound(1, parts, qMax(1, pages));
+    bool written = true;
+    QString why;
+    if (parts == 1) {
+        written = writePdfPages(&file, 0, pages);
+    } else {
+        QList<QByteArray> bytes(parts);
+        QList<char> done(parts, 0);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < parts; ++t) {
+            threads.emplace_back([&, t] {
+                QBuffer buffer(&bytes[t]);
+                buffer.open(QIODevice::WriteOnly);
+                done[t] = ReportRenderer(m_doc).writePdfPages(&buffer, pages * t / parts, pages * (t + 1) / parts);
+            });
         }
-        const QRectF target(0, 0, writer.width(), writer.height());
-        for (int i = 0; i < m_doc.pageCount(); ++i) {
-            if (i > 0)
-                writer.newPage();
-            paintPage(p, i, target);
-        }
-        p.end();
+        for (std::thread &t : threads)
+            t.join();
+        written = !done.contains(0) && joinPdfParts(bytes, &file, &why);
+    }
+    if (!written) {
+        *error = QStringLiteral("The file %1 cannot be written%2").arg(QDir::toNativeSeparators(fileName),
+                                                                       why.isEmpty() ? QStringLiteral(".") : ": " + why);
+        return false;
     }
     if (!file.commit()) {
         *error = QStringLiteral("The file %1 cannot be written: %2").arg(QDir::toNativeSeparators(fileName), file.errorString());

@@ -7,6 +7,7 @@
 #include <QRectF>
 #include <QString>
 
+class QIODevice;
 class QPainter;
 class QPrinter;
 
@@ -37,8 +38,9 @@ public:
     bool print(QPrinter *printer, bool chosenRange = true) const;
 
     // Writes the report as a PDF file, page by page (replacing the file only
-    // when complete).
-    bool writePdf(const QString &fileName, QString *error) const;
+    // when complete). A long report is written in parts at once, one thread
+    // each, and the parts joined; parts > 0 sets their number.
+    bool writePdf(const QString &fileName, QString *error, int parts = 0) const;
 
     // A4 in the report's orientation, drawn edge to edge (the page carries its
     // own margins).
@@ -46,6 +48,8 @@ public:
 
 private:
     class Page;
+    // Pages [from, to) into a PDF written to device.
+    bool writePdfPages(QIODevice *device, int from, int to) const;
     const ReportDocument &m_doc;
     ReportFaces m_faces;
 };

@@ -33,12 +33,10 @@ constexpr double ZoomStep = 1.25;
 ReportViewer::ReportViewer(std::unique_ptr<ReportDocument> doc, QWidget *parent)
     : QWidget(parent),
       m_doc(std::move(doc)),
-      m_renderer(*m_doc),
-      m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
+      m_renderer(*m_doc)
 {
     setObjectName(QStringLiteral("frmReportViewer"));
     setWindowTitle(m_doc->title());
-    ReportRenderer::preparePrinter(*m_doc, m_printer.get());
 
     m_toolBar = new QToolBar(this);
     m_toolBar->setObjectName(QStringLiteral("tbReport"));
@@ -154,6 +152,12 @@ void ReportViewer::fitPage()
 
 void ReportViewer::print()
 {
+    // Asking the print system for its printers takes time; a report that is
+    // only looked at never does.
+    if (!m_printer) {
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        ReportRenderer::preparePrinter(*m_doc, m_printer.get());
+    }
     QPrintDialog dialog(m_printer.get(), this);
     dialog.setMinMax(1, m_doc->pageCount());
     if (dialog.exec() != QDialog::Accepted)

@@ -23,6 +23,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPrinter>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -112,6 +113,7 @@ private slots:
     void columnFormats();
     void groupedReportPageModel();
     void groupedReportAsPdf();
+    void pdfInPartsAndPrintRange();
     void groupsOrderTheRows_data();
     void groupsOrderTheRows();
     void wideColumnsAreScaledToFit();
@@ -433,6 +435,65 @@ void tst_report::groupedReportAsPdf()
     QVERIFY(text.contains(QRegularExpression("Grand Total +" + QRegularExpression::escape(grand.toGrouped()))));
     QVERIFY(text.contains("Controlling office 00200  Chittagong RO") || text.contains("Controlling office 00200 Chittagong RO"));
     QVERIFY(text.contains("31/12/2014"));
+}
+
+void tst_report::pdfInPartsAndPrintRange()
+{
+    // A long report is written by several threads and the parts joined: the
+    // file reads as the one written at once, page for page.
+    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+    const QString pdfinfo = QStandardPaths::findExecutable("pdfinfo");
+    if (pdftotext.isEmpty() || pdfinfo.isEmpty())
+        QSKIP("poppler-utils are not installed");
+    seedFixture();
+    ReportLayout layout;
+    QString error;
+    QVERIFY2(ReportLayout::parse(fixtureLayout(), &layout, &error), qPrintable(error));
+    ReportQuery q;
+    QVERIFY(q.exec(appState().db, layout.querySql(FixtureSql), {QDate(2014, 12, 31)}));
+    auto doc = ReportDocument::build(layout, q, {{"entryname", "Deposits Analysis"}}, &error);
+    QVERIFY2(doc, qPrintable(error));
+    const int pages = doc->pageCount();
+    QCOMPARE(pages, 3);
+    QTemporaryDir out;
+    auto run = [](const QString &program, const QStringList &args, QString *text) {
+        QProcess proc;
+        proc.start(program, args);
+        if (!proc.waitForFinished(30000) || proc.exitCode() != 0)
+            return false;
+        *text = QString::fromUtf8(proc.readAllStandardOutput());
+        // Poppler says so on stderr when it has to repair a file.
+        return proc.readAllStandardError().trimmed().isEmpty();
+    };
+    QString whole, info;
+    QVERIFY(ReportRenderer(*doc).writePdf(out.filePath("whole.pdf"), &error, 1));
+    QVERIFY(run(pdftotext, {"-layout", out.filePath("whole.pdf"), "-"}, &whole));
+    for (int parts : {2, 3}) {
+        const QString file = out.filePath(QStringLiteral("parts%1.pdf").arg(parts));
+        QVERIFY2(ReportRenderer(*doc).writePdf(file, &error, parts), qPrintable(error));
+        QString text;
+        QVERIFY(run(pdfinfo, {file}, &info));
+        QVERIFY2(info.contains(QRegularExpression("Pages: +3\\n")), qPrintable(info));
+        QVERIFY2(info.contains("Closing Figures by Office"), qPrintable(info));
+        QVERIFY(run(pdftotext, {"-layout", file, "-"}, &text));
+        QCOMPARE(text, whole);
+        if (!grabFolder().isEmpty())
+            QFile::copy(file, QDir(grabFolder()).filePath(QFileInfo(file).fileName()));
+    }
+    QVERIFY(whole.indexOf("Page 1 of 3") < whole.indexOf("Page 2 of 3"));
+    QVERIFY(whole.indexOf("Page 2 of 3") < whole.indexOf("Page 3 of 3"));
+
+    // Printing keeps to the pages chosen in the print dialog.
+    QPrinter printer(QPrinter::HighResolution);
+    ReportRenderer::preparePrinter(*doc, &printer);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(out.filePath("printed.pdf"));
+    printer.setFromTo(2, 3);
+    QVERIFY(ReportRenderer(*doc).print(&printer));
+    QString printed;
+    QVERIFY(run(pdftotext, {"-layout", out.filePath("printed.pdf"), "-"}, &printed));
+    QVERIFY(!printed.contains("Page 1 of 3"));
+    QVERIFY(printed.indexOf("Page 2 of 3") >= 0 && printed.indexOf("Page 2 of 3") < printed.indexOf("Page 3 of 3"));
 }
 
 void tst_report::groupsOrderTheRows_data()
