@@ -356,7 +356,8 @@ private:
 
     struct OpenGroup
     {
-        QByteArray keyBytes;        // the group's value as the query gives it
+        QByteArray keyBytes;        // the group's value as the query gives it, when text
+        bool keyIsText = false;
         QString key;
         QStringList footerFields;   // the footer's fields from the group's first row
         QVector<qint64> sums;
@@ -395,7 +396,6 @@ private:
     Template m_grandLabel;
     QStringList m_grandFields;
     QVector<Widest> m_widest;
-    int m_depth = 0;
 };
 
 bool ReportBuilder::prepare(QString *error)
@@ -492,9 +492,14 @@ quint32 ReportBuilder::addTotal(const QString &label, const QVector<qint64> &sum
 
 bool ReportBuilder::sameGroup(int g) const
 {
-    const QByteArrayView now = m_q.utf8(m_groupField[g]);
+    // Values are read as the type they are stored in: asking SQLite for a
+    // number as text would convert it in place.
+    const int f = m_groupField[g];
     const OpenGroup &o = m_open[g];
-    if (now == QByteArrayView(o.keyBytes))
+    if (!m_q.isText(f))
+        return m_q.value(f).toString().compare(o.key, Qt::CaseInsensitive) == 0;
+    const QByteArrayView now = m_q.utf8(f);
+    if (o.keyIsText && now == QByteArrayView(o.keyBytes))
         return true;
     // Text compares without regard to case, as in the database.
     return QString::fromUtf8(now).compare(o.key, Qt::CaseInsensitive) == 0;
@@ -509,9 +514,10 @@ void ReportBuilder::openGroups(int from)
     m_doc.m_entries.push_back(open);
     for (int g = from; g < groups; ++g) {
         OpenGroup &o = m_open[g];
-        const QByteArrayView key = m_q.utf8(m_groupField[g]);
-        o.keyBytes = QByteArray(key.data(), key.size());
-        o.key = QString::fromUtf8(key);
+        const int f = m_groupField[g];
+        o.keyIsText = m_q.isText(f);
+        o.keyBytes = o.keyIsText ? m_q.utf8(f).toByteArray() : QByteArray();
+        o.key = m_q.value(f).toString();
         o.footerFields = fieldTexts(m_groupFooter[g], m_q);
         o.sums.fill(0, m_doc.m_moneyColumns);
         o.count = 0;
@@ -523,7 +529,6 @@ void ReportBuilder::openGroups(int from)
             m_doc.m_entries.push_back(e);
         }
     }
-    m_depth = groups;
 }
 
 void ReportBuilder::closeGroups(int downTo)
@@ -538,7 +543,6 @@ void ReportBuilder::closeGroups(int downTo)
         e.index = addTotal(finish(m_groupFooter[g], o.footerFields, o.count), o.sums, m_doc.m_groupTotals[g]);
         m_doc.m_entries.push_back(e);
     }
-    m_depth = downTo;
 }
 
 void ReportBuilder::storeRow()

@@ -164,15 +164,12 @@ void ReportRenderer::Page::totals(const ReportLine &line)
         }
     }
     const QString label = face.elided(line.text, qMax(0.0, labelRight - x - ReportDocument::CellPadding));
+    // A subtotal is ruled off above its figures, or above its label when the
+    // label has a row of its own; a grand total is ruled across the table and
+    // its figures doubly underlined.
     if (grand) {
         m_p.setPen(QPen(Rule, 8));
         m_p.drawLine(QPointF(tableLeft, top + 30), QPointF(tableRight, top + 30));
-    }
-    if (line.labelAbove) {
-        const double row = ReportDocument::LabelRowHeight;
-        text(face, x, baseline(face, top + (grand ? 40 : 10), row - (grand ? 20 : 0)), label, line.kind);
-        top += row;
-        h -= row;
     }
     m_p.setPen(QPen(Rule, 5));
     for (int c = 0; c < columns && c < line.cells.size(); ++c) {
@@ -186,6 +183,12 @@ void ReportRenderer::Page::totals(const ReportLine &line)
             m_p.drawLine(QPointF(l, top + h - 25), QPointF(r, top + h - 25));
             m_p.drawLine(QPointF(l, top + h - 5), QPointF(r, top + h - 5));
         }
+    }
+    if (line.labelAbove) {
+        const double row = ReportDocument::LabelRowHeight;
+        text(face, x, baseline(face, top + (grand ? 40 : 20), row - 20), label, line.kind);
+        top += row;
+        h -= row;
     }
     const double y = baseline(face, top + (grand ? 20 : 10), h - (grand ? 40 : 10));
     if (!line.labelAbove)

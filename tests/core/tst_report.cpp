@@ -626,6 +626,8 @@ void tst_report::everyLayoutIsReadable()
     QVERIFY(doc->tableLeft() + doc->tableWidth() <= doc->pageSize().width() - ReportDocument::Margin + 0.5);
 
     const ReportRenderer renderer(*doc);
+    if (!grabFolder().isEmpty())
+        QVERIFY(renderer.writePdf(QDir(grabFolder()).filePath(QFileInfo(file).completeBaseName() + ".pdf"), &error));
     const QSizeF size = doc->pageSize();
     static const QRegularExpression amount(QStringLiteral("^-?\\d{1,3}(,\\d{3})*\\.\\d\\d$|^-?\\d+\\.\\d\\d$"));
     const double pad = ReportDocument::CellPadding - 0.5;
@@ -680,8 +682,6 @@ void tst_report::everyLayoutIsReadable()
         }
     }
     QCOMPARE(amounts, expected);
-    if (!grabFolder().isEmpty())
-        QVERIFY(renderer.writePdf(QDir(grabFolder()).filePath(QFileInfo(file).completeBaseName() + ".pdf"), &error));
 }
 
 void tst_report::emptyResultShowsNoReport()
