@@ -2,7 +2,6 @@
 
 #include "pdfparts.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QGlyphRun>
 #include <QPageLayout>
@@ -11,7 +10,9 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QSaveFile>
+#include <QTemporaryFile>
 #include <QThread>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -352,19 +353,35 @@ bool ReportRenderer::writePdf(const QString &fileName, QString *error, int parts
     if (parts == 1) {
         written = writePdfPages(&file, 0, pages);
     } else {
-        QList<QByteArray> bytes(parts);
-        QList<char> done(parts, 0);
-        std::vector<std::thread> threads;
-        for (int t = 0; t < parts; ++t) {
-            threads.emplace_back([&, t] {
-                QBuffer buffer(&bytes[t]);
-                buffer.open(QIODevice::WriteOnly);
-                done[t] = ReportRenderer(m_doc).writePdfPages(&buffer, pages * t / parts, pages * (t + 1) / parts);
-            });
+        // Each part goes to a file of its own, so a long report is never held
+        // in memory; the files are mapped to be joined.
+        std::vector<std::unique_ptr<QTemporaryFile>> files;
+        for (int t = 0; t < parts && written; ++t) {
+            files.push_back(std::make_unique<QTemporaryFile>());
+            written = files.back()->open();
         }
-        for (std::thread &t : threads)
-            t.join();
-        written = !done.contains(0) && joinPdfParts(bytes, &file, &why);
+        QList<char> done(parts, 0);
+        if (written) {
+            std::vector<std::thread> threads;
+            for (int t = 0; t < parts; ++t) {
+                threads.emplace_back([&, t] {
+                    done[t] = ReportRenderer(m_doc).writePdfPages(files[t].get(), pages * t / parts,
+                                                                  pages * (t + 1) / parts)
+                              && files[t]->flush();
+                });
+            }
+            for (std::thread &t : threads)
+                t.join();
+        }
+        QList<QByteArray> bytes;
+        for (int t = 0; t < parts && written && done[t]; ++t) {
+            const qint64 size = files[t]->size();
+            const uchar *data = size > 0 ? files[t]->map(0, size) : nullptr;
+            if (!data)
+                break;
+            bytes << QByteArray::fromRawData(reinterpret_cast<const char *>(data), size);
+        }
+        written = bytes.size() == parts && joinPdfParts(bytes, &file, &why);
     }
     if (!written) {
         *error = QStringLiteral("The file %1 cannot be written%2").arg(QDir::toNativeSeparators(fileName),
