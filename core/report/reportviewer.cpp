@@ -14,6 +14,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSpinBox>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -217,6 +218,10 @@ ReportViewer *ReportViewer::open(std::unique_ptr<ReportDocument> doc)
         sub->showMaximized();
         area->setActiveSubWindow(sub);
     } else {
+        // The window system maximises a window later; until then the viewer
+        // already has the screen's size, so its first page is drawn whole.
+        if (const QScreen *screen = QGuiApplication::primaryScreen())
+            viewer->resize(screen->availableSize());
         viewer->showMaximized();
     }
     viewer->setFocus();

@@ -126,6 +126,7 @@ private slots:
     void viewerDrawsOnlyThePagesInSight();
     void branchList();
     void viewerOpensInTheMainWindow();
+    void viewerOpensAloneWithItsFirstPage();
 
 private:
     void seedFixture();
@@ -907,6 +908,23 @@ void tst_report::viewerOpensInTheMainWindow()
     QPointer<ReportViewer> watch(viewer);
     sub->close();
     QTRY_VERIFY(watch.isNull());
+}
+
+void tst_report::viewerOpensAloneWithItsFirstPage()
+{
+    // With no main window (a tool that shows a report) the viewer is a window
+    // of its own, and grabbed at once it already shows its first page whole.
+    ReportViewer::setMdiArea(nullptr);
+    m_main.reset();
+    installLayout("rptOffices.json", R"({ "title": "Offices", "columns": [ { "field": "STR_BRANCH_CODE", "width": 20 } ] })");
+    seedBranch(*m_db, "00105", "Motijheel", 0, "00100");
+    MessageLog log;
+    std::unique_ptr<ReportViewer> viewer(ShowReport("SELECT * FROM TBL_BRANCH", {}, "rptOffices.rpt"));
+    QVERIFY(viewer);
+    QVERIFY(viewer->isWindow());
+    const QImage shot = viewer->grab().toImage();
+    QVERIFY2(shot.height() > 400, qPrintable(QString::number(shot.height())));
+    QVERIFY(viewer->preview()->pagesPainted() >= 1);
 }
 
 QTEST_MAIN(tst_report)
