@@ -65,16 +65,16 @@ QList<ReportViewer *> viewers(QMdiArea *area)
 QStringList detailRows(const ReportDocument &doc)
 {
     QStringList out;
-    for (const ReportLine *l : doc.linesOf(Kind::Detail))
-        out << l->cells.join(u'|');
+    for (const ReportLine &l : doc.linesOf(Kind::Detail))
+        out << l.cells.join(u'|');
     return out;
 }
 
 QStringList texts(const ReportDocument &doc, Kind kind)
 {
     QStringList out;
-    for (const ReportLine *l : doc.linesOf(kind))
-        out << (l->cells.isEmpty() ? l->text : l->text + u'|' + l->cells.join(u'|'));
+    for (const ReportLine &l : doc.linesOf(kind))
+        out << (l.cells.isEmpty() ? l.text : l.text + u'|' + l.cells.join(u'|'));
     return out;
 }
 
