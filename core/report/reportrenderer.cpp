@@ -382,6 +382,12 @@ bool ReportRenderer::writePdf(const QString &fileName, QString *error, int parts
             bytes << QByteArray::fromRawData(reinterpret_cast<const char *>(data), size);
         }
         written = bytes.size() == parts && joinPdfParts(bytes, &file, &why);
+        // Parts the joiner cannot read (a writer of another make): one pass
+        // over every page still gives the whole file.
+        if (!written && bytes.size() == parts && file.seek(0) && file.resize(0)) {
+            written = writePdfPages(&file, 0, pages);
+            why.clear();
+        }
     }
     if (!written) {
         *error = QStringLiteral("The file %1 cannot be written%2").arg(QDir::toNativeSeparators(fileName),
