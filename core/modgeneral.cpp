@@ -120,6 +120,20 @@ void InstallNumericKeyFilter(QLineEdit *box)
     box->installEventFilter(new NumericFilter(box));
 }
 
+void ShowCountedWhenLeft(QLineEdit *box, std::function<bool()> typed, std::function<void(const QString &)> shown)
+{
+    QObject::connect(box, &QLineEdit::editingFinished, box, [box, typed = std::move(typed), shown = std::move(shown)] {
+        const QString counted = Money::shownAs(box->text());
+        if (counted == box->text() || (typed && !typed()))
+            return;
+        const bool modified = box->isModified();
+        box->setText(counted);
+        box->setModified(modified);
+        if (shown)
+            shown(counted);
+    });
+}
+
 bool ValidateDateBox(QLineEdit *box)
 {
     const Dates::BoxCheck check = Dates::checkBoxText(box->text());

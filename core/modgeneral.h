@@ -29,6 +29,12 @@ void RoomAroundCaption(QAbstractButton *button);
 int NumericKeyFilter(int keyAscii);
 // Applies NumericKeyFilter to every character typed into the box.
 void InstallNumericKeyFilter(QLineEdit *box);
+// Once the user leaves an amount box, it shows the amount it counts
+// ("100.555" shows "100.56", "12abc" shows "12"); text that says exactly its
+// amount stays as typed. typed, when given, says whether the box's text is
+// the user's (a loaded figure is left as it is); shown runs after a change.
+void ShowCountedWhenLeft(QLineEdit *box, std::function<bool()> typed = {},
+                         std::function<void(const QString &shown)> shown = {});
 
 // Trims and checks a closing-date box: seven or eight digits become
 // "DD/MM/YYYY", a date typed with "/" stays as typed, an empty box is valid.

@@ -99,14 +99,11 @@ void StatementWindow::bind()
             refreshFigures();
         });
         // Left, a box shows what it counts.
-        connect(box, &QLineEdit::editingFinished, this, [this, f, box] {
-            const QString shown = Money::shownAs(box->text());
-            if (!m_model.isTyped(0, f) || shown == box->text())
-                return;
-            box->setText(shown);
-            m_model.setAmount(0, f, shown);
-            refreshFigures();
-        });
+        ShowCountedWhenLeft(box, [this, f] { return m_model.isTyped(0, f); },
+                            [this, f](const QString &shown) {
+                                m_model.setAmount(0, f, shown);
+                                refreshFigures();
+                            });
         if (!field.shown) {
             box->hide();
             for (QLabel *l : findChildren<QLabel *>())

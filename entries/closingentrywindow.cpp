@@ -44,6 +44,7 @@ void ClosingEntryWindow::setupClosing(const Setup &setup)
         connect(g, &QTableWidget::currentCellChanged, this, [this, i](int row) { showCurrentRow(i, row); });
         connect(s.check, &QLineEdit::textChanged, this, [this, i] { recomputeDifference(i, false); });
         s.check->installEventFilter(this);
+        ShowCountedWhenLeft(s.check);
     }
     connect(grid(0), &AmountGrid::walkedPastEnd, this, [this] {
         if (grid(1)->isEnabled() && grid(1)->rowCount() > 0)

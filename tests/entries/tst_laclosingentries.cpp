@@ -152,6 +152,8 @@ private slots:
     void branchAndDateInput();
     void amountInput_data();
     void amountInput();
+    void controlTotalShowsWhatItCounts_data();
+    void controlTotalShowsWhatItCounts();
     void subTotals_data();
     void subTotals();
     void pickerFillsGrids();
@@ -626,6 +628,39 @@ void tst_laclosingentries::amountInput()
     else
         QCOMPARE(log.texts(), QStringList{"Record Saved Properly"});
     QCOMPARE(storedFigures("00105"), stored);
+}
+
+void tst_laclosingentries::controlTotalShowsWhatItCounts_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("cell");
+    QTest::newRow("lone minus") << "-" << "0";
+    QTest::newRow("letters") << "12abc" << "12";
+    QTest::newRow("exponent") << "1e3" << "1";   // no key filter here: the "e" ends the number
+    QTest::newRow("three decimals") << "100.555" << "100.56";
+    QTest::newRow("stays as typed") << "125000.5" << "125000.5";
+}
+
+// The control totals are amounts too: left, they show what they count.
+void tst_laclosingentries::controlTotalShowsWhatItCounts()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, cell);
+
+    MessageLog log;
+    frmLAClosingEntries window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    LA la(&window);
+    la.enter("00105");
+    la.checkAssets->setFocus();
+    QTest::keyClicks(la.checkAssets, typed);
+    QTest::keyClick(la.checkAssets, Qt::Key_Return);
+    QVERIFY(la.checkLiabilities->hasFocus());
+    QCOMPARE(la.checkAssets->text(), cell);
+    QTest::keyClicks(la.checkLiabilities, typed);
+    QTest::keyClick(la.checkLiabilities, Qt::Key_Tab);
+    QCOMPARE(la.checkLiabilities->text(), cell);
 }
 
 void tst_laclosingentries::subTotals_data()
