@@ -14,6 +14,7 @@
 #include "core/dbconnection.h"
 #include "core/messages.h"
 #include "core/programfolder.h"
+#include "core/recordset.h"
 #include "core/report/reportviewer.h"
 #include "core/report/showreport.h"
 #include "core/schema.h"
@@ -299,7 +300,7 @@ bool insertRows(DbConnection &db, const QString &table, const QList<QVariantList
     QSqlQuery q(db.handle());
     if (!q.prepare(QStringLiteral("INSERT INTO %1 VALUES (%2)")
                        .arg(DataExchange::quotedTable(table),
-                            QStringList(rows.first().size(), QStringLiteral("?")).join(u','))))
+                            SqlPlaceholders(rows.first().size()))))
         return false;
     for (const QVariantList &row : rows) {
         for (int i = 0; i < row.size(); ++i)
@@ -405,7 +406,7 @@ bool seedFigures(DbConnection &db, const Region &r, qint64 *rowCount)
         const bool ledger = t.table == QStringLiteral("TBL_CLOSING_ENTRIES");
         QSqlQuery q(db.handle());
         if (!q.prepare(QStringLiteral("INSERT INTO %1 VALUES (%2)")
-                           .arg(DataExchange::quotedTable(t.table), QStringList(cols.size(), QStringLiteral("?")).join(u','))))
+                           .arg(DataExchange::quotedTable(t.table), SqlPlaceholders(cols.size()))))
             return false;
         auto insert = [&](const QVariantList &row) {
             for (int i = 0; i < row.size(); ++i)

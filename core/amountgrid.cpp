@@ -7,6 +7,12 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QStyle>
+
+namespace {
+// Item data: the amount was typed through the editor.
+constexpr int TypedRole = Qt::UserRole + 1;
+} // namespace
 
 AmountGrid::AmountGrid(QWidget *parent)
     : QTableWidget(parent), m_editor(new QLineEdit(viewport()))
@@ -30,6 +36,7 @@ AmountGrid::AmountGrid(QWidget *parent)
         if (m_editRow < 0)
             return;
         setText(m_editRow, m_editColumn, t);
+        setTyped(m_editRow, m_editColumn, true);
         emit amountEdited(m_editRow, m_editColumn);
     });
     connect(this, &QTableWidget::cellClicked, this, [this](int row, int column) {
@@ -54,14 +61,48 @@ void AmountGrid::setColumns(const QList<Column> &columns)
         headings << c.heading;
     setHorizontalHeaderLabels(headings);
     const int digit = fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    // Whatever type size the desktop uses, no heading is cut.
+    const QHeaderView *header = horizontalHeader();
+    const QFontMetrics headingFont(header->font());
+    const int headingMargins = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 2;
+    const bool wraps = (int(header->defaultAlignment()) & Qt::TextWordWrap) != 0;
+    m_headingWidths.clear();
     for (int i = 0; i < columns.size(); ++i) {
+        int heading = 0;
+        const QString text = columns[i].heading.trimmed();
+        for (const QString &part : wraps ? text.split(u' ', Qt::SkipEmptyParts) : QStringList{text})
+            heading = qMax(heading, headingFont.horizontalAdvance(part));
+        m_headingWidths << heading + headingMargins;
         if (columns[i].widthChars <= 0) {
             setColumnHidden(i, true);
         } else {
             setColumnHidden(i, false);
-            setColumnWidth(i, columns[i].widthChars * digit + 12);
+            setColumnWidth(i, qMax(columns[i].widthChars * digit + 12, m_headingWidths.last()));
         }
     }
+    fitMinimumWidth();
+}
+
+void AmountGrid::stretchColumn(int column)
+{
+    horizontalHeader()->setSectionResizeMode(column, QHeaderView::Stretch);
+    fitMinimumWidth();
+}
+
+void AmountGrid::fitMinimumWidth()
+{
+    if (m_designedMinimumWidth < 0)
+        m_designedMinimumWidth = minimumWidth();
+    int total = 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
+    if (!verticalHeader()->isHidden())
+        total += verticalHeader()->sizeHint().width();
+    for (int i = 0; i < m_columns.size(); ++i) {
+        if (isColumnHidden(i))
+            continue;
+        const bool stretches = horizontalHeader()->sectionResizeMode(i) == QHeaderView::Stretch;
+        total += stretches ? m_headingWidths.value(i) : columnWidth(i);
+    }
+    setMinimumWidth(qMax(m_designedMinimumWidth, total));
 }
 
 void AmountGrid::setEditorName(const QString &objectName)
@@ -71,18 +112,24 @@ void AmountGrid::setEditorName(const QString &objectName)
 
 void AmountGrid::setRows(const QList<Row> &rows)
 {
-    // Amounts on screen belong to their keys, whatever rows come next.
+    // Amounts on screen belong to their keys, whatever rows come next; so
+    // does whether they were typed.
     QHash<QString, QStringList> kept;
+    QHash<QString, QList<bool>> keptTyped;
     const QList<int> amounts = amountColumns();
     for (int r = 0; r < rowCount(); ++r) {
         QStringList values;
+        QList<bool> typed;
         bool any = false;
         for (int c : amounts) {
             values << text(r, c);
-            any = any || !values.last().isEmpty();
+            typed << isTyped(r, c);
+            any = any || !values.last().isEmpty() || typed.last();
         }
-        if (any)
+        if (any) {
             kept.insert(key(r), values);
+            keptTyped.insert(key(r), typed);
+        }
     }
     m_editor->hide();
     m_editRow = m_editColumn = -1;
@@ -92,20 +139,21 @@ void AmountGrid::setRows(const QList<Row> &rows)
     for (int r = 0; r < rows.size(); ++r) {
         const Row &row = rows[r];
         const QStringList values = kept.value(row.key);
+        const QList<bool> typed = keptTyped.value(row.key);
         for (int c = 0; c < m_columns.size(); ++c) {
             auto *item = new QTableWidgetItem;
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
             item->setTextAlignment(m_columns[c].align);
             const int amountIndex = amounts.indexOf(c);
-            if (amountIndex >= 0)
+            if (amountIndex >= 0) {
                 item->setText(values.value(amountIndex));
-            else
+                item->setData(TypedRole, typed.value(amountIndex));
+            } else
                 item->setText(row.texts.value(c));
             if (c == 0)
                 item->setData(Qt::UserRole, row.key);
             setItem(r, c, item);
         }
-        recompute(r);
     }
     setUpdatesEnabled(true);
 }
@@ -150,22 +198,59 @@ void AmountGrid::setText(int row, int column, const QString &t)
     if (!i)
         return;
     i->setText(t);
+    i->setData(TypedRole, false);
     if (row == m_editRow && column == m_editColumn && m_editor->text() != t)
         m_editor->setText(t);
-    recompute(row);
 }
 
-void AmountGrid::recompute(int row)
+void AmountGrid::setTyped(int row, int column, bool typed)
 {
-    if (!m_compute)
-        return;
-    for (int c = 0; c < m_columns.size(); ++c)
-        if (m_columns[c].kind == Kind::Computed)
-            if (QTableWidgetItem *i = item(row, c))
-                i->setText(m_compute(*this, row, c));
+    if (QTableWidgetItem *i = item(row, column))
+        i->setData(TypedRole, typed);
 }
 
-Money AmountGrid::total(int column) const
+bool AmountGrid::isTyped(int row, int column) const
+{
+    const QTableWidgetItem *i = item(row, column);
+    return i && i->data(TypedRole).toBool();
+}
+
+bool AmountGrid::hasTypedAmounts() const
+{
+    const QList<int> amounts = amountColumns();
+    for (int r = 0; r < dataRowCount(); ++r)
+        for (int c : amounts)
+            if (isTyped(r, c))
+                return true;
+    return false;
+}
+
+bool AmountGrid::clearLoaded()
+{
+    bool emptied = false;
+    const QList<int> amounts = amountColumns();
+    for (int r = 0; r < dataRowCount(); ++r) {
+        for (int c : amounts) {
+            QTableWidgetItem *i = item(r, c);
+            if (!i)
+                continue;
+            if (i->data(TypedRole).toBool()) {
+                if (i->text().isEmpty())
+                    i->setData(TypedRole, false);   // nothing typed there to keep
+                continue;
+            }
+            if (i->text().isEmpty())
+                continue;
+            i->setText(QString());
+            emptied = true;
+        }
+    }
+    if (isEditing() && !isTyped(m_editRow, m_editColumn))
+        m_editor->setText(text(m_editRow, m_editColumn));
+    return emptied;
+}
+
+std::optional<Money> AmountGrid::total(int column) const
 {
     return GridColumnTotal(this, column);
 }
@@ -174,19 +259,36 @@ void AmountGrid::clearAmounts()
 {
     const QList<int> amounts = amountColumns();
     for (int r = 0; r < rowCount(); ++r) {
-        for (int c : amounts)
-            if (QTableWidgetItem *i = item(r, c))
+        for (int c : amounts) {
+            if (QTableWidgetItem *i = item(r, c)) {
                 i->setText(QString());
-        recompute(r);
+                i->setData(TypedRole, false);
+            }
+        }
     }
     if (isEditing())
         m_editor->clear();
+}
+
+void AmountGrid::settleEditedCell()
+{
+    if (m_editRow < 0 || m_editRow >= dataRowCount() || !isTyped(m_editRow, m_editColumn))
+        return;
+    const QString typed = text(m_editRow, m_editColumn);
+    const QString shown = Money::shownAs(typed);
+    if (shown == typed)
+        return;
+    setText(m_editRow, m_editColumn, shown);
+    setTyped(m_editRow, m_editColumn, true);
+    emit amountEdited(m_editRow, m_editColumn);
 }
 
 void AmountGrid::editCell(int row, int column)
 {
     if (row < 0 || row >= dataRowCount() || !isAmountColumn(column))
         return;
+    if (isEditing())
+        settleEditedCell();
     m_editRow = row;
     m_editColumn = column;
     setCurrentCell(row, column);
@@ -333,7 +435,13 @@ bool AmountGrid::eventFilter(QObject *watched, QEvent *event)
                 break;
             }
         } else if (event->type() == QEvent::FocusOut) {
-            m_editor->hide();
+            // A menu, or another program, takes the focus only for a while:
+            // the editor stays where it is and gets it back.
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
+                settleEditedCell();
+                m_editor->hide();
+            }
         }
     }
     return QTableWidget::eventFilter(watched, event);

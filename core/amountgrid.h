@@ -4,7 +4,6 @@
 
 #include <QHash>
 #include <QTableWidget>
-#include <functional>
 
 class QLineEdit;
 
@@ -12,7 +11,8 @@ class QLineEdit;
 // columns edited through one floating editor laid over the current cell, and
 // computed columns (row totals). Every row has a key (an account, a head, an
 // office and head): amounts belong to the key, so a refill never moves an
-// amount to another row.
+// amount to another row. An amount is typed (through the editor) or loaded
+// (set by the program).
 class AmountGrid : public QTableWidget
 {
     Q_OBJECT
@@ -33,13 +33,15 @@ public:
     // How Enter walks: down one amount column, or across a row's amount
     // columns and on to the next row.
     enum class Walk { DownColumn, AcrossRow };
-    using Compute = std::function<QString(const AmountGrid &grid, int row, int column)>;
 
     explicit AmountGrid(QWidget *parent = nullptr);
 
+    // Each column at least as wide as its heading (its longest word where
+    // headings wrap), and the grid wide enough for its columns.
     void setColumns(const QList<Column> &columns);
+    // The column takes the width the grid has to spare, never less than its heading.
+    void stretchColumn(int column);
     void setWalk(Walk walk) { m_walk = walk; }
-    void setCompute(Compute compute) { m_compute = std::move(compute); }
     // A click on a cell selects its text (typing replaces it) or puts the
     // caret after it (typing adds to it). Moving with the keys always selects.
     void setSelectAllOnClick(bool on) { m_selectAllOnClick = on; }
@@ -59,9 +61,15 @@ public:
     QList<int> amountColumns() const;
 
     QString text(int row, int column) const;
-    void setText(int row, int column, const QString &text);   // recomputes the row
+    // A loaded amount.
+    void setText(int row, int column, const QString &text);
+    bool isTyped(int row, int column) const;
+    bool hasTypedAmounts() const;
+    // Empties every amount that was not typed; true when one was emptied.
+    bool clearLoaded();
     Money amount(int row, int column) const { return Money::parse(text(row, column)); }
-    Money total(int column) const;
+    // Nothing when the total does not fit.
+    std::optional<Money> total(int column) const;
     void clearAmounts();
 
     // Lays the editor over the cell, selects its text and gives it the focus.
@@ -83,19 +91,23 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
 
 private:
-    void recompute(int row);
+    void setTyped(int row, int column, bool typed);
+    // Leaving a cell: text that counts as another amount shows that amount.
+    void settleEditedCell();
     void placeEditor();
     void walkNext();
     void moveTo(int row, int column);
     int firstAmountColumn() const;
     int nextAmountColumn(int column) const;
     int previousAmountColumn(int column) const;
+    void fitMinimumWidth();
 
     QList<Column> m_columns;
+    QList<int> m_headingWidths;
+    int m_designedMinimumWidth = -1;
     Walk m_walk = Walk::DownColumn;
     bool m_selectAllOnClick = true;
     bool m_arrowKeys = true;
-    Compute m_compute;
     QLineEdit *m_editor;
     int m_footerRows = 0;
     int m_editRow = -1;

@@ -1,5 +1,6 @@
 #include "boxguard.h"
 
+#include "childwindow.h"
 #include "modgeneral.h"
 
 #include <QApplication>
@@ -41,7 +42,7 @@ bool BoxGuard::eventFilter(QObject *watched, QEvent *event)
             CloseChildWindow(m_window);
             return true;
         }
-        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && a.enter) {
+        if (IsEnterKey(k) && a.enter) {
             run(a.enter);
             return true;
         }

@@ -2,18 +2,25 @@
 
 #include "appstate.h"
 #include "branchpicker.h"
+#include "childwindow.h"
 #include "dates.h"
 #include "messages.h"
 #include "modgeneral.h"
 #include "recordset.h"
 
 #include <QAbstractButton>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSqlQuery>
 
-EntryWindow::EntryWindow(QWidget *parent) : QWidget(parent), m_guard(new BoxGuard(this)) {}
+EntryWindow::EntryWindow(QWidget *parent) : QWidget(parent), m_guard(new BoxGuard(this))
+{
+    OnFirstShow(this, [this] {
+        WhenReturnedTo(this, [this] { onActivated(); });
+        if (QWidget *first = m_firstFocus ? m_firstFocus.data() : m_c.branch)
+            first->setFocus(Qt::OtherFocusReason);
+    });
+}
 
 void EntryWindow::setupEntry(const Controls &c, const QString &typeList)
 {
@@ -46,16 +53,15 @@ void EntryWindow::setupEntry(const Controls &c, const QString &typeList)
     if (c.clear) {
         exemptFromValidation(c.clear);
         ButtonHighlight(c.clear);
-        c.clear->installEventFilter(this);
         connect(c.clear, &QAbstractButton::clicked, this, [this] {
             if (Messages::confirm(QStringLiteral("Clear the screen, Confirm?")))
                 clearEntry();
         });
+        // Enter on Clear clears without asking, as a key on Clear always has.
+        ButtonKeys(c.clear, [this] { clearEntry(); });
     }
-    if (c.save) {
-        c.save->installEventFilter(this);
+    if (c.save)
         connect(c.save, &QAbstractButton::clicked, this, [this] { save(); });
-    }
     if (c.date && m_proposeClosingDate)
         c.date->setText(Dates::toDisplay(appState().ClosingDate));
 }
@@ -78,7 +84,7 @@ std::optional<QDate> EntryWindow::boxDate() const
 bool EntryWindow::checkBranch()
 {
     const QString code = branchText();
-    if (code.isEmpty())
+    if (code.isEmpty() || (m_blankBranchIgnored && code.trimmed().isEmpty()))
         return true;
     const QList<int> types = BranchTypes(m_typeList);
     QVariantList params{code};
@@ -87,7 +93,7 @@ bool EntryWindow::checkBranch()
     Recordset rs;
     const QString sql = QStringLiteral("SELECT STR_BRANCH_CODE, STR_BRANCH_NAME FROM TBL_BRANCH WHERE STR_BRANCH_CODE = ? "
                                        "AND N_BRANCH_TYPEID IN (%1)")
-                            .arg(QStringList(types.size(), QStringLiteral("?")).join(u','));
+                            .arg(SqlPlaceholders(types.size()));
     if (!OpenRecordset(rs, sql, params))
         return false;
     if (rs.recordCount() == 0) {
@@ -188,18 +194,6 @@ void EntryWindow::focusLater(QWidget *w)
     FocusLater(this, w);
 }
 
-void EntryWindow::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
-    CentreInMdi(this);
-    WhenReturnedTo(this, [this] { onActivated(); });
-    if (QWidget *first = m_firstFocus ? m_firstFocus.data() : m_c.branch)
-        first->setFocus(Qt::OtherFocusReason);
-}
-
 void EntryWindow::onActivated()
 {
     if (!m_recheckOnActivate || branchText().isEmpty())
@@ -210,24 +204,3 @@ void EntryWindow::onActivated()
         m_activating = false;
     });
 }
-
-bool EntryWindow::eventFilter(QObject *watched, QEvent *event)
-{
-    if ((m_c.save && watched == m_c.save) || (m_c.clear && watched == m_c.clear)) {
-        // Enter on a focused button acts like a click (Save saves, Clear
-        // clears without asking, as a key on Clear always has).
-        if (event->type() == QEvent::KeyPress) {
-            auto *k = static_cast<QKeyEvent *>(event);
-            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-                if (watched == m_c.save)
-                    save();
-                else
-                    clearEntry();
-                return true;
-            }
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-

@@ -48,6 +48,9 @@ public:
 
     void closeWindow();
 
+    // Amounts were typed and are neither saved nor cleared.
+    virtual bool holdsUnsavedAmounts() const { return false; }
+
 protected:
     // Call once the controls exist. typeList: the branch types accepted.
     void setupEntry(const Controls &controls, const QString &typeList);
@@ -63,6 +66,9 @@ protected:
     // re-check of the branch whose figures are on screen keeps them loaded,
     // so returning to the window never forces a reload over typed amounts.
     void setRecheckKeepsLoaded(bool on) { m_recheckKeepsLoaded = on; }
+    // A branch box holding only blanks is taken as empty (nothing is looked
+    // up); otherwise blanks are looked up and refused like any unknown code.
+    void setBlankBranchIgnored(bool on) { m_blankBranchIgnored = on; }
 
     // A branch was found: refuse it (return false) or take it (fill rows,
     // focus the date). The name is already shown.
@@ -90,8 +96,6 @@ protected:
     BoxGuard &boxGuard() { return *m_guard; }
 
     void focusLater(QWidget *w);
-    void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void pickBranch(bool fromButton);
@@ -105,8 +109,8 @@ private:
     bool m_dateNeedsBranch = true;
     QPointer<QWidget> m_firstFocus;
     bool m_recheckKeepsLoaded = false;
+    bool m_blankBranchIgnored = false;
     bool m_activating = false;
-    bool m_shown = false;
     QString m_loadedBranch;
     QDate m_loadedDate;
 };

@@ -2,6 +2,7 @@
 
 #include "appstate.h"
 #include "configuration.h"
+#include "entrywindow.h"
 #include "helpwindow.h"
 #include "htmlhelp.h"
 #include "maincommands.h"
@@ -63,6 +64,11 @@ frmMDIForm::frmMDIForm(QWidget *parent)
     setWindowTitle(Messages::appTitle());
     m_mdi->setObjectName(QStringLiteral("mdiArea"));
     m_mdi->setBackground(QColor(0x3d, 0x5a, 0x73));
+    // Report previews open maximised; the windows behind one keep their own
+    // size when they come to the front again, and closing a window brings
+    // back the one the user was in before it.
+    m_mdi->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
+    m_mdi->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     setCentralWidget(m_mdi);
     resize(1100, 760);
 
@@ -201,6 +207,18 @@ void frmMDIForm::releaseMenuKeys(QWidget *owner)
 
 void frmMDIForm::closeEvent(QCloseEvent *event)
 {
+    // Quitting never drops typed amounts without a word: each window that
+    // holds some comes to the front and asks; No goes back to it.
+    for (QMdiSubWindow *sub : m_mdi->subWindowList()) {
+        const auto *entry = qobject_cast<const EntryWindow *>(sub->widget());
+        if (!entry || !entry->holdsUnsavedAmounts())
+            continue;
+        m_mdi->setActiveSubWindow(sub);
+        if (!Messages::confirm(QStringLiteral("The amounts typed in this window are not saved. Exit, Confirm?"))) {
+            event->ignore();
+            return;
+        }
+    }
     m_mdi->closeAllSubWindows();
     if (!m_mdi->subWindowList().isEmpty()) {
         event->ignore();

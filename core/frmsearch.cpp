@@ -3,6 +3,7 @@
 
 #include "appstate.h"
 #include "branchpicker.h"
+#include "childwindow.h"
 #include "messages.h"
 #include "recordset.h"
 
@@ -151,7 +152,7 @@ bool frmSearch::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(event);
-        const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+        const bool enter = IsEnterKey(k);
         if (enter && (watched == ui->DataGrid1 || watched == ui->Txtdata)) {
             select();
             return true;

@@ -14,10 +14,6 @@ public:
     explicit HelpAboutZPT(QWidget *parent = nullptr);
     ~HelpAboutZPT() override;
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     Ui::HelpAboutZPT *ui;
-    bool m_shown = false;
 };

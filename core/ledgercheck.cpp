@@ -1,6 +1,7 @@
 #include "ledgercheck.h"
 
 #include "appstate.h"
+#include "recordset.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -74,7 +75,7 @@ QString LedgerCheck::problem() const
 
 QString LedgerCheck::accountTest(QVariantList *params) const
 {
-    const QString marks = QStringList(m_accounts.size(), QStringLiteral("?")).join(u',');
+    const QString marks = SqlPlaceholders(m_accounts.size());
     for (const QString &a : m_accounts)
         *params << a;
     switch (m_kind) {
@@ -99,11 +100,10 @@ LedgerCheck::Figure LedgerCheck::read(const QStringList &branches, const QDate &
         f.ok = true;
         return f;
     }
-    auto marks = [](qsizetype n) { return QStringList(n, QStringLiteral("?")).join(u','); };
     QVariantList params;
     const QString test = accountTest(&params);
     const QString where = QStringLiteral(" FROM TBL_CLOSING_ENTRIES WHERE %1 AND STR_BRANCH_CODE IN (%2) "
-                                         "AND DT_CLOSING_DATE = ?").arg(test, marks(branches.size()));
+                                         "AND DT_CLOSING_DATE = ?").arg(test, SqlPlaceholders(branches.size()));
     for (const QString &b : branches)
         params << b;
     params << closingDate;

@@ -140,7 +140,7 @@ const QList<Entry> &entries()
             report(2, "rptdeposit", "Deposit", 243, "Deposit Analysis Statement"),
             report(2, "rptinvestment", "Investment", 244, "Investment Analysis Statement"),
             report(2, "rptinttsuspense", "Interest Suspense", 245, "Interest Suspense Analysis Statement"),
-            report(2, "rptbillslc", "Bills & LC", 246, "Bills & LC Analysis Statement"),
+            report(2, "rptbillslc", "Bills && LC", 246, "Bills & LC Analysis Statement"),
             report(2, "rptwriteloan", "Written of Loan A/C", 247, "Written of Loan A/C Analysis Statement"),
             report(2, "rptfixedasset", "Fixed Assets", 248, "Fixed Assets Analysis Statement"),
             sep(1, "sp14"),

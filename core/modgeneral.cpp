@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -73,6 +74,14 @@ void ButtonHighlight(QAbstractButton *button)
                      [button] { SetButtonColour(button, appState().ButtonNormalColour); });
 }
 
+void RoomAroundCaption(QAbstractButton *button)
+{
+    if (!button)
+        return;
+    const int room = 2 * button->fontMetrics().averageCharWidth();
+    button->setMinimumWidth(qMax(button->minimumWidth(), button->sizeHint().width() + room));
+}
+
 int NumericKeyFilter(int keyAscii)
 {
     if ((keyAscii >= '0' && keyAscii <= '9') || keyAscii == '.' || keyAscii == '-' || keyAscii == 8)
@@ -111,6 +120,20 @@ void InstallNumericKeyFilter(QLineEdit *box)
     box->installEventFilter(new NumericFilter(box));
 }
 
+void ShowCountedWhenLeft(QLineEdit *box, std::function<bool()> typed, std::function<void(const QString &)> shown)
+{
+    QObject::connect(box, &QLineEdit::editingFinished, box, [box, typed = std::move(typed), shown = std::move(shown)] {
+        const QString counted = Money::shownAs(box->text());
+        if (counted == box->text() || (typed && !typed()))
+            return;
+        const bool modified = box->isModified();
+        box->setText(counted);
+        box->setModified(modified);
+        if (shown)
+            shown(counted);
+    });
+}
+
 bool ValidateDateBox(QLineEdit *box)
 {
     const Dates::BoxCheck check = Dates::checkBoxText(box->text());
@@ -123,15 +146,15 @@ bool ValidateDateBox(QLineEdit *box)
     return true;
 }
 
-Money GridColumnTotal(const QTableWidget *grid, int column)
+std::optional<Money> GridColumnTotal(const QTableWidget *grid, int column)
 {
-    Money sum;
+    MoneySum sum;
     for (int r = 0; r < grid->rowCount(); ++r) {
         const QTableWidgetItem *item = grid->item(r, column);
         if (item)
-            sum += Money::parse(item->text());
+            sum.add(Money::parse(item->text()));
     }
-    return sum;
+    return sum.result();
 }
 
 void ClearTaggedControls(QWidget *window)
@@ -168,6 +191,20 @@ void CentreInMdi(QWidget *child)
     child->setWindowTitle(Messages::appTitle());
 }
 
+int SetColumnWidthsInTwips(QTableWidget *grid, const QList<int> &twips)
+{
+    const int dpi = grid->logicalDpiX() > 0 ? grid->logicalDpiX() : 96;
+    const QFontMetrics heading(grid->horizontalHeader()->font());
+    int total = 0;
+    for (int c = 0; c < twips.size(); ++c) {
+        const QTableWidgetItem *h = grid->horizontalHeaderItem(c);
+        const int width = qMax(twips[c] * dpi / 1440, heading.horizontalAdvance(h ? h->text() : QString()) + 24);
+        grid->setColumnWidth(c, width);
+        total += width;
+    }
+    return total;
+}
+
 bool GridHasAccounts(const QTableWidget *grid, int codeColumn)
 {
     const QTableWidgetItem *item = grid->rowCount() > 0 ? grid->item(0, codeColumn) : nullptr;
@@ -184,25 +221,26 @@ void ShowSubTotal(const QStringList &parents, const QTableWidget *grid, const QS
     if (parents.isEmpty())
         return;
     Recordset rs;
-    const QString marks = QStringList(parents.size(), QStringLiteral("?")).join(u',');
     QVariantList params;
     for (const QString &p : parents)
         params << p;
     if (!OpenRecordset(rs, QStringLiteral("SELECT STR_ACCOUNT_CODE FROM TBL_ACCOUNT WHERE PARENT_CODE IN (%1) "
-                                          "AND TRANSACTION_STATUS = 'Y'").arg(marks), params)
+                                          "AND TRANSACTION_STATUS = 'Y'").arg(SqlPlaceholders(parents.size())), params)
         || rs.recordCount() == 0)
         return;
-    Money sum;
+    MoneySum sum;
     for (; !rs.eof(); rs.moveNext()) {
         const QString code = rs.text(QStringLiteral("STR_ACCOUNT_CODE"));
         for (int r = 0; r < grid->rowCount(); ++r) {
             const QTableWidgetItem *c = grid->item(r, codeColumn);
             const QTableWidgetItem *a = grid->item(r, amountColumn);
             if (c && a && c->text().compare(code, Qt::CaseInsensitive) == 0)
-                sum += Money::parse(a->text());
+                sum.add(Money::parse(a->text()));
         }
     }
-    Messages::inform(QStringLiteral("Sub Total of  ") + caption + QStringLiteral(" : ") + sum.toPlain());
+    const std::optional<Money> total = sum.result();
+    Messages::inform(QStringLiteral("Sub Total of  ") + caption + QStringLiteral(" : ")
+                     + (total ? total->toPlain() : QStringLiteral("too large to be counted")));
 }
 
 QList<int> BranchTypes(const QString &typeList)
@@ -224,8 +262,17 @@ void FocusLater(QWidget *owner, QWidget *w)
     QPointer<QWidget> p(w);
     w->setFocus(Qt::OtherFocusReason);
     QTimer::singleShot(0, owner, [p] {
-        if (p && p->isEnabled())
-            p->setFocus(Qt::OtherFocusReason);
+        if (!p || !p->isEnabled())
+            return;
+        // A window that came in front since (a report preview) keeps its
+        // place: focusing a widget behind it would bring its window back.
+        QMdiSubWindow *sub = nullptr;
+        for (QWidget *a = p->parentWidget(); a && !sub; a = a->parentWidget())
+            sub = qobject_cast<QMdiSubWindow *>(a);
+        const QMdiSubWindow *front = sub && sub->mdiArea() ? sub->mdiArea()->activeSubWindow() : nullptr;
+        if (front && front != sub)
+            return;
+        p->setFocus(Qt::OtherFocusReason);
     });
 }
 

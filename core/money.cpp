@@ -1,5 +1,7 @@
 #include "money.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
 
 Money Money::parse(const QString &text, bool *ok)
@@ -65,6 +67,66 @@ Money Money::parse(const QString &text, bool *ok)
     }
     qint64 minor = whole * 100 + frac + (roundUp ? 1 : 0);
     return fromMinor(negative ? -minor : minor);
+}
+
+std::optional<Money> Money::add(Money a, Money b)
+{
+    qint64 r = 0;
+    if (__builtin_add_overflow(a.m_minor, b.m_minor, &r))
+        return std::nullopt;
+    return fromMinor(r);
+}
+
+std::optional<Money> Money::subtract(Money a, Money b)
+{
+    qint64 r = 0;
+    if (__builtin_sub_overflow(a.m_minor, b.m_minor, &r))
+        return std::nullopt;
+    return fromMinor(r);
+}
+
+QString Money::shownAs(const QString &text)
+{
+    if (text.isEmpty())
+        return text;
+    bool ok = true;
+    const Money counted = parse(text, &ok);
+    if (!ok)
+        return text;
+    // A plain number (sign, digits, point, digits) whose decimals beyond the
+    // second are zeros says exactly what is counted.
+    static const QRegularExpression plain(QStringLiteral("^-?(\\d+\\.?\\d*|\\.\\d+)$"));
+    const QRegularExpressionMatch m = plain.match(text);
+    if (m.hasMatch()) {
+        const qsizetype point = text.indexOf(u'.');
+        bool extraDecimals = false;
+        if (point >= 0)
+            for (qsizetype i = point + 3; i < text.size(); ++i)
+                extraDecimals = extraDecimals || text[i] != u'0';
+        if (!extraDecimals)
+            return text;
+    }
+    return counted.toPlain();
+}
+
+void MoneySum::add(Money m)
+{
+    if (!m_fits)
+        return;
+    const auto r = Money::add(m_sum, m);
+    m_fits = r.has_value();
+    if (r)
+        m_sum = *r;
+}
+
+void MoneySum::subtract(Money m)
+{
+    if (!m_fits)
+        return;
+    const auto r = Money::subtract(m_sum, m);
+    m_fits = r.has_value();
+    if (r)
+        m_sum = *r;
 }
 
 Money Money::fromDouble(double value)

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QMetaType>
 #include <QtGlobal>
+#include <optional>
 
 // An amount of money held exactly, in minor units (paise). Every amount that
 // is typed, stored, summed or compared goes through this type, so totals are
@@ -47,11 +48,38 @@ public:
     Money &operator-=(Money o) { m_minor -= o.m_minor; return *this; }
     constexpr auto operator<=>(const Money &) const = default;
 
+    // Checked arithmetic: the result, or nothing when it does not fit. A
+    // total is summed this way, so one that overflows is never shown wrapped.
+    static std::optional<Money> add(Money a, Money b);
+    static std::optional<Money> subtract(Money a, Money b);
+
+    // What an amount box shows for its text once it is left: the amount
+    // counted, in plain form, when the text says something else ("100.555"
+    // counts 100.56, "12abc" 12, "1 000" 1000, "-" 0); otherwise the text as
+    // typed ("125000.5", "0.50"). Text too large to count stays as it is,
+    // for the check before saving to name.
+    static QString shownAs(const QString &text);
+
     // The largest amount a box may hold: fifteen digits before the point.
     static constexpr qint64 MaxMinor = 99999999999999999LL;
 
 private:
     qint64 m_minor = 0;
+};
+
+// A running sum of amounts that knows when it no longer fits.
+class MoneySum
+{
+public:
+    void add(Money m);
+    void subtract(Money m);
+    bool fits() const { return m_fits; }
+    // The sum, or nothing once it overflowed.
+    std::optional<Money> result() const { return m_fits ? std::optional<Money>(m_sum) : std::nullopt; }
+
+private:
+    Money m_sum;
+    bool m_fits = true;
 };
 
 Q_DECLARE_METATYPE(Money)

@@ -86,3 +86,13 @@ void CloseRecordset(Recordset &rs)
 {
     rs.close();
 }
+
+QString SqlPlaceholders(qsizetype n)
+{
+    return QStringList(n, QStringLiteral("?")).join(u',');
+}
+
+QString HeadNumberOrder(const QString &codeColumn, int from)
+{
+    return QStringLiteral("CAST(substr(%1, %2) AS REAL)").arg(codeColumn).arg(from);
+}

@@ -67,3 +67,11 @@ bool OpenRecordsetOn(DbConnection &db, Recordset &rs, const QString &sql, const 
 
 // Closes rs and releases its rows.
 void CloseRecordset(Recordset &rs);
+
+// The marks of n bound values, "?,?,?", as in "IN (%1)".
+QString SqlPlaceholders(qsizetype n);
+
+// The SQL that orders heads by the number after their prefix, the number
+// starting at position from (1 for the first character): SH2 before SH10.
+// Read as a number the way the old val() read it, decimals included.
+QString HeadNumberOrder(const QString &codeColumn, int from);

@@ -2,6 +2,7 @@
 
 #include "appstate.h"
 #include "messages.h"
+#include "recordset.h"
 
 #include <QSqlQuery>
 
@@ -51,6 +52,27 @@ bool ReplaceRows(const QList<RowReplace> &replaces)
         tx.rollback();
         Messages::critical(QStringLiteral("The record was not saved; the figures stored before are kept.\n\n")
                            + dbFailureText(error));
+    }
+    return ok;
+}
+
+bool InsertRowsIfEmpty(const QString &table, const QString &insertSql, const QList<QVariantList> &rows)
+{
+    Recordset rs;
+    if (!OpenRecordset(rs, QStringLiteral("SELECT count(*) AS n FROM %1").arg(table)))
+        return false;
+    if (rs.integer(QStringLiteral("n")) > 0)
+        return true;
+    DbConnection &db = appState().db;
+    Transaction tx(db);
+    bool ok = tx.isActive();
+    for (int i = 0; ok && i < rows.size(); ++i)
+        ok = db.execute(insertSql, rows[i]);
+    if (ok)
+        ok = tx.commit();
+    if (!ok) {
+        tx.rollback();
+        reportDbFailure(db.lastError());
     }
     return ok;
 }

@@ -20,3 +20,7 @@ struct RowReplace
 // Several replacements in one transaction, in order (a save that also
 // refreshes a row depending on the rows it wrote): all or nothing.
 bool ReplaceRows(const QList<RowReplace> &replaces);
+
+// Fills an empty table with rows in one transaction; a table that holds any
+// row is left as it is. A failure is shown as the database's error.
+bool InsertRowsIfEmpty(const QString &table, const QString &insertSql, const QList<QVariantList> &rows);

@@ -7,6 +7,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 using namespace Statement;
 
 Field Field::text(const QString &heading, Source source, int widthChars, Qt::Alignment align)
@@ -85,11 +87,6 @@ int Description::firstShownAmountField() const
 }
 
 namespace {
-QString marks(qsizetype n)
-{
-    return QStringList(n, QStringLiteral("?")).join(u',');
-}
-
 QString sourceText(const StatementModel::Row &r, Source source)
 {
     switch (source) {
@@ -181,8 +178,7 @@ bool StatementModel::readHeads(QList<Row> &out, const QStringList &offices) cons
         sql += QStringLiteral(" WHERE %1 = ?").arg(h.typeColumn);
         params << h.typeValue;
     }
-    // The number after the prefix orders the heads: 2 before 10.
-    sql += QStringLiteral(" ORDER BY CAST(substr(%1, %2, 4) AS INTEGER), rowid").arg(h.codeColumn).arg(h.numberFrom);
+    sql += QStringLiteral(" ORDER BY %1, rowid").arg(HeadNumberOrder(h.codeColumn, h.numberFrom));
     Recordset rs;
     if (!OpenRecordset(rs, sql, params))
         return false;
@@ -226,7 +222,7 @@ bool StatementModel::readAccounts(QList<Row> &out, const QString &branch) const
     if (!OpenRecordset(rs, QStringLiteral("SELECT STR_ACCOUNT_CODE, STR_ACCOUNT_NAME FROM TBL_ACCOUNT WHERE PARENT_CODE IN (%1) "
                                           "AND TRANSACTION_STATUS = 'Y' AND STR_ACCOUNT_FOR IN (%2) "
                                           "ORDER BY PARENT_CODE, STR_ACCOUNT_CODE")
-                               .arg(marks(parents->size()), marks(kinds.size())),
+                               .arg(SqlPlaceholders(parents->size()), SqlPlaceholders(kinds.size())),
                        params))
         return false;
     int serial = 0;
@@ -286,8 +282,10 @@ bool StatementModel::buildRows(const QString &branch, const QStringList &offices
         for (Row &r : rows) {
             if (const Row *o = old.value(r.key)) {
                 r.amounts = o->amounts;
+                r.typed = o->typed;
                 r.ledgerText = o->ledgerText;
                 r.ledger = o->ledger;
+                r.ledgerFound = o->ledgerFound;
                 r.edited = o->edited;
                 r.marked = o->marked;
             }
@@ -300,14 +298,39 @@ bool StatementModel::buildRows(const QString &branch, const QStringList &offices
     return true;
 }
 
-Money StatementModel::evaluate(int row, const Terms &terms) const
+std::optional<Money> StatementModel::evaluate(int row, const Terms &terms) const
 {
-    Money sum;
+    MoneySum sum;
     for (const Term &t : terms) {
-        const Money v = value(row, t.field);
-        sum += t.sign < 0 ? -v : v;
+        const std::optional<Money> v = checkedValue(row, t.field);
+        if (!v)
+            return std::nullopt;
+        if (t.sign < 0)
+            sum.subtract(*v);
+        else
+            sum.add(*v);
     }
-    return sum;
+    return sum.result();
+}
+
+std::optional<Money> StatementModel::checkedValue(int row, int field) const
+{
+    const Field &f = m_desc.fields.value(field);
+    if (f.kind == Field::Kind::Computed)
+        return evaluate(row, f.formula);
+    return value(row, field);
+}
+
+std::optional<Money> StatementModel::columnSum(int field) const
+{
+    MoneySum sum;
+    for (int r = 0; r < m_rows.size(); ++r) {
+        const std::optional<Money> v = checkedValue(r, field);
+        if (!v)
+            return std::nullopt;
+        sum.add(*v);
+    }
+    return sum.result();
 }
 
 QString StatementModel::text(int row, int field) const
@@ -333,10 +356,12 @@ QString StatementModel::text(int row, int field) const
                 return Money().toFixed();
             return m_shownKey.isEmpty() ? QString() : f.notStoredText;
         }
-        const Money v = evaluate(row, f.formula);
+        const std::optional<Money> v = evaluate(row, f.formula);
+        if (!v)
+            return QString();   // too large to show: never a wrong figure
         if (f.fixedAfterEdit)
-            return r.edited ? v.toFixed() : v.toPlain();
-        return f.fixedFormat ? v.toFixed() : v.toPlain();
+            return r.edited ? v->toFixed() : v->toPlain();
+        return f.fixedFormat ? v->toFixed() : v->toPlain();
     }
     }
     return {};
@@ -348,19 +373,49 @@ Money StatementModel::value(int row, int field) const
         return {};
     const Field &f = m_desc.fields[field];
     if (f.kind == Field::Kind::Computed)
-        return evaluate(row, f.formula);
+        return evaluate(row, f.formula).value_or(Money());
     if (f.kind == Field::Kind::Ledger)
         return m_rows[row].ledgerText.isEmpty() ? Money() : m_rows[row].ledger;
     return Money::parse(text(row, field));
 }
 
-void StatementModel::setAmount(int row, int field, const QString &t)
+void StatementModel::putAmount(int row, int field, const QString &t, bool typed)
 {
     if (row < 0 || row >= m_rows.size() || field < 0 || field >= m_desc.fields.size()
         || m_desc.fields[field].kind != Field::Kind::Amount)
         return;
-    m_rows[row].amounts.insert(field, t);
-    m_rows[row].edited = true;
+    Row &r = m_rows[row];
+    r.amounts.insert(field, t);
+    if (typed) {
+        r.typed.insert(field);
+        r.edited = true;
+    } else {
+        r.typed.remove(field);
+    }
+    m_totalRowShown = true;
+}
+
+void StatementModel::setAmount(int row, int field, const QString &t)
+{
+    putAmount(row, field, t, true);
+}
+
+void StatementModel::loadAmount(int row, int field, const QString &t)
+{
+    putAmount(row, field, t, false);
+}
+
+bool StatementModel::isTyped(int row, int field) const
+{
+    return row >= 0 && row < m_rows.size() && m_rows[row].typed.contains(field);
+}
+
+bool StatementModel::hasTypedAmounts() const
+{
+    for (const Row &r : m_rows)
+        if (!r.typed.isEmpty())
+            return true;
+    return false;
 }
 
 void StatementModel::setRowLedger(int row, const Money &v)
@@ -387,10 +442,8 @@ QStringList StatementModel::totalRowTexts() const
     QStringList out;
     for (int f = 0; f < m_desc.fields.size(); ++f) {
         if (m_desc.totalRowFields.contains(f)) {
-            Money sum;
-            for (int r = 0; r < m_rows.size(); ++r)
-                sum += value(r, f);
-            out << sum.toPlain();
+            const std::optional<Money> sum = m_totalRowShown ? columnSum(f) : std::nullopt;
+            out << (sum ? sum->toPlain() : QString());
         } else if (m_desc.fields[f].kind == Field::Kind::Text && m_desc.fields[f].source == Source::Name) {
             out << m_desc.totalRowCaption;
         } else {
@@ -403,12 +456,10 @@ QStringList StatementModel::totalRowTexts() const
 QString StatementModel::columnTotalText(int field) const
 {
     bool any = false;
-    Money sum;
-    for (int r = 0; r < m_rows.size(); ++r) {
-        any = any || !text(r, field).trimmed().isEmpty();
-        sum += value(r, field);
-    }
-    return any ? sum.toFixed() : QString();
+    for (int r = 0; r < m_rows.size() && !any; ++r)
+        any = !text(r, field).trimmed().isEmpty();
+    const std::optional<Money> sum = any ? columnSum(field) : std::nullopt;
+    return sum ? sum->toFixed() : QString();
 }
 
 QString StatementModel::ledgerProblem() const
@@ -421,6 +472,14 @@ QString StatementModel::ledgerProblem() const
     return {};
 }
 
+bool StatementModel::readsRowLedgers() const
+{
+    bool perRow = !m_desc.rowChecks.isEmpty();
+    for (const Field &f : m_desc.fields)
+        perRow = perRow || f.kind == Field::Kind::Ledger;
+    return perRow;
+}
+
 bool StatementModel::loadLedger(const QString &branch, const QDate &date)
 {
     for (int i = 0; i < m_desc.comparisons.size(); ++i) {
@@ -431,10 +490,7 @@ bool StatementModel::loadLedger(const QString &branch, const QDate &date)
         }
         m_figures[i] = {true, f.found, f.value};
     }
-    bool perRow = !m_desc.rowChecks.isEmpty();
-    for (const Field &f : m_desc.fields)
-        perRow = perRow || f.kind == Field::Kind::Ledger;
-    if (!perRow)
+    if (!readsRowLedgers())
         return true;
     for (Row &r : m_rows) {
         if (!r.readsLedger)
@@ -446,6 +502,7 @@ bool StatementModel::loadLedger(const QString &branch, const QDate &date)
             return false;
         }
         r.ledger = f.value;
+        r.ledgerFound = f.found;
         r.ledgerText = f.found ? f.value.toPlain() : QStringLiteral("0");
     }
     return true;
@@ -465,7 +522,7 @@ QString StatementModel::keyWhere(QVariantList &params, const QString &branch, co
         for (const FixedRow &f : m_desc.fixedRows)
             if (!codes.contains(f.code))
                 codes << f.code;
-        where += QStringLiteral(" AND %1 IN (%2)").arg(s.codeColumn, marks(codes.size()));
+        where += QStringLiteral(" AND %1 IN (%2)").arg(s.codeColumn, SqlPlaceholders(codes.size()));
         for (const QString &c : codes)
             params << c;
     }
@@ -475,6 +532,15 @@ QString StatementModel::keyWhere(QVariantList &params, const QString &branch, co
 bool StatementModel::loadStored(const QString &branch, const QDate &date, bool *found)
 {
     const Storage &s = m_desc.storage;
+    *found = false;
+    if (s.storedNeedsLedger && !m_figures.isEmpty()) {
+        bool any = false;
+        for (const Figure &f : m_figures)
+            any = any || f.found;
+        // Nothing in the ledger: the stored row is not read, the boxes stay.
+        if (!any)
+            return true;
+    }
     QVariantList params;
     const QString where = keyWhere(params, branch, date, !s.loadAllTypes);
     Recordset rs;
@@ -482,15 +548,23 @@ bool StatementModel::loadStored(const QString &branch, const QDate &date, bool *
         return false;
     *found = rs.recordCount() > 0;
     const QList<int> amounts = m_desc.amountFields();
+    // A row checked against its own ledger figure reads its stored row only
+    // when the ledger holds that figure; otherwise the row stays as it is.
+    const bool perRow = readsRowLedgers();
+    auto skipped = [&](const Row &r) { return perRow && r.readsLedger && !r.ledgerFound; };
     auto fill = [&](Row &r) {
         for (int f : amounts) {
             const Money v = rs.money(m_desc.fields[f].column);
             r.amounts.insert(f, m_desc.fields[f].fixedFormat ? v.toFixed() : v.toPlain());
+            r.typed.remove(f);
         }
+        m_totalRowShown = true;
     };
     auto empty = [&](Row &r) {
-        for (int f : amounts)
+        for (int f : amounts) {
             r.amounts.insert(f, m_desc.fields[f].notStoredText);
+            r.typed.remove(f);
+        }
     };
     if (m_desc.rows == Rows::Single) {
         if (*found) {
@@ -507,49 +581,64 @@ bool StatementModel::loadStored(const QString &branch, const QDate &date, bool *
         const QString code = s.codeColumn.isEmpty() ? QString() : rs.text(s.codeColumn).trimmed();
         const QString kind = s.kindColumn.isEmpty() ? QString() : rs.text(s.kindColumn).trimmed();
         const int r = find(office, code, kind);
-        if (r >= 0) {
+        if (r >= 0 && !skipped(m_rows[r])) {
             fill(m_rows[r]);
             filled.insert(r);
         }
     }
     if (s.emptyWhenNothingStored)
         for (int r = 0; r < m_rows.size(); ++r)
-            if (!filled.contains(r))
+            if (!filled.contains(r) && !skipped(m_rows[r]))
                 empty(m_rows[r]);
     return true;
+}
+
+void StatementModel::emptyLoaded()
+{
+    const QList<int> amounts = m_desc.amountFields();
+    for (Row &r : m_rows) {
+        for (int f : amounts) {
+            if (!r.typed.contains(f))
+                r.amounts.remove(f);
+            else if (r.amounts.value(f).isEmpty())
+                r.typed.remove(f);   // nothing typed there to keep
+        }
+        r.ledgerText.clear();
+        r.ledger = Money();
+        r.ledgerFound = false;
+        r.marked.clear();
+    }
 }
 
 bool StatementModel::load(const QString &branch, const QDate &date)
 {
     forgetFigures();
-    if (m_desc.beforeLoad && !m_desc.beforeLoad(*this, branch, date)) {
-        forgetFigures();
-        return false;
-    }
-    if (!loadLedger(branch, date)) {
-        forgetFigures();
-        return false;
-    }
     const QString key = branch.toUpper() + u'|' + date.toString(Qt::ISODate);
-    if (key != m_shownKey) {
-        // The rows are about to change: until this load is complete they
-        // show no stored statement, so a failure must not leave the old key.
-        m_shownKey.clear();
-        for (Row &r : m_rows)
-            r.marked.clear();
+    const bool again = key == m_shownKey;
+    // Until this load is complete no load stands: a failure never leaves the
+    // key of the one before.
+    m_shownKey.clear();
+    auto fail = [this] {
+        forgetFigures();
+        return false;
+    };
+    // What was loaded for another branch or date goes first.
+    if (!again)
+        emptyLoaded();
+    if (m_desc.beforeLoad && !m_desc.beforeLoad(*this, branch, date))
+        return fail();
+    if (!loadLedger(branch, date))
+        return fail();
+    if (!again) {
         bool found = false;
-        if (!loadStored(branch, date, &found)) {
-            forgetFigures();
-            return false;
-        }
-        if (!found && m_desc.whenNothingStored && !m_desc.whenNothingStored(*this, branch, date)) {
-            forgetFigures();
-            return false;
-        }
+        if (!loadStored(branch, date, &found))
+            return fail();
+        if (!found && m_desc.whenNothingStored && !m_desc.whenNothingStored(*this, branch, date))
+            return fail();
         for (Row &r : m_rows)
             r.edited = false;
-        m_shownKey = key;
     }
+    m_shownKey = key;
     m_loaded = true;
     m_loadedBranch = branch;
     m_loadedDate = date;
@@ -571,13 +660,16 @@ void StatementModel::clear()
 {
     for (Row &r : m_rows) {
         r.amounts.clear();
+        r.typed.clear();
         r.ledgerText.clear();
         r.ledger = Money();
+        r.ledgerFound = false;
         r.edited = false;
         r.marked.clear();
     }
     forgetFigures();
     m_shownKey.clear();
+    m_totalRowShown = false;
 }
 
 QString StatementModel::ledgerText(int c) const
@@ -595,28 +687,35 @@ Money StatementModel::ledger(int c) const
     return c >= 0 && c < m_figures.size() ? m_figures[c].value : Money();
 }
 
-Money StatementModel::entered(int c) const
+std::optional<Money> StatementModel::entered(int c) const
 {
     if (c < 0 || c >= m_desc.comparisons.size())
-        return {};
-    Money sum;
-    for (int r = 0; r < m_rows.size(); ++r)
-        sum += evaluate(r, m_desc.comparisons[c].entered);
-    return sum;
+        return Money();
+    MoneySum sum;
+    for (int r = 0; r < m_rows.size(); ++r) {
+        const std::optional<Money> v = evaluate(r, m_desc.comparisons[c].entered);
+        if (!v)
+            return std::nullopt;
+        sum.add(*v);
+    }
+    return sum.result();
 }
 
 QString StatementModel::enteredText(int c) const
 {
     if (c < 0 || c >= m_figures.size() || !m_figures[c].loaded)
         return {};
-    return entered(c).toFixed();
+    const std::optional<Money> e = entered(c);
+    return e ? e->toFixed() : QString();
 }
 
 QString StatementModel::differenceText(int c) const
 {
     if (c < 0 || c >= m_figures.size() || !m_figures[c].loaded)
         return {};
-    return (ledger(c) - entered(c)).toFixed();
+    const std::optional<Money> e = entered(c);
+    const std::optional<Money> d = e ? Money::subtract(ledger(c), *e) : std::nullopt;
+    return d ? d->toFixed() : QString();
 }
 
 bool StatementModel::keeps(int row) const
@@ -636,16 +735,68 @@ bool StatementModel::keeps(int row) const
     return true;
 }
 
+namespace {
+StatementModel::Verdict refusal(const QString &message, int row, int field)
+{
+    StatementModel::Verdict v;
+    v.kind = StatementModel::Verdict::Kind::Refuse;
+    v.message = message;
+    v.row = row;
+    v.field = field;
+    return v;
+}
+} // namespace
+
+QString StatementModel::rowName(int row) const
+{
+    const Row &r = m_rows[row];
+    QString which = r.code;
+    if (!m_desc.storage.officeColumn.isEmpty())
+        which += QStringLiteral(", ") + r.office;
+    if (!r.caption.isEmpty())
+        which += QStringLiteral(", ") + r.caption;
+    return QStringLiteral("Sl. No. %1 (%2): ").arg(r.serial).arg(which);
+}
+
+StatementModel::Verdict StatementModel::checkSizes() const
+{
+    // An amount too large to hold reads 0: counted so, it would pass for
+    // something else than what the box shows.
+    for (int r = 0; r < m_rows.size(); ++r) {
+        for (int f : m_desc.amountFields()) {
+            bool ok = true;
+            Money::parse(text(r, f), &ok);
+            if (ok)
+                continue;
+            const QString heading = m_desc.fields[f].heading.trimmed();
+            return refusal(m_desc.rows == Rows::Single ? heading + QStringLiteral(" is too large.")
+                                                       : rowName(r) + heading + QStringLiteral(" is too large."),
+                           r, f);
+        }
+    }
+    bool fits = true;
+    for (int c = 0; c < m_desc.comparisons.size(); ++c)
+        fits = fits && entered(c).has_value();
+    for (int f = 0; f < m_desc.fields.size() && fits; ++f) {
+        const bool summed = m_desc.totalRowFields.contains(f)
+            || std::any_of(m_desc.columnTotals.cbegin(), m_desc.columnTotals.cend(),
+                           [f](const ColumnTotal &t) { return t.field == f; });
+        if (summed)
+            fits = columnSum(f).has_value();
+        else if (m_desc.fields[f].kind == Field::Kind::Computed)
+            for (int r = 0; r < m_rows.size() && fits; ++r)
+                fits = evaluate(r, m_desc.fields[f].formula).has_value();
+    }
+    if (!fits)
+        return refusal(QStringLiteral("A total is too large to be counted. Correct the amounts before saving."), -1, -1);
+    return {};
+}
+
 StatementModel::Verdict StatementModel::check() const
 {
-    auto refuse = [](const QString &message, int row, int field) {
-        Verdict v;
-        v.kind = Verdict::Kind::Refuse;
-        v.message = message;
-        v.row = row;
-        v.field = field;
+    const auto refuse = refusal;
+    if (const Verdict v = checkSizes(); v.kind != Verdict::Kind::Save)
         return v;
-    };
     Verdict clear;
     clear.kind = Verdict::Kind::Clear;
 
@@ -657,17 +808,17 @@ StatementModel::Verdict StatementModel::check() const
     };
 
     if (m_desc.zeroLedger == ZeroLedger::ClearsBeforeChecks) {
-        Money sum;
+        MoneySum sum;
         for (int c = 0; c < m_desc.comparisons.size(); ++c)
-            sum += ledger(c);
+            sum.add(ledger(c));
         for (const Row &r : m_rows)
-            sum += r.ledger;
-        if (sum.isZero())
+            sum.add(r.ledger);
+        if (sum.result() == Money())
             return clear;
     }
     for (int c = 0; c < m_desc.comparisons.size(); ++c) {
         const Comparison &cmp = m_desc.comparisons[c];
-        if (entered(c) != ledger(c))
+        if (*entered(c) != ledger(c))
             return refuse(cmp.message, cmp.focusField >= 0 ? 0 : -1, cmp.focusField);
     }
     for (const RowCheck &rc : m_desc.rowChecks) {
@@ -703,17 +854,11 @@ StatementModel::Verdict StatementModel::check() const
                     typed = f;
             if (typed < 0)
                 continue;
-            const Row &row = m_rows[r];
-            QString which = row.code;
-            if (!m_desc.storage.officeColumn.isEmpty())
-                which += QStringLiteral(", ") + row.office;
-            if (!row.caption.isEmpty())
-                which += QStringLiteral(", ") + row.caption;
             const Field &k = m_desc.fields.value(m_desc.keep.field);
-            return refuse(QStringLiteral("Sl. No. %1 (%2): %3 %4 is not above zero, and only amounts above zero "
-                                         "are saved. Correct the row before saving.")
-                              .arg(row.serial)
-                              .arg(which, k.heading.trimmed(), value(r, m_desc.keep.field).toFixed()),
+            return refuse(rowName(r)
+                              + QStringLiteral("%1 %2 is not above zero, and only amounts above zero "
+                                               "are saved. Correct the row before saving.")
+                                    .arg(k.heading.trimmed(), value(r, m_desc.keep.field).toFixed()),
                           r, typed);
         }
     }
@@ -741,7 +886,7 @@ StatementModel::SavePlan StatementModel::savePlan(const QString &branch, const Q
     for (int f : amounts)
         columns << m_desc.fields[f].column;
     plan.insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                         .arg(s.table, columns.join(QStringLiteral(", ")), marks(columns.size()));
+                         .arg(s.table, columns.join(QStringLiteral(", ")), SqlPlaceholders(columns.size()));
 
     for (int r = 0; r < m_rows.size(); ++r) {
         if (!keeps(r))

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QVariantList>
 #include <functional>
+#include <optional>
 
 class StatementModel;
 
@@ -133,9 +134,12 @@ struct Storage
     bool onlyOwnCodes = false;  // the key holds this statement's codes only (fixed rows)
     QList<QPair<QString, Source>> copied;   // texts of the row stored beside the amounts
     // Boxes are emptied when the key holds no row; grid rows the key holds
-    // nothing for are emptied too, so no amount of another branch or date
-    // stays on screen as if it were this one's.
+    // nothing for are emptied too, typed amounts included.
     bool emptyWhenNothingStored = false;
+    // The stored row is read only when the ledger holds a figure for the
+    // statement (rows checked against their own ledger figure always read
+    // theirs only when the ledger holds one).
+    bool storedNeedsLedger = false;
 };
 
 // A label that shows the sum of one column of the grid.
@@ -167,7 +171,6 @@ struct Description
 {
     QString title;
     QString AppState::*accountList = nullptr;   // shown as "A/C : " and the codes
-    QString fixedAccountLabel;
 
     Rows rows = Rows::Heads;
     HeadList heads;
@@ -238,8 +241,10 @@ public:
         int serial = 0;
         bool readsLedger = true;
         QHash<int, QString> amounts;    // field -> text as typed or loaded
+        QSet<int> typed;                // amounts typed (the others were loaded)
         QString ledgerText;             // Ledger fields
         Money ledger;
+        bool ledgerFound = false;       // the ledger holds the row's own figure
         bool edited = false;            // typed in since the statement was loaded
         QSet<int> marked;               // fields shown marked (carried forward)
     };
@@ -266,26 +271,42 @@ public:
 
     // Display text and value of any field of a row.
     QString text(int row, int field) const;
+    // A computed figure that does not fit counts 0 here and shows empty.
     Money value(int row, int field) const;
+    // An amount typed by the user.
     void setAmount(int row, int field, const QString &text);
+    // An amount written by a load (a carry-forward into the loaded date).
+    void loadAmount(int row, int field, const QString &text);
+    bool isTyped(int row, int field) const;
+    // Amounts were typed since the last load, clear or save.
+    bool hasTypedAmounts() const;
     // The row's own figure in its Ledger field, for rows that read no ledger.
     void setRowLedger(int row, const Money &value);
     // A field of a row shown marked until the next load or clear.
     void markField(int row, int field);
     bool isMarked(int row, int field) const;
+    // The Total row: empty until a load finds figures or an amount is typed,
+    // then the sum of every column; empty again after a clear.
     QStringList totalRowTexts() const;
     // The sum of a column, "0.00"; empty while no row shows a figure in it.
     QString columnTotalText(int field) const;
 
     // Reads the ledger figures and the stored rows of a branch and date. A
     // failure (a malformed list, a query) is shown and nothing is marked loaded.
+    //
+    // Figures belong to their branch and date: every amount is either loaded
+    // for the branch and date of the last load, or typed since. The branch
+    // and date of the last load, accepted again, read only the ledger
+    // figures. Any other first empties the loaded amounts (typed ones stay
+    // on their rows), then reads the stored rows over them.
     bool load(const QString &branch, const QDate &date);
     bool isLoaded() const { return m_loaded; }
     QString loadedBranch() const { return m_loadedBranch; }
     QDate loadedDate() const { return m_loadedDate; }
     // The figures on screen no longer belong to a branch and date.
     void forgetFigures();
-    // Empties the amounts (and the rows' ledger figures) for the next branch.
+    // Empties the amounts (and the rows' ledger figures) for the next
+    // branch, and forgets the last load.
     void clear();
 
     // Why the ledger of this statement cannot be read (a malformed list), or empty.
@@ -294,7 +315,8 @@ public:
     // The figures of one comparison: empty texts until loaded.
     QString ledgerText(int comparison) const;
     Money ledger(int comparison) const;
-    Money entered(int comparison) const;
+    // Nothing when the sum does not fit.
+    std::optional<Money> entered(int comparison) const;
     QString enteredText(int comparison) const;
     QString differenceText(int comparison) const;
 
@@ -322,7 +344,15 @@ public:
     bool save(const QString &branch, const QDate &date);
 
 private:
-    Money evaluate(int row, const Statement::Terms &terms) const;
+    std::optional<Money> evaluate(int row, const Statement::Terms &terms) const;
+    // A figure of a row; nothing when it is computed and does not fit.
+    std::optional<Money> checkedValue(int row, int field) const;
+    std::optional<Money> columnSum(int field) const;
+    void putAmount(int row, int field, const QString &text, bool typed);
+    QString rowName(int row) const;
+    Verdict checkSizes() const;
+    void emptyLoaded();
+    bool readsRowLedgers() const;
     bool readHeads(QList<Row> &out, const QStringList &offices) const;
     bool readAccounts(QList<Row> &out, const QString &branch) const;
     bool loadLedger(const QString &branch, const QDate &date);
@@ -343,7 +373,8 @@ private:
     bool m_loaded = false;
     QString m_loadedBranch;
     QDate m_loadedDate;
-    // The stored rows of this key are on screen: accepting the same branch
-    // and date again reads the ledger again but keeps the amounts as typed.
+    // The branch and date of the last load: accepting them again reads the
+    // ledger again but keeps the amounts as they are.
     QString m_shownKey;
+    bool m_totalRowShown = false;
 };

@@ -2,6 +2,7 @@
 
 #include "amountgrid.h"
 #include "appstate.h"
+#include "childwindow.h"
 #include "messages.h"
 #include "modgeneral.h"
 
@@ -17,6 +18,16 @@ using namespace Statement;
 StatementWindow::StatementWindow(Description desc, QWidget *parent)
     : EntryWindow(parent), m_model(std::move(desc))
 {
+}
+
+StatementWindow::~StatementWindow()
+{
+    // Closing the window takes the focus from a box or the editor, which
+    // would settle its amount into a model already gone.
+    for (QLineEdit *box : std::as_const(m_boxes))
+        box->disconnect(this);
+    if (m_grid)
+        m_grid->disconnect(this);
 }
 
 void StatementWindow::bind()
@@ -37,11 +48,9 @@ void StatementWindow::bind()
         if (!desc.title.isEmpty())
             title->setText(desc.title);
     }
-    if (auto *account = findChild<QLabel *>(QStringLiteral("lblaccount"))) {
-        account->setText(desc.accountList
-                             ? QStringLiteral("A/C : ") + ConfigList::display(appState().*(desc.accountList))
-                             : desc.fixedAccountLabel);
-    }
+    auto *account = findChild<QLabel *>(QStringLiteral("lblaccount"));
+    if (account && desc.accountList)
+        account->setText(QStringLiteral("A/C : ") + ConfigList::display(appState().*(desc.accountList)));
 
     if (!desc.gridName.isEmpty()) {
         m_grid = findChild<AmountGrid *>(desc.gridName);
@@ -57,7 +66,7 @@ void StatementWindow::bind()
         // The names take the width the grid has to spare.
         for (int i = 0; i < desc.fields.size(); ++i)
             if (desc.fields[i].kind == Field::Kind::Text && desc.fields[i].source == Source::Name)
-                m_grid->horizontalHeader()->setSectionResizeMode(i, QHeaderView::Stretch);
+                m_grid->stretchColumn(i);
         m_grid->setEditorName(desc.editorName);
         m_grid->editor()->setProperty("tag", 2);
         m_grid->setWalk(desc.acrossRows ? AmountGrid::Walk::AcrossRow : AmountGrid::Walk::DownColumn);
@@ -69,6 +78,10 @@ void StatementWindow::bind()
             refreshFigures();
         });
         connect(m_grid, &AmountGrid::walkedPastEnd, this, [this] { focusLater(controls().save); });
+        // The picker's button takes the grid away until a date is accepted,
+        // also when the pick is cancelled.
+        if (desc.gridWaitsForDate && c.find)
+            connect(c.find, &QAbstractButton::clicked, this, [this] { m_grid->setAvailable(false); });
     }
 
     for (int f : desc.amountFields()) {
@@ -85,6 +98,12 @@ void StatementWindow::bind()
             m_model.setAmount(0, f, t);
             refreshFigures();
         });
+        // Left, a box shows what it counts.
+        ShowCountedWhenLeft(box, [this, f] { return m_model.isTyped(0, f); },
+                            [this, f](const QString &shown) {
+                                m_model.setAmount(0, f, shown);
+                                refreshFigures();
+                            });
         if (!field.shown) {
             box->hide();
             for (QLabel *l : findChildren<QLabel *>())
@@ -266,15 +285,7 @@ void StatementWindow::refreshTotalRow()
     if (!m_grid || desc.totalRowCaption.isEmpty() || m_grid->rowCount() != m_model.rowCount() + 1)
         return;
     const int row = m_model.rowCount();
-    QStringList texts = m_model.totalRowTexts();
-    for (int f : desc.totalRowFields) {
-        // A column with nothing in it has no total to show.
-        bool any = false;
-        for (int r = 0; r < m_model.rowCount() && !any; ++r)
-            any = !m_model.text(r, f).isEmpty();
-        if (!any)
-            texts[f].clear();
-    }
+    const QStringList texts = m_model.totalRowTexts();
     for (int f = 0; f < texts.size(); ++f) {
         QTableWidgetItem *item = m_grid->item(row, f);
         if (!item)
@@ -326,7 +337,7 @@ bool StatementWindow::eventFilter(QObject *watched, QEvent *event)
         auto *box = qobject_cast<QLineEdit *>(watched);
         const int at = box ? int(m_walk.indexOf(box)) : -1;
         auto *k = static_cast<QKeyEvent *>(event);
-        if (at >= 0 && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
+        if (at >= 0 && IsEnterKey(k)) {
             if (at + 1 < m_walk.size())
                 focusLater(m_walk[at + 1]);
             else

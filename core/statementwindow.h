@@ -17,9 +17,11 @@ class StatementWindow : public EntryWindow
 {
     Q_OBJECT
 public:
+    ~StatementWindow() override;
     StatementModel &model() { return m_model; }
     const StatementModel &model() const { return m_model; }
     AmountGrid *grid() const { return m_grid; }
+    bool holdsUnsavedAmounts() const override { return m_model.hasTypedAmounts(); }
 
 protected:
     explicit StatementWindow(Statement::Description desc, QWidget *parent = nullptr);

@@ -1,13 +1,12 @@
 #include "users.h"
 #include "ui_users.h"
 
+#include "childwindow.h"
 #include "messages.h"
 #include "modgeneral.h"
 #include "userstore.h"
 
 #include <QHeaderView>
-#include <QKeyEvent>
-#include <QMdiSubWindow>
 
 Users::Users(QWidget *parent)
     : QWidget(parent), ui(new Ui::Users)
@@ -28,45 +27,18 @@ Users::Users(QWidget *parent)
             [this] { ui->txtConfirmPassword->setFocus(); });
     connect(ui->txtConfirmPassword, &QLineEdit::returnPressed, ui->CmdSave, [this] { ui->CmdSave->setFocus(); });
     connect(ui->CmdSave, &QPushButton::clicked, this, &Users::CmdSave_Click);
-    connect(ui->cmdExit, &QPushButton::clicked, this, [this] {
-        if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-            sub->close();
-        else
-            close();
-    });
+    connect(ui->cmdExit, &QPushButton::clicked, this, [this] { CloseChildWindow(this); });
     connect(grid, &QTableWidget::cellClicked, this, &Users::GridList_Click);
-    ui->CmdSave->installEventFilter(this);
     ButtonHighlight(ui->CmdSave);
     ButtonHighlight(ui->cmdExit);
 
     DisplayGridList();
+    OnFirstShow(this);
 }
 
 Users::~Users()
 {
     delete ui;
-}
-
-void Users::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
-    CentreInMdi(this);
-}
-
-bool Users::eventFilter(QObject *watched, QEvent *event)
-{
-    // Any key typed while Save has the focus saves (Tab still moves on).
-    if (watched == ui->CmdSave && event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (!key->text().isEmpty() && key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) {
-            CmdSave_Click();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void Users::DisplayGridList()

@@ -21,13 +21,8 @@ public:
 public slots:
     void CmdSave_Click();
 
-protected:
-    void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void GridList_Click();
 
     Ui::Users *ui;
-    bool m_shown = false;
 };

@@ -349,7 +349,7 @@ QString sliceWhere(const QStringList &offices, const QDate &date, QVariantList *
         *params << o;
     *params << date;
     return QStringLiteral(" WHERE STR_BRANCH_CODE IN (%1) AND DT_CLOSING_DATE = ?")
-        .arg(QStringList(offices.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+        .arg(SqlPlaceholders(offices.size()));
 }
 
 ValueKind columnKind(const QString &table, const QString &column, const QString &declaredType)
@@ -707,7 +707,7 @@ AppendResult Appender::append(const QString &office)
             plan.insert = d->statement(
                 QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                     .arg(quotedTable(table), quotedColumns.join(QStringLiteral(", ")),
-                         QStringList(header.columns.size(), QStringLiteral("?")).join(QStringLiteral(", "))));
+                         SqlPlaceholders(header.columns.size())));
             if (!plan.remove || !plan.insert) {
                 plan = Private::TablePlan();
                 return failure(sqliteError(handle));

@@ -8,15 +8,6 @@
 
 namespace DateDeletion {
 
-namespace {
-
-QString placeholders(qsizetype n)
-{
-    return QStringList(n, QStringLiteral("?")).join(u',');
-}
-
-} // namespace
-
 std::optional<QList<QDate>> closingDates()
 {
     Recordset rs;
@@ -92,7 +83,7 @@ std::optional<QList<TableResult>> run(Mode mode, const QDate &date, const QStrin
         QString sql = QStringLiteral("DELETE FROM %1 WHERE DT_CLOSING_DATE = ?").arg(DataExchange::quotedTable(r.table));
         QVariantList params{date};
         if (mode != Mode::DateWise) {
-            sql += QStringLiteral(" AND STR_BRANCH_CODE IN (%1)").arg(placeholders(offices.size()));
+            sql += QStringLiteral(" AND STR_BRANCH_CODE IN (%1)").arg(SqlPlaceholders(offices.size()));
             for (const QString &o : offices)
                 params << o;
         }

@@ -2,6 +2,7 @@
 
 #include "core/appstate.h"
 #include "core/branchpicker.h"
+#include "core/childwindow.h"
 #include "core/dates.h"
 #include "core/messages.h"
 #include "core/modgeneral.h"
@@ -9,7 +10,6 @@
 
 #include <QAbstractButton>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -18,7 +18,14 @@
 #include <QSignalBlocker>
 #include <QTableWidget>
 
-ExchangeWindow::ExchangeWindow(QWidget *parent) : QWidget(parent), m_guard(new BoxGuard(this)) {}
+ExchangeWindow::ExchangeWindow(QWidget *parent) : QWidget(parent), m_guard(new BoxGuard(this))
+{
+    OnFirstShow(this, [this] {
+        gridSettings();
+        WhenReturnedTo(this, [this] { onActivated(); });
+        m_c.code->setFocus(Qt::OtherFocusReason);
+    });
+}
 
 void ExchangeWindow::setupExchange(const Controls &c, const QList<int> &branchTypes)
 {
@@ -48,9 +55,9 @@ void ExchangeWindow::setupExchange(const Controls &c, const QList<int> &branchTy
                                 }
                             },
                             true});
-    c.start->installEventFilter(this);
     ButtonHighlight(c.find);
     ButtonHighlight(c.exit);
+    RoomAroundCaption(c.start);
     connect(c.find, &QAbstractButton::clicked, this, [this] { pickCode(); });
     connect(c.exit, &QAbstractButton::clicked, this, &ExchangeWindow::closeWindow);
     connect(c.start, &QAbstractButton::clicked, this, [this] {
@@ -150,7 +157,7 @@ bool ExchangeWindow::checkCode()
         Recordset rs;
         const QString sql = QStringLiteral("SELECT STR_BRANCH_CODE, STR_BRANCH_NAME FROM TBL_BRANCH "
                                            "WHERE STR_BRANCH_CODE = ? AND N_BRANCH_TYPEID IN (%1)")
-                                .arg(QStringList(types.size(), QStringLiteral("?")).join(u','));
+                                .arg(SqlPlaceholders(types.size()));
         ok = OpenRecordset(rs, sql, params) && rs.recordCount() > 0;
         if (ok) {
             m_c.name->setText(rs.text(QStringLiteral("STR_BRANCH_NAME")));
@@ -220,18 +227,6 @@ void ExchangeWindow::closeWindow()
     CloseChildWindow(this);
 }
 
-void ExchangeWindow::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
-    CentreInMdi(this);
-    gridSettings();
-    WhenReturnedTo(this, [this] { onActivated(); });
-    m_c.code->setFocus(Qt::OtherFocusReason);
-}
-
 void ExchangeWindow::onActivated()
 {
     m_guard->run([this] {
@@ -241,33 +236,14 @@ void ExchangeWindow::onActivated()
     });
 }
 
-bool ExchangeWindow::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_c.start && event->type() == QEvent::KeyPress) {
-        auto *k = static_cast<QKeyEvent *>(event);
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            m_c.start->click();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
 void SetUpGrid(QTableWidget *grid, const QStringList &headings, const QList<int> &twips)
 {
     grid->clear();
     grid->setRowCount(0);
     grid->setColumnCount(int(headings.size()));
     grid->setHorizontalHeaderLabels(headings);
-    // The widths the layout gives, widened where a heading would be clipped;
-    // the grid asks for room to show them all without a horizontal scroll.
-    const QFontMetrics heading(grid->horizontalHeader()->font());
-    int total = 0;
-    for (int c = 0; c < twips.size(); ++c) {
-        const int width = qMax(twips[c] / 15, heading.horizontalAdvance(headings.value(c)) + 24);
-        grid->setColumnWidth(c, width);
-        total += width;
-    }
+    // The grid asks for room to show every column without a horizontal scroll.
+    const int total = SetColumnWidthsInTwips(grid, twips);
     grid->horizontalHeader()->setStretchLastSection(true);
     grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 8);
     grid->setMinimumWidth(total + grid->verticalScrollBar()->sizeHint().width() + 2 * grid->frameWidth() + 2);

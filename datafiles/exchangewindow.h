@@ -68,9 +68,6 @@ protected:
     void finishRun();
     void chooseMode(Mode mode);
 
-    void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void pickCode();
     void onActivated();
@@ -79,10 +76,9 @@ private:
     Controls m_c;
     QList<int> m_branchTypes;
     BoxGuard *m_guard;
-    bool m_shown = false;
 };
 
 // Adds a row of texts at the bottom of a result grid.
 void AddGridRow(QTableWidget *grid, const QStringList &texts);
-// Sets the headings and widths (in twips, 15 to a pixel) of a result grid.
+// Sets the headings and widths (in twips) of a result grid.
 void SetUpGrid(QTableWidget *grid, const QStringList &headings, const QList<int> &twips);

@@ -6,7 +6,9 @@
 #include "core/recordset.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QRegularExpression>
+#include <QSqlQuery>
 
 namespace FoxImport {
 
@@ -51,8 +53,32 @@ QDate importDate()
 
 bool run()
 {
+    DbConnection &db = appState().db;
+    const QString read = QStringLiteral("select * from soa0607");
+    QSqlQuery q;
+    if (!db.run(q, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type IN ('table', 'view') AND name = ? "
+                                  "COLLATE NOCASE"),
+                {QStringLiteral("soa0607")})) {
+        reportDbFailure(db.lastError());
+        return false;
+    }
+    if (!q.next()) {
+        // The database's own answer first, then what it means to a clerk.
+        q.finish();
+        db.run(q, read);
+        Messages::inform(dbFailureText(db.lastError())
+                         + QStringLiteral("\n\nFox Data Import reads the closing figures of 30/06/2007 from the "
+                                          "table soa0607 of the older system: one row per office, with the office "
+                                          "code in the column branch_cd and one column named by each account code. "
+                                          "The database %1 has no such table; it has to be copied into this "
+                                          "database before the import can run.\n\nNothing has been imported.")
+                               .arg(QDir::toNativeSeparators(db.fileName())));
+        return false;
+    }
+    q.finish();
+
     Recordset rs;
-    if (!OpenRecordset(rs, QStringLiteral("select * from soa0607")))
+    if (!OpenRecordset(rs, read))
         return false;
     const int branchField = rs.fieldIndex(QStringLiteral("branch_cd"));
     if (branchField != 0) {
@@ -83,7 +109,6 @@ bool run()
         }
     }
 
-    DbConnection &db = appState().db;
     const QVariant day(importDate());
     const QVariant entered(QDateTime(importDate(), QTime(0, 0)));
     const QString user = QStringLiteral("Admin");

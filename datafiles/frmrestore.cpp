@@ -3,18 +3,16 @@
 
 #include "databasecopy.h"
 
+#include "core/childwindow.h"
 #include "core/messages.h"
 #include "core/modgeneral.h"
 
 #include <QDir>
-#include <QKeyEvent>
 
 frmrestore::frmrestore(QWidget *parent) : QWidget(parent), ui(new Ui::frmrestore)
 {
     ui->setupUi(this);
     setWindowTitle(Messages::appTitle());
-    for (QWidget *w : {static_cast<QWidget *>(ui->cmdok), static_cast<QWidget *>(ui->cmdclose)})
-        w->installEventFilter(this);
 
     // A click on a file, also on the one still selected after a restore,
     // makes Ok available.
@@ -28,21 +26,12 @@ frmrestore::frmrestore(QWidget *parent) : QWidget(parent), ui(new Ui::frmrestore
 
     listFiles();
     ui->cmdok->setEnabled(false);
+    OnFirstShow(this, [this] { ui->File1->setFocus(Qt::OtherFocusReason); });
 }
 
 frmrestore::~frmrestore()
 {
     delete ui;
-}
-
-void frmrestore::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
-    CentreInMdi(this);
-    ui->File1->setFocus(Qt::OtherFocusReason);
 }
 
 void frmrestore::listFiles()
@@ -63,18 +52,4 @@ void frmrestore::restoreSelected()
         return;
     ui->cmdok->setEnabled(false);
     FocusLater(this, ui->cmdclose);
-}
-
-bool frmrestore::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        auto *k = static_cast<QKeyEvent *>(event);
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            auto *button = static_cast<QPushButton *>(watched);
-            if (button->isEnabled())
-                button->click();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }

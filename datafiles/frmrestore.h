@@ -17,13 +17,8 @@ public:
 
     void restoreSelected();
 
-protected:
-    void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void listFiles();
 
     Ui::frmrestore *ui;
-    bool m_shown = false;
 };

@@ -3,6 +3,7 @@
 
 #include "core/appstate.h"
 #include "core/branchpicker.h"
+#include "core/childwindow.h"
 #include "core/dates.h"
 #include "core/messages.h"
 #include "core/modgeneral.h"
@@ -11,21 +12,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScrollBar>
-
-namespace {
-
-bool isEnter(const QKeyEvent *k)
-{
-    return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
-}
-
-int twips(const QWidget *w, int value)
-{
-    const int dpi = w->logicalDpiX() > 0 ? w->logicalDpiX() : 96;
-    return value * dpi / 1440;
-}
-
-} // namespace
 
 frmtruncate::frmtruncate(QWidget *parent) : QWidget(parent), ui(new Ui::frmtruncate), m_guard(new BoxGuard(this))
 {
@@ -49,9 +35,7 @@ frmtruncate::frmtruncate(QWidget *parent) : QWidget(parent), ui(new Ui::frmtrunc
     QTableWidget *grid = ui->MSFlexGrid1;
     grid->horizontalHeaderItem(1)->setTextAlignment(Qt::AlignCenter);
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    grid->setColumnWidth(0, twips(grid, 4250));
-    grid->setColumnWidth(1, twips(grid, 2000));
-    grid->setMinimumWidth(twips(grid, 6250) + 2 * grid->frameWidth()
+    grid->setMinimumWidth(SetColumnWidthsInTwips(grid, {4250, 2000}) + 2 * grid->frameWidth()
                           + grid->verticalScrollBar()->sizeHint().width());
     grid->verticalHeader()->setDefaultSectionSize(QFontMetrics(grid->font()).height() + 8);
     grid->setMinimumHeight(grid->verticalHeader()->defaultSectionSize() * 8);
@@ -70,8 +54,7 @@ frmtruncate::frmtruncate(QWidget *parent) : QWidget(parent), ui(new Ui::frmtrunc
                                        }
                                    },
                                    [this] { checkOffice(); }, nullptr, true});
-    for (QWidget *w : QList<QWidget *>{ui->cmbclosingdate, ui->Cmddelete, ui->cmdExit, ui->cmdFind})
-        w->installEventFilter(this);
+    ui->cmbclosingdate->installEventFilter(this);
     ButtonHighlight(ui->cmdExit);
 
     connect(ui->optall, &QRadioButton::clicked, this, [this] { setMode(DateDeletion::Mode::DateWise); });
@@ -86,23 +69,16 @@ frmtruncate::frmtruncate(QWidget *parent) : QWidget(parent), ui(new Ui::frmtrunc
     grid_settings();
     LoadClosingDates();
     setMode(DateDeletion::Mode::BranchWise);
+    OnFirstShow(this, [this] {
+        // Coming back from another window empties the result grid.
+        WhenReturnedTo(this, [this] { grid_settings(); });
+        ui->txtBRCode->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 frmtruncate::~frmtruncate()
 {
     delete ui;
-}
-
-void frmtruncate::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
-    CentreInMdi(this);
-    // Coming back from another window empties the result grid.
-    WhenReturnedTo(this, [this] { grid_settings(); });
-    ui->txtBRCode->setFocus(Qt::OtherFocusReason);
 }
 
 void frmtruncate::focusLater(QWidget *w)
@@ -231,22 +207,14 @@ void frmtruncate::deleteData()
 
 bool frmtruncate::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == ui->cmbclosingdate) {
-        if (event->type() == QEvent::KeyPress && isEnter(static_cast<QKeyEvent *>(event))) {
-            if (!ui->cmbclosingdate->currentText().trimmed().isEmpty()) {
-                grid_settings();
-                ui->Cmddelete->setEnabled(true);
-                focusLater(ui->Cmddelete);
-            }
-            return true;
+    if (watched == ui->cmbclosingdate && event->type() == QEvent::KeyPress
+        && IsEnterKey(static_cast<QKeyEvent *>(event))) {
+        if (!ui->cmbclosingdate->currentText().trimmed().isEmpty()) {
+            grid_settings();
+            ui->Cmddelete->setEnabled(true);
+            focusLater(ui->Cmddelete);
         }
-    } else if (auto *button = qobject_cast<QAbstractButton *>(watched)) {
-        // Enter on a focused button presses it.
-        if (event->type() == QEvent::KeyPress && isEnter(static_cast<QKeyEvent *>(event))) {
-            if (button->isEnabled())
-                button->click();
-            return true;
-        }
+        return true;
     }
     return QWidget::eventFilter(watched, event);
 }

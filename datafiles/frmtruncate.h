@@ -31,7 +31,6 @@ public:
     void deleteData();
 
 protected:
-    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -45,5 +44,4 @@ private:
     // A code the office check turned down: Delete does not run on it.
     QString m_refusedCode;
     BoxGuard *m_guard;
-    bool m_shown = false;
 };

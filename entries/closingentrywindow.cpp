@@ -2,6 +2,7 @@
 
 #include "closingledger.h"
 #include "core/appstate.h"
+#include "core/childwindow.h"
 #include "core/messages.h"
 #include "core/modgeneral.h"
 
@@ -12,17 +13,27 @@
 
 ClosingEntryWindow::ClosingEntryWindow(QWidget *parent) : EntryWindow(parent) {}
 
+ClosingEntryWindow::~ClosingEntryWindow()
+{
+    // Closing the window takes the focus from an editor, which would settle
+    // its amount into totals already gone.
+    for (const Side &s : m_s.sides)
+        if (s.grid)
+            s.grid->disconnect(this);
+}
+
 void ClosingEntryWindow::setupClosing(const Setup &setup)
 {
     m_s = setup;
     // These windows write the ledger and show none: coming back to the
     // window re-checks the branch without forcing a reload of its figures.
     setRecheckKeepsLoaded(true);
+    setBlankBranchIgnored(true);
     for (int i = 0; i < 2; ++i) {
         const Side &s = m_s.sides[i];
         AmountGrid *g = s.grid;
         g->setColumns(m_s.columns);
-        g->horizontalHeader()->setSectionResizeMode(m_s.nameColumn, QHeaderView::Stretch);
+        g->stretchColumn(m_s.nameColumn);
         g->setEditorName(s.editorName);
         g->setAvailable(false);
         connect(g, &AmountGrid::amountEdited, this, [this, i] { showTotal(i, true); });
@@ -33,6 +44,7 @@ void ClosingEntryWindow::setupClosing(const Setup &setup)
         connect(g, &QTableWidget::currentCellChanged, this, [this, i](int row) { showCurrentRow(i, row); });
         connect(s.check, &QLineEdit::textChanged, this, [this, i] { recomputeDifference(i, false); });
         s.check->installEventFilter(this);
+        ShowCountedWhenLeft(s.check);
     }
     connect(grid(0), &AmountGrid::walkedPastEnd, this, [this] {
         if (grid(1)->isEnabled() && grid(1)->rowCount() > 0)
@@ -47,9 +59,14 @@ QString ClosingEntryWindow::classes() const
     return QString(m_s.sides[0].accountClass) + m_s.sides[1].accountClass;
 }
 
-Money ClosingEntryWindow::totalOf(int side) const
+std::optional<Money> ClosingEntryWindow::totalOf(int side) const
 {
     return grid(side)->total(m_s.amountColumn);
+}
+
+bool ClosingEntryWindow::holdsUnsavedAmounts() const
+{
+    return grid(0)->hasTypedAmounts() || grid(1)->hasTypedAmounts();
 }
 
 Money ClosingEntryWindow::ownPart(int side) const
@@ -58,23 +75,31 @@ Money ClosingEntryWindow::ownPart(int side) const
     return {};
 }
 
-Money ClosingEntryWindow::differenceOf(int i) const
+std::optional<Money> ClosingEntryWindow::differenceOf(int i) const
 {
-    return Money::parse(side(i).check->text()) - totalOf(i) - ownPart(i);
+    const std::optional<Money> total = totalOf(i);
+    if (!total)
+        return std::nullopt;
+    MoneySum d;
+    d.add(Money::parse(side(i).check->text()));
+    d.subtract(*total);
+    d.subtract(ownPart(i));
+    return d.result();
 }
 
 void ClosingEntryWindow::recomputeDifference(int i, bool fixedForm)
 {
     if (m_clearing)
         return;
-    const Money d = differenceOf(i);
-    side(i).difference->setText(fixedForm ? d.toFixed() : d.toPlain());
+    const std::optional<Money> d = differenceOf(i);
+    side(i).difference->setText(!d ? QString() : fixedForm ? d->toFixed() : d->toPlain());
 }
 
 void ClosingEntryWindow::showTotal(int i, bool fixedForm)
 {
-    const Money t = totalOf(i);
-    side(i).total->setText(fixedForm ? t.toFixed() : t.toPlain());
+    // A total too large to hold shows nothing rather than a wrong figure.
+    const std::optional<Money> t = totalOf(i);
+    side(i).total->setText(!t ? QString() : fixedForm ? t->toFixed() : t->toPlain());
     recomputeDifference(i, false);
 }
 
@@ -180,8 +205,24 @@ void ClosingEntryWindow::dateAccepted(const std::optional<QDate> &date)
     // code it refused.
     const QString branch = branchText().trimmed();
     if (date && !m_acceptedBranch.isEmpty() && branch.compare(m_acceptedBranch, Qt::CaseInsensitive) == 0) {
-        if (IsExistDisplayData(*date))
-            markLoaded(branch, *date);
+        if (isLoadedForScreen()) {
+            // The office and date of the last load again: what is on screen,
+            // typed or loaded, stays.
+            showTotal(m_s.order[0], false);
+            showTotal(m_s.order[1], false);
+            figuresLoaded();
+        } else {
+            // Figures belong to their office and date: those loaded for
+            // another go before this one's are read; typed ones stay.
+            const bool emptied0 = grid(0)->clearLoaded();
+            const bool emptied1 = grid(1)->clearLoaded();
+            if (emptied0 || emptied1)
+                amountsEmptied();
+            if (IsExistDisplayData(*date))
+                markLoaded(branch, *date);
+            else
+                forgetLoaded();
+        }
     }
     if (grid(0)->isEnabled() && grid(0)->rowCount() > 0)
         grid(0)->editCell(0, m_s.amountColumn);
@@ -211,9 +252,13 @@ bool ClosingEntryWindow::valiedEntry()
 {
     if (!checkBranchAndDateForSave())
         return false;
-    if (totalOf(0).isZero() && totalOf(1).isZero()) {
+    if (totalOf(0) == Money() && totalOf(1) == Money()) {
         // Nothing typed: nothing to save, and nothing is deleted.
         clearEntry();
+        return false;
+    }
+    if (!totalOf(0) || !totalOf(1)) {
+        Messages::inform(QStringLiteral("A total is too large to be counted. Correct the amounts before saving."));
         return false;
     }
     if (!checkEntries())
@@ -284,7 +329,7 @@ bool ClosingEntryWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(event);
-        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && m_enterTo.contains(watched)) {
+        if (IsEnterKey(k) && m_enterTo.contains(watched)) {
             m_enterTo.value(watched)->setFocus(Qt::OtherFocusReason);
             return true;
         }

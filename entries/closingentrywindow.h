@@ -52,9 +52,13 @@ public:
     bool valiedEntry();
 
     AmountGrid *grid(int side) const { return m_s.sides[side].grid; }
-    Money totalOf(int side) const;
+    // Nothing when the total does not fit.
+    std::optional<Money> totalOf(int side) const;
     // Control total minus grid total minus the window's own part, as shown.
-    Money differenceOf(int side) const;
+    std::optional<Money> differenceOf(int side) const;
+    bool holdsUnsavedAmounts() const override;
+
+    ~ClosingEntryWindow() override;
 
 protected:
     explicit ClosingEntryWindow(QWidget *parent = nullptr);
@@ -74,6 +78,8 @@ protected:
     virtual bool checkEntries() = 0;
     // The saved figures and totals are on screen.
     virtual void figuresLoaded() {}
+    // Amounts loaded for another office or date were emptied.
+    virtual void amountsEmptied() {}
 
     void clearEntry() override;
     void recomputeDifference(int side, bool fixedForm);

@@ -78,7 +78,7 @@ frmTraEntries::frmTraEntries(QWidget *parent) : EntryWindow(parent), ui(new Ui::
     connect(ui->TxtTrType, &QLineEdit::textChanged, this, &frmTraEntries::trTypeChanged);
     connect(ui->txtBRCode, &QLineEdit::textChanged, this, [this] {
         ui->TxtTRANo->clear();
-        ui->TxtAmount->clear();
+        ui->TxtAmount->setText(QString());
     });
     connect(ui->TxtAmount, &QLineEdit::textChanged, this, [this] {
         if (!m_clearing)
@@ -89,6 +89,12 @@ frmTraEntries::frmTraEntries(QWidget *parent) : EntryWindow(parent), ui(new Ui::
 frmTraEntries::~frmTraEntries()
 {
     delete ui;
+}
+
+bool frmTraEntries::holdsUnsavedAmounts() const
+{
+    // Set by typing; a loaded amount, or one cleared, is not modified.
+    return ui->TxtAmount->isModified();
 }
 
 void frmTraEntries::traTypeChanged(const QString &text)
@@ -165,10 +171,8 @@ bool frmTraEntries::checkTraNo()
     ui->lblAmount2->setText(second.toFixed());
     ui->lblDiff->setText((Money::parse(ui->lblAmount1->text()) - Money::parse(ui->lblAmount2->text())).toFixed());
     showDifference();
-    if (stored)
-        ui->TxtAmount->setText(stored->toFixed());
-    else
-        ui->TxtAmount->clear();
+    // Loaded, the amount is not one typed (setText leaves it unmodified).
+    ui->TxtAmount->setText(stored ? stored->toFixed() : QString());
     focusLater(ui->TxtAmount);
     return true;
 }
@@ -228,5 +232,7 @@ void frmTraEntries::clearEntry()
     EntryWindow::clearEntry();
     m_clearing = false;
     m_acceptedBranch.clear();
+    // Emptied, the amount holds nothing typed.
+    ui->TxtAmount->setModified(false);
 }
 

@@ -18,6 +18,7 @@ class frmTraEntries : public EntryWindow
 public:
     explicit frmTraEntries(QWidget *parent = nullptr);
     ~frmTraEntries() override;
+    bool holdsUnsavedAmounts() const override;
 
 protected:
     bool branchFound(const QString &code) override;

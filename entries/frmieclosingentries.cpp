@@ -9,7 +9,15 @@
 
 namespace {
 enum { Income = 0, Expense = 1 };
+
+// The one total less the other, as the profit or loss box shows it; nothing
+// when a total does not fit.
+QString excess(std::optional<Money> a, std::optional<Money> b)
+{
+    const std::optional<Money> d = a && b ? Money::subtract(*a, *b) : std::nullopt;
+    return d ? d->toPlain() : QString();
 }
+} // namespace
 
 frmIEClosingEntries::frmIEClosingEntries(QWidget *parent)
     : ClosingEntryWindow(parent), ui(std::make_unique<Ui::frmIEClosingEntries>())
@@ -65,16 +73,22 @@ void frmIEClosingEntries::listMissing(int side)
 
 void frmIEClosingEntries::figuresLoaded()
 {
-    const Money income = totalOf(Income);
-    const Money expense = totalOf(Expense);
+    const Money income = totalOf(Income).value_or(Money());
+    const Money expense = totalOf(Expense).value_or(Money());
     ui->txtloss->setEnabled(expense > income);
     ui->txtprofit->setEnabled(income > expense);
 }
 
+void frmIEClosingEntries::amountsEmptied()
+{
+    // A profit or loss worked out from figures no longer on screen goes with them.
+    profitOrLossForChecks();
+}
+
 void frmIEClosingEntries::walkedPastSecond()
 {
-    const Money income = totalOf(Income);
-    const Money expense = totalOf(Expense);
+    const Money income = totalOf(Income).value_or(Money());
+    const Money expense = totalOf(Expense).value_or(Money());
     if (expense > income) {
         ui->txtprofit->clear();
         ui->txtloss->setEnabled(true);
@@ -96,16 +110,16 @@ void frmIEClosingEntries::walkedPastSecond()
 
 void frmIEClosingEntries::profitOrLossForChecks()
 {
-    const Money income = totalOf(Income);
-    const Money expense = totalOf(Expense);
+    const std::optional<Money> income = totalOf(Income);
+    const std::optional<Money> expense = totalOf(Expense);
     if (expense > income) {
         ui->txtprofit->clear();
         ui->txtloss->setEnabled(true);
-        ui->txtloss->setText((expense - income).toPlain());
+        ui->txtloss->setText(excess(expense, income));
     } else if (income > expense) {
         ui->txtloss->clear();
         ui->txtprofit->setEnabled(true);
-        ui->txtprofit->setText((income - expense).toPlain());
+        ui->txtprofit->setText(excess(income, expense));
     } else {
         ui->txtloss->clear();
         ui->txtprofit->clear();
@@ -118,9 +132,9 @@ bool frmIEClosingEntries::eventFilter(QObject *watched, QEvent *event)
         // The profit or the loss is worked out again when its box, or a
         // control total, is entered.
         if (watched == ui->txtloss)
-            ui->txtloss->setText((totalOf(Expense) - totalOf(Income)).toPlain());
+            ui->txtloss->setText(excess(totalOf(Expense), totalOf(Income)));
         else if (watched == ui->txtprofit)
-            ui->txtprofit->setText((totalOf(Income) - totalOf(Expense)).toPlain());
+            ui->txtprofit->setText(excess(totalOf(Income), totalOf(Expense)));
         else if (watched == ui->txtCheckTotalIncome || watched == ui->txtCheckTotalExpense)
             profitOrLossForChecks();
     }
@@ -139,12 +153,12 @@ bool frmIEClosingEntries::checkEntries()
         focusLater(ui->txtCheckTotalExpense);
         return false;
     }
-    if (!differenceOf(Income).isZero()) {
+    if (differenceOf(Income) != Money()) {
         Messages::inform(QStringLiteral("Check Income entries"));
         focusLater(ui->txtCheckTotalIncome);
         return false;
     }
-    if (!differenceOf(Expense).isZero()) {
+    if (differenceOf(Expense) != Money()) {
         Messages::inform(QStringLiteral("Check Expense entries"));
         focusLater(ui->txtCheckTotalExpense);
         return false;

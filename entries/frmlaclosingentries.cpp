@@ -130,12 +130,12 @@ bool frmLAClosingEntries::checkEntries()
         Messages::inform(QStringLiteral("Total liabilities and total assets must be equal."));
         return false;
     }
-    if (!differenceOf(Assets).isZero()) {
+    if (differenceOf(Assets) != Money()) {
         Messages::inform(QStringLiteral("Check assets entries"));
         focusLater(ui->txtCheckTotalAssets);
         return false;
     }
-    if (!differenceOf(Liabilities).isZero()) {
+    if (differenceOf(Liabilities) != Money()) {
         Messages::inform(QStringLiteral("Check liabilities entries"));
         focusLater(ui->txtCheckTotalLA);
         return false;

@@ -3,6 +3,7 @@
 #include "core/appstate.h"
 #include "core/messages.h"
 #include "core/recordset.h"
+#include "core/replacerows.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -56,28 +57,13 @@ bool isRoot(const QString &code)
 
 bool seedRootsIfEmpty()
 {
-    Recordset rs;
-    if (!OpenRecordset(rs, QStringLiteral("SELECT count(*) AS n FROM TBL_ACCOUNT")))
-        return false;
-    if (rs.integer(QStringLiteral("n")) > 0)
-        return true;
-    DbConnection &db = appState().db;
-    Transaction tx(db);
-    bool ok = tx.isActive();
-    for (const AccountRow &r : roots()) {
-        if (!ok)
-            break;
-        ok = db.execute(QStringLiteral("INSERT INTO TBL_ACCOUNT (STR_ACCOUNT_CODE, STR_ACCOUNT_NAME, SELF_LEVEL, "
-                                       "PARENT_CODE, TRANSACTION_STATUS) VALUES (?, ?, ?, ?, ?)"),
-                        {r.code, r.name, r.level, r.parent, r.status});
-    }
-    if (ok)
-        ok = tx.commit();
-    if (!ok) {
-        tx.rollback();
-        reportDbFailure(db.lastError());
-    }
-    return ok;
+    QList<QVariantList> rows;
+    for (const AccountRow &r : roots())
+        rows.append({r.code, r.name, r.level, r.parent, r.status});
+    return InsertRowsIfEmpty(QStringLiteral("TBL_ACCOUNT"),
+                             QStringLiteral("INSERT INTO TBL_ACCOUNT (STR_ACCOUNT_CODE, STR_ACCOUNT_NAME, SELF_LEVEL, "
+                                            "PARENT_CODE, TRANSACTION_STATUS) VALUES (?, ?, ?, ?, ?)"),
+                             rows);
 }
 
 std::optional<QList<AccountRow>> loadAll()

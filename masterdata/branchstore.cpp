@@ -3,6 +3,7 @@
 #include "core/appstate.h"
 #include "core/messages.h"
 #include "core/recordset.h"
+#include "core/replacerows.h"
 
 #include <QSet>
 
@@ -70,42 +71,22 @@ const QStringList &typeNames()
 
 bool seedHeadOffice()
 {
-    Recordset rs;
-    if (!OpenRecordset(rs, QStringLiteral("SELECT count(*) AS N FROM TBL_BRANCH")))
-        return false;
-    if (rs.integer(QStringLiteral("N")) > 0)
-        return true;
     const QString code = QString::fromLatin1(HeadOfficeCode);
-    if (!appState().db.execute(QStringLiteral("INSERT INTO TBL_BRANCH (STR_BRANCH_CODE, STR_BRANCH_NAME, "
-                                              "N_BRANCH_TYPEID, STR_CTRL_BRANCH_CODE) VALUES (?, ?, 5, ?)"),
-                               {code, QStringLiteral("HEAD OFFICE"), code})) {
-        reportDbFailure(appState().db.lastError());
-        return false;
-    }
-    return true;
+    return InsertRowsIfEmpty(QStringLiteral("TBL_BRANCH"),
+                             QStringLiteral("INSERT INTO TBL_BRANCH (STR_BRANCH_CODE, STR_BRANCH_NAME, "
+                                            "N_BRANCH_TYPEID, STR_CTRL_BRANCH_CODE) VALUES (?, ?, 5, ?)"),
+                             {{code, QStringLiteral("HEAD OFFICE"), code}});
 }
 
 bool SeedBranchTypes()
 {
-    Recordset rs;
-    if (!OpenRecordset(rs, QStringLiteral("SELECT count(*) AS N FROM TBL_BRANCH_TYPE")))
-        return false;
-    if (rs.integer(QStringLiteral("N")) > 0)
-        return true;
-    DbConnection &db = appState().db;
-    Transaction tx(db);
-    bool ok = tx.isActive();
-    for (int id = 0; ok && id < typeNames().size(); ++id)
-        ok = db.execute(QStringLiteral("INSERT INTO TBL_BRANCH_TYPE (N_BRANCH_TYPEID, STR_BRANCH_TYPENAME) "
-                                       "VALUES (?, ?)"),
-                        {id, typeNames().at(id)});
-    if (ok)
-        ok = tx.commit();
-    if (!ok) {
-        tx.rollback();
-        reportDbFailure(db.lastError());
-    }
-    return ok;
+    QList<QVariantList> rows;
+    for (int id = 0; id < typeNames().size(); ++id)
+        rows.append({id, typeNames().at(id)});
+    return InsertRowsIfEmpty(QStringLiteral("TBL_BRANCH_TYPE"),
+                             QStringLiteral("INSERT INTO TBL_BRANCH_TYPE (N_BRANCH_TYPEID, STR_BRANCH_TYPENAME) "
+                                            "VALUES (?, ?)"),
+                             rows);
 }
 
 bool OpenChildBranches(Recordset &rs, const QString &ctrlCode)

@@ -97,7 +97,7 @@ bool save(const Row &row)
     }
     const QString insert = QStringLiteral("INSERT INTO TBL_CONFIGURATION (%1) VALUES (%2)")
                                .arg(columns.join(QStringLiteral(", ")),
-                                    QStringList(columns.size(), QStringLiteral("?")).join(u','));
+                                    SqlPlaceholders(columns.size()));
     return ReplaceRows(QStringLiteral("DELETE FROM TBL_CONFIGURATION"), {}, insert, {values});
 }
 

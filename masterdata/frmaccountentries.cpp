@@ -3,6 +3,7 @@
 
 #include "accountstore.h"
 
+#include "core/childwindow.h"
 #include "core/messages.h"
 #include "core/modgeneral.h"
 
@@ -30,8 +31,7 @@ frmAccountEntries::frmAccountEntries(QWidget *parent)
         ButtonHighlight(b);
 
     for (QWidget *w : {static_cast<QWidget *>(ui->Txtacccode), static_cast<QWidget *>(ui->txtAccName),
-                       static_cast<QWidget *>(ui->Tvaccounts), static_cast<QWidget *>(ui->CmdSave),
-                       static_cast<QWidget *>(ui->cmdClear)})
+                       static_cast<QWidget *>(ui->Tvaccounts)})
         w->installEventFilter(this);
 
     connect(ui->optAdd, &QRadioButton::toggled, this, [this](bool on) { if (on) modeChanged(); });
@@ -43,6 +43,8 @@ frmAccountEntries::frmAccountEntries(QWidget *parent)
         if (Messages::confirm(QStringLiteral("Clear the screen, Confirm?")))
             clearFields();
     });
+    // Enter on Clear clears without asking.
+    ButtonKeys(ui->cmdClear, [this] { clearFields(); });
     connect(ui->Cmddelete, &QPushButton::clicked, this,
             [] { Messages::inform(QStringLiteral("Development Under Progress")); });
     connect(ui->cmdExit, &QPushButton::clicked, this, [this] { CloseChildWindow(this); });
@@ -57,21 +59,12 @@ frmAccountEntries::frmAccountEntries(QWidget *parent)
     viewAccountList();
     if (ui->Tvaccounts->topLevelItemCount() > 0)
         clickNode(ui->Tvaccounts->topLevelItem(0));
+    OnFirstShow(this, [this] { focusLater(ui->txtAccName); });
 }
 
 frmAccountEntries::~frmAccountEntries()
 {
     delete ui;
-}
-
-void frmAccountEntries::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
-    CentreInMdi(this);
-    focusLater(ui->txtAccName);
 }
 
 bool frmAccountEntries::addMode() const
@@ -328,23 +321,13 @@ bool frmAccountEntries::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(event);
-        const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
-        if (enter) {
+        if (IsEnterKey(k)) {
             if (watched == ui->Txtacccode) {
                 ui->txtAccName->setFocus(Qt::TabFocusReason);
                 return true;
             }
             if (watched == ui->txtAccName) {
                 ui->CmdSave->setFocus(Qt::TabFocusReason);
-                return true;
-            }
-            if (watched == ui->CmdSave) {
-                save();
-                return true;
-            }
-            if (watched == ui->cmdClear) {
-                // A key on Clear clears without asking.
-                clearFields();
                 return true;
             }
             if (watched == ui->Tvaccounts) {

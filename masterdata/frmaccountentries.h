@@ -22,7 +22,6 @@ public:
     void clickNode(QTreeWidgetItem *node);
 
 protected:
-    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -39,7 +38,6 @@ private:
     void focusLater(QWidget *w);
 
     Ui::frmAccountEntries *ui;
-    bool m_shown = false;
     // A root shown in edit mode, which no save may rewrite.
     bool m_rootShown = false;
     // The parent for which the code box holds a proposal.

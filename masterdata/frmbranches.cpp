@@ -1,6 +1,7 @@
 #include "frmbranches.h"
 #include "ui_frmbranches.h"
 
+#include "core/childwindow.h"
 #include "core/messages.h"
 #include "core/modgeneral.h"
 
@@ -16,11 +17,6 @@ const int CodeRole = Qt::UserRole;
 QString nodeText(const BranchNode &node)
 {
     return node.name + QStringLiteral(" (") + node.code + u')';
-}
-
-bool isEnter(const QKeyEvent *k)
-{
-    return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
 }
 
 // Runs onPick when an item is chosen in the open list (a click, or Enter),
@@ -44,7 +40,7 @@ protected:
     {
         if (event->type() == QEvent::MouseButtonRelease)
             m_picked = true;
-        else if (event->type() == QEvent::KeyPress && isEnter(static_cast<QKeyEvent *>(event)))
+        else if (event->type() == QEvent::KeyPress && IsEnterKey(static_cast<QKeyEvent *>(event)))
             m_picked = true;
         return false;
     }
@@ -72,9 +68,7 @@ frmBranches::frmBranches(QWidget *parent) : QWidget(parent), ui(new Ui::frmBranc
                                static_cast<QAbstractButton *>(ui->Cmddelete), static_cast<QAbstractButton *>(ui->cmdExit)})
         ButtonHighlight(b);
     for (QWidget *w : {static_cast<QWidget *>(ui->txtBranchCode), static_cast<QWidget *>(ui->txtBranchName),
-                       static_cast<QWidget *>(ui->cboBranchType), static_cast<QWidget *>(ui->cboTrackedBranch),
-                       static_cast<QWidget *>(ui->CmdSave), static_cast<QWidget *>(ui->cmdClear),
-                       static_cast<QWidget *>(ui->Cmddelete), static_cast<QWidget *>(ui->cmdExit)})
+                       static_cast<QWidget *>(ui->cboBranchType), static_cast<QWidget *>(ui->cboTrackedBranch)})
         w->installEventFilter(this);
 
     connect(ui->Tvbranches, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) { nodeClicked(item); });
@@ -95,33 +89,19 @@ frmBranches::frmBranches(QWidget *parent) : QWidget(parent), ui(new Ui::frmBranc
     connect(ui->CmdSave, &QPushButton::clicked, this, &frmBranches::save);
     connect(ui->cmdClear, &QPushButton::clicked, this, &frmBranches::clearWindow);
     connect(ui->Cmddelete, &QPushButton::clicked, this, &frmBranches::deleteBranch);
-    connect(ui->cmdExit, &QPushButton::clicked, this, [this] {
-        if (parentWidget() && parentWidget()->inherits("QMdiSubWindow"))
-            parentWidget()->close();
-        else
-            close();
-    });
+    connect(ui->cmdExit, &QPushButton::clicked, this, [this] { CloseChildWindow(this); });
 
     ViewAccountList();
     ui->cboBranchType->addItems(BranchStore::typeNames());
     ui->cboBranchType->setCurrentIndex(-1);
     fillLists();
     BranchStore::SeedBranchTypes();
+    OnFirstShow(this, [this] { focusLater(ui->txtBranchCode); });
 }
 
 frmBranches::~frmBranches()
 {
     delete ui;
-}
-
-void frmBranches::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
-    CentreInMdi(this);
-    focusLater(ui->txtBranchCode);
 }
 
 bool frmBranches::addMode() const
@@ -328,26 +308,9 @@ void frmBranches::deleteBranch()
 
 bool frmBranches::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() != QEvent::KeyPress)
+    if (event->type() != QEvent::KeyPress || !IsEnterKey(static_cast<QKeyEvent *>(event)))
         return QWidget::eventFilter(watched, event);
-    auto *k = static_cast<QKeyEvent *>(event);
-    if (watched == ui->CmdSave || watched == ui->cmdClear) {
-        // Any typed key on these buttons acts as a click; Tab still moves on.
-        if (k->text().isEmpty() || k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab)
-            return false;
-        if (k->isAutoRepeat())
-            return true;
-        if (watched == ui->CmdSave)
-            save();
-        else
-            clearWindow();
-        return true;
-    }
-    if (!isEnter(k))
-        return QWidget::eventFilter(watched, event);
-    if (watched == ui->Cmddelete || watched == ui->cmdExit)
-        static_cast<QPushButton *>(watched)->click();
-    else if (watched == ui->txtBranchCode)
+    if (watched == ui->txtBranchCode)
         focusLater(ui->txtBranchName);
     else if (watched == ui->txtBranchName)
         focusLater(ui->cboBranchType);

@@ -32,7 +32,6 @@ public:
     void clearWindow();
 
 protected:
-    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -47,5 +46,4 @@ private:
     void focusLater(QWidget *w);
 
     Ui::frmBranches *ui;
-    bool m_shown = false;
 };

@@ -3,10 +3,10 @@
 
 #include "configurationstore.h"
 
+#include "core/childwindow.h"
 #include "core/messages.h"
 #include "core/modgeneral.h"
 
-#include <QKeyEvent>
 
 FrmConfiguration::FrmConfiguration(QWidget *parent) : QWidget(parent), ui(new Ui::FrmConfiguration), m_guard(new BoxGuard(this))
 {
@@ -18,11 +18,11 @@ FrmConfiguration::FrmConfiguration(QWidget *parent) : QWidget(parent), ui(new Ui
                                                 focusLater(ui->TxtAdjCr);
                                         },
                                         [this] { checkClosingDate(); }, nullptr, true});
-    ui->CmdSave->installEventFilter(this);
     connect(ui->CmdSave, &QPushButton::clicked, this, &FrmConfiguration::save);
     connect(ui->cmdExit, &QPushButton::clicked, this, &FrmConfiguration::closeWindow);
     ClearTaggedControls(this);
     DisplayConfiguration();
+    OnFirstShow(this, [this] { focusLater(ui->TxtClosingDate); });
 }
 
 FrmConfiguration::~FrmConfiguration()
@@ -36,16 +36,6 @@ QList<QLineEdit *> FrmConfiguration::listBoxes() const
     for (const auto &f : ConfigurationStore::listFields())
         boxes << findChild<QLineEdit *>(QString::fromLatin1(f.box));
     return boxes;
-}
-
-void FrmConfiguration::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
-    CentreInMdi(this);
-    focusLater(ui->TxtClosingDate);
 }
 
 void FrmConfiguration::focusLater(QWidget *w)
@@ -140,18 +130,4 @@ void FrmConfiguration::ClearConfiguration()
 {
     ClearTaggedControls(this);
     focusLater(ui->TxtClosingDate);
-}
-
-bool FrmConfiguration::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == ui->CmdSave && event->type() == QEvent::KeyPress) {
-        auto *k = static_cast<QKeyEvent *>(event);
-        // Any typed key on Save saves; Tab still moves on.
-        if (k->text().isEmpty() || k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab)
-            return false;
-        if (!k->isAutoRepeat())
-            save();
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
 }

@@ -27,10 +27,6 @@ public:
     void saveChecked();
     void ClearConfiguration();
 
-protected:
-    void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     // The list boxes in the order of ConfigurationStore::listFields().
     QList<QLineEdit *> listBoxes() const;
@@ -39,6 +35,5 @@ private:
     void focusLater(QWidget *w);
 
     Ui::FrmConfiguration *ui;
-    bool m_shown = false;
     BoxGuard *m_guard;
 };

@@ -2,6 +2,7 @@
 #include "ui_frmheadentries.h"
 
 
+#include "core/childwindow.h"
 #include "core/messages.h"
 #include "core/modgeneral.h"
 
@@ -94,7 +95,7 @@ frmHeadEntries::frmHeadEntries(const HeadDescription &description, QWidget *pare
     ButtonHighlight(ui->CmdSave);
     ButtonHighlight(ui->cmdExit);
     for (QWidget *w : {static_cast<QWidget *>(ui->txtDescription), static_cast<QWidget *>(ui->txtdeppercent),
-                       static_cast<QWidget *>(ui->CmdSave), static_cast<QWidget *>(ui->GridList)})
+                       static_cast<QWidget *>(ui->GridList)})
         w->installEventFilter(this);
     connect(ui->CmdSave, &QPushButton::clicked, this, &frmHeadEntries::save);
     connect(ui->cmdExit, &QPushButton::clicked, this, [this] { CloseChildWindow(this); });
@@ -102,21 +103,12 @@ frmHeadEntries::frmHeadEntries(const HeadDescription &description, QWidget *pare
 
     displayGridList();
     nextHeadCode();
+    OnFirstShow(this, [this] { FocusLater(this, ui->txtDescription); });
 }
 
 frmHeadEntries::~frmHeadEntries()
 {
     delete ui;
-}
-
-void frmHeadEntries::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
-    CentreInMdi(this);
-    FocusLater(this, ui->txtDescription);
 }
 
 void frmHeadEntries::nextHeadCode()
@@ -216,7 +208,7 @@ bool frmHeadEntries::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(event);
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+        if (IsEnterKey(k)) {
             if (watched == ui->txtDescription) {
                 if (m_d.third == HeadDescription::Third::Percent)
                     ui->txtdeppercent->setFocus(Qt::TabFocusReason);
@@ -226,10 +218,6 @@ bool frmHeadEntries::eventFilter(QObject *watched, QEvent *event)
             }
             if (watched == ui->txtdeppercent) {
                 ui->CmdSave->setFocus(Qt::TabFocusReason);
-                return true;
-            }
-            if (watched == ui->CmdSave) {
-                save();
                 return true;
             }
             if (watched == ui->GridList) {

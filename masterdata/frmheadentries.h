@@ -23,7 +23,6 @@ public:
     void clickRow(int row);
 
 protected:
-    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -34,7 +33,6 @@ private:
 
     HeadDescription m_d;
     Ui::frmHeadEntries *ui;
-    bool m_shown = false;
     // The code shown came from a clicked row: a save replaces that head.
     bool m_changing = false;
 };

@@ -3,6 +3,7 @@
 
 #include "reportnotesstore.h"
 
+#include "core/childwindow.h"
 #include "core/messages.h"
 #include "core/modgeneral.h"
 
@@ -15,11 +16,6 @@
 #include <QTimer>
 
 namespace {
-
-bool isEnter(const QKeyEvent *k)
-{
-    return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
-}
 
 QString cellText(const QTableWidget *grid, int row, int column)
 {
@@ -35,8 +31,7 @@ FrmReportnotes::FrmReportnotes(QWidget *parent) : QWidget(parent), ui(new Ui::Fr
     setWindowTitle(Messages::appTitle());
 
     const QList<QWidget *> filtered{ui->Txtnote, ui->Txtacccode, ui->Txtgroupname, ui->Txtsubgroupname,
-                                    ui->Txtsubsubgroupname, ui->cmbdrcr, ui->Cmdadd, ui->Cmdedit,
-                                    ui->Cmddelete, ui->cmdClear, ui->CmdBack};
+                                    ui->Txtsubsubgroupname, ui->cmbdrcr};
     for (QWidget *w : filtered)
         w->installEventFilter(this);
 
@@ -54,21 +49,12 @@ FrmReportnotes::FrmReportnotes(QWidget *parent) : QWidget(parent), ui(new Ui::Fr
     // A side typed in lower case is kept as typed, not completed to an item.
     if (QCompleter *c = ui->cmbdrcr->completer())
         c->setCaseSensitivity(Qt::CaseSensitive);
+    OnFirstShow(this, [this] { focusLater(ui->Txtnote); });
 }
 
 FrmReportnotes::~FrmReportnotes()
 {
     delete ui;
-}
-
-void FrmReportnotes::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
-    CentreInMdi(this);
-    focusLater(ui->Txtnote);
 }
 
 void FrmReportnotes::focusLater(QWidget *w)
@@ -109,16 +95,9 @@ void FrmReportnotes::FillNotesGrid(QTableWidget *grid)
             grid->setItem(r, c, item);
         }
     }
-    // Widths in twips, as laid out; never narrower than the heading.
-    static const int twips[] = {600, 900, 4000, 2800, 2800, 800};
-    const int dpi = grid->logicalDpiX() > 0 ? grid->logicalDpiX() : 96;
-    const QFontMetrics fm(grid->horizontalHeader()->font());
-    int total = 0;
-    for (int c = 0; c < headings.size(); ++c) {
-        grid->setColumnWidth(c, qMax(twips[c] * dpi / 1440, fm.horizontalAdvance(headings.at(c)) + 24));
-        total += grid->columnWidth(c);
-    }
-    grid->verticalHeader()->setDefaultSectionSize(fm.height() + 8);
+    // The widths as laid out.
+    const int total = SetColumnWidthsInTwips(grid, {600, 900, 4000, 2800, 2800, 800});
+    grid->verticalHeader()->setDefaultSectionSize(QFontMetrics(grid->horizontalHeader()->font()).height() + 8);
     // Wide enough to show every column without scrolling sideways.
     grid->setMinimumWidth(total + 2 * grid->frameWidth() + grid->verticalScrollBar()->sizeHint().width());
 }
@@ -253,16 +232,8 @@ bool FrmReportnotes::eventFilter(QObject *watched, QEvent *event)
     if (event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
     auto *k = static_cast<QKeyEvent *>(event);
-    if (auto *button = qobject_cast<QPushButton *>(watched)) {
-        if (isEnter(k)) {
-            if (button->isEnabled())
-                button->click();
-            return true;
-        }
-        return QWidget::eventFilter(watched, event);
-    }
     if (watched == ui->Txtnote) {
-        if (isEnter(k)) {
+        if (IsEnterKey(k)) {
             if (!ui->Txtnote->text().isEmpty())
                 focusLater(ui->Txtacccode);
             return true;
@@ -273,7 +244,7 @@ bool FrmReportnotes::eventFilter(QObject *watched, QEvent *event)
             return false;
         return !(t.size() == 1 && t.at(0) >= u'0' && t.at(0) <= u'9');
     }
-    if (!isEnter(k))
+    if (!IsEnterKey(k))
         return QWidget::eventFilter(watched, event);
     if (watched == ui->Txtacccode) {
         if (!ui->Txtacccode->text().isEmpty())

@@ -30,7 +30,6 @@ public:
     void loadRow(int row);
 
 protected:
-    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -48,5 +47,4 @@ private:
     Ui::FrmReportnotes *ui;
     // The stored pair of the row loaded for change.
     std::optional<Key> m_key;
-    bool m_shown = false;
 };

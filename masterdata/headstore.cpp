@@ -50,11 +50,9 @@ const HeadDescription *description(const QString &windowName)
 std::optional<QList<HeadRow>> list(const HeadDescription &d)
 {
     const QString third = d.thirdColumn.isEmpty() ? QStringLiteral("NULL") : d.thirdColumn;
-    // The number after the prefix (up to four characters) orders the heads.
-    const QString sql = QStringLiteral("SELECT %1 AS code, %2 AS name, %3 AS third FROM %4 "
-                                       "ORDER BY CAST(substr(%1, %5, 4) AS REAL), rowid")
-                            .arg(d.codeColumn, d.nameColumn, third, d.table)
-                            .arg(d.prefix.size() + 1);
+    const QString sql = QStringLiteral("SELECT %1 AS code, %2 AS name, %3 AS third FROM %4 ORDER BY %5, rowid")
+                            .arg(d.codeColumn, d.nameColumn, third, d.table,
+                                 HeadNumberOrder(d.codeColumn, int(d.prefix.size()) + 1));
     Recordset rs;
     if (!OpenRecordset(rs, sql))
         return std::nullopt;

@@ -76,7 +76,6 @@ Statement::Description MaturityStatement(MaturityKind kind)
         break;
     case MaturityKind::Draft:
         s.title = QStringLiteral("MATURITY GROUPING  OF DRAFT PAYABLE A/C");
-        s.fixedAccountLabel = QStringLiteral("ACCOUNT_CODE=A0906");
         c.check = &AppState::CheckSqlMatDraft;
         s.storage.typeValue = QStringLiteral("F");
         break;
@@ -101,9 +100,6 @@ Statement::Description MaturityStatement(MaturityKind kind)
 
     s.storage.table = QStringLiteral("TBL_MATURITY");
     s.storage.typeColumn = QStringLiteral("STR_MATURITY_FOR");
-    // A new statement starts empty: amounts of another branch or date, above
-    // all in boxes the user cannot see, never pass into it.
-    s.storage.emptyWhenNothingStored = true;
     // Every bucket is written, zero and negative amounts included.
     s.keep = {Keep::Rule::Always, -1, {}, false};
     // Accepting a branch leaves the figures on screen until the date is accepted.

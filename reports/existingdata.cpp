@@ -184,7 +184,7 @@ bool countData(const QDate &closingDate)
             QVariantList params{closingDate};
             if (!set.kindColumn.isEmpty()) {
                 sql += QStringLiteral(" AND %1 IN (%2)").arg(set.kindColumn,
-                                                             QStringList(set.kinds.size(), QStringLiteral("?")).join(u','));
+                                                             SqlPlaceholders(set.kinds.size()));
                 for (const QString &k : set.kinds)
                     params << k;
             }

@@ -4,6 +4,7 @@
 #include "existingdata.h"
 
 #include "core/appstate.h"
+#include "core/childwindow.h"
 #include "core/dates.h"
 #include "core/messages.h"
 #include "core/modgeneral.h"
@@ -13,11 +14,6 @@
 #include <QKeyEvent>
 
 namespace {
-
-bool isEnter(const QKeyEvent *k)
-{
-    return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
-}
 
 // The hourglass while a run reads and writes, gone again on every way out.
 struct BusyCursor
@@ -44,9 +40,9 @@ frmexistingdata::frmexistingdata(QWidget *parent) : QWidget(parent), ui(new Ui::
     if (appState().ClosingDate.isValid())
         ui->TxtClosingDate->setText(Dates::toDisplay(appState().ClosingDate));
 
-    for (QWidget *w : QList<QWidget *>{ui->TxtClosingDate, ui->cmdshow, ui->cmdExit})
-        w->installEventFilter(this);
+    ui->TxtClosingDate->installEventFilter(this);
     ButtonHighlight(ui->cmdExit);
+    RoomAroundCaption(ui->cmdshow);
 
     connect(ui->optexistdata, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
@@ -67,21 +63,12 @@ frmexistingdata::frmexistingdata(QWidget *parent) : QWidget(parent), ui(new Ui::
 
     ui->cmbEntryCheck->hide();
     ui->optexistdata->setChecked(true);
+    OnFirstShow(this, [this] { ui->TxtClosingDate->setFocus(Qt::OtherFocusReason); });
 }
 
 frmexistingdata::~frmexistingdata()
 {
     delete ui;
-}
-
-void frmexistingdata::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
-    CentreInMdi(this);
-    ui->TxtClosingDate->setFocus(Qt::OtherFocusReason);
 }
 
 void frmexistingdata::fillStatements()
@@ -117,7 +104,9 @@ void frmexistingdata::showReport()
         }
         if (!counted)
             return;
-        FocusLater(this, ui->TxtClosingDate);
+        // Set now, not deferred: a deferred focus would bring this window
+        // back over the report.
+        ui->TxtClosingDate->setFocus(Qt::OtherFocusReason);
         ShowReport(ExistingData::existingDataSql(), params, QStringLiteral("rptexistingdata.rpt"));
     } else if (ui->OptEntryCheck->isChecked()) {
         const int position = ui->cmbEntryCheck->currentIndex();
@@ -147,16 +136,9 @@ bool frmexistingdata::eventFilter(QObject *watched, QEvent *event)
             CloseChildWindow(this);
             return true;
         }
-        if (isEnter(k)) {
+        if (IsEnterKey(k)) {
             if (!ui->TxtClosingDate->text().trimmed().isEmpty() && ValidateDateBox(ui->TxtClosingDate))
                 FocusLater(this, ui->cmdshow);
-            return true;
-        }
-    } else if (auto *button = qobject_cast<QAbstractButton *>(watched)) {
-        // Enter on a focused button presses it.
-        if (isEnter(k)) {
-            if (button->isEnabled())
-                button->click();
             return true;
         }
     }

@@ -20,12 +20,10 @@ public:
     void showReport();
 
 protected:
-    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void fillStatements();
 
     Ui::frmexistingdata *ui;
-    bool m_shown = false;
 };

@@ -3,6 +3,7 @@
 #include "core/appstate.h"
 #include "core/boxguard.h"
 #include "core/branchpicker.h"
+#include "core/childwindow.h"
 #include "core/dates.h"
 #include "core/messages.h"
 #include "core/modgeneral.h"
@@ -12,7 +13,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -23,11 +23,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-bool isEnter(const QKeyEvent *k)
-{
-    return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
-}
 
 // The two reports whose region and all scopes have a second form.
 bool hasSideChoice(const QString &title)
@@ -41,6 +36,28 @@ frmFilter::frmFilter(QWidget *parent) : QWidget(parent), m_guard(new BoxGuard(th
 {
     buildControls();
     setupForReport();
+    OnFirstShow(this, [this] {
+        showCaption();
+        m_sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+        WhenReturnedTo(this, [this] { onActivated(); });
+        // A report menu item chosen while this window is open (and perhaps
+        // active) sets the window up for its report at once.
+        if (QWidget *main = m_sub ? m_sub->window() : nullptr) {
+            for (QAction *a : main->findChildren<QAction *>())
+                connect(a, &QAction::triggered, this, [this] {
+                    if (setupIsStale())
+                        setupForReport();
+                });
+        }
+        if (optall->isChecked())
+            focusLater(TxtClosingDate);
+    });
+}
+
+// The report's title, or "Filter" before a report is chosen.
+void frmFilter::showCaption()
+{
+    setWindowTitle(m_setupTitle.isEmpty() ? QStringLiteral("Filter") : m_setupTitle);
 }
 
 void frmFilter::buildControls()
@@ -163,8 +180,6 @@ void frmFilter::buildControls()
                                             focusLater(TxtClosingDate);
                                     },
                                     nullptr, true});
-    for (QWidget *w : QList<QWidget *>{cmdok, cmdclose})
-        w->installEventFilter(this);
     ButtonHighlight(cmdok);
     ButtonHighlight(cmdclose);
 
@@ -184,7 +199,7 @@ void frmFilter::setupForReport()
     const AppState &s = appState();
     m_setupCode = s.ReportCode;
     m_setupTitle = s.ReportTitle;
-    setWindowTitle(s.ReportTitle.isEmpty() ? QStringLiteral("Filter") : s.ReportTitle);
+    showCaption();
     TxtClosingDate->setText(s.ClosingDate.isValid() ? Dates::toDisplay(s.ClosingDate) : QString());
 
     const QList<Scope> offered = ReportDispatch::offeredScopes(s.ReportCode);
@@ -259,30 +274,6 @@ void frmFilter::setScope(Scope scope)
         focusLater(TxtClosingDate);
         break;
     }
-}
-
-void frmFilter::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
-    const QString caption = windowTitle();
-    CentreInMdi(this);
-    setWindowTitle(caption);
-    m_sub = qobject_cast<QMdiSubWindow *>(parentWidget());
-    WhenReturnedTo(this, [this] { onActivated(); });
-    // A report menu item chosen while this window is open (and perhaps
-    // active) sets the window up for its report at once.
-    if (QWidget *main = m_sub ? m_sub->window() : nullptr) {
-        for (QAction *a : main->findChildren<QAction *>())
-            connect(a, &QAction::triggered, this, [this] {
-                if (setupIsStale())
-                    setupForReport();
-            });
-    }
-    if (optall->isChecked())
-        focusLater(TxtClosingDate);
 }
 
 void frmFilter::onActivated()
@@ -399,17 +390,4 @@ void frmFilter::runReport()
         m_regionBranchList = *list;
     }
     ReportDispatch::run(request());
-}
-
-bool frmFilter::eventFilter(QObject *watched, QEvent *event)
-{
-    if (auto *button = qobject_cast<QAbstractButton *>(watched)) {
-        // Enter on a focused button presses it.
-        if (event->type() == QEvent::KeyPress && isEnter(static_cast<QKeyEvent *>(event))) {
-            if (button->isEnabled())
-                button->click();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }

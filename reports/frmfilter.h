@@ -44,12 +44,9 @@ public:
     ReportDispatch::Request request() const;
     QStringList regionBranchList() const { return m_regionBranchList; }
 
-protected:
-    void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void buildControls();
+    void showCaption();
     void findCode();
     void focusLater(QWidget *w);
     void onActivated();
@@ -78,5 +75,4 @@ private:
     QString m_setupTitle;
     BoxGuard *m_guard;
     QPointer<QMdiSubWindow> m_sub;
-    bool m_shown = false;
 };

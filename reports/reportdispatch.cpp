@@ -2,6 +2,7 @@
 
 #include "core/appstate.h"
 #include "core/messages.h"
+#include "core/recordset.h"
 #include "core/report/showreport.h"
 
 #include <QSqlQuery>
@@ -12,13 +13,11 @@ namespace {
 
 using Kind = Plan::Kind;
 
-// "?, ?, ?" for a list of offices; an empty list still makes valid SQL.
-QString placeholders(int n)
+// The marks for a list of offices; an empty list still makes valid SQL (one
+// mark, which appendList binds to an empty code).
+QString placeholders(qsizetype n)
 {
-    QStringList marks;
-    for (int i = 0; i < qMax(n, 1); ++i)
-        marks << QStringLiteral("?");
-    return marks.join(QStringLiteral(", "));
+    return SqlPlaceholders(qMax<qsizetype>(n, 1));
 }
 
 void appendList(QVariantList &params, const QStringList &list)
@@ -46,7 +45,7 @@ struct Builder
     }
     Plan notAvailable() { return Plan{}; }
 
-    QString in() const { return placeholders(int(r.regionList.size())); }
+    QString in() const { return placeholders(r.regionList.size()); }
     QVariantList dateAnd(const QVariantList &more = {}) const
     {
         QVariantList v{r.date};
@@ -225,7 +224,7 @@ struct Builder
             return notAvailable();
         }
         case 241: {
-            const QString order = QStringLiteral(" ORDER BY CAST(substr(STR_SUSHEAD_CODE, 3, 4) AS INTEGER)");
+            const QString order = QStringLiteral(" ORDER BY ") + HeadNumberOrder(QStringLiteral("STR_SUSHEAD_CODE"), 3);
             switch (s) {
             case Scope::BranchWise: return formB("qsuspensebranch", "rptsuspensebranch.rpt", order);
             case Scope::All: return formA("qsuspenseall", "rptsuspense.rpt", order);
@@ -261,7 +260,7 @@ struct Builder
                              {"rptfixedassetbranch.rpt", "rptfixedassetall.rpt", "rptfixedassetregion1.rpt",
                               "rptfixedassetregionconsolidated1.rpt"},
                              QStringLiteral("STR_OTHER_BR_CODE"),
-                             QStringLiteral(" ORDER BY CAST(substr(STR_ASSET_SUBHEAD_CODE, 4, 5) AS INTEGER)"));
+                             QStringLiteral(" ORDER BY ") + HeadNumberOrder(QStringLiteral("STR_ASSET_SUBHEAD_CODE"), 4));
         case 251:
         case 252:
         case 253:
@@ -431,7 +430,7 @@ bool buildF12Cumulative(const QDate &date)
         for (const QString &p : parents)
             params << p;
         if (!exec(db, insert.arg("STR_ACCOUNT_CODE IN (SELECT STR_ACCOUNT_CODE FROM TBL_ACCOUNT WHERE PARENT_CODE IN ("
-                                 + placeholders(int(parents.size())) + "))"),
+                                 + placeholders(parents.size()) + "))"),
                   params))
             return false;
     }

@@ -1,6 +1,12 @@
 #!/usr/bin/env bash
-# Configures and builds Orvalen into build/ (the build folder is the program folder).
+# Configures and builds Orvalen into build/ (the build folder is the program
+# folder). With target names, builds only those (and what they need), e.g.
+# "bash scripts/build.sh orvalen" for the program alone; without, everything.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build --parallel "$(nproc)"
+targets=()
+for t in "$@"; do
+  targets+=(--target "$t")
+done
+cmake --build build --parallel "$(nproc)" "${targets[@]}"

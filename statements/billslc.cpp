@@ -53,7 +53,7 @@ Statement::Description BillsLcStatement()
     s.storage.codeColumn = QStringLiteral("STR_ACCOUNT_CODE");
     s.storage.kindColumn = QStringLiteral("Type");
     s.storage.onlyOwnCodes = true;
-    // What a load shows is what is stored: nothing of another branch or date stays.
+    // A row the key holds nothing for is emptied, typed amounts included.
     s.storage.emptyWhenNothingStored = true;
     s.keep = {Keep::Rule::Above0, TotalCol, {}, true};
 

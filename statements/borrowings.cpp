@@ -36,6 +36,8 @@ Statement::Description BorrowingStatement(bool securities)
 
     s.storage.table = securities ? QStringLiteral("TBL_BORROW_SECURITY") : QStringLiteral("TBL_ANALYSIS_BORROW");
     s.storage.emptyWhenNothingStored = true;
+    // Nothing in the ledger: the saved row is not read.
+    s.storage.storedNeedsLedger = true;
     s.keep = {Keep::Rule::Always, -1, {}, false};
     return s;
 }

@@ -7,11 +7,6 @@
 #include <QHash>
 
 namespace {
-QString marks(qsizetype n)
-{
-    return QStringList(n, QStringLiteral("?")).join(u',');
-}
-
 struct Balance
 {
     QString branch;
@@ -30,7 +25,7 @@ bool RunCarryForward(const CarryForward &c, const QDate &closingDate)
     QString sql = QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QStringLiteral(", ")), c.archive);
     QVariantList params;
     if (byAccount) {
-        sql += QStringLiteral(" WHERE %1 IN (%2)").arg(c.accountColumn, marks(c.accounts.size()));
+        sql += QStringLiteral(" WHERE %1 IN (%2)").arg(c.accountColumn, SqlPlaceholders(c.accounts.size()));
         for (const QString &a : c.accounts)
             params << a;
     }
@@ -74,7 +69,7 @@ bool RunCarryForward(const CarryForward &c, const QDate &closingDate)
     QString ownRows = QStringLiteral("dt_closing_date = ?");
     QVariantList ownParams{closingDate};
     if (byAccount) {
-        ownRows += QStringLiteral(" AND %1 IN (%2)").arg(c.accountColumn, marks(c.accounts.size()));
+        ownRows += QStringLiteral(" AND %1 IN (%2)").arg(c.accountColumn, SqlPlaceholders(c.accounts.size()));
         for (const QString &a : c.accounts)
             ownParams << a;
     }
@@ -83,7 +78,7 @@ bool RunCarryForward(const CarryForward &c, const QDate &closingDate)
         insertColumns << c.accountColumn;
     insertColumns << QStringLiteral("dt_closing_date") << QStringLiteral("cr_opening_bal") << c.otherAmounts;
     const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                               .arg(c.table, insertColumns.join(QStringLiteral(", ")), marks(insertColumns.size()));
+                               .arg(c.table, insertColumns.join(QStringLiteral(", ")), SqlPlaceholders(insertColumns.size()));
     const QString update = QStringLiteral("UPDATE %1 SET cr_opening_bal = ? WHERE str_branch_code = ? AND %2")
                                .arg(c.table, byAccount ? QStringLiteral("%1 = ? AND dt_closing_date = ?").arg(c.accountColumn)
                                                        : QStringLiteral("dt_closing_date = ?"));

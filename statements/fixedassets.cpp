@@ -106,8 +106,9 @@ bool carryForward(StatementModel &m, const QString &branch, const QDate &)
             - rs.money(QStringLiteral("cr_disposal"));
         const Money depreciation = rs.money(QStringLiteral("dp_open_balance")) - rs.money(QStringLiteral("dp_disposal"))
             + rs.money(QStringLiteral("dp_charge"));
-        m.setAmount(r, CostOpenCol, cost.toPlain());
-        m.setAmount(r, DepOpenCol, depreciation.toPlain());
+        // Carried forward counts as loaded for the new date.
+        m.loadAmount(r, CostOpenCol, cost.toPlain());
+        m.loadAmount(r, DepOpenCol, depreciation.toPlain());
         m.markField(r, CostOpenCol);
         m.markField(r, DepOpenCol);
     }
@@ -195,8 +196,6 @@ Statement::Description FixedAssetsStatement()
     s.storage.dateColumn = QStringLiteral("dt_closing_date");
     s.storage.officeColumn = QStringLiteral("str_other_br_code");
     s.storage.codeColumn = QStringLiteral("str_asset_subhead_code");
-    // What a load shows is what is stored (or carried forward): nothing of another branch or date stays.
-    s.storage.emptyWhenNothingStored = true;
     // A row is stored when any of its figures is not zero (an opening balance alone shows in its total).
     s.keep = {Keep::Rule::AnyNonZero, -1,
               {AdditionCol, CostDisposalCol, CostTotalCol, DepOpenCol, DepDisposalCol, ChargeCol, DepTotalCol}, false};

@@ -5,7 +5,7 @@
 #include <memory>
 
 namespace Ui {
-class frmAdjAccCrBalance;
+class frmAdjAccBalance;
 }
 
 // The adjusting-account credit balance statement.
@@ -17,5 +17,5 @@ public:
     ~frmAdjAccCrBalance() override;
 
 private:
-    std::unique_ptr<Ui::frmAdjAccCrBalance> ui;
+    std::unique_ptr<Ui::frmAdjAccBalance> ui;
 };

@@ -5,7 +5,7 @@
 #include <memory>
 
 namespace Ui {
-class frmAdjAccDrBalance;
+class frmAdjAccBalance;
 }
 
 // The adjusting-account debit balance statement.
@@ -17,5 +17,5 @@ public:
     ~frmAdjAccDrBalance() override;
 
 private:
-    std::unique_ptr<Ui::frmAdjAccDrBalance> ui;
+    std::unique_ptr<Ui::frmAdjAccBalance> ui;
 };

@@ -22,6 +22,8 @@ frmAnnualClosingReturnLoansAdvances::frmAnnualClosingReturnLoansAdvances(QWidget
         m_entries << box;
     }
     bind();
+    // A branch box of blanks is taken as empty: nothing is looked up.
+    setBlankBranchIgnored(true);
     ButtonHighlight(ui->CmdSave);
 }
 

@@ -17,10 +17,10 @@ frmFixedAssetEntries::frmFixedAssetEntries(QWidget *parent)
     QFont small = ui->gridfixedasset->font();
     small.setPointSizeF(small.pointSizeF() - 1);
     ui->gridfixedasset->setFont(small);
-    bind();
-    QHeaderView *header = grid()->horizontalHeader();
+    QHeaderView *header = ui->gridfixedasset->horizontalHeader();
     header->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
     header->setFixedHeight(2 * header->fontMetrics().height() + 8);
+    bind();
     ui->lblaccount1->setText(QStringLiteral("A/C : ") + ConfigList::display(appState().FixedLiabilitiesList));
     // The one-off import of the previous year's figures: kept, but not offered.
     ui->cmdappend->hide();

@@ -31,6 +31,8 @@ Description statement()
         Field::computed(QStringLiteral("Closing Balance"),
                         {{Opening, 1}, {Addition, 1}, {Recovery, -1}, {WrittenOff, -1}}, true),
     };
+    // A loaded row with nothing stored shows a closing balance of 0.
+    s.fields[Closing].notStoredText = QStringLiteral("0");
     s.rowChecks = {{Ledger, {{Closing, 1}}, {}, QStringLiteral("Total Amount should be equal")}};
     // A row without a ledger figure passes when its closing balance is 0; nothing clears silently.
     s.zeroLedger = ZeroLedger::Saves;
@@ -42,9 +44,9 @@ Description statement()
     s.storage.codeColumn = QStringLiteral("str_account_code");
     s.storage.onlyOwnCodes = true;
     s.storage.emptyWhenNothingStored = true;
-    // Only a row whose account has a ledger figure above zero is stored; one
-    // that would go with amounts typed in it is refused instead.
-    s.keep = {Keep::Rule::Above0, Ledger, {}, true};
+    // Only a row whose account has a ledger figure above zero is stored; the
+    // row check has made sure the closing balance of any other is 0.
+    s.keep = {Keep::Rule::Above0, Ledger, {}, false};
 
     s.gridName = QStringLiteral("GridInterestSuspenseAnalysis");
     s.editorName = QStringLiteral("txtGridInterestSuspenseAnalysis");

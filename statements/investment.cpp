@@ -38,7 +38,6 @@ Statement::Description InvestmentStatement()
     s.storage.table = QStringLiteral("TBL_INVESTMENT_ENTRIES");
     s.storage.codeColumn = QStringLiteral("STR_INVEST_HCODE");
     s.storage.copied = {{QStringLiteral("STR_INVEST_TYPE"), Source::Extra0}};
-    s.storage.emptyWhenNothingStored = true;
     s.keep = {Keep::Rule::Always, -1, {}, false};
 
     s.gridName = QStringLiteral("gridAdjAccBalance");

@@ -12,9 +12,9 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPrintDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSpinBox>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -34,12 +34,10 @@ constexpr double ZoomStep = 1.25;
 ReportViewer::ReportViewer(std::unique_ptr<ReportDocument> doc, QWidget *parent)
     : QWidget(parent),
       m_doc(std::move(doc)),
-      m_renderer(*m_doc),
-      m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
+      m_renderer(*m_doc)
 {
     setObjectName(QStringLiteral("frmReportViewer"));
     setWindowTitle(m_doc->title());
-    ReportRenderer::preparePrinter(*m_doc, m_printer.get());
 
     m_toolBar = new QToolBar(this);
     m_toolBar->setObjectName(QStringLiteral("tbReport"));
@@ -88,11 +86,10 @@ ReportViewer::ReportViewer(std::unique_ptr<ReportDocument> doc, QWidget *parent)
     action(QStringLiteral("actPrint"), QStringLiteral("Print..."), QKeySequence(QKeySequence::Print), &ReportViewer::print);
     action(QStringLiteral("actSavePdf"), QStringLiteral("Save as PDF..."), QKeySequence(QKeySequence::Save), &ReportViewer::saveAsPdf);
 
-    m_preview = new QPrintPreviewWidget(m_printer.get(), this);
+    m_preview = new ReportPageView(*m_doc, m_renderer, this);
     m_preview->setObjectName(QStringLiteral("previewReport"));
-    m_preview->setViewMode(QPrintPreviewWidget::SinglePageView);
-    connect(m_preview, &QPrintPreviewWidget::paintRequested, this, &ReportViewer::paintRequested);
-    connect(m_preview, &QPrintPreviewWidget::previewChanged, this, &ReportViewer::updateControls);
+    connect(m_preview, &ReportPageView::currentPageChanged, this, &ReportViewer::updateControls);
+    connect(m_preview, &ReportPageView::zoomChanged, this, &ReportViewer::updateControls);
     connect(m_page, &QSpinBox::valueChanged, this, &ReportViewer::goToPage);
 
     auto *layout = new QVBoxLayout(this);
@@ -103,19 +100,13 @@ ReportViewer::ReportViewer(std::unique_ptr<ReportDocument> doc, QWidget *parent)
     setFocusProxy(m_preview);
 
     m_preview->fitToWidth();
+    updateControls();
 }
 
 ReportViewer::~ReportViewer()
 {
-    // The preview draws on the printer; it goes first.
+    // The view draws with the renderer; it goes first.
     delete m_preview;
-}
-
-void ReportViewer::paintRequested(QPrinter *printer)
-{
-    // The preview always shows the whole report; only a print job keeps to
-    // the pages chosen in the print dialog.
-    m_renderer.print(printer, m_printing);
 }
 
 void ReportViewer::updateControls()
@@ -162,13 +153,17 @@ void ReportViewer::fitPage()
 
 void ReportViewer::print()
 {
+    // Asking the print system for its printers takes time; a report that is
+    // only looked at never does.
+    if (!m_printer) {
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        ReportRenderer::preparePrinter(*m_doc, m_printer.get());
+    }
     QPrintDialog dialog(m_printer.get(), this);
     dialog.setMinMax(1, m_doc->pageCount());
     if (dialog.exec() != QDialog::Accepted)
         return;
-    m_printing = true;
-    m_preview->print();
-    m_printing = false;
+    m_renderer.print(m_printer.get(), true);
 }
 
 void ReportViewer::saveAsPdf()
@@ -223,6 +218,10 @@ ReportViewer *ReportViewer::open(std::unique_ptr<ReportDocument> doc)
         sub->showMaximized();
         area->setActiveSubWindow(sub);
     } else {
+        // The window system maximises a window later; until then the viewer
+        // already has the screen's size, so its first page is drawn whole.
+        if (const QScreen *screen = QGuiApplication::primaryScreen())
+            viewer->resize(screen->availableSize());
         viewer->showMaximized();
     }
     viewer->setFocus();

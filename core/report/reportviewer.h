@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reportdocument.h"
+#include "reportpageview.h"
 #include "reportrenderer.h"
 
 #include <QWidget>
@@ -8,7 +9,6 @@
 
 class QLabel;
 class QMdiArea;
-class QPrintPreviewWidget;
 class QPrinter;
 class QSpinBox;
 class QToolBar;
@@ -23,7 +23,7 @@ public:
     ~ReportViewer() override;
 
     const ReportDocument &document() const { return *m_doc; }
-    QPrintPreviewWidget *preview() const { return m_preview; }
+    ReportPageView *preview() const { return m_preview; }
 
     // Where viewers open. By default the MDI area of the application's main
     // window; tests and tools may name another (nullptr: back to the default).
@@ -52,15 +52,13 @@ public:
     bool saveAsPdfTo(const QString &fileName);
 
 private:
-    void paintRequested(QPrinter *printer);
     void updateControls();
 
     std::unique_ptr<ReportDocument> m_doc;
     ReportRenderer m_renderer;
     std::unique_ptr<QPrinter> m_printer;
-    bool m_printing = false;
     QToolBar *m_toolBar = nullptr;
-    QPrintPreviewWidget *m_preview = nullptr;
+    ReportPageView *m_preview = nullptr;
     QSpinBox *m_page = nullptr;
     QLabel *m_pageCount = nullptr;
     QLabel *m_zoom = nullptr;

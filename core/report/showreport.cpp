@@ -1,11 +1,11 @@
 #include "showreport.h"
 
+#include "reportquery.h"
 #include "reportviewer.h"
 
 #include "core/appstate.h"
 #include "core/messages.h"
 
-#include <QSqlQuery>
 
 namespace {
 
@@ -34,20 +34,14 @@ ReportViewer *ShowReport(const QString &sql, const QVariantList &params, const Q
 
     // The rows are read once: the first tells whether there is a report, and
     // the layout streams the rest from the same query.
-    QSqlQuery q;
-    if (!db.run(q, haveLayout ? layout.querySql(sql) : sql, params)) {
-        const QSqlError e = db.lastError();
+    ReportQuery q;
+    if (!q.exec(db, haveLayout ? layout.querySql(sql) : sql, params)) {
+        const QSqlError e = q.lastError();
         reportDbFailure(e);
         unexpectedError(describe(e));
         return nullptr;
     }
-    if (!q.next()) {
-        if (q.lastError().isValid()) {
-            const QSqlError e = q.lastError();
-            reportDbFailure(e);
-            unexpectedError(describe(e));
-            return nullptr;
-        }
+    if (!q.isValid()) {
         Messages::inform(QStringLiteral("There is no record found."), Messages::Icon::Information,
                          QStringLiteral("No Record found"));
         return nullptr;

@@ -246,7 +246,6 @@ void tst_entrywindow::walkAcrossRows()
     grid.setColumns({{"Code", 6}, {"A", 8, Qt::AlignRight, AmountGrid::Kind::Amount},
                      {"B", 8, Qt::AlignRight, AmountGrid::Kind::Amount}, {"Total", 8, Qt::AlignRight, AmountGrid::Kind::Computed}});
     grid.setWalk(AmountGrid::Walk::AcrossRow);
-    grid.setCompute([](const AmountGrid &g, int r, int) { return (g.amount(r, 1) + g.amount(r, 2)).toPlain(); });
     grid.setRows({{"x", {"x"}}, {"y", {"y"}}});
     grid.show();
     QApplication::setActiveWindow(&grid);
@@ -258,7 +257,6 @@ void tst_entrywindow::walkAcrossRows()
     QTest::keyClick(e, Qt::Key_Return);
     QCOMPARE(grid.currentColumn(), 2);
     QTest::keyClicks(e, "2");
-    QCOMPARE(grid.text(0, 3), QStringLiteral("3.5"));
     QTest::keyClick(e, Qt::Key_Left);
     QCOMPARE(grid.currentColumn(), 1);
     QTest::keyClick(e, Qt::Key_Right);

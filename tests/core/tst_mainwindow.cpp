@@ -1,9 +1,20 @@
 #include "core/appstate.h"
+#include "core/configuration.h"
 #include "core/corewindows.h"
+#include "core/entrywindow.h"
 #include "core/frmmdiform.h"
+#include "core/mainmenu.h"
 #include "core/windowregistry.h"
+#include "grab.h"
+#include "look.h"
+#include "entries/frmTraEntries.h"
+#include "entries/frmlaclosingentries.h"
+#include "statementdriver.h"
+#include "statements/frmadjacccrbalance.h"
+#include "statements/frmannualclosingreturnloansadvances.h"
 #include "testsupport.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -77,7 +88,9 @@ private slots:
     void itemsNotInThisVersionSaySo();
     void aboutBox();
     void exitClosesWindowsAndConnection();
-    void grabForReview();
+    void menusShowTheirItems();
+    void quittingAsksWhileAmountsAreTyped_data();
+    void quittingAsksWhileAmountsAreTyped();
 
 private:
     QAction *action(const QString &name) const;
@@ -96,6 +109,11 @@ void tst_mainwindow::initTestCase()
     registerCoreWindows(r);
     for (const QString &name : dummyNames)
         r.add(name, [name] { return new DummyWindow(name); });
+    // Real entry windows, under names of their own.
+    r.add("real frmLAClosingEntries", [] { return new frmLAClosingEntries; });
+    r.add("real frmAdjAccCrBalance", [] { return new frmAdjAccCrBalance; });
+    r.add("real frmAnnualClosingReturnLoansAdvances", [] { return new frmAnnualClosingReturnLoansAdvances; });
+    r.add("real frmTraEntries", [] { return new frmTraEntries; });
 }
 
 void tst_mainwindow::init()
@@ -440,10 +458,8 @@ void tst_mainwindow::aboutBox()
     QCOMPARE(about->findChild<QLabel *>("Label1_1")->text(), QStringLiteral("Version: "));
     QCOMPARE(about->findChild<QLabel *>("lblVersion")->text(), QStringLiteral("2.00"));
     QVERIFY(!about->findChild<QLabel *>("Label1_2")->text().isEmpty());
-    QCOMPARE(about->windowTitle(), QStringLiteral("Orvalen"));
-    // Centred in the main window's area.
-    const QRect area = m_main->mdiArea()->viewport()->rect();
-    QVERIFY(qAbs(sub->geometry().center().x() - area.center().x()) <= 2);
+    QCOMPARE(lookProblem(about), QString());
+    grabForReview(m_main.get(), "mainwindow");
 }
 
 void tst_mainwindow::exitClosesWindowsAndConnection()
@@ -457,19 +473,108 @@ void tst_mainwindow::exitClosesWindowsAndConnection()
     QVERIFY(!appState().db.isOpen());
 }
 
-// Pictures of the main window and its menus for a person to look at; only
-// when ORVALEN_GRAB_DIR names a folder.
-void tst_mainwindow::grabForReview()
+void tst_mainwindow::quittingAsksWhileAmountsAreTyped_data()
 {
-    const QString dir = qEnvironmentVariable("ORVALEN_GRAB_DIR");
-    if (dir.isEmpty())
-        QSKIP("set ORVALEN_GRAB_DIR to grab the main window and its menus");
-    action("mnuAboutZPT")->trigger();
-    QVERIFY(m_main->grab().save(dir + "/mainwindow.png"));
-    for (QMenu *menu : m_main->menuBar()->findChildren<QMenu *>()) {
-        menu->popup(QPoint(0, 0));
+    QTest::addColumn<QString>("window");
+    QTest::newRow("assets and liabilities") << "frmLAClosingEntries";
+    QTest::newRow("adjusting credit balance") << "frmAdjAccCrBalance";
+    QTest::newRow("loans and advances") << "frmAnnualClosingReturnLoansAdvances";
+    QTest::newRow("TRA entries") << "frmTraEntries";
+}
+
+// Ctrl+X, File, Exit or closing the main window ask first while an entry
+// window holds amounts typed and not saved: No goes back to that window,
+// with the box as it was; Yes quits.
+void tst_mainwindow::quittingAsksWhileAmountsAreTyped()
+{
+    QFETCH(QString, window);
+    seedBranch(*m_db, "00105", "Motijheel Branch", 0);
+    m_db->exec("UPDATE TBL_ACCOUNT SET STR_ACCOUNT_FOR = 'CO'");
+    appState().ClosingDate = QDate(2014, 12, 31);
+    appState().AdjCrList = QStringLiteral("'L0101'");
+    appState().LoansAdvancesList = QStringLiteral("'A1'");
+    BuildCheckSql();
+    const QString childName = "real " + window;
+    auto *entry = qobject_cast<EntryWindow *>(m_main->showChild(childName));
+    QVERIFY(entry);
+    QMdiSubWindow *sub = subWindow(childName);
+    auto *branch = entry->findChild<QLineEdit *>("txtBRCode");
+    auto *date = entry->findChild<QLineEdit *>("TxtClosingDate");
+    auto typeAnAmount = [&] {
+        QLineEdit *amount = entry->findChild<QLineEdit *>("TxtAmount");
+        if (amount) {
+            amount->setFocus();
+        } else {
+            OpenStatement(branch, date, "00105");
+            amount = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        }
+        if (amount)
+            QTest::keyClicks(amount, "5");
+        return amount;
+    };
+    QVERIFY(!entry->holdsUnsavedAmounts());
+    QVERIFY(typeAnAmount());
+    QVERIFY(entry->holdsUnsavedAmounts());
+    // Cleared, nothing typed is held any more.
+    m_log->answerYes();
+    QTest::mouseClick(entry->findChild<QAbstractButton *>("cmdClear"), Qt::LeftButton);
+    QVERIFY(!entry->holdsUnsavedAmounts());
+    QLineEdit *amount = typeAnAmount();
+    QVERIFY(amount);
+    QVERIFY(entry->holdsUnsavedAmounts());
+    m_log->clear();
+
+    const QString question = QStringLiteral("The amounts typed in this window are not saved. Exit, Confirm?");
+    m_log->answerNo();
+    QTest::keyClick(amount, Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(m_log->texts(), QStringList{question});
+    QVERIFY(m_main->isVisible());
+    QCOMPARE(amount->text(), QStringLiteral("5"));   // nothing cut from the box
+    QCOMPARE(m_main->mdiArea()->activeSubWindow(), sub);
+
+    // From another window: the question brings this one back.
+    focusTextBoxOf("frmFilter");
+    m_log->answerNo();
+    m_main->close();
+    QVERIFY(m_main->isVisible());
+    QCOMPARE(m_main->mdiArea()->activeSubWindow(), sub);
+    m_log->answerYes();
+    action("mnuExit")->trigger();
+    QCOMPARE(m_log->texts(), QStringList(3, question));
+    QVERIFY(!m_main->isVisible());
+}
+
+// Each menu of the bar opens with every item of the menu tree under it,
+// no caption cut short.
+void tst_mainwindow::menusShowTheirItems()
+{
+    QList<QMenu *> menus;
+    for (QAction *a : m_main->menuBar()->actions())
+        if (a->menu())
+            menus << a->menu();
+    QVERIFY(!menus.isEmpty());
+    for (QMenu *menu : menus) {
+        QStringList expected;
+        bool under = false;
+        for (const MainMenu::Entry &e : MainMenu::entries()) {
+            if (e.level == 0)
+                under = menu->objectName() == QLatin1String(e.name);
+            else if (under && e.level == 1 && e.kind != MainMenu::Kind::Separator)
+                expected << QString::fromLatin1(e.caption);
+        }
+        menu->popup(m_main->menuBar()->mapToGlobal(QPoint(0, m_main->menuBar()->height())));
         QVERIFY(QTest::qWaitForWindowExposed(menu));
-        QVERIFY(menu->grab().save(dir + "/menu_" + menu->objectName() + ".png"));
+        QStringList shown;
+        for (QAction *a : menu->actions()) {
+            if (a->isSeparator() || !a->isVisible())
+                continue;
+            shown << a->text();
+            QString text = a->text();
+            text.remove(u'&');
+            QVERIFY2(menu->actionGeometry(a).width() > menu->fontMetrics().horizontalAdvance(text), qPrintable(text));
+        }
+        QCOMPARE(shown, expected);
+        grabForReview(menu, "menu_" + menu->objectName());
         menu->hide();
     }
 }

@@ -3,6 +3,7 @@
 #include "core/helpwindow.h"
 #include "core/htmlhelp.h"
 #include "core/programfolder.h"
+#include "grab.h"
 #include "testsupport.h"
 
 #include <QAction>
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QHelpContentWidget>
 #include <QHelpEngine>
+#include <QHelpLink>
 #include <QHelpSearchEngine>
 #include <QHelpSearchQueryWidget>
 #include <QLineEdit>
@@ -29,8 +31,9 @@ private slots:
     void helpItemOpensContents();
     void searchFindsAPage();
     void topicsAndLookups();
+    void answersWhatAClerkAsks_data();
+    void answersWhatAClerkAsks();
     void missingHelpLeavesTheApplicationRunning();
-    void grabForReview();
 
 private:
     bool installHelp();
@@ -96,6 +99,7 @@ void tst_mainwindow_help::helpItemOpensContents()
         topics << contents->model()->index(r, 0, root).data().toString();
     QCOMPARE(topics.mid(0, 7), (QStringList{"Starting Orvalen and logging in", "The menus", "Basic information",
                                             "Keying a closing return", "Reports", "Data files", "Backup and restore"}));
+    grabForReview(w, "help_contents");
 
     // A second click: a new wrapper, the same window, still at its contents.
     w->browser()->setSource(w->resolve("menus.html"));
@@ -141,6 +145,7 @@ void tst_mainwindow_help::searchFindsAPage()
     QTRY_VERIFY_WITH_TIMEOUT(finished.count() == 2, 20000);
     QCOMPARE(engine->searchResultCount(), 1);
     QCOMPARE(engine->searchResults(0, 1).first().url().fileName(), QStringLiteral("reports.html"));
+    grabForReview(w, "help_search");
 }
 
 void tst_mainwindow_help::topicsAndLookups()
@@ -156,6 +161,7 @@ void tst_mainwindow_help::topicsAndLookups()
     QVERIFY(w);
     QCOMPARE(w->browser()->source().fileName(), QStringLiteral("datafiles.html"));
     QVERIFY(w->browser()->toPlainText().contains("Create Data File"));
+    grabForReview(w, "help_topic");
 
     help.LookupKeyword("restore");
     QCOMPARE(w->browser()->source().fileName(), QStringLiteral("backup.html"));
@@ -165,6 +171,7 @@ void tst_mainwindow_help::topicsAndLookups()
     help.LookupKeyword("nothing of the kind");
     QCOMPARE(w->findChild<QTabWidget *>("helpTabs")->currentIndex(), int(HelpWindow::IndexTab));
     QCOMPARE(w->findChild<QLineEdit *>("helpIndexFilter")->text(), QStringLiteral("nothing of the kind"));
+    grabForReview(w, "help_index");
 
     help.DisplayTopic("no-such-page.html");
     QVERIFY(w->browser()->toPlainText().contains("no-such-page.html"));
@@ -173,6 +180,49 @@ void tst_mainwindow_help::topicsAndLookups()
     QPointer<HelpWindow> alive(w);
     help.CloseAll();
     QTRY_VERIFY(!alive);
+}
+
+// What a clerk needs to finish without asking: the index word leads to a
+// page that says it.
+void tst_mainwindow_help::answersWhatAClerkAsks_data()
+{
+    QTest::addColumn<QString>("keyword");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QStringList>("says");
+    QTest::newRow("reports that need notes")
+        << "Report notes" << "reports.html"
+        << QStringList{"Balance Sheet", "Profit-Loss", "There is no record found.", "file every asset"};
+    QTest::newRow("a region-only report")
+        << "Region Wise" << "reports.html" << QStringList{"OK does nothing until you tick Region Wise"};
+    QTest::newRow("configuration takes effect next start")
+        << "Configuration" << "configuration.html" << QStringList{"take effect the next time Orvalen is started"};
+    QTest::newRow("which database is opened")
+        << "DSNZPT" << "starting.html"
+        << QStringList{"/etc/odbc.ini", "the folder that registered it", "Database="};
+    QTest::newRow("where data files are written")
+        << "OVL_Data_File" << "datafiles.html" << QStringList{"in its program folder", "in your home folder"};
+}
+
+void tst_mainwindow_help::answersWhatAClerkAsks()
+{
+    QFETCH(QString, keyword);
+    QFETCH(QString, page);
+    QFETCH(QStringList, says);
+    QVERIFY(installHelp());
+    HtmlHelp help;
+    help.setHelpFile(HtmlHelp::installedHelpFile());
+    help.LookupKeyword(keyword);
+    HelpWindow *w = openedWindow();
+    QVERIFY(w);
+    QStringList pages;
+    for (const QHelpLink &link : w->engine()->documentsForKeyword(keyword))
+        pages << link.url.fileName();
+    QVERIFY2(pages.contains(page), qPrintable(pages.join(',')));
+    w->browser()->setSource(w->resolve(page));
+    ::grabForReview(w, QStringLiteral("help_") + QFileInfo(page).baseName());
+    const QString text = w->browser()->toPlainText().simplified();
+    for (const QString &phrase : says)
+        QVERIFY2(text.contains(phrase), qPrintable(phrase));
 }
 
 void tst_mainwindow_help::missingHelpLeavesTheApplicationRunning()
@@ -198,31 +248,6 @@ void tst_mainwindow_help::missingHelpLeavesTheApplicationRunning()
 
     QVERIFY(main.isVisible());
     QVERIFY(appState().db.isOpen());
-}
-
-void tst_mainwindow_help::grabForReview()
-{
-    const QString dir = qEnvironmentVariable("ORVALEN_GRAB_DIR");
-    if (dir.isEmpty())
-        QSKIP("set ORVALEN_GRAB_DIR to grab the help window");
-    QVERIFY(installHelp());
-    HtmlHelp help;
-    help.setHelpFile(HtmlHelp::installedHelpFile());
-    help.DisplayTocTab();
-    HelpWindow *w = openedWindow();
-    QVERIFY(w);
-    QTRY_VERIFY(w->findChild<QHelpContentWidget *>("helpContents")->model()->rowCount() == 1);
-    QTest::qWait(200);
-    QVERIFY(w->grab().save(dir + "/help_contents.png"));
-    help.DisplayTopic("menus.html");
-    QVERIFY(w->grab().save(dir + "/help_menus.png"));
-    help.DisplayIndexTab();
-    QTest::qWait(200);
-    QVERIFY(w->grab().save(dir + "/help_index.png"));
-    help.DisplaySearchTab();
-    w->search("branch");
-    QTest::qWait(1500);
-    QVERIFY(w->grab().save(dir + "/help_search.png"));
 }
 
 QTEST_MAIN(tst_mainwindow_help)

@@ -4,13 +4,18 @@
 #include "core/programfolder.h"
 #include "core/report/reportdocument.h"
 #include "core/report/reportlayout.h"
+#include "core/report/reportpageview.h"
+#include "core/report/reportquery.h"
 #include "core/report/reportrenderer.h"
 #include "core/report/reportviewer.h"
 #include "core/report/showreport.h"
+#include "grab.h"
 #include "testsupport.h"
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QLabel>
 #include <QSpinBox>
 #include <QAction>
@@ -18,7 +23,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -79,14 +84,14 @@ QByteArray fixtureLayout()
 }
 
 // The lines below the page headers, in reading order across pages.
-QList<const ReportLine *> body(const ReportDocument &doc)
+QList<ReportLine> body(const ReportDocument &doc)
 {
-    QList<const ReportLine *> out;
+    QList<ReportLine> out;
     for (int p = 0; p < doc.pageCount(); ++p) {
         for (const ReportLine &l : doc.page(p).lines) {
             if (l.kind == Kind::Detail || l.kind == Kind::GroupHeader || l.kind == Kind::GroupTotal
                 || l.kind == Kind::GrandTotal)
-                out << &l;
+                out << l;
         }
     }
     return out;
@@ -108,15 +113,20 @@ private slots:
     void columnFormats();
     void groupedReportPageModel();
     void groupedReportAsPdf();
+    void pdfInPartsAndPrintRange();
     void groupsOrderTheRows_data();
     void groupsOrderTheRows();
     void wideColumnsAreScaledToFit();
+    void everyLayoutIsReadable_data();
+    void everyLayoutIsReadable();
     void emptyResultShowsNoReport();
     void failuresAreReported_data();
     void failuresAreReported();
     void viewerNavigatesAndZooms();
+    void viewerDrawsOnlyThePagesInSight();
     void branchList();
     void viewerOpensInTheMainWindow();
+    void viewerOpensAloneWithItsFirstPage();
 
 private:
     void seedFixture();
@@ -250,24 +260,24 @@ void tst_report::columnFormats()
         { "field": "n", "width": 15, "format": "number" },
         { "field": "r", "width": 15, "format": "number", "decimals": 2 } ],
         "grandTotal": { "label": "{count} rows", "columns": [ "m", "p" ] } })", &layout, &error), qPrintable(error));
-    QSqlQuery q;
-    QVERIFY(appState().db.run(q,
+    ReportQuery q;
+    QVERIFY(q.exec(appState().db,
         "SELECT 'Motijheel' AS t, ' 00105 ' AS c, 123456789 AS m, -75 AS p, '2014-12-31' AS d, 7 AS n, 12.5 AS r "
         "UNION ALL SELECT NULL, NULL, 10, NULL, '2014-06-30 10:11:12', NULL, 3 "
         "UNION ALL SELECT '', 'x', 20, 100000, 'not a date', 2.25, NULL"));
     auto doc = ReportDocument::build(layout, q, {{"TITLE", "of a test"}}, &error);
     QVERIFY2(doc, qPrintable(error));
     QCOMPARE(doc->title(), QStringLiteral("Formats of a test"));
-    const QList<const ReportLine *> rows = doc->linesOf(Kind::Detail);
+    const QList<ReportLine> rows = doc->linesOf(Kind::Detail);
     QCOMPARE(rows.size(), 3);
-    QCOMPARE(rows[0]->cells, (QStringList{"Motijheel", "00105", "1,234,567.89", "-0.75", "31/12/2014", "7", "12.50"}));
-    QCOMPARE(rows[1]->cells, (QStringList{"", "", "0.10", "", "30/06/2014", "", "3.00"}));
-    QCOMPARE(rows[2]->cells, (QStringList{"", "x", "0.20", "1000.00", "not a date", "2.25", ""}));
+    QCOMPARE(rows[0].cells, (QStringList{"Motijheel", "00105", "1,234,567.89", "-0.75", "31/12/2014", "7", "12.50"}));
+    QCOMPARE(rows[1].cells, (QStringList{"", "", "0.10", "", "30/06/2014", "", "3.00"}));
+    QCOMPARE(rows[2].cells, (QStringList{"", "x", "0.20", "1000.00", "not a date", "2.25", ""}));
     // Totals are exact sums of paise: 0.10 + 0.20 adds no binary dust.
-    const QList<const ReportLine *> grand = doc->linesOf(Kind::GrandTotal);
+    const QList<ReportLine> grand = doc->linesOf(Kind::GrandTotal);
     QCOMPARE(grand.size(), 1);
-    QCOMPARE(grand[0]->text, QStringLiteral("3 rows"));
-    QCOMPARE(grand[0]->cells, (QStringList{"", "", "1,234,568.19", "999.25", "", "", ""}));
+    QCOMPARE(grand[0].text, QStringLiteral("3 rows"));
+    QCOMPARE(grand[0].cells, (QStringList{"", "", "1,234,568.19", "999.25", "", "", ""}));
 }
 
 void tst_report::groupedReportPageModel()
@@ -288,7 +298,7 @@ void tst_report::groupedReportPageModel()
     const QStringList headings{"A/C Code", "Account Name", "Date", "Amount in Tk."};
     const double bottom = doc.pageSize().height() - ReportDocument::Margin - ReportDocument::FooterHeight;
     for (int p = 0; p < doc.pageCount(); ++p) {
-        const QVector<ReportLine> &lines = doc.page(p).lines;
+        const QVector<ReportLine> lines = doc.page(p).lines;
         QVERIFY(lines.size() > 4);
         QCOMPARE(lines[0].kind, Kind::Title);
         QCOMPARE(lines[0].text, QStringLiteral("Closing Figures by Office"));
@@ -300,7 +310,7 @@ void tst_report::groupedReportPageModel()
         QVERIFY(lines[4].kind != Kind::ColumnHeader);
         QCOMPARE(doc.footerText(p), QStringLiteral("Page %1 of %2").arg(p + 1).arg(doc.pageCount()));
         for (const ReportLine &l : lines)
-            QVERIFY(l.top + ReportDocument::lineHeight(l.kind) <= bottom + 0.01);
+            QVERIFY(l.top + l.height <= bottom + 0.01);
         // A group header never ends a page.
         QVERIFY(lines.last().kind != Kind::GroupHeader);
     }
@@ -313,35 +323,35 @@ void tst_report::groupedReportPageModel()
     QString office;
     QStringList open{"", ""};
     int repeated = 0;
-    for (const ReportLine *l : body(doc)) {
-        switch (l->kind) {
+    for (const ReportLine &l : body(doc)) {
+        switch (l.kind) {
         case Kind::GroupHeader:
             // A group going on over a page break is named again at the top.
-            if (l->repeated) {
-                QCOMPARE(l->text, open[l->level] + " (continued)");
+            if (l.repeated) {
+                QCOMPARE(l.text, open[l.level] + " (continued)");
                 ++repeated;
                 break;
             }
-            open[l->level] = l->text;
-            outline << QStringLiteral("H%1 %2").arg(l->level).arg(l->text);
-            if (l->level == 1)
-                office = l->text.left(5);
+            open[l.level] = l.text;
+            outline << QStringLiteral("H%1 %2").arg(l.level).arg(l.text);
+            if (l.level == 1)
+                office = l.text.left(5);
             break;
         case Kind::GroupTotal:
         case Kind::GrandTotal:
-            outline << QStringLiteral("T%1 %2 = %3").arg(l->kind == Kind::GrandTotal ? QString("G") : QString::number(l->level),
-                                                        l->text, l->cells[3]);
+            outline << QStringLiteral("T%1 %2 = %3").arg(l.kind == Kind::GrandTotal ? QString("G") : QString::number(l.level),
+                                                        l.text, l.cells[3]);
             break;
         case Kind::Detail: {
-            const Money m = Money::parse(QString(l->cells[3]).remove(u','));
+            const Money m = Money::parse(QString(l.cells[3]).remove(u','));
             all += m;
             if (office == "00105") {
                 motijheel += m;
-                motijheelAccounts << l->cells[0];
+                motijheelAccounts << l.cells[0];
             }
             if (office == "00105" || office == "00106")
                 dhaka += m;
-            QCOMPARE(l->cells[2], QStringLiteral("31/12/2014"));
+            QCOMPARE(l.cells[2], QStringLiteral("31/12/2014"));
             break;
         }
         default:
@@ -381,8 +391,8 @@ void tst_report::groupedReportPageModel()
 void tst_report::groupedReportAsPdf()
 {
     const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
-    if (pdftotext.isEmpty())
-        QSKIP("pdftotext is not installed");
+    // From poppler-utils, which scripts/install-deps.sh installs.
+    QVERIFY2(!pdftotext.isEmpty(), "pdftotext is not installed");
     seedFixture();
     installLayout("rptFixtureGroups.json", fixtureLayout());
     MessageLog log;
@@ -394,8 +404,7 @@ void tst_report::groupedReportAsPdf()
     const QString pdf = out.filePath("fixture.pdf");
     QVERIFY(viewer->saveAsPdfTo(pdf));
     QCOMPARE(log.count(), 0);
-    if (!qEnvironmentVariableIsEmpty("ORVALEN_SCREENSHOTS"))
-        QFile::copy(pdf, qEnvironmentVariable("ORVALEN_SCREENSHOTS") + "/report_fixture.pdf");
+    saveForReview("report_fixture.pdf", [&pdf](const QString &path) { return QFile::copy(pdf, path); });
 
     QProcess proc;
     proc.start(pdftotext, {"-layout", pdf, "-"});
@@ -428,6 +437,65 @@ void tst_report::groupedReportAsPdf()
     QVERIFY(text.contains("31/12/2014"));
 }
 
+void tst_report::pdfInPartsAndPrintRange()
+{
+    // A long report is written by several threads and the parts joined: the
+    // file reads as the one written at once, page for page.
+    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+    const QString pdfinfo = QStandardPaths::findExecutable("pdfinfo");
+    if (pdftotext.isEmpty() || pdfinfo.isEmpty())
+        QSKIP("poppler-utils are not installed");
+    seedFixture();
+    ReportLayout layout;
+    QString error;
+    QVERIFY2(ReportLayout::parse(fixtureLayout(), &layout, &error), qPrintable(error));
+    ReportQuery q;
+    QVERIFY(q.exec(appState().db, layout.querySql(FixtureSql), {QDate(2014, 12, 31)}));
+    auto doc = ReportDocument::build(layout, q, {{"entryname", "Deposits Analysis"}}, &error);
+    QVERIFY2(doc, qPrintable(error));
+    const int pages = doc->pageCount();
+    QCOMPARE(pages, 3);
+    QTemporaryDir out;
+    auto run = [](const QString &program, const QStringList &args, QString *text) {
+        QProcess proc;
+        proc.start(program, args);
+        if (!proc.waitForFinished(30000) || proc.exitCode() != 0)
+            return false;
+        *text = QString::fromUtf8(proc.readAllStandardOutput());
+        // Poppler says so on stderr when it has to repair a file.
+        return proc.readAllStandardError().trimmed().isEmpty();
+    };
+    QString whole, info;
+    QVERIFY(ReportRenderer(*doc).writePdf(out.filePath("whole.pdf"), &error, 1));
+    QVERIFY(run(pdftotext, {"-layout", out.filePath("whole.pdf"), "-"}, &whole));
+    for (int parts : {2, 3}) {
+        const QString file = out.filePath(QStringLiteral("parts%1.pdf").arg(parts));
+        QVERIFY2(ReportRenderer(*doc).writePdf(file, &error, parts), qPrintable(error));
+        QString text;
+        QVERIFY(run(pdfinfo, {file}, &info));
+        QVERIFY2(info.contains(QRegularExpression("Pages: +3\\n")), qPrintable(info));
+        QVERIFY2(info.contains("Closing Figures by Office"), qPrintable(info));
+        QVERIFY(run(pdftotext, {"-layout", file, "-"}, &text));
+        QCOMPARE(text, whole);
+        if (!grabFolder().isEmpty())
+            QFile::copy(file, QDir(grabFolder()).filePath(QFileInfo(file).fileName()));
+    }
+    QVERIFY(whole.indexOf("Page 1 of 3") < whole.indexOf("Page 2 of 3"));
+    QVERIFY(whole.indexOf("Page 2 of 3") < whole.indexOf("Page 3 of 3"));
+
+    // Printing keeps to the pages chosen in the print dialog.
+    QPrinter printer(QPrinter::HighResolution);
+    ReportRenderer::preparePrinter(*doc, &printer);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(out.filePath("printed.pdf"));
+    printer.setFromTo(2, 3);
+    QVERIFY(ReportRenderer(*doc).print(&printer));
+    QString printed;
+    QVERIFY(run(pdftotext, {"-layout", out.filePath("printed.pdf"), "-"}, &printed));
+    QVERIFY(!printed.contains("Page 1 of 3"));
+    QVERIFY(printed.indexOf("Page 2 of 3") >= 0 && printed.indexOf("Page 2 of 3") < printed.indexOf("Page 3 of 3"));
+}
+
 void tst_report::groupsOrderTheRows_data()
 {
     QTest::addColumn<QString>("sort");
@@ -451,8 +519,8 @@ void tst_report::groupsOrderTheRows()
                                       {}, "rptSorted.rpt");
     QVERIFY2(viewer, qPrintable(log.texts().join(" | ")));
     QStringList outline;
-    for (const ReportLine *l : body(viewer->document()))
-        outline << (l->kind == Kind::Detail ? l->cells[0] : l->text);
+    for (const ReportLine &l : body(viewer->document()))
+        outline << (l.kind == Kind::Detail ? l.cells[0] : l.text);
     QCOMPARE(outline, expected);
 }
 
@@ -463,8 +531,8 @@ void tst_report::wideColumnsAreScaledToFit()
     QVERIFY2(ReportLayout::parse(R"({ "title": "Wide", "orientation": "landscape", "columns": [
         { "field": "a", "width": 120 }, { "field": "b", "width": 120 }, { "field": "c", "width": 120 } ] })",
                                  &layout, &error), qPrintable(error));
-    QSqlQuery q;
-    QVERIFY(appState().db.run(q, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
+    ReportQuery q;
+    QVERIFY(q.exec(appState().db, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
                                  "SELECT i AS a, 'b' || i AS b, 'c' AS c FROM n"));
     auto doc = ReportDocument::build(layout, q, {}, &error);
     QVERIFY2(doc, qPrintable(error));
@@ -477,17 +545,142 @@ void tst_report::wideColumnsAreScaledToFit()
     QVERIFY(qAbs(doc->pageSize().width() * doc->scale() - doc->paperSize().width() * ReportDocument::UnitsPerPoint) < 0.5);
     QCOMPARE(doc->tableLeft(), ReportDocument::Margin);
     QCOMPARE(doc->rowCount(), 200);
-    if (!qEnvironmentVariableIsEmpty("ORVALEN_SCREENSHOTS"))
-        QVERIFY(ReportRenderer(*doc).writePdf(qEnvironmentVariable("ORVALEN_SCREENSHOTS") + "/report_wide.pdf", &error));
+    saveForReview("report_wide.pdf", [&](const QString &path) { return ReportRenderer(*doc).writePdf(path, &error); });
 
     // A narrow table on the same paper stays at full size, centred.
     ReportLayout narrow = layout;
     narrow.columns.resize(1);
-    QVERIFY(appState().db.run(q, "SELECT 1 AS a"));
+    QVERIFY(q.exec(appState().db, "SELECT 1 AS a"));
     auto small = ReportDocument::build(narrow, q, {}, &error);
     QVERIFY(small);
     QCOMPARE(small->scale(), 1.0);
     QVERIFY(qAbs(small->tableLeft() * 2 + small->tableWidth() - small->pageSize().width()) < 0.5);
+}
+
+void tst_report::everyLayoutIsReadable_data()
+{
+    QTest::addColumn<QString>("file");
+    const QDir source(QStringLiteral(ORVALEN_SOURCE_DIR "/reports/layouts"));
+    for (const QString &f : source.entryList({"*.json"}, QDir::Files))
+        QTest::newRow(qPrintable(f)) << source.filePath(f);
+}
+
+void tst_report::everyLayoutIsReadable()
+{
+    // Every shipped layout on rows as wide as a whole bank's figures reach and
+    // with names longer than any column: no drawn text runs into another, an
+    // amount is printed whole inside its column, a heading is never cut.
+    QFETCH(QString, file);
+    ReportLayout layout;
+    QString error;
+    QVERIFY2(ReportLayout::parse(readFile(file), &layout, &error), qPrintable(error));
+
+    const QString longName = QStringLiteral("Wwwwwwwww Mmmmmmmmm ").repeated(8).trimmed();
+    const qint64 widest = 99999999999999;   // 999,999,999,999.99
+    QMap<QString, ReportColumn::Format> fields;
+    for (const ReportColumn &c : layout.columns)
+        fields.insert(c.field.toUpper(), c.format);
+    QStringList texts{layout.title, layout.subtitle, layout.grandTotalLabel};
+    for (const ReportGroup &g : layout.groups) {
+        if (!fields.contains(g.field.toUpper()))
+            fields.insert(g.field.toUpper(), ReportColumn::Format::Text);
+        texts << g.header << g.footer;
+    }
+    static const QRegularExpression place(QStringLiteral("\\{([^}:]+)(:[^}]*)?\\}"));
+    for (const QString &t : texts) {
+        for (const QRegularExpressionMatch &m : place.globalMatch(t)) {
+            const QString name = m.captured(1).trimmed();
+            if (!layout.declaresParameter(name) && name.compare("count", Qt::CaseInsensitive) != 0
+                && !fields.contains(name.toUpper()))
+                fields.insert(name.toUpper(), ReportColumn::Format::Text);
+        }
+    }
+    // Three rows, each its own group at every level: subtotals as wide as
+    // the figures, with a negative one among them.
+    QStringList rows;
+    for (int r = 0; r < 3; ++r) {
+        QStringList values;
+        for (auto it = fields.begin(); it != fields.end(); ++it) {
+            QString v;
+            switch (it.value()) {
+            case ReportColumn::Format::Money: v = QString::number(r == 1 ? -widest : widest); break;
+            case ReportColumn::Format::Number: v = QStringLiteral("99999999"); break;
+            case ReportColumn::Format::Date: v = QStringLiteral("'2014-12-31'"); break;
+            case ReportColumn::Format::Code: v = QStringLiteral("'WWWWWWWWWWWWWWW%1'").arg(r); break;
+            case ReportColumn::Format::Text: v = QStringLiteral("'%1 %2'").arg(r).arg(longName); break;
+            }
+            values << QStringLiteral("%1 AS \"%2\"").arg(v, it.key());
+        }
+        rows << QStringLiteral("SELECT ") + values.join(", ");
+    }
+    ReportParameters parameters;
+    for (const ReportParameter &p : layout.parameters)
+        parameters.insert(p.name, longName);
+    ReportQuery q;
+    QVERIFY2(q.exec(appState().db, layout.querySql(rows.join(" UNION ALL "))), qPrintable(q.lastError().text()));
+    auto doc = ReportDocument::build(layout, q, parameters, &error);
+    QVERIFY2(doc, qPrintable(error));
+    QCOMPARE(doc->rowCount(), 3);
+    QVERIFY(doc->tableLeft() >= ReportDocument::Margin - 0.5);
+    QVERIFY(doc->tableLeft() + doc->tableWidth() <= doc->pageSize().width() - ReportDocument::Margin + 0.5);
+
+    const ReportRenderer renderer(*doc);
+    if (!grabFolder().isEmpty())
+        QVERIFY(renderer.writePdf(QDir(grabFolder()).filePath(QFileInfo(file).completeBaseName() + ".pdf"), &error));
+    const QSizeF size = doc->pageSize();
+    static const QRegularExpression amount(QStringLiteral("^-?\\d{1,3}(,\\d{3})*\\.\\d\\d$|^-?\\d+\\.\\d\\d$"));
+    const double pad = ReportDocument::CellPadding - 0.5;
+    int amounts = 0;
+    for (int p = 0; p < doc->pageCount(); ++p) {
+        QImage image(420, 600, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        QList<ReportRenderer::DrawnText> drawn;
+        renderer.paintPage(painter, p, QRectF(0, 0, image.width(), image.height()), &drawn);
+        QMap<int, QStringList> headings;
+        for (int i = 0; i < drawn.size(); ++i) {
+            const ReportRenderer::DrawnText &d = drawn[i];
+            const QString where = QStringLiteral("page %1: \"%2\"").arg(p + 1).arg(d.text);
+            QVERIFY2(d.rect.left() >= -0.5 && d.rect.right() <= size.width() + 0.5, qPrintable(where));
+            for (int j = i + 1; j < drawn.size(); ++j) {
+                const QRectF both = d.rect.intersected(drawn[j].rect);
+                QVERIFY2(both.width() <= 0.5 || both.height() <= 0.5,
+                         qPrintable(where + " runs into \"" + drawn[j].text + "\""));
+            }
+            if (d.column < 0)
+                continue;
+            const double left = doc->columnLefts()[d.column];
+            QVERIFY2(d.rect.left() >= left + pad && d.rect.right() <= left + doc->columnWidths()[d.column] - pad,
+                     qPrintable(where + " leaves its column"));
+            if (d.kind == Kind::ColumnHeader) {
+                headings[d.column] << d.text;
+            } else if (layout.columns[d.column].format == ReportColumn::Format::Money) {
+                QVERIFY2(amount.match(d.text).hasMatch(), qPrintable(where));
+                ++amounts;
+            }
+        }
+        for (int c = 0; c < layout.columns.size(); ++c)
+            QCOMPARE(headings.value(c).join(' '), layout.columns[c].heading.simplified());
+    }
+    // The figures are there whole: every detail amount and every total.
+    const QList<ReportLine> details = doc->linesOf(Kind::Detail);
+    for (const ReportLine &l : details) {
+        for (int c = 0; c < layout.columns.size(); ++c) {
+            if (layout.columns[c].format == ReportColumn::Format::Money)
+                QVERIFY(l.cells[c] == "999,999,999,999.99" || l.cells[c] == "-999,999,999,999.99"
+                        || l.cells[c] == "999999999999.99" || l.cells[c] == "-999999999999.99");
+        }
+    }
+    int expected = 0;
+    for (int p = 0; p < doc->pageCount(); ++p) {
+        for (const ReportLine &l : doc->page(p).lines) {
+            if (l.kind == Kind::Detail || l.kind == Kind::GroupTotal || l.kind == Kind::GrandTotal) {
+                for (int c = 0; c < layout.columns.size(); ++c)
+                    expected += layout.columns[c].format == ReportColumn::Format::Money && !l.cells[c].isEmpty();
+            }
+        }
+    }
+    QCOMPARE(amounts, expected);
 }
 
 void tst_report::emptyResultShowsNoReport()
@@ -574,7 +767,7 @@ void tst_report::viewerNavigatesAndZooms()
     QCOMPARE(viewer->windowTitle(), QStringLiteral("Closing Figures by Office"));
     QApplication::processEvents();
 
-    QPrintPreviewWidget *preview = viewer->findChild<QPrintPreviewWidget *>("previewReport");
+    ReportPageView *preview = viewer->findChild<ReportPageView *>("previewReport");
     QVERIFY(preview);
     const int pages = viewer->document().pageCount();
     QCOMPARE(preview->pageCount(), pages);
@@ -608,9 +801,47 @@ void tst_report::viewerNavigatesAndZooms()
     trigger("actFitWidth");
     trigger("actFirstPage");
     QApplication::processEvents();
-    if (!qEnvironmentVariableIsEmpty("ORVALEN_SCREENSHOTS"))
-        m_main->grab().save(qEnvironmentVariable("ORVALEN_SCREENSHOTS") + "/report_viewer.png");
+    grabForReview(m_main.get(), "report_viewer");
     QCOMPARE(log.count(), 0);
+}
+
+void tst_report::viewerDrawsOnlyThePagesInSight()
+{
+    installLayout("rptMany.json", R"({ "title": "Many Rows", "columns": [ { "field": "n", "width": 20, "format": "number" },
+        { "field": "name", "width": 80 }, { "field": "amount", "width": 40, "format": "money", "thousands": true } ],
+        "grandTotal": { "columns": [ "amount" ] } })");
+    MessageLog log;
+    ReportViewer *viewer = ShowReport("WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < 6000) "
+                                      "SELECT n, 'Account holder ' || n AS name, n * 1001 AS amount FROM r", {}, "rptMany.rpt");
+    QVERIFY2(viewer, qPrintable(log.texts().join(" | ")));
+    ReportPageView *view = viewer->preview();
+    const int pages = viewer->document().pageCount();
+    QVERIFY2(pages > 100, qPrintable(QString::number(pages)));
+    QCOMPARE(viewer->findChild<QLabel *>("lblPageCount")->text().trimmed(), QStringLiteral("of %1").arg(pages));
+
+    // Grabbing the viewer as soon as it is open draws its first page, and
+    // only what is in sight.
+    auto ink = [](const QImage &image) {
+        int dark = 0;
+        for (int y = 0; y < image.height(); y += 2) {
+            for (int x = 0; x < image.width(); x += 2)
+                dark += qGray(image.pixel(x, y)) < 96;
+        }
+        return dark;
+    };
+    QVERIFY(ink(viewer->grab().toImage()) > 200);
+    QVERIFY2(view->pagesPainted() >= 1 && view->pagesPainted() <= 2, qPrintable(QString::number(view->pagesPainted())));
+    viewer->findChild<QAction *>("actLastPage")->trigger();
+    int before = view->pagesPainted();
+    QVERIFY(ink(view->grab().toImage()) > 200);
+    QVERIFY(view->pagesPainted() - before >= 1 && view->pagesPainted() - before <= 2);
+    viewer->findChild<QAction *>("actFitPage")->trigger();
+    before = view->pagesPainted();
+    view->grab();
+    QVERIFY(view->pagesPainted() - before <= 3);
+    QCOMPARE(view->currentPage(), pages);
+    QApplication::processEvents();
+    grabForReview(m_main.get(), "report_viewer_last_page");
 }
 
 void tst_report::branchList()
@@ -631,12 +862,11 @@ void tst_report::branchList()
     QVERIFY2(viewer, qPrintable(log.texts().join(" | ")));
     const ReportDocument &doc = viewer->document();
     QCOMPARE(doc.title(), QStringLiteral("Branch List"));
-    if (!qEnvironmentVariableIsEmpty("ORVALEN_SCREENSHOTS"))
-        QVERIFY(viewer->saveAsPdfTo(qEnvironmentVariable("ORVALEN_SCREENSHOTS") + "/report_branches.pdf"));
+    saveForReview("report_branches.pdf", [viewer](const QString &path) { return viewer->saveAsPdfTo(path); });
     QCOMPARE(doc.pageCount(), 1);
     QStringList outline;
-    for (const ReportLine *l : body(doc))
-        outline << (l->kind == Kind::Detail ? l->cells.join(" | ") : l->text);
+    for (const ReportLine &l : body(doc))
+        outline << (l.kind == Kind::Detail ? l.cells.join(" | ") : l.text);
     QCOMPARE(outline, (QStringList{
         "Controlling office 00018  HEAD OFFICE",
         "00018 | HEAD OFFICE | Head Office | HEAD OFFICE",
@@ -674,6 +904,23 @@ void tst_report::viewerOpensInTheMainWindow()
     QPointer<ReportViewer> watch(viewer);
     sub->close();
     QTRY_VERIFY(watch.isNull());
+}
+
+void tst_report::viewerOpensAloneWithItsFirstPage()
+{
+    // With no main window (a tool that shows a report) the viewer is a window
+    // of its own, and grabbed at once it already shows its first page whole.
+    ReportViewer::setMdiArea(nullptr);
+    m_main.reset();
+    installLayout("rptOffices.json", R"({ "title": "Offices", "columns": [ { "field": "STR_BRANCH_CODE", "width": 20 } ] })");
+    seedBranch(*m_db, "00105", "Motijheel", 0, "00100");
+    MessageLog log;
+    std::unique_ptr<ReportViewer> viewer(ShowReport("SELECT * FROM TBL_BRANCH", {}, "rptOffices.rpt"));
+    QVERIFY(viewer);
+    QVERIFY(viewer->isWindow());
+    const QImage shot = viewer->grab().toImage();
+    QVERIFY2(shot.height() > 400, qPrintable(QString::number(shot.height())));
+    QVERIFY(viewer->preview()->pagesPainted() >= 1);
 }
 
 QTEST_MAIN(tst_report)

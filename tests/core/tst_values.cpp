@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 class tst_values : public QObject
 {
     Q_OBJECT
@@ -14,6 +16,9 @@ private slots:
     void moneyArithmeticIsExact();
     void moneyFromDouble_data();
     void moneyFromDouble();
+    void moneySumsAreChecked();
+    void moneyShownAs_data();
+    void moneyShownAs();
     void dateBox_data();
     void dateBox();
     void dateStorage();
@@ -113,6 +118,57 @@ void tst_values::moneyFromDouble()
     QFETCH(double, value);
     QFETCH(qint64, minor);
     QCOMPARE(Money::fromDouble(value).minor(), minor);
+}
+
+void tst_values::moneySumsAreChecked()
+{
+    const Money max = Money::parse("999999999999999.99");
+    MoneySum sum;
+    for (int i = 0; i < 92; ++i)
+        sum.add(max);
+    QVERIFY(sum.fits());
+    QCOMPARE(sum.result()->toFixed(), QStringLiteral("91999999999999999.08"));
+    // The next one no longer fits: the sum says so instead of wrapping round.
+    sum.add(max);
+    QVERIFY(!sum.fits());
+    QVERIFY(!sum.result());
+    sum.subtract(max);
+    QVERIFY(!sum.result());
+
+    const Money top = Money::fromMinor(std::numeric_limits<qint64>::max());
+    QVERIFY(!Money::add(top, Money::fromMinor(1)));
+    QVERIFY(!Money::subtract(-top, Money::fromMinor(2)));
+    QCOMPARE(Money::add(Money::parse("0.1"), Money::parse("0.2")), Money::parse("0.3"));
+    QCOMPARE(Money::subtract(Money::parse("100"), Money::parse("99.99")), Money::parse("0.01"));
+}
+
+void tst_values::moneyShownAs_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("plain") << "125000.5" << "125000.5";
+    QTest::newRow("two decimals") << "0.50" << "0.50";
+    QTest::newRow("zeros after the second decimal") << "100.550" << "100.550";
+    QTest::newRow("negative") << "-75" << "-75";
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("third decimal") << "100.555" << "100.56";
+    QTest::newRow("blanks") << "1 000" << "1000";
+    QTest::newRow("leading blank") << " 12" << "12";
+    QTest::newRow("letters after") << "12abc" << "12";
+    QTest::newRow("two points") << "1.2.3" << "1.2";
+    QTest::newRow("lone minus") << "-" << "0";
+    QTest::newRow("plus sign") << "+5" << "5";
+    // Too large to count: kept for the check before saving to name.
+    QTest::newRow("sixteen digits") << "1234567890123456" << "1234567890123456";
+}
+
+void tst_values::moneyShownAs()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QCOMPARE(Money::shownAs(typed), shown);
+    // What is shown counts what the text counted.
+    QCOMPARE(Money::parse(shown), Money::parse(typed));
 }
 
 void tst_values::dateBox_data()

@@ -2,6 +2,7 @@
 
 #include "core/dates.h"
 #include "core/dbconnection.h"
+#include "core/recordset.h"
 #include "datafiles/dataexchange.h"
 
 #include <QCryptographicHash>
@@ -46,7 +47,7 @@ inline void seedEveryTable(DbConnection &db, const QStringList &offices, const Q
         }
         QSqlQuery insert(db.handle());
         QVERIFY(insert.prepare(QStringLiteral("INSERT INTO %1 VALUES (%2)")
-                                   .arg(DataExchange::quotedTable(table), QStringList(names.size(), QStringLiteral("?")).join(u','))));
+                                   .arg(DataExchange::quotedTable(table), SqlPlaceholders(names.size()))));
         for (const QString &office : offices) {
             for (int r = 0; r < rows; ++r) {
                 for (int c = 0; c < names.size(); ++c) {

@@ -6,6 +6,8 @@
 #include "datafiles/dataexchange.h"
 #include "datafiles/filewrite.h"
 #include "datafiles/datafiles.h"
+#include "grab.h"
+#include "look.h"
 #include "testsupport.h"
 
 #include <QApplication>
@@ -51,7 +53,6 @@ private slots:
     void appendBranchWiseShowsCounts();
     void appendAll();
     void appendAllWithoutFolders();
-    void grabForReview();
 
 private:
     QWidget *open(const QString &name);
@@ -130,7 +131,7 @@ void tst_datafilewindows::createBranchWise()
     seedSlice(*m_db, "00105", closing);
     MessageLog log;
     QVERIFY(open("frmData_File"));
-    QCOMPARE(m_w->windowTitle(), QStringLiteral("Orvalen"));
+    QCOMPARE(lookProblem(m_w), QString());
     QCOMPARE(box("TxtClosingDate")->text(), QStringLiteral("31/12/2014"));
     QVERIFY(!button("cmdDatafile")->isEnabled());
     QVERIFY(m_w->findChild<QProgressBar *>("ProgressBar1")->isHidden());
@@ -151,6 +152,7 @@ void tst_datafilewindows::createBranchWise()
     QCOMPARE(grid()->item(0, 2)->text(), QStringLiteral("Yes"));
     QCOMPARE(grid()->item(0, 3)->text(), QStringLiteral("00105"));
     QCOMPARE(grid()->item(1, 2)->text(), QStringLiteral("No"));
+    grabForReview(m_main, "frmData_File");
     const QDir folder(ProgramFolder::file("OVL_Data_File/Data_file_00105_31_12_2014"));
     QCOMPARE(folder.entryList(QDir::Files),
              (QStringList{"TBL_CLOSING_ENTRIES_31_12_2014.txt", "TBL_MATURITY_31_12_2014.txt"}));
@@ -278,6 +280,7 @@ void tst_datafilewindows::appendBranchWiseShowsCounts()
 
     MessageLog log;
     QVERIFY(open("frmData_extract"));
+    QCOMPARE(lookProblem(m_w), QString());
     QCOMPARE(m_w->findChild<QLabel *>("Label1")->text(), QStringLiteral("D A T A  A P P E N D  W I N D O W"));
     enter("00105");
     enter("31/12/2014");
@@ -286,6 +289,7 @@ void tst_datafilewindows::appendBranchWiseShowsCounts()
     QCOMPARE(grid()->item(0, 2)->text(), QStringLiteral("2"));
     QCOMPARE(grid()->item(9, 0)->text(), QStringLiteral("TBL_MATURITY"));
     QCOMPARE(grid()->item(9, 2)->text(), QStringLiteral("0"));
+    grabForReview(m_main, "frmData_extract");
     QVERIFY(hasFocus("cmdextract"));
     QTest::keyClick(button("cmdextract"), Qt::Key_Return);
     QCOMPARE(log.count(), 0);
@@ -353,33 +357,6 @@ void tst_datafilewindows::appendAllWithoutFolders()
     QTest::keyClick(button("cmdextract"), Qt::Key_Return);
     QCOMPARE(log.texts(), QStringList{"No folder found for data"});
     QVERIFY(!button("cmdextract")->isEnabled());
-}
-
-void tst_datafilewindows::grabForReview()
-{
-    const QByteArray dir = qgetenv("ORVALEN_GRAB");
-    if (dir.isEmpty())
-        QSKIP("set ORVALEN_GRAB to grab the windows");
-    seedSlice(*m_db, "00105", closing);
-    MessageLog log;
-    QVERIFY(open("frmData_File"));
-    enter("00105");
-    enter("31/12/2014");
-    QTest::keyClick(button("cmdDatafile"), Qt::Key_Return);
-    QTest::qWait(50);
-    m_main->grab().save(QString::fromLocal8Bit(dir) + "/frmData_File.png");
-    QVERIFY(createOfficeFiles(appState().db, "00105", "00105", closing, m_in.path()).ok);
-    QVERIFY(open("frmData_extract"));
-    m_w->findChild<QRadioButton *>("optbranchwise")->click();
-    box("txtBRCode")->setFocus();
-    enter("00105");
-    enter("31/12/2014");
-    auto *bar = m_w->findChild<QProgressBar *>("ProgressBar1");
-    bar->setRange(0, 3);
-    bar->setValue(2);
-    bar->show();
-    QTest::qWait(50);
-    m_main->grab().save(QString::fromLocal8Bit(dir) + "/frmData_extract.png");
 }
 
 QTEST_MAIN(tst_datafilewindows)

@@ -10,6 +10,8 @@
 #include "datafiles/databasecopy.h"
 #include "datafiles/datafiles.h"
 #include "datafiles/filewrite.h"
+#include "grab.h"
+#include "look.h"
 #include "testsupport.h"
 
 #include <QAction>
@@ -377,7 +379,6 @@ void tst_maintenance_copy::restoreWindow()
     main.show();
     QWidget *w = main.showChild("frmrestore");
     QVERIFY(w);
-    QCOMPARE(w->windowTitle(), QStringLiteral("Orvalen"));
     auto *list = w->findChild<QListWidget *>("File1");
     auto *ok = w->findChild<QPushButton *>("cmdok");
     auto *close = w->findChild<QPushButton *>("cmdclose");
@@ -388,9 +389,8 @@ void tst_maintenance_copy::restoreWindow()
     QCOMPARE(list->item(0)->text(), QStringLiteral("ZPT_01-02-15.db"));
     QVERIFY(!ok->isEnabled());
 
-    const QString dir = qEnvironmentVariable("ORVALEN_GRAB_DIR");
-    if (!dir.isEmpty())
-        main.grab().save(dir + "/frmrestore.png");
+    QCOMPARE(lookProblem(w), QString());
+    grabForReview(&main, "frmrestore");
 
     QListWidgetItem *item = list->item(1);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
@@ -418,12 +418,13 @@ void tst_maintenance_copy::menuCommands()
     QVERIFY(appState().db.isOpen());
 
     // The import needs the older table, which a database of this program
-    // does not have: the failed read is all that is said.
+    // does not have: the failed read is said, and what it means.
     m_log->clear();
     const int before = m_db->count("TBL_CLOSING_ENTRIES");
     main.findChild<QAction *>("mnuimport")->trigger();
     QCOMPARE(m_log->count(), 1);
-    QVERIFY2(m_log->last().contains(QRegularExpression("^\\d+    no such table: soa0607")), qPrintable(m_log->last()));
+    QVERIFY2(m_log->last().contains(QRegularExpression("^\\d+    no such table: soa0607\n\n.*older system")),
+             qPrintable(m_log->last()));
     QCOMPARE(m_db->count("TBL_CLOSING_ENTRIES"), before);
 
     // Without the data-file commands installed, the menu says so.

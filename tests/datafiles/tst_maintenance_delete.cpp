@@ -4,6 +4,7 @@
 #include "core/frmmdiform.h"
 #include "core/windowregistry.h"
 #include "datafiles/datafiles.h"
+#include "grab.h"
 #include "datafiles/datedeletion.h"
 #include "testsupport.h"
 
@@ -296,7 +297,6 @@ void tst_maintenance_delete::windowRun()
     QVERIFY(x.code->text().isEmpty());
     QVERIFY(x.del->isEnabled());
 
-    const QString dir = qEnvironmentVariable("ORVALEN_GRAB_DIR");
     x.typeCode("00105");
     QTest::keyClick(x.date, Qt::Key_Return);
     m_log->clear();
@@ -310,8 +310,7 @@ void tst_maintenance_delete::windowRun()
     QVERIFY(x.branch->isChecked());
     QVERIFY(!x.del->isEnabled());
     QTRY_VERIFY(x.exit->hasFocus());
-    if (!dir.isEmpty())
-        m_main->grab().save(dir + "/frmtruncate-run.png");
+    grabForReview(m_main.get(), "frmtruncate-run");
 
     // A second Delete does nothing until Enter on a date.
     m_log->clear();

@@ -69,7 +69,12 @@ void tst_maintenance_import::withoutTheOlderTable()
     const QStringList before = ledger();
     QVERIFY(!FoxImport::run());
     QCOMPARE(m_log->count(), 1);
-    QVERIFY2(m_log->last().contains(QRegularExpression("^\\d+    no such table: soa0607$")), qPrintable(m_log->last()));
+    // The database's answer, then what is missing and where it comes from.
+    const QString said = m_log->last();
+    QVERIFY2(said.contains(QRegularExpression("^\\d+    no such table: soa0607\n\n")), qPrintable(said));
+    QVERIFY2(said.contains("table soa0607 of the older system") && said.contains(m_db->file())
+                 && said.endsWith("Nothing has been imported."),
+             qPrintable(said));
     QCOMPARE(ledger(), before);
 }
 

@@ -1,12 +1,18 @@
+// The assets-and-liabilities window, driven through its widgets; and the
+// rules it shares with the income-and-expenditure window.
 #include "closingfixture.h"
 #include "core/branchpicker.h"
+#include "entries/frmieclosingentries.h"
 #include "entries/frmlaclosingentries.h"
+#include "grab.h"
+#include "statementdriver.h"
 
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <memory>
 
 namespace {
 // The window and its controls, found by their names.
@@ -74,6 +80,48 @@ struct LA
     }
 };
 
+// Either closing-entry window, by the data tag's first word.
+std::unique_ptr<ClosingEntryWindow> closingWindow(const QString &which)
+{
+    std::unique_ptr<ClosingEntryWindow> w;
+    if (which == QLatin1String("assets"))
+        w.reset(new frmLAClosingEntries);
+    else
+        w.reset(new frmIEClosingEntries);
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    return w;
+}
+
+// Branch, Enter; then the date, Enter.
+void openClosing(QWidget *w, const QString &code, const QString &dateText = QStringLiteral("31/12/2014"))
+{
+    auto *branch = w->findChild<QLineEdit *>("txtBRCode");
+    auto *date = w->findChild<QLineEdit *>("TxtClosingDate");
+    branch->setFocus();
+    branch->selectAll();
+    QTest::keyClicks(branch, code);
+    QTest::keyClick(branch, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    date->setFocus();
+    date->setText(dateText);
+    QTest::keyClick(date, Qt::Key_Return);
+    QCoreApplication::processEvents();
+}
+
+QString amountOf(const AmountGrid *g, const QString &code)
+{
+    return g->text(g->rowOf(code), g->amountColumns().first());
+}
+
+// Types into an account's amount through the editor, then Enter.
+void typeAmount(AmountGrid *g, const QString &code, const QString &text)
+{
+    g->editCell(g->rowOf(code), g->amountColumns().first());
+    QTest::keyClicks(g->editor(), text);
+    QTest::keyClick(g->editor(), Qt::Key_Return);
+}
+
 QString ih6(const QString &branch)
 {
     QSqlQuery q;
@@ -104,9 +152,20 @@ private slots:
     void branchAndDateInput();
     void amountInput_data();
     void amountInput();
+    void controlTotalShowsWhatItCounts_data();
+    void controlTotalShowsWhatItCounts();
     void subTotals_data();
     void subTotals();
     void pickerFillsGrids();
+    void figuresBelongToTheirOfficeAndDate_data();
+    void figuresBelongToTheirOfficeAndDate();
+    void totalTooLargeIsNeverShown();
+    void editorOutlivesAMenuOrAnotherProgram_data() { branchOfBlanksIsTakenAsEmpty_data(); }
+    void editorOutlivesAMenuOrAnotherProgram();
+    void branchOfBlanksIsTakenAsEmpty_data();
+    void branchOfBlanksIsTakenAsEmpty();
+    void sameOfficeAndDateAgainKeepsTypedFigures_data();
+    void sameOfficeAndDateAgainKeepsTypedFigures();
 
 private:
     TestDatabase *m_db = nullptr;
@@ -406,13 +465,14 @@ void tst_laclosingentries::reloadRecheckAndRefill()
     QCOMPARE(la.totalAssets->text(), QStringLiteral("1500"));
     QCOMPARE(la.totalLiabilities->text(), QStringLiteral("1200.5"));
 
-    // Confirming the date again reloads the saved figures; a row without one keeps its amount.
+    // Confirming the office and date of the last load again reads nothing
+    // again: the typed amounts stay.
     keyGrid(la.assets, {{"A0101", "99"}, {"A0102", "7"}});
     la.date->setFocus();
     QTest::keyClick(la.date, Qt::Key_Return);
-    QCOMPARE(la.amountOf(la.assets, "A0101"), QStringLiteral("1500"));
+    QCOMPARE(la.amountOf(la.assets, "A0101"), QStringLiteral("99"));
     QCOMPARE(la.amountOf(la.assets, "A0102"), QStringLiteral("7"));
-    QCOMPARE(la.totalAssets->text(), QStringLiteral("1507"));
+    QCOMPARE(la.totalAssets->text(), QStringLiteral("106"));
 
     // Typed amounts survive the check when the user comes back to the window,
     // and the window saves without the date being confirmed again.
@@ -429,15 +489,10 @@ void tst_laclosingentries::reloadRecheckAndRefill()
     QCOMPARE(la.amountOf(la.assets, "A0101"), QStringLiteral("1200.5"));
     QCOMPARE(la.assets->rowOf("A0102"), -1);
     QCOMPARE(la.totalAssets->text(), QStringLiteral("1200.5"));   // the total follows the refill
-    QVERIFY(!la.date->hasFocus());   // not sent back to the date: leaving it would reload
-    la.date->setFocus();   // and a date box left by a click on Save reloads, as a date check does
+    QVERIFY(!la.date->hasFocus());   // not sent back to the date
+    la.date->setFocus();   // a date box left by a click on Save is checked, and reads nothing again
     la.checkAssets->setText("1200.5");
     la.checkLiabilities->setText("1200.5");
-    QTest::mouseClick(la.save, Qt::LeftButton);
-    QCOMPARE(log.texts(), QStringList{"Total liabilities and total assets must be equal."});
-    QCOMPARE(la.amountOf(la.assets, "A0101"), QStringLiteral("1500"));
-    la.assets->setText(la.assets->rowOf("A0101"), 2, "1200.5");
-    log.clear();
     QTest::mouseClick(la.save, Qt::LeftButton);
     QCOMPARE(log.texts(), QStringList{"Record Saved Properly"});
     QCOMPARE(storedFigures("00105"), (QStringList{"L0101=120050", "A0101=120050"}));
@@ -538,13 +593,16 @@ void tst_laclosingentries::amountInput_data()
     QTest::addColumn<QString>("total");
     QTest::addColumn<QStringList>("stored");
 
-    QTest::newRow("lone minus") << "-" << "-" << "0.00" << QStringList();
-    QTest::newRow("two points") << "1.2.3" << "1.2.3" << "1.20" << QStringList{"L0101=120", "A0101=120"};
+    // A cell left shows what it counts when its text says something else.
+    QTest::newRow("lone minus") << "-" << "0" << "0.00" << QStringList();
+    QTest::newRow("two points") << "1.2.3" << "1.2" << "1.20" << QStringList{"L0101=120", "A0101=120"};
     QTest::newRow("exponent") << "1e3" << "13" << "13.00" << QStringList{"L0101=1300", "A0101=1300"};
     QTest::newRow("letters") << "12abc" << "12" << "12.00" << QStringList{"L0101=1200", "A0101=1200"};
     QTest::newRow("fifteen digits") << "999999999999999" << "999999999999999" << "999999999999999.00"
                                     << QStringList{"L0101=99999999999999900", "A0101=99999999999999900"};
-    QTest::newRow("three decimals") << "0.125" << "0.125" << "0.13" << QStringList{"L0101=13", "A0101=13"};
+    QTest::newRow("three decimals") << "0.125" << "0.13" << "0.13" << QStringList{"L0101=13", "A0101=13"};
+    QTest::newRow("stays as typed") << "125000.5" << "125000.5" << "125000.50"
+                                    << QStringList{"L0101=12500050", "A0101=12500050"};
 }
 
 void tst_laclosingentries::amountInput()
@@ -570,6 +628,39 @@ void tst_laclosingentries::amountInput()
     else
         QCOMPARE(log.texts(), QStringList{"Record Saved Properly"});
     QCOMPARE(storedFigures("00105"), stored);
+}
+
+void tst_laclosingentries::controlTotalShowsWhatItCounts_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("cell");
+    QTest::newRow("lone minus") << "-" << "0";
+    QTest::newRow("letters") << "12abc" << "12";
+    QTest::newRow("exponent") << "1e3" << "1";   // no key filter here: the "e" ends the number
+    QTest::newRow("three decimals") << "100.555" << "100.56";
+    QTest::newRow("stays as typed") << "125000.5" << "125000.5";
+}
+
+// The control totals are amounts too: left, they show what they count.
+void tst_laclosingentries::controlTotalShowsWhatItCounts()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, cell);
+
+    MessageLog log;
+    frmLAClosingEntries window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    LA la(&window);
+    la.enter("00105");
+    la.checkAssets->setFocus();
+    QTest::keyClicks(la.checkAssets, typed);
+    QTest::keyClick(la.checkAssets, Qt::Key_Return);
+    QVERIFY(la.checkLiabilities->hasFocus());
+    QCOMPARE(la.checkAssets->text(), cell);
+    QTest::keyClicks(la.checkLiabilities, typed);
+    QTest::keyClick(la.checkLiabilities, Qt::Key_Tab);
+    QCOMPARE(la.checkLiabilities->text(), cell);
 }
 
 void tst_laclosingentries::subTotals_data()
@@ -639,6 +730,176 @@ void tst_laclosingentries::pickerFillsGrids()
     QCoreApplication::processEvents();
     QVERIFY(la.date->hasFocus());
     QCOMPARE(log.count(), 0);
+}
+
+void tst_laclosingentries::figuresBelongToTheirOfficeAndDate_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QStringList>("accounts");   // a figure stored on each for 00105; one typed on the last
+    QTest::addColumn<QStringList>("checks");     // the two control-total boxes
+    QTest::newRow("assets and liabilities") << "assets" << QStringList{"A0101", "L0101", "A0301"}
+                                            << QStringList{"txtCheckTotalAssets", "txtCheckTotalLA"};
+    QTest::newRow("income and expenditure") << "income" << QStringList{"I0101", "E0101", "I0102"}
+                                            << QStringList{"txtCheckTotalIncome", "txtCheckTotalExpense"};
+}
+
+// No figure loaded for one office or date stays on screen, or is saved,
+// under another; an amount typed stays with its account.
+void tst_laclosingentries::figuresBelongToTheirOfficeAndDate()
+{
+    QFETCH(QString, window);
+    QFETCH(QStringList, accounts);
+    QFETCH(QStringList, checks);
+    seedFigure(*m_db, "00105", accounts[0], 100000);
+    seedFigure(*m_db, "00105", accounts[1], 100000);
+    MessageLog log;
+    auto w = closingWindow(window);
+    AmountGrid *first = w->grid(0);
+    AmountGrid *second = w->grid(1);
+    openClosing(w.get(), "00105");
+    QCOMPARE(amountOf(first, accounts[0]), QStringLiteral("1000"));
+    QCOMPARE(amountOf(second, accounts[1]), QStringLiteral("1000"));
+
+    // Another office with nothing stored: its control totals typed, Save.
+    openClosing(w.get(), "00301");
+    QCOMPARE(amountOf(first, accounts[0]), QString());
+    QCOMPARE(amountOf(second, accounts[1]), QString());
+    QCOMPARE(w->findChild<QLabel *>(window == "assets" ? "lblTotalAssets" : "lblTotalIncome")->text(), "0");
+    for (const QString &box : checks) {
+        w->findChild<QLineEdit *>(box)->setText("1000");
+    }
+    PressEnterOn(w->findChild<QPushButton *>("CmdSave"));
+    QCOMPARE(storedFigures("00301"), QStringList());
+    QCOMPARE(log.count(), 0);   // nothing on screen: cleared without a word
+
+    // Typed for 00105, the amount stays with its account; the loaded ones go with their date.
+    openClosing(w.get(), "00105");
+    typeAmount(first, accounts[2], "7");
+    openClosing(w.get(), "00105", "31/12/2015");
+    QCOMPARE(amountOf(first, accounts[0]), QString());
+    QCOMPARE(amountOf(second, accounts[1]), QString());
+    QCOMPARE(amountOf(first, accounts[2]), QStringLiteral("7"));
+    QVERIFY(w->holdsUnsavedAmounts());
+    grabForReview(w.get(), window + "_another_date");
+}
+
+// A hundred of the largest amounts a cell takes add up to more than a total
+// holds: the total and its difference show nothing, never a figure wrapped
+// round, and Save says why.
+void tst_laclosingentries::totalTooLargeIsNeverShown()
+{
+    m_db->exec("BEGIN");
+    for (int i = 0; i < 100; ++i)
+        seedAccount(*m_db, QStringLiteral("A9%1").arg(i, 3, 10, QLatin1Char('0')), "Cash", 3, "A101", "Y", "CO");
+    m_db->exec("COMMIT");
+    MessageLog log;
+    frmLAClosingEntries window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    LA la(&window);
+    la.enter("00105");
+    for (int i = 0; i < 100; ++i)
+        typeAmount(la.assets, QStringLiteral("A9%1").arg(i, 3, 10, QLatin1Char('0')), "999999999999999.99");
+    QCOMPARE(la.totalAssets->text(), QString());
+    QCOMPARE(la.diffAssets->text(), QString());
+    QVERIFY(!window.totalOf(0));
+    QTest::mouseClick(la.save, Qt::LeftButton);
+    QCOMPARE(log.texts(), QStringList{"A total is too large to be counted. Correct the amounts before saving."});
+    QCOMPARE(storedFigures("00105"), QStringList());
+}
+
+// A menu opened over the amount editor, or another program taking the
+// focus for a while, leaves the editor where it was: the next digits go into
+// the amount, never into the branch box.
+void tst_laclosingentries::editorOutlivesAMenuOrAnotherProgram()
+{
+    QFETCH(QString, window);
+    MessageLog log;
+    auto w = closingWindow(window);
+    openClosing(w.get(), "00105");
+    TypeAroundAMenuAndAnotherProgram(w.get(), w->grid(0)->editor());
+    QCOMPARE(w->grid(0)->text(0, w->grid(0)->amountColumns().first()), QStringLiteral("1234"));
+    QCOMPARE(w->findChild<QLineEdit *>("txtBRCode")->text(), QStringLiteral("00105"));
+    QCOMPARE(log.count(), 0);
+}
+
+void tst_laclosingentries::branchOfBlanksIsTakenAsEmpty_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::newRow("assets and liabilities") << "assets";
+    QTest::newRow("income and expenditure") << "income";
+}
+
+// Nothing is looked up for a branch box of blanks: no message, and Enter
+// opens no picker (the box is not empty).
+void tst_laclosingentries::branchOfBlanksIsTakenAsEmpty()
+{
+    QFETCH(QString, window);
+    MessageLog log;
+    bool picked = false;
+    BranchPicker::setHandler([&] {
+        picked = true;
+        return QStringList{QString()};
+    });
+    auto w = closingWindow(window);
+    auto *branch = w->findChild<QLineEdit *>("txtBRCode");
+    branch->setFocus();
+    QTest::keyClicks(branch, "   ");
+    QTest::keyClick(branch, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    BranchPicker::setHandler({});
+    QCOMPARE(log.count(), 0);
+    QVERIFY(!picked);
+    QVERIFY(branch->hasFocus());
+}
+
+void tst_laclosingentries::sameOfficeAndDateAgainKeepsTypedFigures_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QStringList>("typed");      // account=amount, over stored figures of 1000
+    QTest::addColumn<QString>("refusal");        // what Save answers
+    QTest::newRow("assets and liabilities")
+        << "assets" << QStringList{"A0101=2500", "A0601=5", "L0101=3000"}
+        << "Check a/c head A0601 and L2401 must be equal.";
+    QTest::newRow("income and expenditure")
+        << "income" << QStringList{"I0101=2500", "E0101=3000"} << "Provide total Income for checking.";
+}
+
+// A refused save sends the user back; leaving the date box, or going back
+// through it, reads nothing again over what was typed.
+void tst_laclosingentries::sameOfficeAndDateAgainKeepsTypedFigures()
+{
+    QFETCH(QString, window);
+    QFETCH(QStringList, typed);
+    QFETCH(QString, refusal);
+    MessageLog log;
+    auto w = closingWindow(window);
+    QHash<QString, QString> expected;
+    for (const QString &t : typed) {
+        const QString code = t.section(u'=', 0, 0);
+        seedFigure(*m_db, "00105", code, 100000);
+        expected.insert(code, t.section(u'=', 1));
+    }
+    openClosing(w.get(), "00105");
+    auto gridOf = [&](const QString &code) { return w->grid(0)->rowOf(code) >= 0 ? w->grid(0) : w->grid(1); };
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+        typeAmount(gridOf(it.key()), it.key(), it.value());
+    PressEnterOn(w->findChild<QPushButton *>("CmdSave"));
+    QCOMPARE(log.texts(), QStringList{refusal});
+
+    // Into the date box and out by a click on the grid; then Shift+Tab and Tab.
+    auto *date = w->findChild<QLineEdit *>("TxtClosingDate");
+    date->setFocus();
+    AmountGrid *g = w->grid(0);
+    const QRect cell = g->visualRect(g->model()->index(0, g->amountColumns().first()));
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(date));
+    QTest::keyClick(date, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+        QCOMPARE(amountOf(gridOf(it.key()), it.key()), it.value());
+    QCOMPARE(log.count(), 1);
 }
 
 QTEST_MAIN(tst_laclosingentries)

@@ -176,11 +176,13 @@ void tst_trawindow::addEditAndZero()
         QCOMPARE(s.label(name), QString());
     QCOMPARE(s.box("TxtTRANo")->text(), QString());
     QCOMPARE(s.box("TxtAmount")->text(), QString());
+    QVERIFY(!s.w->holdsUnsavedAmounts());   // saved: quitting asks nothing
 
     // Edit: the stored amount comes back, ready to be changed; a negative one is stored.
     s.enter("00105");
     s.enter("123");
     QCOMPARE(s.box("TxtAmount")->text(), QStringLiteral("600.00"));
+    QVERIFY(!s.w->holdsUnsavedAmounts());   // loaded, not typed
     s.box("TxtAmount")->selectAll();
     s.enter("-250.5");
     QTest::keyClick(s.button("CmdSave"), Qt::Key_Return);

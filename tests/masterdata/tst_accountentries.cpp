@@ -4,6 +4,8 @@
 #include "masterdata/accountstore.h"
 #include "masterdata/frmaccountentries.h"
 #include "masterdata/masterdata.h"
+#include "grab.h"
+#include "look.h"
 #include "testsupport.h"
 
 #include <QCheckBox>
@@ -592,18 +594,10 @@ void tst_accountentries::registeredAndCentred()
     QVERIFY(QTest::qWaitForWindowExposed(&main));
     QWidget *w = main.showChild("frmAccountEntries");
     QVERIFY(qobject_cast<frmAccountEntries *>(w));
-    QCOMPARE(w->windowTitle(), QStringLiteral("Orvalen"));
-    auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget());
-    QVERIFY(sub);
-    const QRect area = main.mdiArea()->viewport()->rect();
-    QVERIFY(qAbs(sub->geometry().center().x() - area.center().x()) <= 2);
+    QCOMPARE(lookProblem(w), QString());
     QCOMPARE(main.showChild("frmAccountEntries"), w);
     static_cast<frmAccountEntries *>(w)->clickNode(static_cast<frmAccountEntries *>(w)->nodeByCode("A100001"));
-    if (const QByteArray dir = qgetenv("ORVALEN_GRAB"); !dir.isEmpty()) {
-        QTest::qWait(50);
-        w->grab().save(QString::fromLocal8Bit(dir) + "/frmAccountEntries.png");
-        main.grab().save(QString::fromLocal8Bit(dir) + "/frmAccountEntries-mdi.png");
-    }
+    grabForReview(&main, "frmAccountEntries");
     QTest::mouseClick(w->findChild<QPushButton *>("cmdExit"), Qt::LeftButton);
     QTRY_VERIFY(main.mdiArea()->subWindowList().isEmpty());
 }

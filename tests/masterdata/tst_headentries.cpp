@@ -4,6 +4,9 @@
 #include "masterdata/frmheadentries.h"
 #include "masterdata/headstore.h"
 #include "masterdata/masterdata.h"
+#include "statements/suspense.h"
+#include "grab.h"
+#include "look.h"
 #include "testsupport.h"
 
 #include <QHeaderView>
@@ -113,6 +116,7 @@ private slots:
     void addThroughWindow_data() { addWindows(); }
     void addThroughWindow();
     void tenHeadsOrderedByNumber();
+    void headsOrderAlikeInEveryList();
     void clickedHeadIsReplaced_data() { addWindows(); }
     void clickedHeadIsReplaced();
     void proposalSkipsStoredCodes_data();
@@ -233,6 +237,28 @@ void tst_headentries::tenHeadsOrderedByNumber()
     QCOMPARE(win.codes(), expected);
     QCOMPARE(win.cell(9, 0), QStringLiteral("10"));
     QCOMPARE(win.cell(9, 3), QStringLiteral("Cr"));
+}
+
+// The head list and the statement order heads by the whole number after the
+// prefix, however many digits it has.
+void tst_headentries::headsOrderAlikeInEveryList()
+{
+    const HeadDescription &d = desc("frmSuspenseHead");
+    for (const char *code : {"SH10", "SH12000", "SH2", "SH9999", "SH1"})
+        seedHead(*m_db, d, QString::fromLatin1(code), QStringLiteral("Head"));
+    const QStringList expected{"SH1", "SH2", "SH10", "SH9999", "SH12000"};
+    const auto listed = HeadStore::list(d);
+    QVERIFY(listed);
+    QStringList codes;
+    for (const HeadRow &r : *listed)
+        codes << r.code;
+    QCOMPARE(codes, expected);
+    StatementModel statement(SuspenseStatement());
+    QVERIFY(statement.buildRows("00301", {"00301"}));
+    codes.clear();
+    for (int r = 0; r < statement.rowCount(); ++r)
+        codes << statement.row(r).code;
+    QCOMPARE(codes, expected);
 }
 
 void tst_headentries::clickedHeadIsReplaced()
@@ -423,21 +449,17 @@ void tst_headentries::registeredCaptionsAndLayout()
     main.resize(1200, 800);
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
-    const QByteArray dir = qgetenv("ORVALEN_GRAB");
     for (const HeadDescription &d : HeadStore::descriptions()) {
         QWidget *w = main.showChild(d.windowName);
         QVERIFY(qobject_cast<frmHeadEntries *>(w));
         QCOMPARE(static_cast<frmHeadEntries *>(w)->description().table, d.table);
-        QCOMPARE(w->windowTitle(), QStringLiteral("Orvalen"));
+        QCOMPARE(lookProblem(w), QString());
         // Every heading fits its column.
         auto *grid = w->findChild<QTableWidget *>("GridList");
         for (int c = 1; c < grid->columnCount(); ++c)
             QVERIFY(grid->columnWidth(c)
                     >= grid->horizontalHeader()->fontMetrics().horizontalAdvance(grid->horizontalHeaderItem(c)->text()));
-        if (!dir.isEmpty()) {
-            QTest::qWait(50);
-            w->grab().save(QString::fromLocal8Bit(dir) + "/" + d.windowName + ".png");
-        }
+        grabForReview(&main, d.windowName);
         QTest::mouseClick(w->findChild<QPushButton *>("cmdExit"), Qt::LeftButton);
         QTRY_VERIFY(main.mdiArea()->subWindowList().isEmpty());
     }

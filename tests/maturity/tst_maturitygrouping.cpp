@@ -5,6 +5,8 @@
 #include "core/statementwindow.h"
 #include "core/windowregistry.h"
 #include "maturity/maturity.h"
+#include "grab.h"
+#include "look.h"
 #include "statementdriver.h"
 #include "testsupport.h"
 
@@ -705,24 +707,15 @@ void tst_maturitygrouping::inTheMainWindow()
     main.resize(1200, 800);
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
-    const QByteArray dir = qgetenv("ORVALEN_GRAB");
     for (const QString &name : {Loan, Deposits, Bill, Draft}) {
         QWidget *w = main.showChild(name);
         QVERIFY(w);
         QCOMPARE(w->objectName(), name);
-        QCOMPARE(w->windowTitle(), QStringLiteral("Orvalen"));
         Form f(w);
         f.open("00301");
         QCOMPARE(f.ledger->text(), kindOf(name).ledger);
-        // Every caption fits.
-        for (QLabel *l : w->findChildren<QLabel *>())
-            if (l->isVisible() && !l->text().isEmpty())
-                QVERIFY2(l->width() >= l->fontMetrics().horizontalAdvance(l->text()), qPrintable(l->objectName()));
-        if (!dir.isEmpty()) {
-            QTest::qWait(50);
-            w->grab().save(QString::fromLocal8Bit(dir) + "/" + name + ".png");
-            main.grab().save(QString::fromLocal8Bit(dir) + "/" + name + "-mdi.png");
-        }
+        QCOMPARE(lookProblem(w), QString());
+        grabForReview(&main, name);
         QTest::mouseClick(f.exit, Qt::LeftButton);
         QTRY_VERIFY(main.mdiArea()->subWindowList().isEmpty());
     }

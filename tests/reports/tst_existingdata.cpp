@@ -177,18 +177,43 @@ void tst_existingdata::entryCheck_data()
     QTest::addColumn<QString>("office");
     QTest::addColumn<qint64>("ledger");
     QTest::addColumn<qint64>("statement");
-    QTest::newRow("adjusting credit agrees") << 0 << "00105" << qint64(50000) << qint64(50000);
+    QTest::addColumn<QStringList>("rows");   // added to the fixture for this row
+    QTest::newRow("adjusting credit agrees") << 0 << "00105" << qint64(50000) << qint64(50000) << QStringList();
     // The statement side counts what an office entered, its booth's rows too.
-    QTest::newRow("adjusting credit differs") << 0 << "00106" << qint64(30000) << qint64(33000);
-    QTest::newRow("kept office") << 0 << "00107" << qint64(8000) << qint64(0);
-    QTest::newRow("no figures") << 0 << "00018" << qint64(0) << qint64(0);
-    QTest::newRow("interest suspense over two accounts") << 5 << "00105" << qint64(15000) << qint64(15000);
-    QTest::newRow("bills, outstanding rows only") << 6 << "00105" << qint64(300) << qint64(300);
-    QTest::newRow("deposits agree") << 4 << "00105" << qint64(100000) << qint64(100000);
-    QTest::newRow("deposits differ") << 4 << "00106" << qint64(40000) << qint64(39900);
-    QTest::newRow("maturity loans") << 10 << "00105" << qint64(100000) << qint64(100000);
-    QTest::newRow("maturity deposits") << 11 << "00105" << qint64(100000) << qint64(1);
-    QTest::newRow("loans, statement only") << 2 << "00105" << qint64(100000) << qint64(100);
+    QTest::newRow("adjusting credit differs") << 0 << "00106" << qint64(30000) << qint64(33000) << QStringList();
+    QTest::newRow("kept office") << 0 << "00107" << qint64(8000) << qint64(0) << QStringList();
+    QTest::newRow("no figures") << 0 << "00018" << qint64(0) << qint64(0) << QStringList();
+    QTest::newRow("adjusting debit, the booth's row, no credit row")
+        << 1 << "00106" << qint64(900) << qint64(700)
+        << QStringList{"INSERT INTO TBL_CLOSING_ENTRIES VALUES ('A2801', '00106', '2014-12-31', 900, 'u', '')"};
+    QTest::newRow("loans, statement only") << 2 << "00105" << qint64(100000) << qint64(100) << QStringList();
+    QTest::newRow("suspense, three ages") << 3 << "00106" << qint64(600) << qint64(600)
+        << QStringList{"INSERT INTO TBL_CLOSING_ENTRIES VALUES ('A2901', '00106', '2014-12-31', 600, 'u', '')"};
+    QTest::newRow("deposits agree") << 4 << "00105" << qint64(100000) << qint64(100000) << QStringList();
+    QTest::newRow("deposits differ") << 4 << "00106" << qint64(40000) << qint64(39900) << QStringList();
+    QTest::newRow("interest suspense over two accounts") << 5 << "00105" << qint64(15000) << qint64(15000)
+                                                         << QStringList();
+    QTest::newRow("bills, outstanding rows only") << 6 << "00105" << qint64(300) << qint64(300) << QStringList();
+    // Opening 500 + written off 200 - recovered 100; the suit-filed amount and another date are no part of it.
+    QTest::newRow("written-off loans") << 7 << "00105" << qint64(65000) << qint64(60000)
+        << QStringList{"INSERT INTO TBL_ACCOUNT VALUES ('A0501', 'Written-off loans', 3, 'A0500', 'Y', NULL)",
+                       "INSERT INTO TBL_CLOSING_ENTRIES VALUES ('A0501', '00105', '2014-12-31', 65000, 'u', '')",
+                       "INSERT INTO TBL_WRITTEN_OFF_LOAN VALUES ('00105', '2014-12-31', 50000, 20000, 10000, 5000)",
+                       "INSERT INTO TBL_WRITTEN_OFF_LOAN VALUES ('00105', '2013-12-31', 1, 1, 0, 0)"};
+    // Cost: opening + addition - disposal; depreciation: opening + charge - disposal.
+    const QStringList assets{
+        "INSERT INTO TBL_CLOSING_ENTRIES VALUES ('A2201', '00105', '2014-12-31', 130000, 'u', '')",
+        "INSERT INTO TBL_CLOSING_ENTRIES VALUES ('L2201', '00105', '2014-12-31', 45000, 'u', '')",
+        "INSERT INTO TBL_ASSETS_ENTRIES (str_branch_code, str_asset_subhead_code, dt_closing_date, str_other_br_code, "
+        "cr_open_balance, cr_addition, cr_disposal, dp_open_balance, dp_charge, dp_disposal) "
+        "VALUES ('00105', 'F01', '2014-12-31', '00105', 100000, 50000, 20000, 40000, 10000, 5000)"};
+    QTest::newRow("fixed assets, cost side") << 8 << "00105" << qint64(130000) << qint64(130000) << assets;
+    QTest::newRow("fixed assets, depreciation side") << 9 << "00105" << qint64(45000) << qint64(45000) << assets;
+    QTest::newRow("maturity loans") << 10 << "00105" << qint64(100000) << qint64(100000) << QStringList();
+    QTest::newRow("maturity deposits") << 11 << "00105" << qint64(100000) << qint64(1) << QStringList();
+    QTest::newRow("maturity bills, the bills rows only")
+        << 12 << "00105" << qint64(300) << qint64(1)
+        << QStringList{"INSERT INTO TBL_ACCOUNT VALUES ('A1801', 'Inland bills', 3, 'A1800', 'Y', NULL)"};
 }
 
 void tst_existingdata::entryCheck()
@@ -197,6 +222,9 @@ void tst_existingdata::entryCheck()
     QFETCH(QString, office);
     QFETCH(qint64, ledger);
     QFETCH(qint64, statement);
+    QFETCH(QStringList, rows);
+    for (const QString &sql : rows)
+        QVERIFY(m_db->exec(sql));
     QVERIFY(ExistingData::checkEntries(position, Fixture::Date));
     QCOMPARE(m_log->count(), 0);
     QSqlQuery q;

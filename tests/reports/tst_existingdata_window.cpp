@@ -5,6 +5,8 @@
 #include "core/programfolder.h"
 #include "core/report/reportviewer.h"
 #include "core/windowregistry.h"
+#include "grab.h"
+#include "look.h"
 #include "reports/reports.h"
 
 #include <QApplication>
@@ -63,24 +65,17 @@ QList<ReportViewer *> viewers(QMdiArea *area)
 QStringList detailRows(const ReportDocument &doc)
 {
     QStringList out;
-    for (const ReportLine *l : doc.linesOf(Kind::Detail))
-        out << l->cells.join(u'|');
+    for (const ReportLine &l : doc.linesOf(Kind::Detail))
+        out << l.cells.join(u'|');
     return out;
 }
 
 QStringList texts(const ReportDocument &doc, Kind kind)
 {
     QStringList out;
-    for (const ReportLine *l : doc.linesOf(kind))
-        out << (l->cells.isEmpty() ? l->text : l->text + u'|' + l->cells.join(u'|'));
+    for (const ReportLine &l : doc.linesOf(kind))
+        out << (l.cells.isEmpty() ? l.text : l.text + u'|' + l.cells.join(u'|'));
     return out;
-}
-
-// Screenshots and rendered pages for a look, outside the repository.
-QString lookFolder()
-{
-    const QString dir = qEnvironmentVariable("ORVALEN_SCREENSHOTS");
-    return dir;
 }
 
 } // namespace
@@ -175,13 +170,12 @@ void tst_existingdata_window::opensWithTheClosingDate()
     QVERIFY(x.existing->isChecked());
     QVERIFY(x.statement->isHidden());
     QCOMPARE(x.statement->count(), 0);
-    QCOMPARE(x.w->windowTitle(), QStringLiteral("Orvalen"));
+    QCOMPARE(lookProblem(x.w), QString());
 
     // Only one window, however often the menu opens it.
     QCOMPARE(m_main->showChild("frmexistingdata"), x.w);
     x.check->click();
-    if (!lookFolder().isEmpty())
-        QVERIFY(x.w->grab().save(lookFolder() + "/frmexistingdata.png"));
+    grabForReview(m_main.get(), "frmexistingdata");
 }
 
 void tst_existingdata_window::statementBoxFollowsTheChoice()
@@ -280,7 +274,8 @@ void tst_existingdata_window::existingDataReport()
     ReportViewer *v = runReport(x);
     QVERIFY2(v, qPrintable(m_log->texts().join('\n')));
     QCOMPARE(m_log->count(), 0);
-    QCOMPARE(QApplication::focusWidget(), x.date);
+    // The report comes in front of the window.
+    QCOMPARE(m_main->mdiArea()->activeSubWindow()->widget(), v);
     const ReportDocument &doc = v->document();
     QCOMPARE(doc.title(), QStringLiteral("Existing Data Statement"));
     QCOMPARE(texts(doc, Kind::Subtitle).first(), QStringLiteral("Closing date 31/12/2014"));
@@ -291,8 +286,7 @@ void tst_existingdata_window::existingDataReport()
     const QStringList rows = detailRows(doc);
     // Each office's data sets in the order they are counted.
     QCOMPARE(rows.mid(14, 4), (QStringList{"A/L|9", "I/E|2", "Adj. Credit|2", "Adj. Debit|0"}));
-    if (!lookFolder().isEmpty())
-        QVERIFY(v->saveAsPdfTo(lookFolder() + "/rptexistingdata.pdf"));
+    saveForReview("rptexistingdata.pdf", [v](const QString &path) { return v->saveAsPdfTo(path); });
 }
 
 void tst_existingdata_window::dataSummaryReport()
@@ -310,8 +304,7 @@ void tst_existingdata_window::dataSummaryReport()
     QCOMPARE(rows.at(2), QStringLiteral("00105|Mill's Lane|9|2|2|0|1|0|2|1|3|0|0|1|1|1"));
     QCOMPARE(rows.at(4), QStringLiteral("00107|Motijheel Booth|2|0|1|1|0|1|0|0|0|0|1|0|0|0"));
     QCOMPARE(rows.at(5), QStringLiteral("00999|Nowhere||||||||||||||"));
-    if (!lookFolder().isEmpty())
-        QVERIFY(v->saveAsPdfTo(lookFolder() + "/rptDataSummary.pdf"));
+    saveForReview("rptDataSummary.pdf", [v](const QString &path) { return v->saveAsPdfTo(path); });
 
     // Another date shows only the offices without counts.
     x.date->setText("30/06/2014");
@@ -337,8 +330,7 @@ void tst_existingdata_window::entryCheckReport()
         "00107|Motijheel Booth|Motijheel|80.00|0.00|80.00"}));
     QCOMPARE(texts(doc, Kind::GroupHeader).first(), QStringLiteral("Controlled by: Head Office"));
     QCOMPARE(texts(doc, Kind::GrandTotal), QStringList{"Grand Total||||880.00|830.00|50.00"});
-    if (!lookFolder().isEmpty())
-        QVERIFY(v->saveAsPdfTo(lookFolder() + "/rptEntryCheck.pdf"));
+    saveForReview("rptEntryCheck.pdf", [v](const QString &path) { return v->saveAsPdfTo(path); });
 
     // Another statement, named in the report.
     x.statement->setCurrentIndex(4);

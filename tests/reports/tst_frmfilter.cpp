@@ -3,6 +3,7 @@
 #include "core/frmmdiform.h"
 #include "core/report/reportviewer.h"
 #include "core/windowregistry.h"
+#include "grab.h"
 #include "reportfixture.h"
 #include "reports/frmfilter.h"
 #include "reports/reports.h"
@@ -39,7 +40,7 @@ private slots:
     void regionOnlyReportWaitsForTheScope();
     void anotherReportFromTheMenu();
     void pickerFillsTheCode();
-    void grabForReview();
+    void regionWiseIsCompact();
 
 private:
     frmFilter *open(int id, const QString &title);
@@ -338,14 +339,14 @@ void tst_frmfilter::pickerFillsTheCode()
     QCOMPARE(box("txtBRCode")->text(), QStringLiteral("00106"));
 }
 
-void tst_frmfilter::grabForReview()
+void tst_frmfilter::regionWiseIsCompact()
 {
     QVERIFY(open(21, "Assets & Liability Statement"));
     option("optregionwise")->click();
     type("txtBRCode", "00200");
     QCoreApplication::processEvents();
-    QVERIFY(m_w->grab().save("/tmp/rf/frmfilter.png"));
     QVERIFY(m_w->width() < 700 && m_w->height() < 400);
+    grabForReview(m_main, "frmfilter");
 }
 
 QTEST_MAIN(tst_frmfilter)

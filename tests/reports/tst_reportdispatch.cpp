@@ -1,15 +1,19 @@
 #include "core/appstate.h"
 #include "core/report/reportlayout.h"
+#include "core/report/reportquery.h"
 #include "core/report/reportviewer.h"
 #include "core/report/showreport.h"
+#include "grab.h"
 #include "reportfixture.h"
 #include "reports/reportdispatch.h"
 #include "testsupport.h"
 
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace ReportDispatch;
@@ -165,14 +169,13 @@ void tst_reportdispatch::everyReportHasAQueryAndALayout()
             ReportLayout layout;
             QString error;
             QVERIFY2(ReportLayout::load(p.reportFile, &layout, &error), qPrintable(error));
-            QSqlQuery q;
-            QVERIFY2(appState().db.run(q, layout.querySql(p.sql), p.params),
-                     qPrintable(what + ": " + appState().db.lastError().text()));
+            ReportQuery q;
+            QVERIFY2(q.exec(appState().db, layout.querySql(p.sql), p.params),
+                     qPrintable(what + ": " + q.lastError().text()));
             // A layout that names a column its query lacks is found out here.
             // Only the off-balance-sheet return has no account in the fixture.
-            QVERIFY2(q.next() != (id == 18), qPrintable(what));
+            QVERIFY2(q.isValid() != (id == 18), qPrintable(what));
             if (id != 18) {
-                QVERIFY(appState().db.run(q, layout.querySql(p.sql), p.params));
                 auto doc = ReportDocument::build(layout, q, {}, &error);
                 QVERIFY2(doc, qPrintable(what + ": " + error));
             }
@@ -407,8 +410,11 @@ void tst_reportdispatch::reportsRender()
     for (const QString &a : absent)
         QVERIFY2(!cells.contains(a), qPrintable(a + " in " + cells.join('|')));
     if (QString(QTest::currentDataTag()).contains("maturity")) {
-        const QString pdf = QDir::temp().filePath("orvalen-maturity-report.pdf");
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("maturity.pdf");
         QVERIFY(viewer->saveAsPdfTo(pdf));
+        QVERIFY(QFileInfo(pdf).size() > 0);
+        saveForReview("maturity-report.pdf", [viewer](const QString &path) { return viewer->saveAsPdfTo(path); });
     }
 }
 

@@ -3,10 +3,10 @@
 #include "core/amountgrid.h"
 #include "core/appstate.h"
 #include "core/configuration.h"
-#include "core/frmmdiform.h"
 #include "core/statementwindow.h"
 #include "core/windowregistry.h"
 #include "statements/statements.h"
+#include "statementdriver.h"
 #include "testsupport.h"
 
 #include <QApplication>
@@ -95,25 +95,6 @@ inline QStringList gridColumn(const AmountGrid *g, int c)
     for (int r = 0; r < g->rowCount(); ++r)
         out << g->text(r, c);
     return out;
-}
-
-// Under ORVALEN_GRAB: the named window inside the main window, after prepare,
-// saved to /tmp/<name>.png.
-template <typename Prepare>
-void grabInMainWindow(const QString &name, Prepare prepare)
-{
-    if (!qEnvironmentVariableIsSet("ORVALEN_GRAB"))
-        return;
-    registerStatementsWindows(WindowRegistry::instance());
-    frmMDIForm main;
-    main.resize(1200, 800);
-    main.show();
-    QWidget *child = main.showChild(name);
-    QCoreApplication::processEvents();
-    prepare(child);
-    QCoreApplication::processEvents();
-    main.grab().save(QStringLiteral("/tmp/%1_mdi.png").arg(name));
-    child->grab().save(QStringLiteral("/tmp/%1.png").arg(name));
 }
 
 // The names of the widgets Tab visits, from the branch box on.

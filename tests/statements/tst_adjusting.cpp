@@ -2,7 +2,6 @@
 #include "adjustingfixture.h"
 #include "statementdriver.h"
 #include "core/amountgrid.h"
-#include "core/frmmdiform.h"
 #include "core/windowregistry.h"
 #include "statements/frmadjacccrbalance.h"
 #include "statements/frmadjaccdrbalance.h"
@@ -72,7 +71,7 @@ private slots:
     void clickSelectsInDebitOnly_data();
     void clickSelectsInDebitOnly();
     void returningToTheWindowAsksForTheDateAgain();
-    void registeredByName();
+    void registeredAndShownInTheMainWindow();
 
 private:
     TestDatabase *m_db = nullptr;
@@ -123,25 +122,6 @@ void tst_adjusting::layoutAndRows()
     QCOMPARE(f.grid->currentRow(), 0);
     QCOMPARE(f.grid->currentColumn(), int(Amount));
     QCOMPARE(log.count(), 0);
-
-    if (qEnvironmentVariableIsSet("ORVALEN_GRAB")) {
-        QTest::keyClicks(f.editor, "600.5");
-        QTest::keyClick(f.editor, Qt::Key_Return);
-        w.resize(w.sizeHint().expandedTo(QSize(920, 560)));
-        w.grab().save("/tmp/frmAdjAccCrBalance.png");
-        frmAdjAccDrBalance d;
-        d.show();
-        Form(&d).open("00301");
-        d.grab().save("/tmp/frmAdjAccDrBalance.png");
-        // As the main window shows it.
-        registerStatementsWindows(WindowRegistry::instance());
-        frmMDIForm main;
-        main.show();
-        auto *child = static_cast<StatementWindow *>(main.showChild("frmAdjAccCrBalance"));
-        QCoreApplication::processEvents();
-        Form(child).open("00105");
-        main.grab().save("/tmp/frmAdjAccCrBalance_mdi.png");
-    }
 }
 
 void tst_adjusting::keptOfficeIsRefused()
@@ -380,7 +360,7 @@ void tst_adjusting::returningToTheWindowAsksForTheDateAgain()
     QCOMPARE(m_db->count("TBL_ADJ_ENTRIES"), 1);
 }
 
-void tst_adjusting::registeredByName()
+void tst_adjusting::registeredAndShownInTheMainWindow()
 {
     WindowRegistry registry;
     registerStatementsWindows(registry);
@@ -395,6 +375,21 @@ void tst_adjusting::registeredByName()
     QCOMPARE(dr->findChild<QLabel *>("Label1")->text(),
              QStringLiteral("A D J U S T I N G  A C C O U N T  D E B I T  B A L A N C E"));
     QCOMPARE(dr->findChild<QLabel *>("lblaccount")->text(), QStringLiteral("A/C : A1501"));
+
+    ShowInMainWindow("frmAdjAccCrBalance", [](QWidget *child) {
+        Form f(static_cast<StatementWindow *>(child));
+        f.open("00105");
+        QTest::keyClicks(f.editor, "600.5");
+        QTest::keyClick(f.editor, Qt::Key_Return);
+        QCOMPARE(f.total->text(), QStringLiteral("600.50"));
+        QCOMPARE(f.difference->text(), QStringLiteral("399.50"));
+    });
+    ShowInMainWindow("frmAdjAccDrBalance", [](QWidget *child) {
+        Form f(static_cast<StatementWindow *>(child));
+        f.open("00301");
+        QCOMPARE(f.name->text(), QStringLiteral("Gulshan Branch"));
+        QCOMPARE(f.account->text(), QStringLiteral("A/C : A1501"));
+    });
 }
 
 QTEST_MAIN(tst_adjusting)

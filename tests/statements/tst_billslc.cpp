@@ -2,7 +2,6 @@
 #include "core/amountgrid.h"
 #include "core/appstate.h"
 #include "core/configuration.h"
-#include "core/frmmdiform.h"
 #include "core/windowregistry.h"
 #include "statements/billslc.h"
 #include "statements/frmbillslcanalysis.h"
@@ -63,7 +62,7 @@ private slots:
     void saveStoresRowsAboveZero();
     void saveRefusals_data();
     void saveRefusals();
-    void anotherBranchStartsBlank();
+    void anotherBranchKeepsOnlyTypedFigures();
     void failedWriteKeepsTheStoredRows();
     void registeredAndShownInTheMainWindow();
 
@@ -136,18 +135,6 @@ void tst_billslc::layoutAndLoad()
     f.grid->editCell(4, OthersCol);
     QTest::keyClicks(f.editor, "60");
     QCOMPARE(f.row(4), QStringList({"150", "100", "0", "0", "60", "160.00"}));
-
-    if (qEnvironmentVariableIsSet("ORVALEN_GRAB")) {
-        registerStatementsWindows(WindowRegistry::instance());
-        frmMDIForm main;
-        main.show();
-        auto *child = static_cast<StatementWindow *>(main.showChild("frmBillsLCAnalysis"));
-        QCoreApplication::processEvents();
-        Form g(child);
-        g.open("00301");
-        g.typeRow(2, {"100", "50.5", "50"});
-        main.grab().save("/tmp/frmBillsLCAnalysis_mdi.png");
-    }
 }
 
 void tst_billslc::keyboardWalk()
@@ -296,7 +283,7 @@ void tst_billslc::saveRefusals()
     }
 }
 
-void tst_billslc::anotherBranchStartsBlank()
+void tst_billslc::anotherBranchKeepsOnlyTypedFigures()
 {
     MessageLog log;
     frmBillsLCAnalysis w;
@@ -305,12 +292,19 @@ void tst_billslc::anotherBranchStartsBlank()
     Form f(&w);
     f.open("00301");
     f.typeRow(3, {"7"});
-    // 00302 has stored nothing: none of 00301's figures stays on screen, also in rows without a ledger figure.
+    // 00302 has stored nothing: none of 00301's loaded figures stays on
+    // screen. L2502 has no ledger figure for 00302, so its row is not read:
+    // the amount typed there stays.
     f.open("00302");
     QCOMPARE(f.column(AmountCol), QString("100 0 0 0 0 0 0 0").split(' '));
     for (int r = 0; r < 8; ++r)
-        QCOMPARE(f.row(r).mid(1, 4), QStringList(4, QString()));
+        QCOMPARE(f.row(r).mid(1, 4), r == 3 ? QStringList({"7", "", "", ""}) : QStringList(4, QString()));
     f.typeRow(0, {"60", "40"});
+    f.pressSave();
+    QCOMPARE(log.texts(), QStringList{"Total Amount should be equal"});
+    f.grid->editCell(3, DirectorsCol);
+    QTest::keyClick(f.editor, Qt::Key_Backspace);
+    log.clear();
     f.pressSave();
     QCOMPARE(log.texts(), QStringList{"Record Saved Properly"});
     QCOMPARE(m_db->count("TBL_BLCREDIT_ANALYSIS", "STR_BRANCH_CODE = '00302'"), 1);
@@ -346,6 +340,13 @@ void tst_billslc::registeredAndShownInTheMainWindow()
     QCOMPARE(w->findChild<QPushButton *>("cmdClear")->text(), QStringLiteral("&Clear"));
     QCOMPARE(w->findChild<QPushButton *>("cmdExit")->text(), QStringLiteral("E&xit"));
     QCOMPARE(w->findChild<QPushButton *>("cmdFind")->text(), QStringLiteral("..."));
+
+    ShowInMainWindow("frmBillsLCAnalysis", [](QWidget *child) {
+        Form f(static_cast<StatementWindow *>(child));
+        f.open("00301");
+        f.typeRow(2, {"100", "50.5", "50"});
+        QCOMPARE(f.row(2), QStringList({"200.5", "100", "50.5", "50", "", "200.50"}));
+    });
 }
 
 QTEST_MAIN(tst_billslc)

@@ -74,7 +74,7 @@ private slots:
     void noLedgerFigure();
     void failedWriteKeepsTheStoredRow_data() { bothWindows_data(); }
     void failedWriteKeepsTheStoredRow();
-    void registeredByName();
+    void registeredAndShownInTheMainWindow();
 
 private:
     // The stored row of a branch as "first,second" in paise, one per row.
@@ -147,13 +147,6 @@ void tst_borrowings::layoutAndLedger()
     QCOMPARE(f.difference->text(), f.ledger->text());
     QTRY_VERIFY(f.first->hasFocus());
     QCOMPARE(log.count(), 0);
-
-    grabInMainWindow(securities ? "frmBorrowingAnalysisSecurities" : "frmBorrowingAnalysisGenSec",
-                     [securities](QWidget *child) {
-                         Form g(child, securities);
-                         g.open("00301");
-                         g.type(g.first, "600");
-                     });
 }
 
 void tst_borrowings::keyingAndSave()
@@ -245,19 +238,25 @@ void tst_borrowings::noLedgerFigure()
     MessageLog log;
     Window win(securities);
     Form &f = win.f;
+    m_db->exec(QStringLiteral("INSERT INTO %1 VALUES ('00105', '2014-12-31', 111, 222)").arg(table(securities)));
     f.open("00301");
     f.type(f.first, "300");
-    // Another branch: nothing of 00301's stays in its boxes.
+    // Another branch with no ledger figure: its saved row is not read, and
+    // the boxes keep what was typed.
     f.open("00105");
     QCOMPARE(f.ledger->text(), QStringLiteral("0"));
-    QCOMPARE(f.first->text(), QString());
-    QCOMPARE(f.difference->text(), QStringLiteral("0.00"));
+    QCOMPARE(f.first->text() + u'|' + f.second->text(), QStringLiteral("300|"));
+    QCOMPARE(f.difference->text(), QStringLiteral("-300.00"));
+    f.pressSave();
+    QCOMPARE(log.texts(), QStringList{"Total input value should be equal to the Total Borrow value in ledger"});
+    log.clear();
+    f.type(f.first, "");
     f.pressSave();
     QCOMPARE(log.texts(), QStringList{"Record Saved Properly"});
     QCOMPARE(stored(securities, "00105"), QStringList{"0,0"});
     // Amounts that cancel out are stored as typed.
     f.open("00105");
-    QCOMPARE(f.first->text() + u'|' + f.second->text(), QStringLiteral("0|0"));
+    QCOMPARE(f.first->text() + u'|' + f.second->text(), QStringLiteral("|"));
     f.type(f.first, "-100");
     f.type(f.second, "100");
     f.pressSave();
@@ -286,7 +285,7 @@ void tst_borrowings::failedWriteKeepsTheStoredRow()
     QCOMPARE(f.first->text(), securities ? QStringLiteral("800") : QStringLiteral("1500"));
 }
 
-void tst_borrowings::registeredByName()
+void tst_borrowings::registeredAndShownInTheMainWindow()
 {
     WindowRegistry registry;
     registerStatementsWindows(registry);
@@ -298,6 +297,18 @@ void tst_borrowings::registeredByName()
     QVERIFY(qobject_cast<frmBorrowingAnalysisSecurities *>(sec.get()));
     QVERIFY(qobject_cast<frmDepositsAnalysis *>(dep.get()));
     QVERIFY(qobject_cast<frmInvestmentAnalysis *>(inv.get()));
+
+    for (const bool securities : {false, true}) {
+        ShowInMainWindow(securities ? "frmBorrowingAnalysisSecurities" : "frmBorrowingAnalysisGenSec",
+                         [securities](QWidget *child) {
+                             Form f(child, securities);
+                             f.open("00301");
+                             f.type(f.first, "600");
+                             QCOMPARE(f.total->text(), QStringLiteral("600.00"));
+                             QCOMPARE(f.difference->text(), securities ? QStringLiteral("200.00")
+                                                                       : QStringLiteral("900.00"));
+                         });
+    }
 }
 
 QTEST_MAIN(tst_borrowings)

@@ -116,12 +116,13 @@ void tst_deposits::rowsByOfficeAndLedgerByAccount()
     QCOMPARE(f.total->text(), QStringLiteral("10000.00"));
     QCOMPARE(log.count(), 0);
 
-    grabInMainWindow("frmDepositsAnalysis", [](QWidget *child) {
+    ShowInMainWindow("frmDepositsAnalysis", [](QWidget *child) {
         Form g(child);
         g.open("00301");
         g.type(0, FromBanks, "200");
         g.type(0, Other, "300");
         g.type(2, FromBanks, "1000.5");
+        QCOMPARE(gridColumn(g.grid, Difference), QStringList({"0.00", "0.00", "200.00"}));
     });
 }
 

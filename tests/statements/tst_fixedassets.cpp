@@ -3,11 +3,11 @@
 #include "core/amountgrid.h"
 #include "core/appstate.h"
 #include "core/configuration.h"
-#include "core/frmmdiform.h"
 #include "core/windowregistry.h"
 #include "statements/fixedassets.h"
 #include "statements/frmfixedassetentries.h"
 #include "statements/statements.h"
+#include "grab.h"
 #include "statementdriver.h"
 #include "testsupport.h"
 
@@ -34,6 +34,7 @@ struct Form
         editor = w->findChild<QLineEdit *>("txtGridFixedAsset");
         save = w->findChild<QPushButton *>("CmdSave");
         append = w->findChild<QPushButton *>("cmdappend");
+        clear = w->findChild<QPushButton *>("cmdClear");
     }
     QString label(const char *name) const { return w->findChild<QLabel *>(name)->text(); }
     void open(const QString &code) { OpenStatement(branch, date, code); }
@@ -52,7 +53,7 @@ struct Form
     QLineEdit *branch, *date, *editor;
     QLabel *name;
     AmountGrid *grid;
-    QPushButton *save, *append;
+    QPushButton *save, *append, *clear;
 };
 
 // The whole table, one line a row, in a fixed order.
@@ -84,6 +85,7 @@ private slots:
     void saveRefusals_data();
     void saveRefusals();
     void carryForwardFromThePreviousDate();
+    void totalRowOnceFiguresStand();
     void headAccountMissing();
     void failedWriteKeepsTheStoredRows();
     void importOfThePreviousYear();
@@ -359,7 +361,8 @@ void tst_fixedassets::carryForwardFromThePreviousDate()
         f.open("00105");
         QCOMPARE(f.row(4), carried);
         QCOMPARE(f.row(0), QStringList({"", "", "", "", "33.33", "", "", "", "", ""}));
-        QCOMPARE(f.row(6).mid(0, 4), QStringList({"1150", "", "", "1150"}));
+        // A load that found figures shows the Total row in every column.
+        QCOMPARE(f.row(6).mid(0, 4), QStringList({"1150", "0", "0", "1150"}));
         QCOMPARE(f.grid->item(4, CostOpenCol)->foreground().color(), QColor(Qt::red));
         QCOMPARE(f.grid->item(4, DepOpenCol)->foreground().color(), QColor(Qt::red));
         QVERIFY(f.grid->item(4, AdditionCol)->foreground().style() == Qt::NoBrush);
@@ -378,6 +381,35 @@ void tst_fixedassets::carryForwardFromThePreviousDate()
     QCOMPARE(f.row(4), QStringList({"1150", "0", "0", "1150", "10", "380", "0", "0", "380", "770"}));
     QVERIFY(f.grid->item(4, CostOpenCol)->foreground().style() == Qt::NoBrush);
     QCOMPARE(m_db->count("TBL_ASSETS_ENTRIES", "dt_closing_date = '2013-12-31'"), 3);
+}
+
+// The Total row is empty until a load finds figures or a key is typed, then
+// shows every column's sum ("0" included); a load that finds nothing leaves
+// it shown; Clear empties it.
+void tst_fixedassets::totalRowOnceFiguresStand()
+{
+    m_db->exec("INSERT INTO TBL_ASSETS_ENTRIES VALUES ('00105','ASH2','2014-12-31','00105',50000,0,0,0,0,0)");
+    MessageLog log;
+    frmFixedAssetEntries w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    Form f(&w);
+    const QStringList empty(10, QString());
+    f.open("00301");   // nothing stored, nothing to carry forward
+    QCOMPARE(f.row(3), empty);
+    QTest::keyClicks(f.editor, "5");
+    QCOMPARE(f.row(3), QStringList({"5", "0", "0", "5", "", "0", "0", "0", "0", "5"}));
+    f.date->setFocus();
+    f.date->setText("31/12/2015");   // nothing there either: the row stays shown
+    QTest::keyClick(f.date, Qt::Key_Return);
+    QCOMPARE(f.row(3), QStringList({"5", "0", "0", "5", "", "0", "0", "0", "0", "5"}));
+    f.clear->click();   // "Clear the screen, Confirm?": yes
+    QCOMPARE(f.row(3), empty);
+    f.date->setText("31/12/2014");
+    f.open("00105");   // stored figures: the sums of every column
+    QCOMPARE(f.row(6), QStringList({"500", "0", "0", "500", "", "0", "0", "0", "0", "500"}));
+    QCOMPARE(log.texts(), QStringList{"Clear the screen, Confirm?"});
+    grabForReview(&w, "frmFixedAssetEntries_total_row");
 }
 
 void tst_fixedassets::headAccountMissing()
@@ -487,20 +519,14 @@ void tst_fixedassets::registeredAndShownInTheMainWindow()
     std::unique_ptr<QWidget> w(registry.create("frmFixedAssetEntries"));
     QVERIFY(qobject_cast<frmFixedAssetEntries *>(w.get()));
 
-    if (qEnvironmentVariableIsSet("ORVALEN_GRAB")) {
-        MessageLog log;
-        m_db->exec("INSERT INTO TBL_ASSETS_ENTRIES VALUES ('00105','ASH2','2013-12-31','00201',100000,20000,5000,30000,2000,10000)");
-        registerStatementsWindows(WindowRegistry::instance());
-        frmMDIForm main;
-        main.show();
-        auto *child = static_cast<StatementWindow *>(main.showChild("frmFixedAssetEntries"));
-        QCoreApplication::processEvents();
-        Form g(child);
-        g.open("00105");
-        g.typeRow(0, {"1000", "200", "50", "300", "20", "100.125"});
-        g.typeRow(1, {"500", "", "500"});
-        main.grab().save("/tmp/frmFixedAssetEntries_mdi.png");
-    }
+    ShowInMainWindow("frmFixedAssetEntries", [](QWidget *child) {
+        Form f(static_cast<StatementWindow *>(child));
+        f.open("00105");
+        f.typeRow(0, {"1000", "200", "50", "300", "20", "100"});
+        QCOMPARE(f.label("lblTotalAssetValue"), QStringLiteral("1150.00"));
+        QCOMPARE(f.label("lblTotalAssetValue_liability"), QStringLiteral("380.00"));
+        QCOMPARE(f.label("lbldifference"), QStringLiteral("0.00"));
+    });
 }
 
 QTEST_MAIN(tst_fixedassets)

@@ -2,7 +2,6 @@
 #include "core/amountgrid.h"
 #include "core/appstate.h"
 #include "core/configuration.h"
-#include "core/frmmdiform.h"
 #include "core/windowregistry.h"
 #include "statements/frminterestsuspenseanalysis.h"
 #include "statements/interestsuspense.h"
@@ -84,7 +83,7 @@ private slots:
     void failedSaveKeepsTheStoredRows();
     void carryForwardTouchesOnlyItsDate();
     void carryForwardFailureChangesNothing();
-    void registeredByName();
+    void registeredAndShownInTheMainWindow();
 
 private:
     TestDatabase *m_db = nullptr;
@@ -143,28 +142,12 @@ void tst_interestsuspense::layoutAndLoad()
     f.open("00301");
     QCOMPARE(f.name->text(), QStringLiteral("Gulshan Branch"));
     // Each account's own ledger figure; a stored row as stored, its closing balance computed.
-    QCOMPARE(f.row(0), QStringList({"1000", "", "", "", "", ""}));
+    QCOMPARE(f.row(0), QStringList({"1000", "", "", "", "", "0"}));
     QCOMPARE(f.row(1), QStringList({"250.5", "200", "100.5", "50", "0", "250.50"}));
     QVERIFY(f.editor->hasFocus());
     QCOMPARE(f.grid->currentRow(), 0);
     QCOMPARE(f.grid->currentColumn(), int(Opening));
     QCOMPARE(log.count(), 0);
-
-    if (qEnvironmentVariableIsSet("ORVALEN_GRAB")) {
-        f.type(0, Opening, "800");
-        f.type(0, Addition, "300.75");
-        registerStatementsWindows(WindowRegistry::instance());
-        frmMDIForm main;
-        main.show();
-        auto *child = static_cast<StatementWindow *>(main.showChild("frmInterestSuspenseAnalysis"));
-        QCoreApplication::processEvents();
-        Form g(child);
-        g.open("00301");
-        g.type(0, Opening, "800");
-        g.type(0, Addition, "300.75");
-        main.grab().save("/tmp/frmInterestSuspenseAnalysis_mdi.png");
-        w.grab().save("/tmp/frmInterestSuspenseAnalysis.png");
-    }
 }
 
 void tst_interestsuspense::keyingWalksBothRowsAndSaves()
@@ -229,18 +212,19 @@ void tst_interestsuspense::saveRefusals_data()
     QTest::addColumn<QStringList>("cells");   // "row column text"
     QTest::addColumn<QString>("message");
     QTest::addColumn<int>("focusRow");
-    QTest::newRow("no branch") << "" << false << QStringList{} << "Provide branch code." << -1;
-    QTest::newRow("date not accepted") << "00301" << false << QStringList{} << "Provide closing date." << -1;
+    QTest::addColumn<QStringList>("stored");
+    const QStringList before{"00105 L2609 2014-12-31 1 0 0 0"};
+    QTest::newRow("no branch") << "" << false << QStringList{} << "Provide branch code." << -1 << before;
+    QTest::newRow("date not accepted") << "00301" << false << QStringList{} << "Provide closing date." << -1 << before;
     QTest::newRow("first row differs") << "00301" << true << QStringList{"1 4 250.5"} << "Total Amount should be equal"
-                                       << 0;
+                                       << 0 << before;
     QTest::newRow("second row differs") << "00301" << true << QStringList{"0 4 1000", "1 4 250.49"}
-                                        << "Total Amount should be equal" << 1;
-    // No ledger figure for L2610: its closing balance is 0, but the amounts typed would not be stored.
+                                        << "Total Amount should be equal" << 1 << before;
+    // No ledger figure for L2610 (a reserve fully recovered): its closing
+    // balance is that figure's 0, so the row is valid; it is not stored.
     QTest::newRow("amounts against no ledger figure")
-        << "00105" << true << QStringList{"0 4 700", "1 4 100", "1 6 100"}
-        << "Sl. No. 2 (L2610): Amount in Tk. 0.00 is not above zero, and only amounts above zero are saved. "
-           "Correct the row before saving."
-        << 1;
+        << "00105" << true << QStringList{"0 4 700", "1 4 500", "1 6 500"} << "Record Saved Properly" << -1
+        << QStringList{"00105 L2609 2014-12-31 70000 0 0 0"};
 }
 
 void tst_interestsuspense::saveRefusals()
@@ -250,6 +234,7 @@ void tst_interestsuspense::saveRefusals()
     QFETCH(QStringList, cells);
     QFETCH(QString, message);
     QFETCH(int, focusRow);
+    QFETCH(QStringList, stored);
     m_db->exec("INSERT INTO TBL_INTEREST_SUSPENSE VALUES ('00105', 'L2609', '2014-12-31', 1, 0, 0, 0)");
     MessageLog log;
     frmInterestSuspenseAnalysis w;
@@ -270,7 +255,7 @@ void tst_interestsuspense::saveRefusals()
     }
     f.pressSave();
     QCOMPARE(log.texts(), QStringList{message});
-    QCOMPARE(tableRows(), QStringList{"00105 L2609 2014-12-31 1 0 0 0"});
+    QCOMPARE(tableRows(), stored);
     if (focusRow >= 0) {
         QTRY_VERIFY(f.editor->hasFocus());
         QCOMPARE(f.grid->currentRow(), focusRow);
@@ -287,8 +272,9 @@ void tst_interestsuspense::noLedgerFigureStoresNothing()
     QApplication::setActiveWindow(&w);
     Form f(&w);
     f.open("00401");
-    QCOMPARE(f.row(0), QStringList({"0", "0", "0", "0", "0", "0.00"}));
-    QCOMPARE(f.row(1), QStringList({"0", "", "", "", "", ""}));
+    // No ledger figure: the stored row is not read.
+    QCOMPARE(f.row(0), QStringList({"0", "", "", "", "", "0"}));
+    QCOMPARE(f.row(1), QStringList({"0", "", "", "", "", "0"}));
     f.pressSave();
     // Nothing clears silently here: the save goes through and stores no row.
     QCOMPARE(log.texts(), QStringList{"Record Saved Properly"});
@@ -311,7 +297,7 @@ void tst_interestsuspense::anyBranchIsItsOwnStatement()
     // Another branch and date: what is stored for them replaces what was shown.
     f.branch->clear();
     f.open("00301");
-    QCOMPARE(f.row(0), QStringList({"1000", "", "", "", "", ""}));
+    QCOMPARE(f.row(0), QStringList({"1000", "", "", "", "", "0"}));
     // Amounts typed for a branch whose date was not accepted again are not saved under it.
     f.type(0, Opening, "1000");
     f.branch->setFocus();
@@ -378,6 +364,7 @@ void tst_interestsuspense::carryForwardTouchesOnlyItsDate()
     QVERIFY(carryForward(QDate(2008, 12, 31)));        // twice: the same rows
     QCOMPARE(tableRows(), carried);
     // The statement of that date now opens with last year's closing balance.
+    m_db->exec("INSERT INTO TBL_CLOSING_ENTRIES VALUES ('L2609', '00105', '2008-12-31', 19999, 'u', '2009-01-05')");
     f.date->setText("31/12/2008");
     f.open("00105");
     QCOMPARE(f.row(0).mid(1), QStringList({"199.99", "0", "0", "0", "199.99"}));
@@ -407,12 +394,20 @@ void tst_interestsuspense::carryForwardFailureChangesNothing()
     QVERIFY(f.append->isEnabled());
 }
 
-void tst_interestsuspense::registeredByName()
+void tst_interestsuspense::registeredAndShownInTheMainWindow()
 {
     WindowRegistry registry;
     registerStatementsWindows(registry);
     std::unique_ptr<QWidget> w(registry.create("frmInterestSuspenseAnalysis"));
     QVERIFY(qobject_cast<frmInterestSuspenseAnalysis *>(w.get()));
+
+    ShowInMainWindow("frmInterestSuspenseAnalysis", [](QWidget *child) {
+        Form f(static_cast<StatementWindow *>(child));
+        f.open("00301");
+        f.type(0, Opening, "800");
+        f.type(0, Addition, "300.75");
+        QCOMPARE(f.row(0), QStringList({"1000", "800", "300.75", "", "", "1100.75"}));
+    });
 }
 
 QTEST_MAIN(tst_interestsuspense)

@@ -127,18 +127,21 @@ void tst_investment::headsLedgerAndAvailability()
     QVERIFY(f.grid->isEnabled());
     QCOMPARE(f.grid->text(0, Amount), QStringLiteral("700"));
 
-    // Amounts typed for one branch are not shown as another's.
+    // Another branch: an amount typed stays with its head (only loaded
+    // figures belong to a branch and date).
     f.date->setText("31/12/2014");
     f.enterBranch("00105");
     f.acceptDate();
-    QCOMPARE(gridColumn(f.grid, Amount), QStringList(3, QString()));
+    QCOMPARE(gridColumn(f.grid, Amount), QStringList({"700", "", ""}));
     QCOMPARE(log.count(), 0);
 
-    grabInMainWindow("frmInvestmentAnalysis", [](QWidget *child) {
+    ShowInMainWindow("frmInvestmentAnalysis", [](QWidget *child) {
         Form g(child);
         g.open("00301");
         g.type(0, "1000");
         g.type(1, "500.5");
+        QCOMPARE(g.total->text(), QStringLiteral("1500.50"));
+        QCOMPARE(g.difference->text(), QStringLiteral("250.00"));
     });
 }
 

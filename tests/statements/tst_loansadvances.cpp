@@ -1,7 +1,6 @@
 // The particulars of loans and advances, driven through their widgets.
 #include "core/appstate.h"
 #include "core/configuration.h"
-#include "core/frmmdiform.h"
 #include "core/windowregistry.h"
 #include "statements/frmannualclosingreturnloansadvances.h"
 #include "statements/loansadvances.h"
@@ -98,7 +97,7 @@ private slots:
     void amountsNeedABranch();
     void failedWriteKeepsTheStoredRow();
     void returningToTheWindowAsksForTheDateAgain();
-    void registeredByName();
+    void registeredAndShownInTheMainWindow();
 
 private:
     TestDatabase *m_db = nullptr;
@@ -151,35 +150,23 @@ void tst_loansadvances::layout()
              QStringLiteral("A. Loans considered good in respect of which the Bank is fully scured."));
     QCOMPARE(w.findChild<QLabel *>("Label7_3")->text(), QStringLiteral("D. Classified Loan."));
     QCOMPARE(w.findChild<QLabel *>("Label7_11")->text(), QStringLiteral("L. Security as Pledge of Security Paper."));
-    // Tab goes from the date through A to L, then to Save.
+    // Tab goes from the date through A to J, then to Save, Clear and Exit;
+    // K and L come after the buttons (Enter walks J, K, L, Save).
     Form f(&w);
     QWidget *at = f.date;
-    QList<QWidget *> order;
-    while (order.size() < 13) {
+    QStringList order;
+    while (order.size() < 15) {
         at = at->nextInFocusChain();
         if (at->focusPolicy() & Qt::TabFocus)
-            order << at;
+            order << at->objectName();
     }
-    QCOMPARE(order.first(), f.entry[0]);
-    QCOMPARE(order[11], f.entry[11]);
-    QCOMPARE(order[12], static_cast<QWidget *>(f.save));
+    QCOMPARE(order, QStringList({"txtEntry_0", "txtEntry_1", "txtEntry_2", "txtEntry_3", "txtEntry_4", "txtEntry_5",
+                                 "txtEntry_6", "txtEntry_7", "txtEntry_8", "txtEntry_9", "CmdSave", "cmdClear",
+                                 "cmdExit", "txtEntry_10", "txtEntry_11"}));
     // The four items that are summed keep the white boxes.
     QVERIFY(f.entry[3]->styleSheet().isEmpty());
     QVERIFY(f.entry[4]->styleSheet().contains("#ffffc0"));
     QCOMPARE(log.count(), 0);
-
-    if (qEnvironmentVariableIsSet("ORVALEN_GRAB")) {
-        registerStatementsWindows(WindowRegistry::instance());
-        frmMDIForm main;
-        main.resize(1100, 860);
-        main.show();
-        auto *child = main.showChild("frmAnnualClosingReturnLoansAdvances");
-        QCoreApplication::processEvents();
-        Form g(child);
-        g.open("00301");
-        g.type({"100", "50", "25", "25", "", "1200.5"});
-        main.grab().save("/tmp/frmAnnualClosingReturnLoansAdvances_mdi.png");
-    }
 }
 
 void tst_loansadvances::keyAndSave()
@@ -252,14 +239,16 @@ void tst_loansadvances::storedRowIsShownAndReplaced()
     f.pressSave();
     QCOMPARE(log.last(), QStringLiteral("Record Saved Properly"));
     QCOMPARE(m_db->count("TBL_LOAN_SECURITIES", "DT_CLOSING_DATE = '2014-12-31'"), 1);
-    // A branch and date with nothing stored keeps what the boxes hold.
+    // A date with nothing stored: the figures loaded for the other date go,
+    // an amount typed stays.
     f.open("00301");
+    f.type({"", "", "", "", "7"});
     f.date->setFocus();
     f.date->setText("31/12/2015");
     QTest::keyClick(f.date, Qt::Key_Return);
     QCOMPARE(f.ledger->text(), QStringLiteral("0.00"));
-    QCOMPARE(f.entry[0]->text(), QStringLiteral("150"));
-    QCOMPARE(f.total->text(), QStringLiteral("200.00"));
+    QCOMPARE(f.boxes(), QStringList({"", "", "", "", "7", "", "", "", "", "", "", ""}));
+    QCOMPARE(f.total->text(), QStringLiteral("0.00"));
 }
 
 void tst_loansadvances::saveRefusals_data()
@@ -389,13 +378,23 @@ void tst_loansadvances::returningToTheWindowAsksForTheDateAgain()
     QCOMPARE(storedRows(), QStringList{"00301 2014-12-31 20000 0 0 0 7500 0 0 0 0 0 0 0"});
 }
 
-void tst_loansadvances::registeredByName()
+void tst_loansadvances::registeredAndShownInTheMainWindow()
 {
     WindowRegistry registry;
     registerStatementsWindows(registry);
     QVERIFY(registry.names().contains("frmAnnualClosingReturnLoansAdvances"));
     std::unique_ptr<QWidget> w(registry.create("frmAnnualClosingReturnLoansAdvances"));
     QVERIFY(qobject_cast<frmAnnualClosingReturnLoansAdvances *>(w.get()));
+
+    ShowInMainWindow("frmAnnualClosingReturnLoansAdvances", [](QWidget *child) {
+        Form f(child);
+        f.open("00301");
+        f.type({"100", "50", "25", "25", "", "1200.5"});
+        // Items A to D make the total; the others do not count.
+        QCOMPARE(f.ledger->text(), QStringLiteral("200.00"));
+        QCOMPARE(f.total->text(), QStringLiteral("200.00"));
+        QCOMPARE(f.difference->text(), QStringLiteral("0.00"));
+    });
 }
 
 QTEST_MAIN(tst_loansadvances)

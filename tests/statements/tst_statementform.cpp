@@ -1,10 +1,24 @@
-// The statement engine without widgets, on the adjusting-account statements.
+// The statement engine without widgets, on the adjusting-account statements;
+// and its rules in every statement window.
 #include "adjustingfixture.h"
+#include "grab.h"
+#include "statementdriver.h"
+#include "core/amountgrid.h"
+#include "core/branchpicker.h"
 #include "core/statementform.h"
+#include "core/statementwindow.h"
+#include "core/windowregistry.h"
+#include "maturity/maturity.h"
 #include "statements/adjusting.h"
+#include "statements/statements.h"
 
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
+#include <memory>
 
 namespace {
 const QDate Dec2014(2014, 12, 31);
@@ -24,12 +38,109 @@ bool open(StatementModel &m, const QString &branch, const QDate &date = Dec2014)
     const auto o = m.offices(branch);
     return o.ok && m.buildRows(branch, o.codes) && m.load(branch, date);
 }
+
+// What every statement window needs beyond the adjusting fixture: the lists,
+// heads and accounts, and a ledger figure of 1000.00 on every account for
+// 00301 and 00302, on 31/12/2014 and 31/12/2015. Neither office keeps another.
+void seedEveryStatement(TestDatabase &db)
+{
+    AppState &s = appState();
+    s.SuspenseList = QStringLiteral("'L2101'");
+    s.LoansAdvancesList = QStringLiteral("'A105'");
+    s.InttSuspenseList = QStringLiteral("'L2609','L2610'");
+    s.WrittenLoanList = QStringLiteral("'L30'");
+    s.AnalysisDepositsList = QStringLiteral("'L101'");
+    s.InvestmentList = QStringLiteral("'A103'");
+    s.BorrowGenList = QStringLiteral("'L1201'");
+    s.BorrowSecList = QStringLiteral("'L1301'");
+    s.BillsLcList = QStringLiteral("'L24','L25'");
+    s.FixedAssetsList = QStringLiteral("'A0802'");
+    s.FixedLiabilitiesList = QStringLiteral("'L0802'");
+    s.MatLoansList = QStringLiteral("'A105'");
+    s.MatDepositsList = QStringLiteral("'L101'");
+    s.MatBillsList = QStringLiteral("'A104'");
+    BuildCheckSql();
+    db.exec("BEGIN");   // one write to the disk, not a hundred
+    seedBranch(db, "00302", "Banani Branch", 0);
+    for (const auto &h : QList<QStringList>{{"SH1", "Sundry"}, {"SH2", "Clearing"}})
+        db.exec("INSERT INTO TBL_SUSPENSE_HEAD VALUES (?, ?)", {h[0], h[1]});
+    for (const auto &h : QList<QStringList>{{"IH1", "Treasury bills", "Govt."}, {"IH2", "Shares", "Other"}})
+        db.exec("INSERT INTO TBL_INVESTMENT_HEAD VALUES (?, ?, ?)", {h[0], h[1], h[2]});
+    for (const auto &h : QList<QStringList>{{"ASH1", "Furniture"}, {"ASH2", "Vehicles"}})
+        db.exec("INSERT INTO TBL_ASSET_SUB_HEAD VALUES (?, ?, 10)", {h[0], h[1]});
+    seedAccount(db, "A0801", "Fixed assets", 2, "A1", "N");
+    for (const auto &a : QList<QStringList>{{"A0501", "A105"}, {"L3001", "L30"}, {"L0101", "L101"}, {"L0102", "L101"},
+                                             {"A0201", "A103"}, {"A0401", "A104"}})
+        seedAccount(db, a[0], a[0], 3, a[1], "Y", "CO");
+    for (const char *branch : {"00301", "00302"})
+        for (const char *date : {"2014-12-31", "2015-12-31"})
+            for (const char *account : {"L2001", "A1501", "L2101", "A0501", "L2609", "L2610", "L3001", "L0101",
+                                           "L0102", "A0201", "L1201", "L1301", "L2401", "L2402", "L2501", "L2502",
+                                           "A0802", "L0802", "A0906", "A0401"})
+                db.exec("INSERT INTO TBL_CLOSING_ENTRIES VALUES (?, ?, ?, 100000, 'u', '2015-01-05 10:00:00')",
+                        {QString::fromLatin1(account), QString::fromLatin1(branch), QString::fromLatin1(date)});
+    db.exec("COMMIT");
+}
+
+// A statement window of the registry, shown and active.
+std::unique_ptr<StatementWindow> shownWindow(const QString &name)
+{
+    std::unique_ptr<StatementWindow> w(qobject_cast<StatementWindow *>(WindowRegistry::instance().create(name)));
+    if (w) {
+        w->show();
+        QApplication::setActiveWindow(w.get());
+    }
+    return w;
+}
+
+// Every amount of a statement window's rows, as shown.
+QStringList amountTexts(const StatementModel &m)
+{
+    QStringList out;
+    for (int r = 0; r < m.rowCount(); ++r)
+        for (int f : m.description().amountFields())
+            out << m.text(r, f);
+    return out;
+}
+
+// Rows of a table holding the value 43.21 (4321 paise) in any column.
+int rowsWithTheMarkedFigure(const QString &table, const QString &where)
+{
+    QSqlQuery q(appState().db.handle());
+    q.exec(QStringLiteral("SELECT * FROM %1 WHERE %2").arg(table, where));
+    int n = 0;
+    while (q.next()) {
+        bool marked = false;
+        for (int i = 0; i < q.record().count(); ++i)
+            marked = marked || q.value(i).toString() == QLatin1String("4321");
+        n += marked;
+    }
+    return n;
+}
+
+// Types into an amount as the user does (the editor over a grid cell, or the
+// box), then Enter.
+void typeAmount(StatementWindow *w, int row, int field, const QString &text)
+{
+    if (AmountGrid *grid = w->grid()) {
+        grid->editCell(row, field);
+        QTest::keyClicks(grid->editor(), text);
+        QTest::keyClick(grid->editor(), Qt::Key_Return);
+        return;
+    }
+    auto *box = w->findChild<QLineEdit *>(w->model().description().fields[field].objectName);
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, text);
+    QTest::keyClick(box, Qt::Key_Return);
+}
 } // namespace
 
 class tst_statementform : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void mainBranchGivesOfficeBlocks();
@@ -50,10 +161,31 @@ private slots:
     void rowsWithNothingStored();
     void optionalHooksAndFormats();
     void failedLoadDoesNotPassForTheStatementShownBefore();
+    void figuresBelongToTheirOfficeAndDate_data();
+    void figuresBelongToTheirOfficeAndDate();
+    void amountShowsWhatItCounts_data() { figuresBelongToTheirOfficeAndDate_data(); }
+    void amountShowsWhatItCounts();
+    void amountTooLargeIsRefusedNamingIt_data() { figuresBelongToTheirOfficeAndDate_data(); }
+    void amountTooLargeIsRefusedNamingIt();
+    void totalTooLargeIsNeverShown();
+    void branchOfBlanks_data();
+    void branchOfBlanks();
+    void editorOutlivesAMenuOrAnotherProgram_data();
+    void editorOutlivesAMenuOrAnotherProgram();
+    void pickerButtonTakesTheGridAway_data();
+    void pickerButtonTakesTheGridAway();
+    void storedRowNeedsItsLedgerFigure_data();
+    void storedRowNeedsItsLedgerFigure();
 
 private:
     TestDatabase *m_db = nullptr;
 };
+
+void tst_statementform::initTestCase()
+{
+    registerStatementsWindows(WindowRegistry::instance());
+    registerMaturityWindows(WindowRegistry::instance());
+}
 
 void tst_statementform::init()
 {
@@ -426,6 +558,344 @@ void tst_statementform::failedLoadDoesNotPassForTheStatementShownBefore()
     // emptied rows of the failed load taken for them.
     QVERIFY(open(m, "00301"));
     QCOMPARE(m.text(0, Amount), QStringLiteral("1500"));
+}
+
+void tst_statementform::figuresBelongToTheirOfficeAndDate_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("stored");    // a statement of 00301 for 31/12/2014; ? stands for 4321
+    QTest::addColumn<int>("row");           // the amount typed, 7, on no stored figure
+    QTest::addColumn<int>("field");
+    // False where the window empties rows nothing is stored for, and where
+    // rows belong to an office (the amount stays with 00301's row).
+    QTest::addColumn<bool>("typedStays");
+
+    auto add = [](const char *window, const char *table, const QString &stored, int row, int field, bool stays) {
+        QTest::newRow(window) << window << table << QString(stored).replace(u'?', QStringLiteral("4321")) << row
+                              << field << stays;
+    };
+    const QString key = QStringLiteral("'00301', '2014-12-31'");
+    add("frmAdjAccCrBalance", "TBL_ADJ_ENTRIES", "'00301', 'ADH1', 'Cr', '2014-12-31', '00301', ?", 1, 4, false);
+    add("frmAdjAccDrBalance", "TBL_ADJ_ENTRIES", "'00301', 'ADH3', 'Dr', '2014-12-31', '00301', ?", 1, 4, false);
+    add("frmAnalysisOfSuspenseAccount", "TBL_SUSPENSE_ENTRIES", "'00301', 'SH1', '2014-12-31', '00301', ?, ?, ?", 1, 4,
+        false);
+    add("frmAnnualClosingReturnLoansAdvances", "TBL_LOAN_SECURITIES", key + ", ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?", 0,
+        4, true);
+    add("frmInterestSuspenseAnalysis", "TBL_INTEREST_SUSPENSE", "'00301', 'L2609', '2014-12-31', ?, ?, ?, ?", 1, 4,
+        false);
+    add("frmWrittenOffLoanAccAnalysis", "TBL_WRITTEN_OFF_LOAN", key + ", ?, ?, ?, ?", 0, 1, false);
+    add("frmDepositsAnalysis", "TBL_ANALYSIS_DEPOSITS", "'00301', 'L0101', '2014-12-31', ?, ?", 1, 4, false);
+    add("frmInvestmentAnalysis", "TBL_INVESTMENT_ENTRIES", "'00301', 'IH1', '2014-12-31', 'Govt.', ?", 1, 4, true);
+    add("frmBorrowingAnalysisGenSec", "TBL_ANALYSIS_BORROW", key + ", ?, ?", 0, 1, false);
+    add("frmBorrowingAnalysisSecurities", "TBL_BORROW_SECURITY", key + ", ?, ?", 0, 1, false);
+    add("frmBillsLCAnalysis", "TBL_BLCREDIT_ANALYSIS", "'00301', 'L2401', 'O', '2014-12-31', ?, ?, ?, ?", 1, 4, false);
+    add("frmFixedAssetEntries", "TBL_ASSETS_ENTRIES", "'00301', 'ASH1', '2014-12-31', '00301', ?, ?, ?, ?, ?, ?", 1, 3,
+        false);
+    const QString buckets = ", ?, ?, ?, ?, ?, ?, ?, ?, ?";
+    add("frmMaturityGroupingLoan", "TBL_MATURITY", key + ", 'L'" + buckets, 0, 1, true);
+    add("frmMaturityGroupingDeposits", "TBL_MATURITY", key + ", 'D'" + buckets, 0, 1, true);
+    add("frmMaturityGroupingBill", "TBL_MATURITY", key + ", 'B'" + buckets, 0, 1, true);
+    add("frmMaturityGroupingDraft", "TBL_MATURITY", key + ", 'F'" + buckets, 0, 2, true);
+}
+
+// No figure loaded for one office or date stays on screen, or is saved,
+// under another; an amount typed stays on its own row, except where the
+// window empties the rows nothing is stored for.
+void tst_statementform::figuresBelongToTheirOfficeAndDate()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, table);
+    QFETCH(QString, stored);
+    QFETCH(int, row);
+    QFETCH(int, field);
+    QFETCH(bool, typedStays);
+    seedEveryStatement(*m_db);
+    m_db->exec(QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(table, stored));
+    MessageLog log;
+    auto w = shownWindow(window);
+    QVERIFY(w);
+    auto *branch = w->findChild<QLineEdit *>("txtBRCode");
+    auto *date = w->findChild<QLineEdit *>("TxtClosingDate");
+    const StatementModel &m = w->model();
+    const QString figure = QStringLiteral("43.21");
+    auto shows = [&](const QString &text) {
+        for (const QString &t : amountTexts(m))
+            if (Money::parse(t) == Money::parse(text) && !t.isEmpty())
+                return true;
+        return false;
+    };
+
+    OpenStatement(branch, date, "00301");
+    QVERIFY(shows(figure));
+    typeAmount(w.get(), row, field, "7");
+    QCOMPARE(m.text(row, field), QStringLiteral("7"));
+
+    // Another office: the figures loaded for 00301 go.
+    OpenStatement(branch, date, "00302");
+    QVERIFY(m.isLoaded());
+    QVERIFY2(!shows(figure), qPrintable(amountTexts(m).join(u'|')));
+    QCOMPARE(m.text(row, field), typedStays ? QStringLiteral("7") : QString());
+    grabForReview(w.get(), window + "_another_office");
+
+    // Another date: the same.
+    OpenStatement(branch, date, "00301");
+    QVERIFY(shows(figure));
+    date->setFocus();
+    date->setText("31/12/2015");
+    QTest::keyClick(date, Qt::Key_Return);
+    QVERIFY(m.isLoaded());
+    QVERIFY2(!shows(figure), qPrintable(amountTexts(m).join(u'|')));
+
+    // Whatever Save answers, nothing of 00301's 31/12/2014 is stored elsewhere.
+    PressEnterOn(w->findChild<QAbstractButton *>("CmdSave"));
+    QCOMPARE(rowsWithTheMarkedFigure(table, "DT_CLOSING_DATE = '2015-12-31' OR STR_BRANCH_CODE = '00302'"), 0);
+    OpenStatement(branch, date, "00302");
+    PressEnterOn(w->findChild<QAbstractButton *>("CmdSave"));
+    QCOMPARE(rowsWithTheMarkedFigure(table, "DT_CLOSING_DATE = '2015-12-31' OR STR_BRANCH_CODE = '00302'"), 0);
+    QCOMPARE(rowsWithTheMarkedFigure(table, "1"), 1);
+}
+
+namespace {
+// A statement window of the row's data, open on 00301 for 31/12/2014.
+std::unique_ptr<StatementWindow> openWindow(TestDatabase &db)
+{
+    QFETCH(QString, window);
+    QFETCH(QString, table);
+    QFETCH(QString, stored);
+    seedEveryStatement(db);
+    db.exec(QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(table, stored));
+    auto w = shownWindow(window);
+    if (!w)
+        return w;
+    OpenStatement(w->findChild<QLineEdit *>("txtBRCode"), w->findChild<QLineEdit *>("TxtClosingDate"), "00301");
+    return w;
+}
+
+// The amount as its cell or box shows it.
+QString shownAmount(StatementWindow *w, int row, int field)
+{
+    if (AmountGrid *grid = w->grid())
+        return grid->text(row, field);
+    return w->findChild<QLineEdit *>(w->model().description().fields[field].objectName)->text();
+}
+} // namespace
+
+// A cell or box left shows what it counts when its text says something
+// else; what says exactly the amount counted stays as typed.
+void tst_statementform::amountShowsWhatItCounts()
+{
+    QFETCH(int, row);
+    QFETCH(int, field);
+    MessageLog log;
+    auto w = openWindow(*m_db);
+    QVERIFY(w);
+    typeAmount(w.get(), row, field, "100.555");
+    QCOMPARE(shownAmount(w.get(), row, field), QStringLiteral("100.56"));
+    QCOMPARE(w->model().text(row, field), QStringLiteral("100.56"));
+    typeAmount(w.get(), row, field, "125000.5");
+    QCOMPARE(shownAmount(w.get(), row, field), QStringLiteral("125000.5"));
+}
+
+// Sixteen digits read as 0 would pass for another amount than the one shown.
+void tst_statementform::amountTooLargeIsRefusedNamingIt()
+{
+    QFETCH(int, row);
+    QFETCH(int, field);
+    MessageLog log;
+    auto w = openWindow(*m_db);
+    QVERIFY(w);
+    typeAmount(w.get(), row, field, "1234567890123456");
+    QCOMPARE(shownAmount(w.get(), row, field), QStringLiteral("1234567890123456"));
+    QFETCH(QString, table);
+    log.clear();
+    PressEnterOn(w->findChild<QAbstractButton *>("CmdSave"));
+    const QString heading = w->model().description().fields[field].heading.trimmed();
+    QCOMPARE(log.count(), 1);
+    QVERIFY2(log.last().endsWith(heading + " is too large."), qPrintable(log.last()));
+    QCOMPARE(log.last().startsWith("Sl. No. "), w->grid() != nullptr);
+    QCOMPARE(rowsWithTheMarkedFigure(table, "1"), 1);   // the stored statement stands
+    QCOMPARE(shownAmount(w.get(), row, field), QStringLiteral("1234567890123456"));
+}
+
+// A hundred of the largest amounts a cell takes add up to more than a total
+// holds: the total shows nothing (never a figure wrapped round) and Save says why.
+void tst_statementform::totalTooLargeIsNeverShown()
+{
+    m_db->exec("BEGIN");
+    for (int i = 11; i < 111; ++i)
+        m_db->exec("INSERT INTO TBL_ADJ_HEAD VALUES (?, 'Head', 'Cr')", {QStringLiteral("ADH%1").arg(i)});
+    m_db->exec("COMMIT");
+    MessageLog log;
+    auto w = shownWindow("frmAdjAccCrBalance");
+    QVERIFY(w);
+    OpenStatement(w->findChild<QLineEdit *>("txtBRCode"), w->findChild<QLineEdit *>("TxtClosingDate"), "00301");
+    QCOMPARE(w->grid()->rowCount(), 103);
+    auto *total = w->findChild<QLabel *>("lblTotalBalance");
+    auto *difference = w->findChild<QLabel *>("lbldifference");
+    for (int r = 0; r < 103; ++r) {
+        QCOMPARE(w->grid()->currentRow(), r);
+        QTest::keyClicks(w->grid()->editor(), "999999999999999.99");
+        if (r == 91)
+            QCOMPARE(total->text(), QStringLiteral("91999999999999999.08"));
+        QTest::keyClick(w->grid()->editor(), Qt::Key_Return);
+    }
+    QCOMPARE(total->text(), QString());
+    QCOMPARE(difference->text(), QString());
+    QVERIFY(!w->model().entered(0));
+    log.clear();
+    PressEnterOn(w->findChild<QAbstractButton *>("CmdSave"));
+    QCOMPARE(log.texts(), QStringList{"A total is too large to be counted. Correct the amounts before saving."});
+    QCOMPARE(m_db->count("TBL_ADJ_ENTRIES"), 0);
+}
+
+void tst_statementform::branchOfBlanks_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<bool>("refused");
+    // Particulars of loans and advances take a box of blanks as empty; every
+    // other statement looks it up and refuses it.
+    const QStringList windows{"frmAdjAccCrBalance", "frmAdjAccDrBalance", "frmAnalysisOfSuspenseAccount",
+                              "frmAnnualClosingReturnLoansAdvances", "frmInterestSuspenseAnalysis",
+                              "frmWrittenOffLoanAccAnalysis", "frmDepositsAnalysis", "frmInvestmentAnalysis",
+                              "frmBorrowingAnalysisGenSec", "frmBorrowingAnalysisSecurities", "frmBillsLCAnalysis",
+                              "frmFixedAssetEntries", "frmMaturityGroupingLoan", "frmMaturityGroupingDeposits",
+                              "frmMaturityGroupingBill", "frmMaturityGroupingDraft"};
+    for (const QString &name : windows)
+        QTest::newRow(qPrintable(name)) << name << (name != "frmAnnualClosingReturnLoansAdvances");
+}
+
+void tst_statementform::branchOfBlanks()
+{
+    QFETCH(QString, window);
+    QFETCH(bool, refused);
+    seedEveryStatement(*m_db);
+    MessageLog log;
+    auto w = shownWindow(window);
+    QVERIFY(w);
+    auto *branch = w->findChild<QLineEdit *>("txtBRCode");
+    branch->setFocus();
+    QTest::keyClicks(branch, "   ");
+    QTest::keyClick(branch, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCOMPARE(log.texts(), refused ? QStringList{"Please provide proper branch code"} : QStringList());
+    QCOMPARE(branch->text(), QStringLiteral("   "));
+    QVERIFY(branch->hasFocus());
+}
+
+void tst_statementform::editorOutlivesAMenuOrAnotherProgram_data()
+{
+    QTest::addColumn<QString>("window");
+    for (const char *name : {"frmAdjAccCrBalance", "frmAdjAccDrBalance", "frmAnalysisOfSuspenseAccount",
+                             "frmInterestSuspenseAnalysis", "frmDepositsAnalysis", "frmInvestmentAnalysis",
+                             "frmBillsLCAnalysis", "frmFixedAssetEntries"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+// A menu opened over the amount editor, or another program taking the
+// focus for a while, leaves the editor where it was: the next digits go into
+// the amount, never into the branch box.
+void tst_statementform::editorOutlivesAMenuOrAnotherProgram()
+{
+    QFETCH(QString, window);
+    seedEveryStatement(*m_db);
+    MessageLog log;
+    auto w = shownWindow(window);
+    QVERIFY(w);
+    auto *branch = w->findChild<QLineEdit *>("txtBRCode");
+    OpenStatement(branch, w->findChild<QLineEdit *>("TxtClosingDate"), "00301");
+    const int row = w->grid()->currentRow();
+    const int column = w->grid()->currentColumn();
+    TypeAroundAMenuAndAnotherProgram(w.get(), w->grid()->editor());
+    QCOMPARE(w->grid()->text(row, column), QStringLiteral("1234"));
+    QCOMPARE(branch->text(), QStringLiteral("00301"));
+    QCOMPARE(log.count(), 0);
+}
+
+void tst_statementform::pickerButtonTakesTheGridAway_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<bool>("available");   // after "..." with nothing picked
+    QTest::newRow("adjusting, credit") << "frmAdjAccCrBalance" << false;
+    QTest::newRow("adjusting, debit") << "frmAdjAccDrBalance" << false;
+    QTest::newRow("suspense") << "frmAnalysisOfSuspenseAccount" << false;
+    QTest::newRow("investment") << "frmInvestmentAnalysis" << false;
+    QTest::newRow("fixed assets") << "frmFixedAssetEntries" << false;
+    // Grids that do not wait for the date stay as they are.
+    QTest::newRow("deposits") << "frmDepositsAnalysis" << true;
+    QTest::newRow("interest suspense") << "frmInterestSuspenseAnalysis" << true;
+    QTest::newRow("bills") << "frmBillsLCAnalysis" << true;
+}
+
+// "..." makes the grid unavailable until a date is accepted again, also
+// when nothing is picked.
+void tst_statementform::pickerButtonTakesTheGridAway()
+{
+    QFETCH(QString, window);
+    QFETCH(bool, available);
+    seedEveryStatement(*m_db);
+    MessageLog log;
+    auto w = shownWindow(window);
+    QVERIFY(w);
+    OpenStatement(w->findChild<QLineEdit *>("txtBRCode"), w->findChild<QLineEdit *>("TxtClosingDate"), "00301");
+    QVERIFY(w->grid()->isEnabled());
+    BranchPicker::setHandler([] { return QStringList{QString()}; });
+    QTest::mouseClick(w->findChild<QAbstractButton *>("cmdFind"), Qt::LeftButton);
+    BranchPicker::setHandler({});
+    QCOMPARE(w->grid()->isEnabled(), available);
+    auto *date = w->findChild<QLineEdit *>("TxtClosingDate");
+    date->setFocus();
+    QTest::keyClick(date, Qt::Key_Return);
+    QVERIFY(w->grid()->isEnabled());
+    QCOMPARE(log.count(), 0);
+}
+
+void tst_statementform::storedRowNeedsItsLedgerFigure_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("stored");        // a statement of 00302 for 31/12/2014 of 43.21s
+    QTest::addColumn<QStringList>("accounts");  // no longer in 00302's ledger
+    QTest::addColumn<QString>("message");       // what Save answers then
+    QTest::newRow("deposits") << "frmDepositsAnalysis"
+                              << "TBL_ANALYSIS_DEPOSITS VALUES ('00302', 'L0101', '2014-12-31', 4321, 4321)"
+                              << QStringList{"L0101", "L0102"} << QString();   // no deposits at all: cleared
+    QTest::newRow("borrowings, general") << "frmBorrowingAnalysisGenSec"
+                                         << "TBL_ANALYSIS_BORROW VALUES ('00302', '2014-12-31', 4321, 4321)"
+                                         << QStringList{"L1201"} << "Record Saved Properly";
+    QTest::newRow("borrowings, securities") << "frmBorrowingAnalysisSecurities"
+                                            << "TBL_BORROW_SECURITY VALUES ('00302', '2014-12-31', 4321, 4321)"
+                                            << QStringList{"L1301"} << "Record Saved Properly";
+    QTest::newRow("bills") << "frmBillsLCAnalysis"
+                           << "TBL_BLCREDIT_ANALYSIS VALUES ('00302', 'L2401', 'O', '2014-12-31', 4321, 4321, 4321, 4321)"
+                           << QStringList{"L2401", "L2402", "L2501", "L2502"} << "Record Saved Properly";
+    QTest::newRow("interest suspense")
+        << "frmInterestSuspenseAnalysis" << "TBL_INTEREST_SUSPENSE VALUES ('00302', 'L2609', '2014-12-31', 4321, 0, 0, 0)"
+        << QStringList{"L2609", "L2610"} << "Record Saved Properly";
+}
+
+// An account the ledger no longer holds shows "0", and its stored split is
+// not read: the statement is not refused for figures the user cannot see
+// belong to nothing.
+void tst_statementform::storedRowNeedsItsLedgerFigure()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, stored);
+    QFETCH(QStringList, accounts);
+    QFETCH(QString, message);
+    seedEveryStatement(*m_db);
+    m_db->exec("INSERT INTO " + stored);
+    for (const QString &a : accounts)
+        m_db->exec("DELETE FROM TBL_CLOSING_ENTRIES WHERE STR_BRANCH_CODE = '00302' AND DT_CLOSING_DATE = '2014-12-31' "
+                   "AND STR_ACCOUNT_CODE = ?", {a});
+    MessageLog log;
+    auto w = shownWindow(window);
+    QVERIFY(w);
+    OpenStatement(w->findChild<QLineEdit *>("txtBRCode"), w->findChild<QLineEdit *>("TxtClosingDate"), "00302");
+    QVERIFY(w->model().isLoaded());
+    for (const QString &t : amountTexts(w->model()))
+        QVERIFY2(Money::parse(t) != Money::parse("43.21"), qPrintable(amountTexts(w->model()).join(u'|')));
+    PressEnterOn(w->findChild<QAbstractButton *>("CmdSave"));
+    QCOMPARE(log.texts(), message.isEmpty() ? QStringList() : QStringList{message});
 }
 
 QTEST_MAIN(tst_statementform)

@@ -1,13 +1,22 @@
-// Further statements described on the engine, to show that it carries them:
-// suspense accounts by age (three amounts and a row total per head and
-// office, walked across the row), the maturity grouping of bills (boxes, some
-// of them hidden, one row per kind), deposits (accounts, each against its own
-// ledger figure), interest suspense (fixed rows), written-off loans (a box
-// that must not be empty) and investments (every head stored with its type).
+// The statement engine through the statements that ship: suspense accounts
+// by age (three amounts and a row total per head and office, walked across
+// the row), the maturity grouping of bills (boxes, some of them hidden),
+// deposits (accounts, each against its own ledger figure), interest suspense
+// (fixed rows), written-off loans (a box that must not be empty) and
+// investments (every head stored with its type). The engine's hooks that no
+// shipped statement uses are tried on the suspense statement.
 #include "core/amountgrid.h"
 #include "core/appstate.h"
 #include "core/configuration.h"
 #include "core/statementwindow.h"
+#include "maturity/frmmaturitygroupingbill.h"
+#include "maturity/maturitygrouping.h"
+#include "statements/deposits.h"
+#include "statements/frmanalysisofsuspenseaccount.h"
+#include "statements/interestsuspense.h"
+#include "statements/investment.h"
+#include "statements/suspense.h"
+#include "statements/writtenoff.h"
 #include "testsupport.h"
 
 #include <QLabel>
@@ -22,203 +31,19 @@ using namespace Statement;
 namespace {
 const QDate Dec2014(2014, 12, 31);
 
-enum { SusSerial, SusCode, SusName, SusOffice, Below3, Below1Y, Above1Y, SusTotal };
-
-Description suspenseStatement()
-{
-    Description s;
-    s.title = QStringLiteral("A N A L Y S I S  OF  S U S P E N S E   A C C O U N T");
-    s.accountList = &AppState::SuspenseList;
-    s.rows = Rows::Heads;
-    s.heads = {QStringLiteral("TBL_SUSPENSE_HEAD"), QStringLiteral("STR_SUSHEAD_CODE"), QStringLiteral("STR_SUSPEN_HNAME"),
-               {}, {}, {}, 3};
-    s.expandMainBranch = true;
-    s.keptOfficeRefusal = QStringLiteral("This branch does not holds record, Select main branch.");
-    s.fields = {
-        Field::text(QStringLiteral("Sl.No."), Source::Serial, 6, Qt::AlignCenter),
-        Field::text(QStringLiteral("Account ID"), Source::Code, 0),
-        Field::text(QStringLiteral("Head Description"), Source::Name, 30),
-        Field::text(QStringLiteral("Branch"), Source::Office, 8, Qt::AlignCenter),
-        Field::amount(QStringLiteral("Below 3 Months"), QStringLiteral("CR_AMT_BELOW3MON")),
-        Field::amount(QStringLiteral("Below 1 Year"), QStringLiteral("CR_AMT_BELOW1YEAR")),
-        Field::amount(QStringLiteral("Above 1 Year"), QStringLiteral("CR_AMT_ABOVE1YEAR")),
-        Field::computed(QStringLiteral("Total"), {{Below3, 1}, {Below1Y, 1}, {Above1Y, 1}}, false),
-    };
-    Comparison c;
-    c.check = &AppState::CheckSqlSuspense;
-    c.entered = {{SusTotal, 1}};
-    c.message = QStringLiteral("Total balances should be equal");
-    c.ledgerLabel = QStringLiteral("lblSusAccInLedger");
-    c.totalLabel = QStringLiteral("lblTotalInPutSusAcc");
-    c.differenceLabel = QStringLiteral("lbldifference");
-    s.comparisons = {c};
-    s.storage.table = QStringLiteral("TBL_SUSPENSE_ENTRIES");
-    s.storage.officeColumn = QStringLiteral("STR_OTHER_BRANCH_CODE");
-    s.storage.codeColumn = QStringLiteral("STR_SUSHEAD_CODE");
-    s.keep = {Keep::Rule::Above0, SusTotal, {}, true};
-    s.gridName = QStringLiteral("gridSuspenseAccountAnalysis");
-    s.editorName = QStringLiteral("txtGridSusAcc");
-    s.acrossRows = true;
-    return s;
-}
+namespace Sus = Suspense;
+namespace Is = InterestSuspense;
+namespace Wo = WrittenOff;
 
 enum { OnDemand, OneMonth, ThreeMonths, SixMonths, OneYear, FiveYears, AboveFive };
 
 Description billsMaturity()
 {
-    Description s;
-    s.title = QStringLiteral("M A T U R I T Y   G R O U P I N G (BILLS)");
-    s.accountList = &AppState::MatBillsList;
-    s.rows = Rows::Single;
-    s.fields = {
-        Field::box(QStringLiteral("txtPayableOnDemand"), QStringLiteral("Payable on Demand"),
-                   QStringLiteral("CR_LPAY_ON_DEMAND"), false),
-        Field::box(QStringLiteral("txtBelowOneMonth"), QStringLiteral("Not More One Month"), QStringLiteral("CR_LBELLOW1_MON")),
-        Field::box(QStringLiteral("txtUptoThreeMonths"), QStringLiteral("Upto Three Months"), QStringLiteral("CR_LUPTO3_MON")),
-        Field::box(QStringLiteral("txtuptosixmonths"), QStringLiteral("Upto Six Months"), QStringLiteral("CR_LUPTO6_MON")),
-        Field::box(QStringLiteral("txtuptoOneYear"), QStringLiteral("Upto One Year"), QStringLiteral("CR_LUPTO1_YEAR")),
-        Field::box(QStringLiteral("txtUptoFiveYears"), QStringLiteral("Upto Five Years"), QStringLiteral("CR_LUPTO5_YEAR"),
-                   false),
-        Field::box(QStringLiteral("txtAboveFiveYears"), QStringLiteral("Above Five Years"),
-                   QStringLiteral("CR_LABOVE5_YEAR"), false),
-    };
-    Comparison c;
-    c.check = &AppState::CheckSqlMatBills;
-    for (int f = OnDemand; f <= AboveFive; ++f)
-        c.entered << Term{f, 1};
-    c.message = QStringLiteral("Total input value should be equal to the Total Borrow value in ledger");
-    c.focusField = OneMonth;
-    c.ledgerLabel = QStringLiteral("lblTotalMaturity");
-    c.totalLabel = QStringLiteral("lblTotal");
-    c.differenceLabel = QStringLiteral("lbldifference");
-    s.comparisons = {c};
-    s.needsHeads = false;
-    s.storage.table = QStringLiteral("TBL_MATURITY");
-    s.storage.typeColumn = QStringLiteral("STR_MATURITY_FOR");
-    s.storage.typeValue = QStringLiteral("B");
-    s.keep = {Keep::Rule::Always, -1, {}, false};
-    s.branchEmptiesFigures = false;
-    return s;
+    return MaturityStatement(MaturityKind::Bills);
 }
 
-// Deposits: the accounts under the configured heads, each row against its own ledger figure.
-enum { DepSerial, DepCode, DepName, DepLedger, FromBanks, OtherBanks, DepDifference };
-Description depositsStatement()
-{
-    Description s;
-    s.accountList = &AppState::AnalysisDepositsList;
-    s.rows = Rows::Accounts;
-    s.accountParents = &AppState::AnalysisDepositsList;
-    s.fields = {
-        Field::text(QStringLiteral("Sl. No."), Source::Serial, 6, Qt::AlignCenter),
-        Field::text(QStringLiteral("Account ID"), Source::Code, 8),
-        Field::text(QStringLiteral("Account Description"), Source::Name, 30),
-        Field::ledger(QStringLiteral("Amount in Tk.")),
-        Field::amount(QStringLiteral("From Banks"), QStringLiteral("CR_FROM_BANKS")),
-        Field::amount(QStringLiteral("Other Than Banks"), QStringLiteral("CR_OTHER")),
-        Field::computed(QStringLiteral("Difference"), {{DepLedger, 1}, {FromBanks, -1}, {OtherBanks, -1}}, true),
-    };
-    s.rowChecks = {{DepLedger, {{FromBanks, 1}, {OtherBanks, 1}}, {}, QStringLiteral("Difference Must be 0 ")}};
-    s.zeroLedger = ZeroLedger::ClearsBeforeChecks;
-    s.needsHeads = false;
-    s.storage.table = QStringLiteral("TBL_ANALYSIS_DEPOSITS");
-    s.storage.codeColumn = QStringLiteral("STR_ACCOUNT_CODE");
-    s.keep = {Keep::Rule::Above0, DepLedger, {}, false};
-    return s;
-}
-
-// Interest suspense: two fixed rows, each against its account's ledger figure.
-enum { IsSerial, IsCode, IsName, IsLedger, Opening, Addition, Recovery, WrittenOff, Closing };
-Description interestSuspenseStatement()
-{
-    Description s;
-    s.rows = Rows::Fixed;
-    s.fixedRows = {{QStringLiteral("L2609"), QStringLiteral("Interest Reserve"), {}, {}, true},
-                   {QStringLiteral("L2610"), QStringLiteral("Interest Reserve Panel Interest"), {}, {}, true}};
-    s.fields = {
-        Field::text(QStringLiteral("Sl. No."), Source::Serial, 0),
-        Field::text(QStringLiteral("Account ID"), Source::Code, 8),
-        Field::text(QStringLiteral("Account Description"), Source::Name, 30),
-        Field::ledger(QStringLiteral("Amount in Tk.")),
-        Field::amount(QStringLiteral("Opening Balance"), QStringLiteral("cr_opening_bal")),
-        Field::amount(QStringLiteral("Addition"), QStringLiteral("cr_intsuspense_amt")),
-        Field::amount(QStringLiteral("Recovery"), QStringLiteral("cr_recovery_amt")),
-        Field::amount(QStringLiteral("Written Off"), QStringLiteral("cr_written_off")),
-        Field::computed(QStringLiteral("Closing Balance"),
-                        {{Opening, 1}, {Addition, 1}, {Recovery, -1}, {WrittenOff, -1}}, true),
-    };
-    s.rowChecks = {{IsLedger, {{Closing, 1}}, {}, QStringLiteral("Total Amount should be equal")}};
-    s.zeroLedger = ZeroLedger::Saves;
-    s.needsHeads = false;
-    s.storage.table = QStringLiteral("TBL_INTEREST_SUSPENSE");
-    s.storage.branchColumn = QStringLiteral("str_branch_code");
-    s.storage.dateColumn = QStringLiteral("dt_closing_date");
-    s.storage.codeColumn = QStringLiteral("str_account_code");
-    s.storage.onlyOwnCodes = true;
-    s.keep = {Keep::Rule::Above0, IsLedger, {}, false};
-    return s;
-}
-
-// Written-off loans: four boxes, the suit-filed amount required and outside the total.
-enum { WoOpening, WoWritten, WoRecovery, WoSuit };
-Description writtenOffStatement()
-{
-    Description s;
-    s.accountList = &AppState::WrittenLoanList;
-    s.rows = Rows::Single;
-    s.fields = {
-        Field::box(QStringLiteral("txtPayable"), QStringLiteral("Opening Balance"), QStringLiteral("cr_opening_bal")),
-        Field::box(QStringLiteral("txtOthers"), QStringLiteral("Amount During The Year (+)"), QStringLiteral("cr_written_amt")),
-        Field::box(QStringLiteral("txtRecovery"), QStringLiteral("Recovery During The Year(-)"), QStringLiteral("cr_recovery_amt")),
-        Field::box(QStringLiteral("txtSuitFieldAmnt"), QStringLiteral("Suit Filed Amount"), QStringLiteral("CR_SUIT_AMT")),
-    };
-    s.fields[WoSuit].requiredMessage = QStringLiteral("Suit Field Amount can not be blank");
-    s.fields[WoSuit].notStoredText = QStringLiteral("0");
-    Comparison c;
-    c.check = &AppState::CheckSqlWrittenLoan;
-    c.entered = {{WoOpening, 1}, {WoWritten, 1}, {WoRecovery, -1}};
-    c.message = QStringLiteral("Total input value should be equal to the Total Borrow value in ledger");
-    c.focusField = WoOpening;
-    s.comparisons = {c};
-    s.needsHeads = false;
-    s.numericBoxes = false;
-    s.storage.table = QStringLiteral("TBL_WRITTEN_OFF_LOAN");
-    s.storage.branchColumn = QStringLiteral("str_branch_code");
-    s.storage.dateColumn = QStringLiteral("dt_closing_date");
-    s.storage.emptyWhenNothingStored = true;
-    return s;
-}
-
-// Investments: every head stored with its type, a zero statement saved like any other.
-enum { InSerial, InCode, InName, InType, InAmount };
-Description investmentStatement()
-{
-    Description s;
-    s.rows = Rows::Heads;
-    s.heads = {QStringLiteral("TBL_INVESTMENT_HEAD"), QStringLiteral("STR_INVEST_HCODE"), QStringLiteral("STR_INVEST_HNAME"),
-               {QStringLiteral("STR_INVEST_TYPE")}, {}, {}, 3};
-    s.fields = {
-        Field::text(QStringLiteral("Sl. No."), Source::Serial, 0),
-        Field::text(QStringLiteral("Investment HCode"), Source::Code, 0),
-        Field::text(QStringLiteral("Investment HName"), Source::Name, 40),
-        Field::text(QStringLiteral("Investment Type"), Source::Extra0, 10),
-        Field::amount(QStringLiteral("Amount in Tk."), QStringLiteral("CR_INVESTMENT_AMT")),
-    };
-    Comparison c;
-    c.check = &AppState::CheckSqlInvestment;
-    c.entered = {{InAmount, 1}};
-    c.message = QStringLiteral("Total balances should be equal");
-    s.comparisons = {c};
-    s.plainLedger = true;
-    s.zeroLedger = ZeroLedger::Saves;
-    s.storage.table = QStringLiteral("TBL_INVESTMENT_ENTRIES");
-    s.storage.codeColumn = QStringLiteral("STR_INVEST_HCODE");
-    s.storage.copied = {{QStringLiteral("STR_INVEST_TYPE"), Source::Extra0}};
-    return s;
-}
-
-// A window of the described statement, its controls made in code under the
-// names the description and the entry roles look for.
+// A window for a description no shipped window has: its controls made in
+// code under the names the description and the entry roles look for.
 class SketchWindow : public StatementWindow
 {
 public:
@@ -258,6 +83,12 @@ public:
     template <typename T>
     T *get(const QString &name) const { return findChild<T *>(name); }
 };
+
+template <typename T>
+T *get(const QWidget *w, const char *name)
+{
+    return w->findChild<T *>(QLatin1String(name));
+}
 } // namespace
 
 class tst_statementsketches : public QObject
@@ -316,7 +147,7 @@ void tst_statementsketches::cleanup()
 void tst_statementsketches::suspenseRowsAndTotals()
 {
     m_db->exec("INSERT INTO TBL_SUSPENSE_ENTRIES VALUES ('00105','SH2','2014-12-31','00201',150000,0,25050)");
-    StatementModel m(suspenseStatement());
+    StatementModel m(SuspenseStatement());
     const auto o = m.offices("00105");
     QVERIFY(m.buildRows("00105", o.codes));
     QCOMPARE(m.rowCount(), 6);
@@ -326,35 +157,35 @@ void tst_statementsketches::suspenseRowsAndTotals()
     QVERIFY(m.load("00105", Dec2014));
     QCOMPARE(m.ledgerText(0), QStringLiteral("2000.00"));
     // Stored amounts and their row total as plain numbers.
-    QCOMPARE((QStringList{m.text(4, Below3), m.text(4, Below1Y), m.text(4, Above1Y), m.text(4, SusTotal)}),
+    QCOMPARE((QStringList{m.text(4, Sus::Below3Months), m.text(4, Sus::Below1Year), m.text(4, Sus::Above1Year), m.text(4, Sus::Total)}),
              QStringList({"1500", "0", "250.5", "1750.5"}));
-    QCOMPARE(m.text(0, SusTotal), QString());
-    m.setAmount(0, Below3, "0.1");
-    m.setAmount(0, Above1Y, "0.2");
-    QCOMPARE(m.text(0, SusTotal), QStringLiteral("0.3"));
+    QCOMPARE(m.text(0, Sus::Total), QString());
+    m.setAmount(0, Sus::Below3Months, "0.1");
+    m.setAmount(0, Sus::Above1Year, "0.2");
+    QCOMPARE(m.text(0, Sus::Total), QStringLiteral("0.3"));
     QCOMPARE(m.enteredText(0), QStringLiteral("1750.80"));
-    m.setAmount(1, Below1Y, "249.2");
+    m.setAmount(1, Sus::Below1Year, "249.2");
     QCOMPARE(m.differenceText(0), QStringLiteral("0.00"));
     QCOMPARE(m.check().kind, StatementModel::Verdict::Kind::Save);
 }
 
 void tst_statementsketches::suspenseSaveKeepsRowsAboveZero()
 {
-    StatementModel m(suspenseStatement());
+    StatementModel m(SuspenseStatement());
     QVERIFY(m.buildRows("00105", m.offices("00105").codes));
     QVERIFY(m.load("00105", Dec2014));
-    m.setAmount(0, Below3, "-50");
-    m.setAmount(0, Above1Y, "100");       // total 50: stored with its negative part
-    m.setAmount(1, Below3, "100");
-    m.setAmount(1, Above1Y, "-100");      // total 0: it would be dropped
-    m.setAmount(3, Below1Y, "1950");
+    m.setAmount(0, Sus::Below3Months, "-50");
+    m.setAmount(0, Sus::Above1Year, "100");       // total 50: stored with its negative part
+    m.setAmount(1, Sus::Below3Months, "100");
+    m.setAmount(1, Sus::Above1Year, "-100");      // total 0: it would be dropped
+    m.setAmount(3, Sus::Below1Year, "1950");
     auto v = m.check();
     QCOMPARE(v.kind, StatementModel::Verdict::Kind::Refuse);
     QCOMPARE(v.message, QStringLiteral("Sl. No. 2 (SH2, 00105): Total 0.00 is not above zero, and only amounts above "
                                        "zero are saved. Correct the row before saving."));
     QCOMPARE(v.row, 1);
-    m.setAmount(1, Below3, "");
-    m.setAmount(1, Above1Y, "");
+    m.setAmount(1, Sus::Below3Months, "");
+    m.setAmount(1, Sus::Above1Year, "");
     QCOMPARE(m.check().kind, StatementModel::Verdict::Kind::Save);
     QVERIFY(m.save("00105", Dec2014));
     QSqlQuery q;
@@ -370,41 +201,41 @@ void tst_statementsketches::suspenseSaveKeepsRowsAboveZero()
 void tst_statementsketches::suspenseWalksAcrossTheRow()
 {
     MessageLog log;
-    SketchWindow w(suspenseStatement());
+    frmAnalysisOfSuspenseAccount w;
     w.show();
     QApplication::setActiveWindow(&w);
-    auto *branch = w.get<QLineEdit>("txtBRCode");
-    auto *date = w.get<QLineEdit>("TxtClosingDate");
+    auto *branch = get<QLineEdit>(&w, "txtBRCode");
+    auto *date = get<QLineEdit>(&w, "TxtClosingDate");
     branch->setText("00105");
     QVERIFY(w.checkBranch());
     QVERIFY(!w.grid()->isEnabled());
     QVERIFY(w.checkDate());
-    QCOMPARE(w.get<QLabel>("lblSusAccInLedger")->text(), QStringLiteral("2000.00"));
-    QLineEdit *e = w.get<QLineEdit>("txtGridSusAcc");
+    QCOMPARE(get<QLabel>(&w, "lblSusAccInLedger")->text(), QStringLiteral("2000.00"));
+    QLineEdit *e = get<QLineEdit>(&w, "txtGridSusAcc");
     QVERIFY(e->hasFocus());
-    QCOMPARE(w.grid()->currentColumn(), int(Below3));
+    QCOMPARE(w.grid()->currentColumn(), int(Sus::Below3Months));
     QTest::keyClicks(e, "1000");
     QTest::keyClick(e, Qt::Key_Return);
-    QCOMPARE(w.grid()->currentColumn(), int(Below1Y));
+    QCOMPARE(w.grid()->currentColumn(), int(Sus::Below1Year));
     QTest::keyClicks(e, "500");
-    QCOMPARE(w.grid()->text(0, SusTotal), QStringLiteral("1500"));
-    QCOMPARE(w.get<QLabel>("lblTotalInPutSusAcc")->text(), QStringLiteral("1500.00"));
+    QCOMPARE(w.grid()->text(0, Sus::Total), QStringLiteral("1500"));
+    QCOMPARE(get<QLabel>(&w, "lblTotalInPutSusAcc")->text(), QStringLiteral("1500.00"));
     QTest::keyClick(e, Qt::Key_Right);        // Right acts as Enter
-    QCOMPARE(w.grid()->currentColumn(), int(Above1Y));
+    QCOMPARE(w.grid()->currentColumn(), int(Sus::Above1Year));
     QTest::keyClick(e, Qt::Key_Left);
-    QCOMPARE(w.grid()->currentColumn(), int(Below1Y));
+    QCOMPARE(w.grid()->currentColumn(), int(Sus::Below1Year));
     QTest::keyClick(e, Qt::Key_Return);
     QTest::keyClick(e, Qt::Key_Return);       // past the last amount: the next row
     QCOMPARE(w.grid()->currentRow(), 1);
-    QCOMPARE(w.grid()->currentColumn(), int(Below3));
+    QCOMPARE(w.grid()->currentColumn(), int(Sus::Below3Months));
     QTest::keyClick(e, Qt::Key_Left);         // nothing left of the first amount
-    QCOMPARE(w.grid()->currentColumn(), int(Below3));
-    w.grid()->editCell(5, Above1Y);
+    QCOMPARE(w.grid()->currentColumn(), int(Sus::Below3Months));
+    w.grid()->editCell(5, Sus::Above1Year);
     QTest::keyClicks(e, "500");
     QTest::keyClick(e, Qt::Key_Return);       // the last cell hands the focus to Save
-    QTRY_VERIFY(w.get<QPushButton>("CmdSave")->hasFocus());
-    QCOMPARE(w.get<QLabel>("lbldifference")->text(), QStringLiteral("0.00"));
-    QTest::keyClick(w.get<QPushButton>("CmdSave"), Qt::Key_Return);
+    QTRY_VERIFY(get<QPushButton>(&w, "CmdSave")->hasFocus());
+    QCOMPARE(get<QLabel>(&w, "lbldifference")->text(), QStringLiteral("0.00"));
+    QTest::keyClick(get<QPushButton>(&w, "CmdSave"), Qt::Key_Return);
     QCOMPARE(log.texts(), QStringList{"Record Saved Properly"});
     QCOMPARE(m_db->count("TBL_SUSPENSE_ENTRIES"), 2);
     QCOMPARE(date->text(), QStringLiteral("31/12/2014"));
@@ -413,25 +244,25 @@ void tst_statementsketches::suspenseWalksAcrossTheRow()
 void tst_statementsketches::totalRowAndWindowHooks()
 {
     m_db->exec("INSERT INTO TBL_SUSPENSE_ENTRIES VALUES ('00105','SH1','2013-12-31','00105',70000,0,30000)");
-    Description desc = suspenseStatement();
+    Description desc = SuspenseStatement();
     // A Total row inside the grid, its sums as plain numbers.
     desc.totalRowCaption = QStringLiteral("             Total");
-    desc.totalRowFields = {Below3, Below1Y, Above1Y, SusTotal};
+    desc.totalRowFields = {Sus::Below3Months, Sus::Below1Year, Sus::Above1Year, Sus::Total};
     // Nothing stored for the date: last year's row totals come forward as amounts below three months.
     desc.whenNothingStored = [](StatementModel &m, const QString &branch, const QDate &date) {
-        StatementModel last(suspenseStatement());
+        StatementModel last(SuspenseStatement());
         if (!last.buildRows(branch, last.offices(branch).codes) || !last.load(branch, date.addYears(-1)))
             return false;
         for (int r = 0; r < last.rowCount(); ++r)
-            if (!last.text(r, SusTotal).isEmpty())
-                m.setAmount(m.find(last.row(r).office, last.row(r).code), Below3, last.text(r, SusTotal));
+            if (!last.text(r, Sus::Total).isEmpty())
+                m.setAmount(m.find(last.row(r).office, last.row(r).code), Sus::Below3Months, last.text(r, Sus::Total));
         return true;
     };
     desc.extraCheck = [](const StatementModel &m) {
-        return m.value(0, Below1Y).isZero() ? QStringLiteral("Below one year is empty") : QString();
+        return m.value(0, Sus::Below1Year).isZero() ? QStringLiteral("Below one year is empty") : QString();
     };
     desc.commands = {{QStringLiteral("cmdappend"), [](StatementModel &m) {
-                          m.setAmount(2, Above1Y, QStringLiteral("1000"));
+                          m.setAmount(2, Sus::Above1Year, QStringLiteral("1000"));
                           return true;
                       }}};
     MessageLog log;
@@ -441,19 +272,19 @@ void tst_statementsketches::totalRowAndWindowHooks()
     w.get<QLineEdit>("txtBRCode")->setText("00105");
     QVERIFY(w.checkBranch());
     QVERIFY(w.checkDate());
-    QCOMPARE(w.model().text(0, Below3), QStringLiteral("1000"));
+    QCOMPARE(w.model().text(0, Sus::Below3Months), QStringLiteral("1000"));
     QTest::mouseClick(append, Qt::LeftButton);
-    QCOMPARE(w.grid()->text(2, Above1Y), QStringLiteral("1000"));
+    QCOMPARE(w.grid()->text(2, Sus::Above1Year), QStringLiteral("1000"));
     QCOMPARE(w.model().totalRowTexts(),
              QStringList({QString(), QString(), "             Total", QString(), "1000", "0", "1000", "2000"}));
-    w.grid()->editCell(1, Below1Y);
+    w.grid()->editCell(1, Sus::Below1Year);
     QTest::keyClicks(w.grid()->editor(), "0.1");
-    w.model().setAmount(3, Below1Y, "0.2");
-    QCOMPARE(w.model().totalRowTexts().value(Below1Y), QStringLiteral("0.3"));
+    w.model().setAmount(3, Sus::Below1Year, "0.2");
+    QCOMPARE(w.model().totalRowTexts().value(Sus::Below1Year), QStringLiteral("0.3"));
     QTest::keyClick(w.get<QPushButton>("CmdSave"), Qt::Key_Return);
     QCOMPARE(log.texts(), QStringList{"Total balances should be equal"});
-    w.model().setAmount(1, Below1Y, "");
-    w.model().setAmount(3, Below1Y, "");
+    w.model().setAmount(1, Sus::Below1Year, "");
+    w.model().setAmount(3, Sus::Below1Year, "");
     QTest::keyClick(w.get<QPushButton>("CmdSave"), Qt::Key_Return);
     QCOMPARE(log.last(), QStringLiteral("Below one year is empty"));
 }
@@ -480,6 +311,11 @@ void tst_statementsketches::billsCountAndStoreHiddenBoxes()
                           "FROM TBL_MATURITY WHERE STR_MATURITY_FOR = 'B'").toLongLong(),
              50000);
     QCOMPARE(m_db->count("TBL_MATURITY", "STR_MATURITY_FOR = 'L' AND CR_LPAY_ON_DEMAND = 777"), 1);
+    // The hidden amounts of one date never pass into the statement of a date that stores none.
+    QVERIFY(m.load("00301", Dec2014));
+    QCOMPARE(m.text(0, FiveYears), QStringLiteral("50"));
+    QVERIFY(m.load("00301", QDate(2015, 12, 31)));
+    QCOMPARE((QStringList{m.text(0, OnDemand), m.text(0, OneMonth), m.text(0, FiveYears)}), QStringList(3, QString()));
 }
 
 void tst_statementsketches::billsChecks_data()
@@ -522,32 +358,32 @@ void tst_statementsketches::billsChecks()
 void tst_statementsketches::billsWindowWalksTheShownBoxes()
 {
     MessageLog log;
-    SketchWindow w(billsMaturity());
+    frmMaturityGroupingBill w;
     w.show();
     QApplication::setActiveWindow(&w);
-    QVERIFY(!w.get<QLineEdit>("txtPayableOnDemand")->isVisible());
-    QVERIFY(!w.get<QLineEdit>("txtAboveFiveYears")->isVisible());
-    QCOMPARE(w.get<QLabel>("lblaccount")->text(), QStringLiteral("A/C : A07"));
-    w.get<QLineEdit>("txtBRCode")->setText("00301");
+    QVERIFY(!get<QLineEdit>(&w, "txtPayableOnDemand")->isVisible());
+    QVERIFY(!get<QLineEdit>(&w, "txtAboveFiveYears")->isVisible());
+    QCOMPARE(get<QLabel>(&w, "lblaccount")->text(), QStringLiteral("A/C : A07"));
+    get<QLineEdit>(&w, "txtBRCode")->setText("00301");
     QVERIFY(w.checkBranch());
     QVERIFY(w.checkDate());
-    QLineEdit *first = w.get<QLineEdit>("txtBelowOneMonth");
+    QLineEdit *first = get<QLineEdit>(&w, "txtBelowOneMonth");
     QTRY_VERIFY(first->hasFocus());
     QTest::keyClicks(first, "2a00");
     QCOMPARE(first->text(), QStringLiteral("200"));
-    QCOMPARE(w.get<QLabel>("lblTotal")->text(), QStringLiteral("200.00"));
-    QCOMPARE(w.get<QLabel>("lbldifference")->text(), QStringLiteral("300.00"));
+    QCOMPARE(get<QLabel>(&w, "lblTotal")->text(), QStringLiteral("200.00"));
+    QCOMPARE(get<QLabel>(&w, "lbldifference")->text(), QStringLiteral("300.00"));
     QTest::keyClick(first, Qt::Key_Return);
-    QTRY_VERIFY(w.get<QLineEdit>("txtUptoThreeMonths")->hasFocus());
-    QTest::keyClick(w.get<QLineEdit>("txtUptoThreeMonths"), Qt::Key_Return);
-    QTRY_VERIFY(w.get<QLineEdit>("txtuptosixmonths")->hasFocus());
-    QTest::keyClick(w.get<QLineEdit>("txtuptosixmonths"), Qt::Key_Return);
-    QLineEdit *last = w.get<QLineEdit>("txtuptoOneYear");
+    QTRY_VERIFY(get<QLineEdit>(&w, "txtUptoThreeMonths")->hasFocus());
+    QTest::keyClick(get<QLineEdit>(&w, "txtUptoThreeMonths"), Qt::Key_Return);
+    QTRY_VERIFY(get<QLineEdit>(&w, "txtuptosixmonths")->hasFocus());
+    QTest::keyClick(get<QLineEdit>(&w, "txtuptosixmonths"), Qt::Key_Return);
+    QLineEdit *last = get<QLineEdit>(&w, "txtuptoOneYear");
     QTRY_VERIFY(last->hasFocus());
     QTest::keyClicks(last, "300");
     QTest::keyClick(last, Qt::Key_Return);   // the last shown box hands the focus to Save
-    QTRY_VERIFY(w.get<QPushButton>("CmdSave")->hasFocus());
-    QTest::keyClick(w.get<QPushButton>("CmdSave"), Qt::Key_Return);
+    QTRY_VERIFY(get<QPushButton>(&w, "CmdSave")->hasFocus());
+    QTest::keyClick(get<QPushButton>(&w, "CmdSave"), Qt::Key_Return);
     QCOMPARE(log.texts(), QStringList{"Record Saved Properly"});
     QCOMPARE(m_db->count("TBL_MATURITY", "STR_MATURITY_FOR = 'B' AND CR_LBELLOW1_MON = 20000 AND CR_LUPTO1_YEAR = 30000"),
              1);
@@ -563,42 +399,48 @@ void tst_statementsketches::depositsCheckEachAccount()
     seedAccount(*m_db, "L2103", "Deposits of the head office", 3, "L21", "Y", "HO");
     appState().AnalysisDepositsList = "'L21'";
     m_db->exec("INSERT INTO TBL_CLOSING_ENTRIES VALUES ('L2101', '00301', '2014-12-31', 50000, 'u', '2015-01-05')");
-    StatementModel head(depositsStatement());
+    StatementModel head(DepositsStatement());
     QVERIFY(head.buildRows("00018", {"00018"}));
     QCOMPARE(head.rowCount(), 3);
-    StatementModel m(depositsStatement());
+    StatementModel m(DepositsStatement());
     QVERIFY(m.buildRows("00301", {"00301"}));
     QCOMPARE(m.rowCount(), 2);
     QVERIFY(m.load("00301", Dec2014));
-    QCOMPARE((QStringList{m.text(0, DepLedger), m.text(0, DepDifference), m.text(1, DepLedger)}),
+    QCOMPARE((QStringList{m.text(0, Deposits::Ledger), m.text(0, Deposits::Difference), m.text(1, Deposits::Ledger)}),
              QStringList({"500", "500.00", "0"}));
     auto v = m.check();
     QCOMPARE(v.message, QStringLiteral("Difference Must be 0 "));
     QCOMPARE(v.row, 0);
-    m.setAmount(0, FromBanks, "200");
-    m.setAmount(0, OtherBanks, "300");
+    m.setAmount(0, Deposits::FromBanks, "200");
+    m.setAmount(0, Deposits::Other, "300");
     QCOMPARE(m.check().kind, StatementModel::Verdict::Kind::Save);
     QCOMPARE(m.savePlan("00301", Dec2014).rows.size(), 1);   // accounts with a ledger figure only
+    // The split stored for one date is not shown for another that stores none.
+    m_db->exec("INSERT INTO TBL_CLOSING_ENTRIES VALUES ('L2101', '00301', '2013-12-31', 40000, 'u', '2014-01-05')");
+    m_db->exec("INSERT INTO TBL_ANALYSIS_DEPOSITS VALUES ('00301', 'L2101', '2013-12-31', 10000, 30000)");
+    QVERIFY(m.load("00301", QDate(2013, 12, 31)));
+    QCOMPARE(m.text(0, Deposits::FromBanks), QStringLiteral("100"));
     // No ledger figure at all: the window clears before any row is checked.
     QVERIFY(m.load("00301", QDate(2015, 12, 31)));
+    QCOMPARE((QStringList{m.text(0, Deposits::FromBanks), m.text(0, Deposits::Other)}), QStringList(2, QString()));
     QCOMPARE(m.check().kind, StatementModel::Verdict::Kind::Clear);
 }
 
 void tst_statementsketches::interestSuspenseKeepsItsOwnAccounts()
 {
     m_db->exec("INSERT INTO TBL_CLOSING_ENTRIES VALUES ('L2609', '00301', '2014-12-31', 100000, 'u', '2015-01-05')");
-    m_db->exec("INSERT INTO TBL_INTEREST_SUSPENSE VALUES ('00301', 'L2610', '2014-12-31', 1, 0, 0, 0)");
+    m_db->exec("INSERT INTO TBL_INTEREST_SUSPENSE VALUES ('00301', 'L2609', '2014-12-31', 1, 0, 0, 0)");
     m_db->exec("INSERT INTO TBL_INTEREST_SUSPENSE VALUES ('00301', 'L9999', '2014-12-31', 2, 0, 0, 0)");
-    StatementModel m(interestSuspenseStatement());
+    StatementModel m(Is::statement());
     QVERIFY(m.buildRows("00301", {"00301"}));
     QVERIFY(m.load("00301", Dec2014));
-    QCOMPARE((QStringList{m.text(0, IsLedger), m.text(1, IsLedger), m.text(1, Opening)}), QStringList({"1000", "0", "0.01"}));
+    QCOMPARE((QStringList{m.text(0, Is::Ledger), m.text(0, Is::Opening), m.text(1, Is::Ledger)}),
+             QStringList({"1000", "0.01", "0"}));
     QCOMPARE(m.check().message, QStringLiteral("Total Amount should be equal"));
-    m.setAmount(1, Opening, "");
-    m.setAmount(0, Opening, "800");
-    m.setAmount(0, Addition, "300");
-    m.setAmount(0, Recovery, "100");
-    QCOMPARE(m.text(0, Closing), QStringLiteral("1000.00"));
+    m.setAmount(0, Is::Opening, "800");
+    m.setAmount(0, Is::Addition, "300");
+    m.setAmount(0, Is::Recovery, "100");
+    QCOMPARE(m.text(0, Is::Closing), QStringLiteral("1000.00"));
     QCOMPARE(m.check().kind, StatementModel::Verdict::Kind::Save);
     QVERIFY(m.save("00301", Dec2014));
     // Only the rows of its own accounts are replaced; a row with no ledger figure is not stored.
@@ -614,20 +456,20 @@ void tst_statementsketches::writtenOffNeedsTheSuitAmount()
     seedAccount(*m_db, "A12", "Written-off loans", 2, "A1", "N");
     seedAccount(*m_db, "A1201", "Written-off loans, branch", 3, "A12", "Y", "CO");
     m_db->exec("INSERT INTO TBL_CLOSING_ENTRIES VALUES ('A1201', '00301', '2014-12-31', 30000, 'u', '2015-01-05')");
-    StatementModel m(writtenOffStatement());
-    m.setAmount(0, WoOpening, "99");              // left from an earlier branch
+    StatementModel m(Wo::statement());
+    m.setAmount(0, Wo::Opening, "99");              // left from an earlier branch
     QVERIFY(m.buildRows("00301", {"00301"}));
     QVERIFY(m.load("00301", Dec2014));
     QCOMPARE(m.ledgerText(0), QStringLiteral("300.00"));
-    QCOMPARE((QStringList{m.text(0, WoOpening), m.text(0, WoSuit)}), QStringList({"", "0"}));
-    m.setAmount(0, WoOpening, "200");
-    m.setAmount(0, WoWritten, "150");
-    m.setAmount(0, WoRecovery, "50");
-    m.setAmount(0, WoSuit, " ");
+    QCOMPARE((QStringList{m.text(0, Wo::Opening), m.text(0, Wo::Suit)}), QStringList({"", "0"}));
+    m.setAmount(0, Wo::Opening, "200");
+    m.setAmount(0, Wo::Written, "150");
+    m.setAmount(0, Wo::Recovery, "50");
+    m.setAmount(0, Wo::Suit, " ");
     const auto v = m.check();
     QCOMPARE(v.message, QStringLiteral("Suit Field Amount can not be blank"));
-    QCOMPARE(v.field, int(WoSuit));
-    m.setAmount(0, WoSuit, "75");
+    QCOMPARE(v.field, int(Wo::Suit));
+    m.setAmount(0, Wo::Suit, "75");
     QCOMPARE(m.check().kind, StatementModel::Verdict::Kind::Save);
     QVERIFY(m.save("00301", Dec2014));
     QCOMPARE(m_db->count("TBL_WRITTEN_OFF_LOAN", "cr_opening_bal = 20000 AND CR_SUIT_AMT = 7500"), 1);
@@ -639,9 +481,9 @@ void tst_statementsketches::investmentStoresEveryHead()
     BuildCheckSql();
     m_db->exec("INSERT INTO TBL_INVESTMENT_HEAD VALUES ('IH10', 'Shares', 'Other')");
     m_db->exec("INSERT INTO TBL_INVESTMENT_HEAD VALUES ('IH2', 'Treasury bills', 'Govt.')");
-    StatementModel m(investmentStatement());
+    StatementModel m(InvestmentStatement());
     QVERIFY(m.buildRows("00301", {"00301"}));
-    QCOMPARE(m.text(0, InName), QStringLiteral("Treasury bills"));
+    QCOMPARE(m.text(0, Investment::Name), QStringLiteral("Treasury bills"));
     QVERIFY(m.load("00301", Dec2014));
     QCOMPARE(m.ledgerText(0), QStringLiteral("0"));
     // A statement of zeros against no ledger figure is saved, one row per head.

@@ -2,7 +2,6 @@
 #include "core/amountgrid.h"
 #include "core/appstate.h"
 #include "core/configuration.h"
-#include "core/frmmdiform.h"
 #include "core/windowregistry.h"
 #include "statements/frmanalysisofsuspenseaccount.h"
 #include "statements/statements.h"
@@ -13,8 +12,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTest>
@@ -98,7 +95,7 @@ private slots:
     void saveRefusals_data();
     void saveRefusals();
     void failedWriteKeepsTheStoredRows();
-    void registeredByName();
+    void registeredAndShownInTheMainWindow();
 
 private:
     TestDatabase *m_db = nullptr;
@@ -185,20 +182,6 @@ void tst_suspense::layoutAndRows()
     QTest::keyClicks(f.branch, "00301");
     QTest::keyClick(f.branch, Qt::Key_Return);
     QCOMPARE(f.grid->rowCount(), 3);
-
-    if (qEnvironmentVariableIsSet("ORVALEN_GRAB")) {
-        registerStatementsWindows(WindowRegistry::instance());
-        frmMDIForm main;
-        main.show();
-        auto *child = main.showChild("frmAnalysisOfSuspenseAccount");
-        QCoreApplication::processEvents();
-        Form g(child);
-        g.open("00105");
-        g.type(0, {"1200", "300.5"});
-        g.type(4, {"", "", "499.5"});
-        g.grid->editCell(1, Below3Months);
-        main.grab().save("/tmp/frmAnalysisOfSuspenseAccount_mdi.png");
-    }
 }
 
 void tst_suspense::keptOfficeIsRefused()
@@ -403,13 +386,24 @@ void tst_suspense::failedWriteKeepsTheStoredRows()
                                         "00105 00105 SH10 2014-12-31 0 100000 0"}));
 }
 
-void tst_suspense::registeredByName()
+void tst_suspense::registeredAndShownInTheMainWindow()
 {
     WindowRegistry registry;
     registerStatementsWindows(registry);
     QVERIFY(registry.names().contains("frmAnalysisOfSuspenseAccount"));
     std::unique_ptr<QWidget> w(registry.create("frmAnalysisOfSuspenseAccount"));
     QVERIFY(qobject_cast<frmAnalysisOfSuspenseAccount *>(w.get()));
+
+    ShowInMainWindow("frmAnalysisOfSuspenseAccount", [](QWidget *child) {
+        Form f(child);
+        f.open("00105");
+        f.type(0, {"1200", "300.5"});
+        f.type(4, {"", "", "499.5"});
+        f.grid->editCell(1, Below3Months);
+        QCOMPARE(f.ledger->text(), QStringLiteral("2000.00"));
+        QCOMPARE(f.total->text(), QStringLiteral("2000.00"));
+        QCOMPARE(f.difference->text(), QStringLiteral("0.00"));
+    });
 }
 
 QTEST_MAIN(tst_suspense)

@@ -1,7 +1,6 @@
 // The written-off loan accounts window, driven through its widgets, and its carry-forward.
 #include "core/appstate.h"
 #include "core/configuration.h"
-#include "core/frmmdiform.h"
 #include "core/windowregistry.h"
 #include "statements/frmwrittenoffloanaccanalysis.h"
 #include "statements/statements.h"
@@ -88,7 +87,7 @@ private slots:
     void failedSaveKeepsTheStoredRow();
     void carryForwardTouchesOnlyItsDate();
     void carryForwardFailureChangesNothing();
-    void registeredByName();
+    void registeredAndShownInTheMainWindow();
 
 private:
     TestDatabase *m_db = nullptr;
@@ -165,19 +164,6 @@ void tst_writtenoff::layoutAndLoad()
     f.open("00105");
     QCOMPARE(f.ledger->text(), QStringLiteral("0"));
     QCOMPARE(f.boxes(), QStringList({"", "", "", "0"}));
-
-    if (qEnvironmentVariableIsSet("ORVALEN_GRAB")) {
-        registerStatementsWindows(WindowRegistry::instance());
-        frmMDIForm main;
-        main.show();
-        auto *child = static_cast<StatementWindow *>(main.showChild("frmWrittenOffLoanAccAnalysis"));
-        QCoreApplication::processEvents();
-        Form g(child);
-        g.open("00301");
-        Form::type(g.opening, "200");
-        Form::type(g.written, "150.5");
-        main.grab().save("/tmp/frmWrittenOffLoanAccAnalysis_mdi.png");
-    }
 }
 
 void tst_writtenoff::keyingAndSaving()
@@ -302,8 +288,11 @@ void tst_writtenoff::lettersCountAsTheirLeadingNumber()
     Form::type(f.opening, "250abc");
     Form::type(f.written, "Tk 10");                   // no leading number: 0
     Form::type(f.recovery, "-50x");
-    QCOMPARE(f.opening->text(), QStringLiteral("250abc"));
+    QCOMPARE(f.recovery->text(), QStringLiteral("-50x"));
     QCOMPARE(f.total->text(), QStringLiteral("300.00"));
+    // A box left shows what it counts.
+    QCOMPARE(f.opening->text(), QStringLiteral("250"));
+    QCOMPARE(f.written->text(), QStringLiteral("0"));
     f.pressSave();
     QCOMPARE(log.texts(), QStringList{"Record Saved Properly"});
     QCOMPARE(tableRows(), QStringList{"00301 2014-12-31 25000 0 -5000 0"});
@@ -385,12 +374,21 @@ void tst_writtenoff::carryForwardFailureChangesNothing()
     QVERIFY(f.append->isEnabled());
 }
 
-void tst_writtenoff::registeredByName()
+void tst_writtenoff::registeredAndShownInTheMainWindow()
 {
     WindowRegistry registry;
     registerStatementsWindows(registry);
     std::unique_ptr<QWidget> w(registry.create("frmWrittenOffLoanAccAnalysis"));
     QVERIFY(qobject_cast<frmWrittenOffLoanAccAnalysis *>(w.get()));
+
+    ShowInMainWindow("frmWrittenOffLoanAccAnalysis", [](QWidget *child) {
+        Form f(static_cast<StatementWindow *>(child));
+        f.open("00301");
+        Form::type(f.opening, "200");
+        Form::type(f.written, "150.5");
+        QCOMPARE(f.ledger->text(), QStringLiteral("300.00"));
+        QCOMPARE(f.total->text(), QStringLiteral("350.50"));
+    });
 }
 
 QTEST_MAIN(tst_writtenoff)

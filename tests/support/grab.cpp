@@ -5,14 +5,26 @@
 
 QString grabFolder()
 {
-    return qEnvironmentVariable("ORVALEN_GRAB_DIR");
+    const QString dir = qEnvironmentVariable("ORVALEN_GRAB_DIR");
+    if (!dir.isEmpty())
+        QDir().mkpath(dir);
+    return dir;
 }
 
 void grabForReview(QWidget *widget, const QString &name)
 {
-    const QString dir = grabFolder();
-    if (dir.isEmpty() || !widget)
+    if (!widget)
         return;
-    QDir().mkpath(dir);
-    widget->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
+    saveForReview(name + QStringLiteral(".png"), [widget](const QString &path) { return widget->grab().save(path); });
 }
+
+void saveForReview(const QString &fileName, const std::function<bool(const QString &path)> &write)
+{
+    const QString dir = grabFolder();
+    if (dir.isEmpty())
+        return;
+    const QString path = QDir(dir).filePath(fileName);
+    if (!write(path))
+        qWarning("could not save %s for review", qPrintable(path));
+}
+

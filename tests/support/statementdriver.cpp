@@ -1,10 +1,18 @@
 #include "statementdriver.h"
 
+#include "grab.h"
+#include "look.h"
+
 #include "core/amountgrid.h"
+#include "core/frmmdiform.h"
+#include "core/windowregistry.h"
+#include "statements/statements.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 
 void OpenStatement(QLineEdit *branch, QLineEdit *date, const QString &code)
@@ -24,6 +32,29 @@ void PressEnterOn(QAbstractButton *button)
     QTest::keyClick(button, Qt::Key_Return);
 }
 
+void TypeAroundAMenuAndAnotherProgram(QWidget *window, QLineEdit *editor)
+{
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(editor));
+    QTest::keyClicks(editor, "12");
+
+    QMenu menu;
+    menu.addAction(QStringLiteral("Assets && Liabilities"));
+    menu.popup(editor->mapToGlobal(QPoint(0, editor->height())));
+    QVERIFY(QTest::qWaitForWindowExposed(&menu));
+    QVERIFY(editor->isVisible());
+    menu.close();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(editor));
+    QTest::keyClicks(QApplication::focusWidget(), "3");
+
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    QVERIFY(editor->isVisible());
+    QApplication::setActiveWindow(window);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(editor));
+    QTest::keyClicks(QApplication::focusWidget(), "4");
+}
+
 QStringList GridColumn(const AmountGrid *grid, int column)
 {
     QStringList out;
@@ -38,4 +69,22 @@ QStringList GridRow(const AmountGrid *grid, int row, int first, int last)
     for (int c = first; c <= last; ++c)
         out << grid->text(row, c);
     return out;
+}
+
+void ShowInMainWindow(const QString &name, const std::function<void(QWidget *)> &fill)
+{
+    WindowRegistry &registry = WindowRegistry::instance();
+    if (!registry.contains(name))
+        registerStatementsWindows(registry);
+    frmMDIForm main;
+    main.resize(1200, 800);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    QApplication::setActiveWindow(&main);
+    QWidget *child = main.showChild(name);
+    QVERIFY2(child, qPrintable(name));
+    QCOMPARE(child->objectName(), name);
+    QCOMPARE(lookProblem(child), QString());
+    fill(child);
+    grabForReview(&main, name);
 }

@@ -2,8 +2,10 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QLineEdit;
+class QWidget;
 
 // Opens a statement as a user does: types the branch code, Enter, then
 // Enter on the closing date the window proposes.
@@ -15,7 +17,21 @@ class QAbstractButton;
 // Enter on a button, as the keyboard reaches Save.
 void PressEnterOn(QAbstractButton *button);
 
+// With the amount editor focused: types "12", opens a menu over the editor
+// and closes it, types "3", makes another window active and comes back,
+// types "4" into whatever has the focus. The editor must stay shown
+// throughout; where the digits went is the caller's to check.
+void TypeAroundAMenuAndAnotherProgram(QWidget *window, QLineEdit *editor);
+
 // The texts of one grid column, top to bottom.
 QStringList GridColumn(const AmountGrid *grid, int column);
 // The texts of one grid row, from column first to column last.
 QStringList GridRow(const AmountGrid *grid, int row, int first, int last);
+
+class QWidget;
+
+// Opens the named statement window from the main window as its menu item
+// does and checks what a user sees first (lookProblem in look.h); fill then
+// works in the window as a user would, with its own checks. Last, the main
+// window is grabbed for review under the window's name.
+void ShowInMainWindow(const QString &name, const std::function<void(QWidget *)> &fill);
