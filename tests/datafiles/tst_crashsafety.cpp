@@ -109,9 +109,25 @@ int childMain(const QStringList &args)
     return 2;
 }
 
+// The children's temporary files go into the test's own folder: a child
+// killed leaves them there, and they go with it.
+QString &childTemporaryFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+void prepare(QProcess &p)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TMPDIR"), childTemporaryFolder());
+    p.setProcessEnvironment(env);
+}
+
 // Starts a child and waits until it is about to begin its work.
 bool startChild(QProcess &p, const QStringList &args)
 {
+    prepare(p);
     p.start(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("--child")} + args);
     if (!p.waitForStarted(10000))
         return false;
@@ -131,6 +147,7 @@ bool startChild(QProcess &p, const QStringList &args)
 bool nextStartOpens(const QString &programFolder)
 {
     QProcess p;
+    prepare(p);
     p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), QStringLiteral("open"), programFolder});
     p.waitForFinished(30000);
     const QByteArray err = p.readAllStandardError();
@@ -176,6 +193,8 @@ void tst_crashsafety::initTestCase()
     m_folder = m_dir.filePath("program");
     m_incoming = m_dir.filePath("incoming");
     m_initial = m_dir.filePath("initial.db");
+    childTemporaryFolder() = m_dir.filePath("tmp");
+    QVERIFY(QDir().mkpath(childTemporaryFolder()));
     QVERIFY(QDir().mkpath(m_folder + "/database"));
     // The sending offices' figures, sent as folders; the receiver holds
     // older figures of every office.
@@ -402,6 +421,7 @@ void tst_crashsafety::secondCopyIsRefused()
     QCOMPARE(log.count(), 0);
     // Now this copy holds it for the rest of its run.
     QProcess second;
+    prepare(second);
     second.start(QCoreApplication::applicationFilePath(), {"--child", "open", m_folder});
     QVERIFY(second.waitForFinished(30000));
     QCOMPARE(second.exitCode(), 3);
