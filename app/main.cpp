@@ -1,7 +1,7 @@
 #include "core/corewindows.h"
 #include "core/login.h"
-#include "core/messages.h"
 #include "core/programfolder.h"
+#include "core/values/messages.h"
 #include "core/windowregistry.h"
 #include "datafiles/datafiles.h"
 #include "entries/entries.h"

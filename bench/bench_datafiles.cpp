@@ -3,8 +3,8 @@
 // table: how long each side takes, as a median of several runs.
 #include "core/appstate.h"
 #include "core/connection.h"
-#include "core/messages.h"
 #include "core/programfolder.h"
+#include "core/values/messages.h"
 #include "datafiles/dataexchange.h"
 
 #include <QCoreApplication>

@@ -4,8 +4,8 @@
 //   build/bench/bench_existingdata [offices] [accounts per office]
 #include "core/appstate.h"
 #include "core/connection.h"
-#include "core/messages.h"
 #include "core/programfolder.h"
+#include "core/values/messages.h"
 #include "reports/existingdata.h"
 
 #include <QApplication>

@@ -3,8 +3,8 @@
 // ledger rows, investment copy, clear) and the ledger replace alone.
 #include "core/appstate.h"
 #include "core/connection.h"
-#include "core/messages.h"
 #include "core/programfolder.h"
+#include "core/values/messages.h"
 #include "entries/closingledger.h"
 #include "entries/frmlaclosingentries.h"
 

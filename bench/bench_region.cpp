@@ -12,12 +12,12 @@
 #include "core/appstate.h"
 #include "core/connection.h"
 #include "core/dbconnection.h"
-#include "core/messages.h"
 #include "core/programfolder.h"
 #include "core/recordset.h"
 #include "core/report/reportviewer.h"
 #include "core/report/showreport.h"
 #include "core/schema.h"
+#include "core/values/messages.h"
 #include "datafiles/dataexchange.h"
 #include "reports/reportdispatch.h"
 

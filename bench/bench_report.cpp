@@ -10,7 +10,6 @@
 //     the report's SQL on the same file (warm cache, output to /dev/null).
 #include "core/appstate.h"
 #include "core/connection.h"
-#include "core/messages.h"
 #include "core/programfolder.h"
 #include "core/report/reportdocument.h"
 #include "core/report/reportlayout.h"
@@ -18,6 +17,7 @@
 #include "core/report/reportrenderer.h"
 #include "core/report/reportviewer.h"
 #include "core/report/showreport.h"
+#include "core/values/messages.h"
 #include "reports/reportdispatch.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "money.h"
+#include "core/values/money.h"
 
 #include <QHash>
 #include <QTableWidget>

@@ -3,8 +3,9 @@
 #include "appstate.h"
 #include "databasefile.h"
 #include "datasource.h"
-#include "messages.h"
 #include "schema.h"
+
+#include "core/values/messages.h"
 
 #include <QDir>
 #include <QFileInfo>

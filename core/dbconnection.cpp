@@ -1,8 +1,8 @@
 #include "dbconnection.h"
 
-#include "dates.h"
-#include "messages.h"
-#include "money.h"
+#include "core/values/dates.h"
+#include "core/values/messages.h"
+#include "core/values/money.h"
 
 #include <QAtomicInt>
 #include <QFileInfo>

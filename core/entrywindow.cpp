@@ -3,10 +3,11 @@
 #include "appstate.h"
 #include "branchpicker.h"
 #include "childwindow.h"
-#include "dates.h"
-#include "messages.h"
 #include "modgeneral.h"
 #include "recordset.h"
+
+#include "core/values/dates.h"
+#include "core/values/messages.h"
 
 #include <QAbstractButton>
 #include <QLabel>

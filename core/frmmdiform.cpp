@@ -7,8 +7,9 @@
 #include "htmlhelp.h"
 #include "maincommands.h"
 #include "mainmenu.h"
-#include "messages.h"
 #include "windowregistry.h"
+
+#include "core/values/messages.h"
 
 #include <QAction>
 #include <QApplication>

@@ -4,8 +4,9 @@
 #include "appstate.h"
 #include "branchpicker.h"
 #include "childwindow.h"
-#include "messages.h"
 #include "recordset.h"
+
+#include "core/values/messages.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>

@@ -1,6 +1,6 @@
 #include "helpwindow.h"
 
-#include "messages.h"
+#include "core/values/messages.h"
 
 #include <QDir>
 #include <QFileInfo>

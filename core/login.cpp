@@ -5,9 +5,10 @@
 #include "connection.h"
 #include "datasource.h"
 #include "frmmdiform.h"
-#include "messages.h"
 #include "passwordprompt.h"
 #include "userstore.h"
+
+#include "core/values/messages.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "maincommands.h"
 
-#include "messages.h"
+#include "core/values/messages.h"
 
 namespace {
 MainCommand &backupCommand()

@@ -1,7 +1,8 @@
 #include "mainmenu.h"
 
-#include "messages.h"
 #include "recordset.h"
+
+#include "core/values/messages.h"
 
 namespace MainMenu {
 

@@ -1,9 +1,10 @@
 #include "modgeneral.h"
 
 #include "appstate.h"
-#include "dates.h"
-#include "messages.h"
 #include "recordset.h"
+
+#include "core/values/dates.h"
+#include "core/values/messages.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "money.h"
+#include "core/values/money.h"
 
 #include <QColor>
 #include <QList>

@@ -1,8 +1,9 @@
 #include "recordset.h"
 
 #include "appstate.h"
-#include "dates.h"
 #include "dbconnection.h"
+
+#include "core/values/dates.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

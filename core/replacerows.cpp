@@ -1,8 +1,9 @@
 #include "replacerows.h"
 
 #include "appstate.h"
-#include "messages.h"
 #include "recordset.h"
+
+#include "core/values/messages.h"
 
 #include <QSqlQuery>
 

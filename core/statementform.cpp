@@ -2,8 +2,9 @@
 
 #include "dbconnection.h"
 #include "entrywindow.h"
-#include "messages.h"
 #include "recordset.h"
+
+#include "core/values/messages.h"
 
 #include <QSet>
 

@@ -2,7 +2,8 @@
 
 #include "appstate.h"
 #include "ledgercheck.h"
-#include "money.h"
+
+#include "core/values/money.h"
 
 #include <QDate>
 #include <QHash>

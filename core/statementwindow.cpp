@@ -3,8 +3,9 @@
 #include "amountgrid.h"
 #include "appstate.h"
 #include "childwindow.h"
-#include "messages.h"
 #include "modgeneral.h"
+
+#include "core/values/messages.h"
 
 #include <QAbstractButton>
 #include <QHeaderView>

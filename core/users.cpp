@@ -2,9 +2,10 @@
 #include "ui_users.h"
 
 #include "childwindow.h"
-#include "messages.h"
 #include "modgeneral.h"
 #include "userstore.h"
+
+#include "core/values/messages.h"
 
 #include <QHeaderView>
 

@@ -3,9 +3,9 @@
 #include "core/appstate.h"
 #include "core/connection.h"
 #include "core/databasefile.h"
-#include "core/messages.h"
 #include "core/programfolder.h"
 #include "core/schema.h"
+#include "core/values/messages.h"
 #include "filewrite.h"
 
 #include <QDir>

@@ -1,10 +1,10 @@
 #include "dataexchange.h"
 
-#include "core/dates.h"
 #include "core/dbconnection.h"
-#include "core/messages.h"
 #include "core/programfolder.h"
 #include "core/recordset.h"
+#include "core/values/dates.h"
+#include "core/values/messages.h"
 #include "datafile.h"
 #include "filewrite.h"
 

@@ -1,6 +1,6 @@
 #include "datafile.h"
 
-#include "core/dates.h"
+#include "core/values/dates.h"
 #include "filewrite.h"
 
 #include <QFile>

@@ -3,8 +3,8 @@
 #include "dataexchange.h"
 
 #include "core/appstate.h"
-#include "core/messages.h"
 #include "core/recordset.h"
+#include "core/values/messages.h"
 
 namespace DateDeletion {
 

@@ -3,10 +3,10 @@
 #include "core/appstate.h"
 #include "core/branchpicker.h"
 #include "core/childwindow.h"
-#include "core/dates.h"
-#include "core/messages.h"
 #include "core/modgeneral.h"
 #include "core/recordset.h"
+#include "core/values/dates.h"
+#include "core/values/messages.h"
 
 #include <QAbstractButton>
 #include <QHeaderView>

@@ -1,9 +1,9 @@
 #include "foximport.h"
 
 #include "core/appstate.h"
-#include "core/messages.h"
-#include "core/money.h"
 #include "core/recordset.h"
+#include "core/values/messages.h"
+#include "core/values/money.h"
 
 #include <QDateTime>
 #include <QDir>

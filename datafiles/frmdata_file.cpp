@@ -1,7 +1,7 @@
 #include "frmdata_file.h"
 
 #include "core/appstate.h"
-#include "core/messages.h"
+#include "core/values/messages.h"
 #include "dataexchange.h"
 #include "ui_frmdata_file.h"
 

@@ -4,8 +4,8 @@
 #include "databasecopy.h"
 
 #include "core/childwindow.h"
-#include "core/messages.h"
 #include "core/modgeneral.h"
+#include "core/values/messages.h"
 
 #include <QDir>
 

@@ -4,9 +4,9 @@
 #include "core/appstate.h"
 #include "core/branchpicker.h"
 #include "core/childwindow.h"
-#include "core/dates.h"
-#include "core/messages.h"
 #include "core/modgeneral.h"
+#include "core/values/dates.h"
+#include "core/values/messages.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>

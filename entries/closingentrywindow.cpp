@@ -3,8 +3,8 @@
 #include "closingledger.h"
 #include "core/appstate.h"
 #include "core/childwindow.h"
-#include "core/messages.h"
 #include "core/modgeneral.h"
+#include "core/values/messages.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>

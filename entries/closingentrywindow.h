@@ -2,7 +2,7 @@
 
 #include "core/amountgrid.h"
 #include "core/entrywindow.h"
-#include "core/money.h"
+#include "core/values/money.h"
 
 #include <QHash>
 

@@ -2,8 +2,8 @@
 #include "ui_frmTraEntries.h"
 
 #include "core/appstate.h"
-#include "core/messages.h"
 #include "core/modgeneral.h"
+#include "core/values/messages.h"
 
 
 namespace {

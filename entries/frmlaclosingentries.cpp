@@ -3,8 +3,8 @@
 
 #include "core/appstate.h"
 #include "core/ledgercheck.h"
-#include "core/messages.h"
 #include "core/modgeneral.h"
+#include "core/values/messages.h"
 
 namespace {
 enum { Assets = 0, Liabilities = 1 };

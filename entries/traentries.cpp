@@ -1,8 +1,8 @@
 #include "traentries.h"
 
-#include "core/dates.h"
 #include "core/entrywindow.h"
 #include "core/recordset.h"
+#include "core/values/dates.h"
 
 #include <QRegularExpression>
 

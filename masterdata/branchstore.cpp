@@ -1,9 +1,9 @@
 #include "branchstore.h"
 
 #include "core/appstate.h"
-#include "core/messages.h"
 #include "core/recordset.h"
 #include "core/replacerows.h"
+#include "core/values/messages.h"
 
 #include <QSet>
 

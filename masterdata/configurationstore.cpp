@@ -1,11 +1,11 @@
 #include "configurationstore.h"
 
 #include "core/appstate.h"
-#include "core/dates.h"
 #include "core/entrywindow.h"
 #include "core/ledgercheck.h"
-#include "core/messages.h"
 #include "core/recordset.h"
+#include "core/values/dates.h"
+#include "core/values/messages.h"
 
 namespace ConfigurationStore {
 

@@ -4,8 +4,8 @@
 #include "accountstore.h"
 
 #include "core/childwindow.h"
-#include "core/messages.h"
 #include "core/modgeneral.h"
+#include "core/values/messages.h"
 
 #include <QHash>
 #include <QKeyEvent>

@@ -2,8 +2,8 @@
 #include "ui_frmbranches.h"
 
 #include "core/childwindow.h"
-#include "core/messages.h"
 #include "core/modgeneral.h"
+#include "core/values/messages.h"
 
 #include <QAbstractItemView>
 #include <QKeyEvent>

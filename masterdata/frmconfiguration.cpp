@@ -4,8 +4,8 @@
 #include "configurationstore.h"
 
 #include "core/childwindow.h"
-#include "core/messages.h"
 #include "core/modgeneral.h"
+#include "core/values/messages.h"
 
 
 FrmConfiguration::FrmConfiguration(QWidget *parent) : QWidget(parent), ui(new Ui::FrmConfiguration), m_guard(new BoxGuard(this))

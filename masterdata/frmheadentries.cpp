@@ -3,8 +3,8 @@
 
 
 #include "core/childwindow.h"
-#include "core/messages.h"
 #include "core/modgeneral.h"
+#include "core/values/messages.h"
 
 #include <QFocusEvent>
 #include <QHeaderView>

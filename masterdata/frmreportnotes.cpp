@@ -4,8 +4,8 @@
 #include "reportnotesstore.h"
 
 #include "core/childwindow.h"
-#include "core/messages.h"
 #include "core/modgeneral.h"
+#include "core/values/messages.h"
 
 #include <QCompleter>
 #include <QHeaderView>

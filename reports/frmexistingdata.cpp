@@ -5,10 +5,10 @@
 
 #include "core/appstate.h"
 #include "core/childwindow.h"
-#include "core/dates.h"
-#include "core/messages.h"
 #include "core/modgeneral.h"
 #include "core/report/showreport.h"
+#include "core/values/dates.h"
+#include "core/values/messages.h"
 
 #include <QApplication>
 #include <QKeyEvent>

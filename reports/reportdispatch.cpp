@@ -1,9 +1,9 @@
 #include "reportdispatch.h"
 
 #include "core/appstate.h"
-#include "core/messages.h"
 #include "core/recordset.h"
 #include "core/report/showreport.h"
+#include "core/values/messages.h"
 
 #include <QSqlQuery>
 

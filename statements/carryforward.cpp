@@ -1,8 +1,8 @@
 #include "carryforward.h"
 
 #include "core/appstate.h"
-#include "core/messages.h"
 #include "core/recordset.h"
+#include "core/values/messages.h"
 
 #include <QHash>
 

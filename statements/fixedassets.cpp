@@ -1,8 +1,8 @@
 #include "fixedassets.h"
 
 #include "core/dbconnection.h"
-#include "core/messages.h"
 #include "core/recordset.h"
+#include "core/values/messages.h"
 
 using namespace Statement;
 

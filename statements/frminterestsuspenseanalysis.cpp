@@ -1,6 +1,6 @@
 #include "frminterestsuspenseanalysis.h"
 
-#include "core/messages.h"
+#include "core/values/messages.h"
 #include "interestsuspense.h"
 #include "ui_frminterestsuspenseanalysis.h"
 

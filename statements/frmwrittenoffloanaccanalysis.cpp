@@ -1,6 +1,6 @@
 #include "frmwrittenoffloanaccanalysis.h"
 
-#include "core/messages.h"
+#include "core/values/messages.h"
 #include "ui_frmwrittenoffloanaccanalysis.h"
 #include "writtenoff.h"
 

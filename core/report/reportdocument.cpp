@@ -3,8 +3,8 @@
 #include "reportquery.h"
 #include "reporttext.h"
 
-#include "core/dates.h"
-#include "core/money.h"
+#include "core/values/dates.h"
+#include "core/values/money.h"
 
 #include <QPageSize>
 #include <algorithm>

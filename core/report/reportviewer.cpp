@@ -1,7 +1,7 @@
 #include "reportviewer.h"
 
 #include "core/frmmdiform.h"
-#include "core/messages.h"
+#include "core/values/messages.h"
 
 #include <QAction>
 #include <QApplication>

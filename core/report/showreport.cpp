@@ -4,7 +4,7 @@
 #include "reportviewer.h"
 
 #include "core/appstate.h"
-#include "core/messages.h"
+#include "core/values/messages.h"
 
 
 namespace {

@@ -1,6 +1,5 @@
 #include "core/appstate.h"
 #include "core/frmmdiform.h"
-#include "core/money.h"
 #include "core/programfolder.h"
 #include "core/report/reportdocument.h"
 #include "core/report/reportlayout.h"
@@ -9,6 +8,7 @@
 #include "core/report/reportrenderer.h"
 #include "core/report/reportviewer.h"
 #include "core/report/showreport.h"
+#include "core/values/money.h"
 #include "grab.h"
 #include "testsupport.h"
 

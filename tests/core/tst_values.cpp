@@ -1,5 +1,5 @@
-#include "core/dates.h"
-#include "core/money.h"
+#include "core/values/dates.h"
+#include "core/values/money.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/dates.h"
 #include "core/dbconnection.h"
 #include "core/recordset.h"
+#include "core/values/dates.h"
 #include "datafiles/dataexchange.h"
 
 #include <QCryptographicHash>

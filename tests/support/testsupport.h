@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/messages.h"
+#include "core/values/messages.h"
 
 #include <QList>
 #include <QString>
