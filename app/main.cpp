@@ -1,6 +1,6 @@
 #include "core/corewindows.h"
+#include "core/db/programfolder.h"
 #include "core/login.h"
-#include "core/programfolder.h"
 #include "core/values/messages.h"
 #include "core/windowregistry.h"
 #include "datafiles/datafiles.h"

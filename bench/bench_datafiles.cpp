@@ -1,9 +1,9 @@
 // Creating and appending the data files of one office with 1,200 closing
 // entries (a main branch's folder) and 100 rows in every other exchanged
 // table: how long each side takes, as a median of several runs.
-#include "core/appstate.h"
-#include "core/connection.h"
-#include "core/programfolder.h"
+#include "core/db/appstate.h"
+#include "core/db/connection.h"
+#include "core/db/programfolder.h"
 #include "core/values/messages.h"
 #include "datafiles/dataexchange.h"
 

@@ -2,9 +2,9 @@
 // offices x ledger accounts, with adjusting, deposits and maturity rows.
 // Run by hand:
 //   build/bench/bench_existingdata [offices] [accounts per office]
-#include "core/appstate.h"
-#include "core/connection.h"
-#include "core/programfolder.h"
+#include "core/db/appstate.h"
+#include "core/db/connection.h"
+#include "core/db/programfolder.h"
 #include "core/values/messages.h"
 #include "reports/existingdata.h"
 

@@ -1,9 +1,9 @@
 // Saving the assets and liabilities of a branch with 600 accounts on each
 // side must take under 50 ms: the window's Save (checks, replace of the
 // ledger rows, investment copy, clear) and the ledger replace alone.
-#include "core/appstate.h"
-#include "core/connection.h"
-#include "core/programfolder.h"
+#include "core/db/appstate.h"
+#include "core/db/connection.h"
+#include "core/db/programfolder.h"
 #include "core/values/messages.h"
 #include "entries/closingledger.h"
 #include "entries/frmlaclosingentries.h"

@@ -9,14 +9,14 @@
 // its own, so that its peak memory is its own. Run from the build folder:
 //   bench/bench_region
 // It exits non-zero when the appended rows differ from the created ones.
-#include "core/appstate.h"
-#include "core/connection.h"
-#include "core/dbconnection.h"
-#include "core/programfolder.h"
-#include "core/recordset.h"
+#include "core/db/appstate.h"
+#include "core/db/connection.h"
+#include "core/db/dbconnection.h"
+#include "core/db/programfolder.h"
+#include "core/db/recordset.h"
+#include "core/db/schema.h"
 #include "core/report/reportviewer.h"
 #include "core/report/showreport.h"
-#include "core/schema.h"
 #include "core/values/messages.h"
 #include "datafiles/dataexchange.h"
 #include "reports/reportdispatch.h"

@@ -8,9 +8,9 @@
 //     the viewer's first page is painted and to the whole PDF, each in a child
 //     process of its own for its peak memory, against the sqlite3 tool running
 //     the report's SQL on the same file (warm cache, output to /dev/null).
-#include "core/appstate.h"
-#include "core/connection.h"
-#include "core/programfolder.h"
+#include "core/db/appstate.h"
+#include "core/db/connection.h"
+#include "core/db/programfolder.h"
 #include "core/report/reportdocument.h"
 #include "core/report/reportlayout.h"
 #include "core/report/reportquery.h"

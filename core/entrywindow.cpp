@@ -1,11 +1,11 @@
 #include "entrywindow.h"
 
-#include "appstate.h"
 #include "branchpicker.h"
 #include "childwindow.h"
 #include "modgeneral.h"
-#include "recordset.h"
 
+#include "core/db/appstate.h"
+#include "core/db/recordset.h"
 #include "core/values/dates.h"
 #include "core/values/messages.h"
 

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "boxguard.h"
-#include "replacerows.h"
+
+#include "core/db/replacerows.h"
 
 #include <QDate>
 #include <QPointer>

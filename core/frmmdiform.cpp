@@ -1,7 +1,5 @@
 #include "frmmdiform.h"
 
-#include "appstate.h"
-#include "configuration.h"
 #include "entrywindow.h"
 #include "helpwindow.h"
 #include "htmlhelp.h"
@@ -9,6 +7,8 @@
 #include "mainmenu.h"
 #include "windowregistry.h"
 
+#include "core/db/appstate.h"
+#include "core/db/configuration.h"
 #include "core/values/messages.h"
 
 #include <QAction>

@@ -1,11 +1,11 @@
 #include "frmsearch.h"
 #include "ui_frmsearch.h"
 
-#include "appstate.h"
 #include "branchpicker.h"
 #include "childwindow.h"
-#include "recordset.h"
 
+#include "core/db/appstate.h"
+#include "core/db/recordset.h"
 #include "core/values/messages.h"
 
 #include <QCloseEvent>

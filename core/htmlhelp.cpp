@@ -1,7 +1,8 @@
 #include "htmlhelp.h"
 
 #include "helpwindow.h"
-#include "programfolder.h"
+
+#include "core/db/programfolder.h"
 
 #include <QDir>
 #include <QHelpEngine>

@@ -1,13 +1,13 @@
 #include "login.h"
 #include "ui_login.h"
 
-#include "appstate.h"
-#include "connection.h"
-#include "datasource.h"
 #include "frmmdiform.h"
 #include "passwordprompt.h"
 #include "userstore.h"
 
+#include "core/db/appstate.h"
+#include "core/db/connection.h"
+#include "core/db/datasource.h"
 #include "core/values/messages.h"
 
 #include <QCloseEvent>

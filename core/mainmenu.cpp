@@ -1,7 +1,6 @@
 #include "mainmenu.h"
 
-#include "recordset.h"
-
+#include "core/db/recordset.h"
 #include "core/values/messages.h"
 
 namespace MainMenu {

@@ -1,8 +1,7 @@
 #include "modgeneral.h"
 
-#include "appstate.h"
-#include "recordset.h"
-
+#include "core/db/appstate.h"
+#include "core/db/recordset.h"
 #include "core/values/dates.h"
 #include "core/values/messages.h"
 

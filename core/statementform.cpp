@@ -1,9 +1,9 @@
 #include "statementform.h"
 
-#include "dbconnection.h"
 #include "entrywindow.h"
-#include "recordset.h"
 
+#include "core/db/dbconnection.h"
+#include "core/db/recordset.h"
 #include "core/values/messages.h"
 
 #include <QSet>

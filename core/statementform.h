@@ -1,8 +1,7 @@
 #pragma once
 
-#include "appstate.h"
-#include "ledgercheck.h"
-
+#include "core/db/appstate.h"
+#include "core/db/ledgercheck.h"
 #include "core/values/money.h"
 
 #include <QDate>

@@ -1,10 +1,10 @@
 #include "statementwindow.h"
 
 #include "amountgrid.h"
-#include "appstate.h"
 #include "childwindow.h"
 #include "modgeneral.h"
 
+#include "core/db/appstate.h"
 #include "core/values/messages.h"
 
 #include <QAbstractButton>

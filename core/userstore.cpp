@@ -1,8 +1,9 @@
 #include "userstore.h"
 
-#include "appstate.h"
 #include "passwordhash.h"
-#include "recordset.h"
+
+#include "core/db/appstate.h"
+#include "core/db/recordset.h"
 
 #include <QSqlQuery>
 

@@ -1,10 +1,10 @@
 #include "databasecopy.h"
 
-#include "core/appstate.h"
-#include "core/connection.h"
-#include "core/databasefile.h"
-#include "core/programfolder.h"
-#include "core/schema.h"
+#include "core/db/appstate.h"
+#include "core/db/connection.h"
+#include "core/db/databasefile.h"
+#include "core/db/programfolder.h"
+#include "core/db/schema.h"
 #include "core/values/messages.h"
 #include "filewrite.h"
 

@@ -1,8 +1,8 @@
 #include "dataexchange.h"
 
-#include "core/dbconnection.h"
-#include "core/programfolder.h"
-#include "core/recordset.h"
+#include "core/db/dbconnection.h"
+#include "core/db/programfolder.h"
+#include "core/db/recordset.h"
 #include "core/values/dates.h"
 #include "core/values/messages.h"
 #include "datafile.h"

@@ -1,10 +1,10 @@
 #include "exchangewindow.h"
 
-#include "core/appstate.h"
 #include "core/branchpicker.h"
 #include "core/childwindow.h"
+#include "core/db/appstate.h"
+#include "core/db/recordset.h"
 #include "core/modgeneral.h"
-#include "core/recordset.h"
 #include "core/values/dates.h"
 #include "core/values/messages.h"
 

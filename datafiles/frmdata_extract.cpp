@@ -1,6 +1,6 @@
 #include "frmdata_extract.h"
 
-#include "core/appstate.h"
+#include "core/db/appstate.h"
 #include "core/values/messages.h"
 #include "dataexchange.h"
 #include "ui_frmdata_extract.h"

@@ -1,9 +1,9 @@
 #include "frmtruncate.h"
 #include "ui_frmtruncate.h"
 
-#include "core/appstate.h"
 #include "core/branchpicker.h"
 #include "core/childwindow.h"
+#include "core/db/appstate.h"
 #include "core/modgeneral.h"
 #include "core/values/dates.h"
 #include "core/values/messages.h"

@@ -1,8 +1,8 @@
 #include "closingentrywindow.h"
 
 #include "closingledger.h"
-#include "core/appstate.h"
 #include "core/childwindow.h"
+#include "core/db/appstate.h"
 #include "core/modgeneral.h"
 #include "core/values/messages.h"
 

@@ -1,7 +1,7 @@
 #include "closingledger.h"
 
+#include "core/db/recordset.h"
 #include "core/entrywindow.h"
-#include "core/recordset.h"
 
 namespace ClosingLedger {
 

@@ -1,7 +1,7 @@
 #include "frmTraEntries.h"
 #include "ui_frmTraEntries.h"
 
-#include "core/appstate.h"
+#include "core/db/appstate.h"
 #include "core/modgeneral.h"
 #include "core/values/messages.h"
 

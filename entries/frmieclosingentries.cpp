@@ -1,7 +1,7 @@
 #include "frmieclosingentries.h"
 #include "ui_frmieclosingentries.h"
 
-#include "core/appstate.h"
+#include "core/db/appstate.h"
 #include "core/modgeneral.h"
 #include "core/values/messages.h"
 

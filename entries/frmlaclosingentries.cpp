@@ -1,8 +1,8 @@
 #include "frmlaclosingentries.h"
 #include "ui_frmlaclosingentries.h"
 
-#include "core/appstate.h"
-#include "core/ledgercheck.h"
+#include "core/db/appstate.h"
+#include "core/db/ledgercheck.h"
 #include "core/modgeneral.h"
 #include "core/values/messages.h"
 

@@ -1,8 +1,8 @@
 #include "accountstore.h"
 
-#include "core/appstate.h"
-#include "core/recordset.h"
-#include "core/replacerows.h"
+#include "core/db/appstate.h"
+#include "core/db/recordset.h"
+#include "core/db/replacerows.h"
 #include "core/values/messages.h"
 
 #include <QHash>

@@ -1,9 +1,9 @@
 #include "configurationstore.h"
 
-#include "core/appstate.h"
+#include "core/db/appstate.h"
+#include "core/db/ledgercheck.h"
+#include "core/db/recordset.h"
 #include "core/entrywindow.h"
-#include "core/ledgercheck.h"
-#include "core/recordset.h"
 #include "core/values/dates.h"
 #include "core/values/messages.h"
 

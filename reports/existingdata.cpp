@@ -1,7 +1,7 @@
 #include "existingdata.h"
 
-#include "core/appstate.h"
-#include "core/recordset.h"
+#include "core/db/appstate.h"
+#include "core/db/recordset.h"
 #include "core/values/messages.h"
 
 #include <QHash>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ledgercheck.h"
+#include "core/db/ledgercheck.h"
 
 #include <QDate>
 #include <QString>

@@ -3,8 +3,8 @@
 
 #include "existingdata.h"
 
-#include "core/appstate.h"
 #include "core/childwindow.h"
+#include "core/db/appstate.h"
 #include "core/modgeneral.h"
 #include "core/report/showreport.h"
 #include "core/values/dates.h"

@@ -1,9 +1,9 @@
 #include "frmfilter.h"
 
-#include "core/appstate.h"
 #include "core/boxguard.h"
 #include "core/branchpicker.h"
 #include "core/childwindow.h"
+#include "core/db/appstate.h"
 #include "core/modgeneral.h"
 #include "core/values/dates.h"
 #include "core/values/messages.h"

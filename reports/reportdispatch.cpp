@@ -1,7 +1,7 @@
 #include "reportdispatch.h"
 
-#include "core/appstate.h"
-#include "core/recordset.h"
+#include "core/db/appstate.h"
+#include "core/db/recordset.h"
 #include "core/report/showreport.h"
 #include "core/values/messages.h"
 

@@ -1,7 +1,7 @@
 #include "fixedassets.h"
 
-#include "core/dbconnection.h"
-#include "core/recordset.h"
+#include "core/db/dbconnection.h"
+#include "core/db/recordset.h"
 #include "core/values/messages.h"
 
 using namespace Statement;

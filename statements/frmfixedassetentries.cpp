@@ -4,7 +4,7 @@
 #include "ui_frmfixedassetentries.h"
 
 #include "core/amountgrid.h"
-#include "core/ledgercheck.h"
+#include "core/db/ledgercheck.h"
 
 #include <QHeaderView>
 

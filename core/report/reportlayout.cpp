@@ -1,6 +1,6 @@
 #include "reportlayout.h"
 
-#include "core/programfolder.h"
+#include "core/db/programfolder.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "reportquery.h"
 
-#include "core/dbconnection.h"
+#include "core/db/dbconnection.h"
 
 #include <QSqlDriver>
 #include <sqlite3.h>

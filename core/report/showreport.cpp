@@ -3,7 +3,7 @@
 #include "reportquery.h"
 #include "reportviewer.h"
 
-#include "core/appstate.h"
+#include "core/db/appstate.h"
 #include "core/values/messages.h"
 
 

@@ -1,4 +1,4 @@
-#include "core/appstate.h"
+#include "core/db/appstate.h"
 #include "core/branchpicker.h"
 #include "core/corewindows.h"
 #include "core/frmmdiform.h"

@@ -1,5 +1,5 @@
-#include "core/appstate.h"
 #include "core/branchpicker.h"
+#include "core/db/appstate.h"
 #include "core/frmsearch.h"
 #include "testsupport.h"
 

@@ -1,7 +1,7 @@
 // The keys on a focused button, the same in every window: Enter and Space
 // press it, Tab moves on, every other key does nothing.
-#include "core/appstate.h"
 #include "core/corewindows.h"
+#include "core/db/appstate.h"
 #include "core/windowregistry.h"
 #include "masterdata/configurationstore.h"
 #include "masterdata/masterdata.h"

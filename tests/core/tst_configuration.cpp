@@ -1,6 +1,6 @@
-#include "core/appstate.h"
-#include "core/configuration.h"
-#include "core/ledgercheck.h"
+#include "core/db/appstate.h"
+#include "core/db/configuration.h"
+#include "core/db/ledgercheck.h"
 #include "testsupport.h"
 
 #include <QTest>

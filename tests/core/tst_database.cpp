@@ -1,8 +1,8 @@
-#include "core/appstate.h"
-#include "core/connection.h"
-#include "core/programfolder.h"
-#include "core/recordset.h"
-#include "core/schema.h"
+#include "core/db/appstate.h"
+#include "core/db/connection.h"
+#include "core/db/programfolder.h"
+#include "core/db/recordset.h"
+#include "core/db/schema.h"
 #include "testsupport.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "core/appstate.h"
-#include "core/connection.h"
-#include "core/datasource.h"
-#include "core/programfolder.h"
+#include "core/db/appstate.h"
+#include "core/db/connection.h"
+#include "core/db/datasource.h"
+#include "core/db/programfolder.h"
 #include "testsupport.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "core/amountgrid.h"
-#include "core/appstate.h"
 #include "core/branchpicker.h"
+#include "core/db/appstate.h"
 #include "core/entrywindow.h"
 #include "testsupport.h"
 

@@ -1,5 +1,5 @@
-#include "core/appstate.h"
-#include "core/connection.h"
+#include "core/db/appstate.h"
+#include "core/db/connection.h"
 #include "core/frmmdiform.h"
 #include "core/login.h"
 #include "core/passwordhash.h"

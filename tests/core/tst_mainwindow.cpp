@@ -1,5 +1,5 @@
-#include "core/appstate.h"
-#include "core/configuration.h"
+#include "core/db/appstate.h"
+#include "core/db/configuration.h"
 #include "core/corewindows.h"
 #include "core/entrywindow.h"
 #include "core/frmmdiform.h"

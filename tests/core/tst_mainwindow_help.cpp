@@ -1,8 +1,8 @@
-#include "core/appstate.h"
+#include "core/db/appstate.h"
+#include "core/db/programfolder.h"
 #include "core/frmmdiform.h"
 #include "core/helpwindow.h"
 #include "core/htmlhelp.h"
-#include "core/programfolder.h"
 #include "grab.h"
 #include "testsupport.h"
 

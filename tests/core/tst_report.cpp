@@ -1,6 +1,6 @@
-#include "core/appstate.h"
+#include "core/db/appstate.h"
+#include "core/db/programfolder.h"
 #include "core/frmmdiform.h"
-#include "core/programfolder.h"
 #include "core/report/reportdocument.h"
 #include "core/report/reportlayout.h"
 #include "core/report/reportpageview.h"

@@ -1,5 +1,5 @@
-#include "core/appstate.h"
 #include "core/corewindows.h"
+#include "core/db/appstate.h"
 #include "core/frmmdiform.h"
 #include "core/passwordhash.h"
 #include "core/users.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/dbconnection.h"
-#include "core/recordset.h"
+#include "core/db/dbconnection.h"
+#include "core/db/recordset.h"
 #include "core/values/dates.h"
 #include "datafiles/dataexchange.h"
 

@@ -3,11 +3,11 @@
 // holds every office wholly before or wholly after; the day's backup is the
 // earlier file or a complete checked copy. The copies killed are this test
 // program itself, started again with "--child".
-#include "core/appstate.h"
-#include "core/connection.h"
-#include "core/databasefile.h"
-#include "core/programfolder.h"
-#include "core/schema.h"
+#include "core/db/appstate.h"
+#include "core/db/connection.h"
+#include "core/db/databasefile.h"
+#include "core/db/programfolder.h"
+#include "core/db/schema.h"
 #include "core/values/messages.h"
 #include "datafiles/databasecopy.h"
 #include "datafiles/dataexchange.h"

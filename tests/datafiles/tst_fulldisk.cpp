@@ -3,12 +3,12 @@
 // in a mount namespace of this test's own, so nothing outside it sees the
 // mounts). Where no such namespace can be made the tests are skipped; the
 // short-write tests of the other programs cover the same code.
-#include "core/appstate.h"
-#include "core/connection.h"
-#include "core/databasefile.h"
+#include "core/db/appstate.h"
+#include "core/db/connection.h"
+#include "core/db/databasefile.h"
+#include "core/db/programfolder.h"
+#include "core/db/schema.h"
 #include "core/frmmdiform.h"
-#include "core/programfolder.h"
-#include "core/schema.h"
 #include "core/windowregistry.h"
 #include "datafiles/databasecopy.h"
 #include "datafiles/dataexchange.h"

@@ -1,4 +1,4 @@
-#include "core/appstate.h"
+#include "core/db/appstate.h"
 #include "datafiles/foximport.h"
 #include "testsupport.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/amountgrid.h"
-#include "core/appstate.h"
+#include "core/db/appstate.h"
 #include "testsupport.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "core/appstate.h"
+#include "core/db/appstate.h"
 #include "entries/traentries.h"
 #include "testsupport.h"
 

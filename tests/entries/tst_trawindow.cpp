@@ -1,5 +1,5 @@
-#include "core/appstate.h"
 #include "core/branchpicker.h"
+#include "core/db/appstate.h"
 #include "core/windowregistry.h"
 #include "entries/entries.h"
 #include "entries/frmTraEntries.h"

@@ -1,4 +1,4 @@
-#include "core/appstate.h"
+#include "core/db/appstate.h"
 #include "masterdata/branchstore.h"
 #include "masterdata/frmbranches.h"
 #include "testsupport.h"

@@ -1,5 +1,5 @@
-#include "core/appstate.h"
-#include "core/configuration.h"
+#include "core/db/appstate.h"
+#include "core/db/configuration.h"
 #include "masterdata/configurationstore.h"
 #include "masterdata/frmconfiguration.h"
 #include "testsupport.h"

@@ -1,4 +1,4 @@
-#include "core/appstate.h"
+#include "core/db/appstate.h"
 #include "core/frmmdiform.h"
 #include "core/windowregistry.h"
 #include "masterdata/frmheadentries.h"

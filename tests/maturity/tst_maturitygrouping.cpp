@@ -1,6 +1,6 @@
 // The four maturity grouping windows, driven through their widgets.
-#include "core/appstate.h"
-#include "core/configuration.h"
+#include "core/db/appstate.h"
+#include "core/db/configuration.h"
 #include "core/frmmdiform.h"
 #include "core/statementwindow.h"
 #include "core/windowregistry.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/appstate.h"
+#include "core/db/appstate.h"
 #include "testsupport.h"
 
 #include <QDate>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/programfolder.h"
+#include "core/db/programfolder.h"
 #include "testsupport.h"
 
 #include <QDate>

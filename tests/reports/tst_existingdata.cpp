@@ -1,6 +1,6 @@
 #include "existingdatafixture.h"
 
-#include "core/ledgercheck.h"
+#include "core/db/ledgercheck.h"
 #include "reports/existingdata.h"
 
 #include <QSqlQuery>

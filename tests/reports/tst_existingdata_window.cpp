@@ -1,8 +1,8 @@
 #include "existingdatafixture.h"
 
 #include "core/corewindows.h"
+#include "core/db/programfolder.h"
 #include "core/frmmdiform.h"
-#include "core/programfolder.h"
 #include "core/report/reportviewer.h"
 #include "core/windowregistry.h"
 #include "grab.h"

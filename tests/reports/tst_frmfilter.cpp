@@ -1,5 +1,5 @@
-#include "core/appstate.h"
 #include "core/branchpicker.h"
+#include "core/db/appstate.h"
 #include "core/frmmdiform.h"
 #include "core/report/reportviewer.h"
 #include "core/windowregistry.h"

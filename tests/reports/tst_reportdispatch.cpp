@@ -1,4 +1,4 @@
-#include "core/appstate.h"
+#include "core/db/appstate.h"
 #include "core/report/reportlayout.h"
 #include "core/report/reportquery.h"
 #include "core/report/reportviewer.h"

@@ -1,6 +1,6 @@
-#include "core/appstate.h"
 #include "core/branchpicker.h"
 #include "core/corewindows.h"
+#include "core/db/appstate.h"
 #include "core/frmmdiform.h"
 #include "core/report/reportviewer.h"
 #include "core/windowregistry.h"

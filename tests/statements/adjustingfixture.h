@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/appstate.h"
-#include "core/configuration.h"
+#include "core/db/appstate.h"
+#include "core/db/configuration.h"
 #include "testsupport.h"
 
 // Branches, main-branch links, adjusting heads and a ledger for the

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/amountgrid.h"
-#include "core/appstate.h"
-#include "core/configuration.h"
+#include "core/db/appstate.h"
+#include "core/db/configuration.h"
 #include "core/statementwindow.h"
 #include "core/windowregistry.h"
 #include "statements/statements.h"

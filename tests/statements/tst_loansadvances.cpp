@@ -1,6 +1,6 @@
 // The particulars of loans and advances, driven through their widgets.
-#include "core/appstate.h"
-#include "core/configuration.h"
+#include "core/db/appstate.h"
+#include "core/db/configuration.h"
 #include "core/windowregistry.h"
 #include "statements/frmannualclosingreturnloansadvances.h"
 #include "statements/loansadvances.h"

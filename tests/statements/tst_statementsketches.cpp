@@ -6,8 +6,8 @@
 // investments (every head stored with its type). The engine's hooks that no
 // shipped statement uses are tried on the suspense statement.
 #include "core/amountgrid.h"
-#include "core/appstate.h"
-#include "core/configuration.h"
+#include "core/db/appstate.h"
+#include "core/db/configuration.h"
 #include "core/statementwindow.h"
 #include "maturity/frmmaturitygroupingbill.h"
 #include "maturity/maturitygrouping.h"

@@ -1,7 +1,7 @@
 // The suspense account by age, driven through its widgets.
 #include "core/amountgrid.h"
-#include "core/appstate.h"
-#include "core/configuration.h"
+#include "core/db/appstate.h"
+#include "core/db/configuration.h"
 #include "core/windowregistry.h"
 #include "statements/frmanalysisofsuspenseaccount.h"
 #include "statements/statements.h"

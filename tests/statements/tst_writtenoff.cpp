@@ -1,6 +1,6 @@
 // The written-off loan accounts window, driven through its widgets, and its carry-forward.
-#include "core/appstate.h"
-#include "core/configuration.h"
+#include "core/db/appstate.h"
+#include "core/db/configuration.h"
 #include "core/windowregistry.h"
 #include "statements/frmwrittenoffloanaccanalysis.h"
 #include "statements/statements.h"

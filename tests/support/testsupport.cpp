@@ -1,8 +1,8 @@
 #include "testsupport.h"
 
-#include "core/appstate.h"
-#include "core/connection.h"
-#include "core/programfolder.h"
+#include "core/db/appstate.h"
+#include "core/db/connection.h"
+#include "core/db/programfolder.h"
 
 #include <QDir>
 #include <QFile>

@@ -8,7 +8,7 @@
 class DbConnection;
 
 // The database's tables and views, versioned by PRAGMA user_version: script
-// N of core/schema brings a database from version N-1 to N.
+// N of core/db/schema brings a database from version N-1 to N.
 namespace Schema {
 
 int latestVersion();
