@@ -2,7 +2,7 @@
 #include "core/db/programfolder.h"
 #include "core/login.h"
 #include "core/values/messages.h"
-#include "core/windowregistry.h"
+#include "core/window/windowregistry.h"
 #include "datafiles/datafiles.h"
 #include "entries/entries.h"
 #include "masterdata/masterdata.h"

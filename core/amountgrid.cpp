@@ -1,6 +1,6 @@
 #include "amountgrid.h"
 
-#include "modgeneral.h"
+#include "core/window/modgeneral.h"
 
 #include <QFocusEvent>
 #include <QHeaderView>

@@ -2,7 +2,8 @@
 
 #include "helpaboutzpt.h"
 #include "users.h"
-#include "windowregistry.h"
+
+#include "core/window/windowregistry.h"
 
 void registerCoreWindows(WindowRegistry &registry)
 {

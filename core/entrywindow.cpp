@@ -1,13 +1,12 @@
 #include "entrywindow.h"
 
-#include "branchpicker.h"
-#include "childwindow.h"
-#include "modgeneral.h"
-
 #include "core/db/appstate.h"
 #include "core/db/recordset.h"
 #include "core/values/dates.h"
 #include "core/values/messages.h"
+#include "core/window/branchpicker.h"
+#include "core/window/childwindow.h"
+#include "core/window/modgeneral.h"
 
 #include <QAbstractButton>
 #include <QLabel>

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "boxguard.h"
-
 #include "core/db/replacerows.h"
+#include "core/window/boxguard.h"
 
 #include <QDate>
 #include <QPointer>

@@ -5,11 +5,11 @@
 #include "htmlhelp.h"
 #include "maincommands.h"
 #include "mainmenu.h"
-#include "windowregistry.h"
 
 #include "core/db/appstate.h"
 #include "core/db/configuration.h"
 #include "core/values/messages.h"
+#include "core/window/windowregistry.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "helpaboutzpt.h"
 #include "ui_helpaboutzpt.h"
 
-#include "childwindow.h"
+#include "core/window/childwindow.h"
 
 HelpAboutZPT::HelpAboutZPT(QWidget *parent)
     : QWidget(parent), ui(new Ui::HelpAboutZPT)

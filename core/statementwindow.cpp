@@ -1,11 +1,11 @@
 #include "statementwindow.h"
 
 #include "amountgrid.h"
-#include "childwindow.h"
-#include "modgeneral.h"
 
 #include "core/db/appstate.h"
 #include "core/values/messages.h"
+#include "core/window/childwindow.h"
+#include "core/window/modgeneral.h"
 
 #include <QAbstractButton>
 #include <QHeaderView>

@@ -1,11 +1,11 @@
 #include "users.h"
 #include "ui_users.h"
 
-#include "childwindow.h"
-#include "modgeneral.h"
 #include "userstore.h"
 
 #include "core/values/messages.h"
+#include "core/window/childwindow.h"
+#include "core/window/modgeneral.h"
 
 #include <QHeaderView>
 

@@ -8,7 +8,7 @@
 #include "frmtruncate.h"
 
 #include "core/maincommands.h"
-#include "core/windowregistry.h"
+#include "core/window/windowregistry.h"
 
 void registerDatafilesWindows(WindowRegistry &registry)
 {

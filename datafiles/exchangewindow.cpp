@@ -1,12 +1,12 @@
 #include "exchangewindow.h"
 
-#include "core/branchpicker.h"
-#include "core/childwindow.h"
 #include "core/db/appstate.h"
 #include "core/db/recordset.h"
-#include "core/modgeneral.h"
 #include "core/values/dates.h"
 #include "core/values/messages.h"
+#include "core/window/branchpicker.h"
+#include "core/window/childwindow.h"
+#include "core/window/modgeneral.h"
 
 #include <QAbstractButton>
 #include <QHeaderView>

@@ -1,12 +1,12 @@
 #include "frmtruncate.h"
 #include "ui_frmtruncate.h"
 
-#include "core/branchpicker.h"
-#include "core/childwindow.h"
 #include "core/db/appstate.h"
-#include "core/modgeneral.h"
 #include "core/values/dates.h"
 #include "core/values/messages.h"
+#include "core/window/branchpicker.h"
+#include "core/window/childwindow.h"
+#include "core/window/modgeneral.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>

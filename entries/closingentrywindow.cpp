@@ -1,10 +1,10 @@
 #include "closingentrywindow.h"
 
 #include "closingledger.h"
-#include "core/childwindow.h"
 #include "core/db/appstate.h"
-#include "core/modgeneral.h"
 #include "core/values/messages.h"
+#include "core/window/childwindow.h"
+#include "core/window/modgeneral.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
 #include "entries.h"
 
-#include "core/windowregistry.h"
+#include "core/window/windowregistry.h"
 #include "frmTraEntries.h"
 #include "frmieclosingentries.h"
 #include "frmlaclosingentries.h"

@@ -2,8 +2,8 @@
 #include "ui_frmieclosingentries.h"
 
 #include "core/db/appstate.h"
-#include "core/modgeneral.h"
 #include "core/values/messages.h"
+#include "core/window/modgeneral.h"
 
 #include <QEvent>
 

@@ -3,8 +3,8 @@
 
 #include "core/db/appstate.h"
 #include "core/db/ledgercheck.h"
-#include "core/modgeneral.h"
 #include "core/values/messages.h"
+#include "core/window/modgeneral.h"
 
 namespace {
 enum { Assets = 0, Liabilities = 1 };

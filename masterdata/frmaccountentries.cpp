@@ -3,9 +3,9 @@
 
 #include "accountstore.h"
 
-#include "core/childwindow.h"
-#include "core/modgeneral.h"
 #include "core/values/messages.h"
+#include "core/window/childwindow.h"
+#include "core/window/modgeneral.h"
 
 #include <QHash>
 #include <QKeyEvent>

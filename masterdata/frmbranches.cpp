@@ -1,9 +1,9 @@
 #include "frmbranches.h"
 #include "ui_frmbranches.h"
 
-#include "core/childwindow.h"
-#include "core/modgeneral.h"
 #include "core/values/messages.h"
+#include "core/window/childwindow.h"
+#include "core/window/modgeneral.h"
 
 #include <QAbstractItemView>
 #include <QKeyEvent>

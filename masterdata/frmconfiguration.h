@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/boxguard.h"
+#include "core/window/boxguard.h"
 
 #include <QList>
 #include <QWidget>

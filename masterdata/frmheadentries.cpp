@@ -2,9 +2,9 @@
 #include "ui_frmheadentries.h"
 
 
-#include "core/childwindow.h"
-#include "core/modgeneral.h"
 #include "core/values/messages.h"
+#include "core/window/childwindow.h"
+#include "core/window/modgeneral.h"
 
 #include <QFocusEvent>
 #include <QHeaderView>

@@ -3,9 +3,9 @@
 
 #include "reportnotesstore.h"
 
-#include "core/childwindow.h"
-#include "core/modgeneral.h"
 #include "core/values/messages.h"
+#include "core/window/childwindow.h"
+#include "core/window/modgeneral.h"
 
 #include <QCompleter>
 #include <QHeaderView>

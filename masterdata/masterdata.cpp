@@ -7,7 +7,7 @@
 #include "frmreportnotes.h"
 #include "headstore.h"
 
-#include "core/windowregistry.h"
+#include "core/window/windowregistry.h"
 
 void registerMasterdataWindows(WindowRegistry &registry)
 {

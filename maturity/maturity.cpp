@@ -1,6 +1,6 @@
 #include "maturity.h"
 
-#include "core/windowregistry.h"
+#include "core/window/windowregistry.h"
 #include "frmmaturitygroupingbill.h"
 #include "frmmaturitygroupingdeposits.h"
 #include "frmmaturitygroupingdraft.h"

@@ -3,12 +3,12 @@
 
 #include "existingdata.h"
 
-#include "core/childwindow.h"
 #include "core/db/appstate.h"
-#include "core/modgeneral.h"
 #include "core/report/showreport.h"
 #include "core/values/dates.h"
 #include "core/values/messages.h"
+#include "core/window/childwindow.h"
+#include "core/window/modgeneral.h"
 
 #include <QApplication>
 #include <QKeyEvent>

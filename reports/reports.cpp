@@ -3,7 +3,7 @@
 #include "frmexistingdata.h"
 #include "frmfilter.h"
 
-#include "core/windowregistry.h"
+#include "core/window/windowregistry.h"
 
 void registerReportsWindows(WindowRegistry &registry)
 {

@@ -1,7 +1,7 @@
 #include "frmannualclosingreturnloansadvances.h"
 
-#include "core/modgeneral.h"
 #include "core/values/messages.h"
+#include "core/window/modgeneral.h"
 #include "loansadvances.h"
 #include "ui_frmannualclosingreturnloansadvances.h"
 

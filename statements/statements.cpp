@@ -1,6 +1,6 @@
 #include "statements.h"
 
-#include "core/windowregistry.h"
+#include "core/window/windowregistry.h"
 #include "frmadjacccrbalance.h"
 #include "frmadjaccdrbalance.h"
 #include "frmanalysisofsuspenseaccount.h"

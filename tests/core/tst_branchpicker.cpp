@@ -1,6 +1,6 @@
-#include "core/branchpicker.h"
 #include "core/db/appstate.h"
-#include "core/frmsearch.h"
+#include "core/window/branchpicker.h"
+#include "core/window/frmsearch.h"
 #include "testsupport.h"
 
 #include <QComboBox>

@@ -2,7 +2,7 @@
 // press it, Tab moves on, every other key does nothing.
 #include "core/corewindows.h"
 #include "core/db/appstate.h"
-#include "core/windowregistry.h"
+#include "core/window/windowregistry.h"
 #include "masterdata/configurationstore.h"
 #include "masterdata/masterdata.h"
 #include "statements/statements.h"

@@ -1,7 +1,7 @@
 #include "core/amountgrid.h"
-#include "core/branchpicker.h"
 #include "core/db/appstate.h"
 #include "core/entrywindow.h"
+#include "core/window/branchpicker.h"
 #include "testsupport.h"
 
 #include <QLabel>

@@ -4,7 +4,7 @@
 #include "core/entrywindow.h"
 #include "core/frmmdiform.h"
 #include "core/mainmenu.h"
-#include "core/windowregistry.h"
+#include "core/window/windowregistry.h"
 #include "grab.h"
 #include "look.h"
 #include "entries/frmTraEntries.h"

@@ -1,5 +1,5 @@
 #include "core/amountgrid.h"
-#include "core/modgeneral.h"
+#include "core/window/modgeneral.h"
 #include "testsupport.h"
 
 #include <QComboBox>

@@ -4,7 +4,7 @@
 #include "core/passwordhash.h"
 #include "core/users.h"
 #include "core/userstore.h"
-#include "core/windowregistry.h"
+#include "core/window/windowregistry.h"
 #include "testsupport.h"
 
 #include <QApplication>

@@ -9,7 +9,7 @@
 #include "core/db/programfolder.h"
 #include "core/db/schema.h"
 #include "core/frmmdiform.h"
-#include "core/windowregistry.h"
+#include "core/window/windowregistry.h"
 #include "datafiles/databasecopy.h"
 #include "datafiles/dataexchange.h"
 #include "datafiles/datafiles.h"

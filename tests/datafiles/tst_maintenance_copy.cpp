@@ -3,7 +3,7 @@
 #include "core/frmmdiform.h"
 #include "core/maincommands.h"
 #include "core/db/programfolder.h"
-#include "core/windowregistry.h"
+#include "core/window/windowregistry.h"
 #include "core/db/connection.h"
 #include "core/db/databasefile.h"
 #include "core/db/schema.h"

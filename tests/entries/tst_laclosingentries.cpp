@@ -1,7 +1,7 @@
 // The assets-and-liabilities window, driven through its widgets; and the
 // rules it shares with the income-and-expenditure window.
 #include "closingfixture.h"
-#include "core/branchpicker.h"
+#include "core/window/branchpicker.h"
 #include "entries/frmieclosingentries.h"
 #include "entries/frmlaclosingentries.h"
 #include "grab.h"

@@ -1,6 +1,6 @@
-#include "core/branchpicker.h"
 #include "core/db/appstate.h"
-#include "core/windowregistry.h"
+#include "core/window/branchpicker.h"
+#include "core/window/windowregistry.h"
 #include "entries/entries.h"
 #include "entries/frmTraEntries.h"
 #include "testsupport.h"

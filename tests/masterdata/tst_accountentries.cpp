@@ -1,6 +1,6 @@
 #include "core/db/appstate.h"
 #include "core/frmmdiform.h"
-#include "core/windowregistry.h"
+#include "core/window/windowregistry.h"
 #include "masterdata/accountstore.h"
 #include "masterdata/frmaccountentries.h"
 #include "masterdata/masterdata.h"

@@ -1,6 +1,6 @@
 #include "core/db/appstate.h"
 #include "core/frmmdiform.h"
-#include "core/windowregistry.h"
+#include "core/window/windowregistry.h"
 #include "masterdata/frmheadentries.h"
 #include "masterdata/headstore.h"
 #include "masterdata/masterdata.h"

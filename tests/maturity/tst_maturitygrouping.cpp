@@ -3,7 +3,7 @@
 #include "core/db/configuration.h"
 #include "core/frmmdiform.h"
 #include "core/statementwindow.h"
-#include "core/windowregistry.h"
+#include "core/window/windowregistry.h"
 #include "maturity/maturity.h"
 #include "grab.h"
 #include "look.h"

@@ -4,7 +4,7 @@
 #include "core/db/programfolder.h"
 #include "core/frmmdiform.h"
 #include "core/report/reportviewer.h"
-#include "core/windowregistry.h"
+#include "core/window/windowregistry.h"
 #include "grab.h"
 #include "look.h"
 #include "reports/reports.h"

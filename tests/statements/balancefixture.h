@@ -4,7 +4,7 @@
 #include "core/db/appstate.h"
 #include "core/db/configuration.h"
 #include "core/statementwindow.h"
-#include "core/windowregistry.h"
+#include "core/window/windowregistry.h"
 #include "statements/statements.h"
 #include "statementdriver.h"
 #include "testsupport.h"

@@ -2,7 +2,7 @@
 #include "adjustingfixture.h"
 #include "statementdriver.h"
 #include "core/amountgrid.h"
-#include "core/windowregistry.h"
+#include "core/window/windowregistry.h"
 #include "statements/frmadjacccrbalance.h"
 #include "statements/frmadjaccdrbalance.h"
 #include "statements/statements.h"

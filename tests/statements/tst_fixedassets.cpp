@@ -3,7 +3,7 @@
 #include "core/amountgrid.h"
 #include "core/db/appstate.h"
 #include "core/db/configuration.h"
-#include "core/windowregistry.h"
+#include "core/window/windowregistry.h"
 #include "statements/fixedassets.h"
 #include "statements/frmfixedassetentries.h"
 #include "statements/statements.h"

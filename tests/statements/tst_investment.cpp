@@ -1,6 +1,6 @@
 // The investment analysis window, driven through its widgets.
 #include "balancefixture.h"
-#include "core/branchpicker.h"
+#include "core/window/branchpicker.h"
 #include "entries/closingledger.h"
 #include "statements/frminvestmentanalysis.h"
 #include "statements/investment.h"

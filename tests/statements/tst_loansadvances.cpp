@@ -1,7 +1,7 @@
 // The particulars of loans and advances, driven through their widgets.
 #include "core/db/appstate.h"
 #include "core/db/configuration.h"
-#include "core/windowregistry.h"
+#include "core/window/windowregistry.h"
 #include "statements/frmannualclosingreturnloansadvances.h"
 #include "statements/loansadvances.h"
 #include "statements/statements.h"

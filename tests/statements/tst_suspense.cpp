@@ -2,7 +2,7 @@
 #include "core/amountgrid.h"
 #include "core/db/appstate.h"
 #include "core/db/configuration.h"
-#include "core/windowregistry.h"
+#include "core/window/windowregistry.h"
 #include "statements/frmanalysisofsuspenseaccount.h"
 #include "statements/statements.h"
 #include "statements/suspense.h"

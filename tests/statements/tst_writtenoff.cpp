@@ -1,7 +1,7 @@
 // The written-off loan accounts window, driven through its widgets, and its carry-forward.
 #include "core/db/appstate.h"
 #include "core/db/configuration.h"
-#include "core/windowregistry.h"
+#include "core/window/windowregistry.h"
 #include "statements/frmwrittenoffloanaccanalysis.h"
 #include "statements/statements.h"
 #include "statements/writtenoff.h"

@@ -5,7 +5,7 @@
 
 #include "core/amountgrid.h"
 #include "core/frmmdiform.h"
-#include "core/windowregistry.h"
+#include "core/window/windowregistry.h"
 #include "statements/statements.h"
 
 #include <QAbstractButton>
