@@ -1,6 +1,5 @@
 #include "frmmdiform.h"
 
-#include "entrywindow.h"
 #include "helpwindow.h"
 #include "htmlhelp.h"
 #include "maincommands.h"
@@ -8,6 +7,7 @@
 
 #include "core/db/appstate.h"
 #include "core/db/configuration.h"
+#include "core/entry/entrywindow.h"
 #include "core/values/messages.h"
 #include "core/window/windowregistry.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/amountgrid.h"
-#include "core/entrywindow.h"
+#include "core/entry/amountgrid.h"
+#include "core/entry/entrywindow.h"
 #include "core/values/money.h"
 
 #include <QHash>

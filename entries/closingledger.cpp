@@ -1,7 +1,7 @@
 #include "closingledger.h"
 
 #include "core/db/recordset.h"
-#include "core/entrywindow.h"
+#include "core/entry/entrywindow.h"
 
 namespace ClosingLedger {
 

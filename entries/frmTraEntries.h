@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/entrywindow.h"
+#include "core/entry/entrywindow.h"
 #include "traentries.h"
 
 class QLineEdit;

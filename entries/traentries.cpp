@@ -1,7 +1,7 @@
 #include "traentries.h"
 
 #include "core/db/recordset.h"
-#include "core/entrywindow.h"
+#include "core/entry/entrywindow.h"
 #include "core/values/dates.h"
 
 #include <QRegularExpression>

@@ -3,7 +3,7 @@
 #include "core/db/appstate.h"
 #include "core/db/ledgercheck.h"
 #include "core/db/recordset.h"
-#include "core/entrywindow.h"
+#include "core/entry/entrywindow.h"
 #include "core/values/dates.h"
 #include "core/values/messages.h"
 

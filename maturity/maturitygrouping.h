@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/statementform.h"
+#include "core/entry/statementform.h"
 
 // The four maturity groupings: one TBL_MATURITY row per branch, closing
 // date and kind, split into maturity buckets.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/statementform.h"
+#include "core/entry/statementform.h"
 
 // The adjusting-account statements: the credit or the debit balance of the
 // configured adjusting account, split by head and by office.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/statementform.h"
+#include "core/entry/statementform.h"
 
 // Bills lodged and acceptances under letters of credit and guarantees: four
 // accounts, each with an outstanding and a margin row, split by counterparty.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/statementform.h"
+#include "core/entry/statementform.h"
 
 // The borrowing analyses: the ledger total of the borrowing accounts of a
 // branch split in two, payable on demand and others (general), or with and

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/statementform.h"
+#include "core/entry/statementform.h"
 
 // The deposits analysis: every deposit account of a branch split into what
 // is held from banks and from all others, each account against its own

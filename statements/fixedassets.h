@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/statementform.h"
+#include "core/entry/statementform.h"
 
 // Fixed assets (dead stock) and their depreciation: one row per sub-head and
 // office, the cost side checked against the fixed-asset accounts of the

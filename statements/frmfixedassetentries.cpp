@@ -3,8 +3,8 @@
 #include "fixedassets.h"
 #include "ui_frmfixedassetentries.h"
 
-#include "core/amountgrid.h"
 #include "core/db/ledgercheck.h"
+#include "core/entry/amountgrid.h"
 
 #include <QHeaderView>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/statementwindow.h"
+#include "core/entry/statementwindow.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/statementform.h"
+#include "core/entry/statementform.h"
 
 // The investment analysis: the investment balance of a branch by investment
 // head, every head stored with its type.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/statementform.h"
+#include "core/entry/statementform.h"
 
 // The particulars of loans and advances of the annual closing return: twelve
 // amounts of one branch and date, of which the first four (A to D) must add

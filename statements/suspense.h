@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/statementform.h"
+#include "core/entry/statementform.h"
 
 // The suspense account by age: the closing balance of the configured suspense
 // account split by suspense head and office into amounts outstanding below

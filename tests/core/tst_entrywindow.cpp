@@ -1,6 +1,6 @@
-#include "core/amountgrid.h"
 #include "core/db/appstate.h"
-#include "core/entrywindow.h"
+#include "core/entry/amountgrid.h"
+#include "core/entry/entrywindow.h"
 #include "core/window/branchpicker.h"
 #include "testsupport.h"
 

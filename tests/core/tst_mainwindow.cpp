@@ -1,7 +1,7 @@
 #include "core/db/appstate.h"
 #include "core/db/configuration.h"
 #include "core/corewindows.h"
-#include "core/entrywindow.h"
+#include "core/entry/entrywindow.h"
 #include "core/frmmdiform.h"
 #include "core/mainmenu.h"
 #include "core/window/windowregistry.h"

@@ -1,4 +1,4 @@
-#include "core/amountgrid.h"
+#include "core/entry/amountgrid.h"
 #include "core/window/modgeneral.h"
 #include "testsupport.h"
 

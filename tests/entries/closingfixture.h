@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/amountgrid.h"
 #include "core/db/appstate.h"
+#include "core/entry/amountgrid.h"
 #include "testsupport.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 #include "core/db/appstate.h"
 #include "core/db/configuration.h"
 #include "core/frmmdiform.h"
-#include "core/statementwindow.h"
+#include "core/entry/statementwindow.h"
 #include "core/window/windowregistry.h"
 #include "maturity/maturity.h"
 #include "grab.h"

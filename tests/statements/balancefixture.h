@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/amountgrid.h"
+#include "core/entry/amountgrid.h"
 #include "core/db/appstate.h"
 #include "core/db/configuration.h"
-#include "core/statementwindow.h"
+#include "core/entry/statementwindow.h"
 #include "core/window/windowregistry.h"
 #include "statements/statements.h"
 #include "statementdriver.h"

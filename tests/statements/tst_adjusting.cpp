@@ -1,7 +1,7 @@
 // The adjusting-account windows, driven through their widgets.
 #include "adjustingfixture.h"
 #include "statementdriver.h"
-#include "core/amountgrid.h"
+#include "core/entry/amountgrid.h"
 #include "core/window/windowregistry.h"
 #include "statements/frmadjacccrbalance.h"
 #include "statements/frmadjaccdrbalance.h"

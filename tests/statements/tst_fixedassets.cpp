@@ -1,6 +1,6 @@
 // The fixed assets (dead stock) statement, driven through its widgets, with
 // its carry-forward and the one-off import of the previous year's figures.
-#include "core/amountgrid.h"
+#include "core/entry/amountgrid.h"
 #include "core/db/appstate.h"
 #include "core/db/configuration.h"
 #include "core/window/windowregistry.h"

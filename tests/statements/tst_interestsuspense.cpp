@@ -1,5 +1,5 @@
 // The interest suspense window, driven through its widgets, and its carry-forward.
-#include "core/amountgrid.h"
+#include "core/entry/amountgrid.h"
 #include "core/db/appstate.h"
 #include "core/db/configuration.h"
 #include "core/window/windowregistry.h"

@@ -5,10 +5,10 @@
 // (fixed rows), written-off loans (a box that must not be empty) and
 // investments (every head stored with its type). The engine's hooks that no
 // shipped statement uses are tried on the suspense statement.
-#include "core/amountgrid.h"
 #include "core/db/appstate.h"
 #include "core/db/configuration.h"
-#include "core/statementwindow.h"
+#include "core/entry/amountgrid.h"
+#include "core/entry/statementwindow.h"
 #include "maturity/frmmaturitygroupingbill.h"
 #include "maturity/maturitygrouping.h"
 #include "statements/deposits.h"

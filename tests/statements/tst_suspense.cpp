@@ -1,5 +1,5 @@
 // The suspense account by age, driven through its widgets.
-#include "core/amountgrid.h"
+#include "core/entry/amountgrid.h"
 #include "core/db/appstate.h"
 #include "core/db/configuration.h"
 #include "core/window/windowregistry.h"

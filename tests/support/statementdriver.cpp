@@ -3,7 +3,7 @@
 #include "grab.h"
 #include "look.h"
 
-#include "core/amountgrid.h"
+#include "core/entry/amountgrid.h"
 #include "core/frmmdiform.h"
 #include "core/window/windowregistry.h"
 #include "statements/statements.h"
