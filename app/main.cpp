@@ -1,6 +1,6 @@
-#include "core/corewindows.h"
 #include "core/db/programfolder.h"
-#include "core/login.h"
+#include "core/shell/corewindows.h"
+#include "core/shell/login.h"
 #include "core/values/messages.h"
 #include "core/window/windowregistry.h"
 #include "datafiles/datafiles.h"

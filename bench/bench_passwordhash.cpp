@@ -1,6 +1,6 @@
 // How long a login waits for its password check: one hash at the default
 // work factor (a login checks at most two, a save in Users makes two).
-#include "core/passwordhash.h"
+#include "core/shell/passwordhash.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

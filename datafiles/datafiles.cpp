@@ -7,7 +7,7 @@
 #include "frmrestore.h"
 #include "frmtruncate.h"
 
-#include "core/maincommands.h"
+#include "core/shell/maincommands.h"
 #include "core/window/windowregistry.h"
 
 void registerDatafilesWindows(WindowRegistry &registry)

@@ -1,6 +1,6 @@
 #include "reportviewer.h"
 
-#include "core/frmmdiform.h"
+#include "core/shell/frmmdiform.h"
 #include "core/values/messages.h"
 
 #include <QAction>

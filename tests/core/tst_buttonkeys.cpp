@@ -1,7 +1,7 @@
 // The keys on a focused button, the same in every window: Enter and Space
 // press it, Tab moves on, every other key does nothing.
-#include "core/corewindows.h"
 #include "core/db/appstate.h"
+#include "core/shell/corewindows.h"
 #include "core/window/windowregistry.h"
 #include "masterdata/configurationstore.h"
 #include "masterdata/masterdata.h"

@@ -1,10 +1,10 @@
 #include "core/db/appstate.h"
 #include "core/db/connection.h"
-#include "core/frmmdiform.h"
-#include "core/login.h"
-#include "core/passwordhash.h"
-#include "core/passwordprompt.h"
-#include "core/userstore.h"
+#include "core/shell/frmmdiform.h"
+#include "core/shell/login.h"
+#include "core/shell/passwordhash.h"
+#include "core/shell/passwordprompt.h"
+#include "core/shell/userstore.h"
 #include "testsupport.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "core/db/appstate.h"
 #include "core/db/programfolder.h"
-#include "core/frmmdiform.h"
-#include "core/helpwindow.h"
-#include "core/htmlhelp.h"
+#include "core/shell/frmmdiform.h"
+#include "core/shell/helpwindow.h"
+#include "core/shell/htmlhelp.h"
 #include "grab.h"
 #include "testsupport.h"
 

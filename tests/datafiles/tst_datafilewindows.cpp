@@ -1,6 +1,6 @@
 #include "core/db/appstate.h"
 #include "core/window/branchpicker.h"
-#include "core/frmmdiform.h"
+#include "core/shell/frmmdiform.h"
 #include "core/db/programfolder.h"
 #include "core/window/windowregistry.h"
 #include "datafiles/dataexchange.h"

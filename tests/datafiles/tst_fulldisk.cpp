@@ -8,7 +8,7 @@
 #include "core/db/databasefile.h"
 #include "core/db/programfolder.h"
 #include "core/db/schema.h"
-#include "core/frmmdiform.h"
+#include "core/shell/frmmdiform.h"
 #include "core/window/windowregistry.h"
 #include "datafiles/databasecopy.h"
 #include "datafiles/dataexchange.h"

@@ -1,5 +1,5 @@
 #include "core/db/appstate.h"
-#include "core/frmmdiform.h"
+#include "core/shell/frmmdiform.h"
 #include "core/window/windowregistry.h"
 #include "masterdata/frmheadentries.h"
 #include "masterdata/headstore.h"

@@ -1,7 +1,7 @@
 // The four maturity grouping windows, driven through their widgets.
 #include "core/db/appstate.h"
 #include "core/db/configuration.h"
-#include "core/frmmdiform.h"
+#include "core/shell/frmmdiform.h"
 #include "core/entry/statementwindow.h"
 #include "core/window/windowregistry.h"
 #include "maturity/maturity.h"

@@ -1,9 +1,9 @@
 #include "existingdatafixture.h"
 
-#include "core/corewindows.h"
 #include "core/db/programfolder.h"
-#include "core/frmmdiform.h"
 #include "core/report/reportviewer.h"
+#include "core/shell/corewindows.h"
+#include "core/shell/frmmdiform.h"
 #include "core/window/windowregistry.h"
 #include "grab.h"
 #include "look.h"

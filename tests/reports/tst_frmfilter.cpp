@@ -1,6 +1,6 @@
 #include "core/db/appstate.h"
-#include "core/frmmdiform.h"
 #include "core/report/reportviewer.h"
+#include "core/shell/frmmdiform.h"
 #include "core/window/branchpicker.h"
 #include "core/window/windowregistry.h"
 #include "grab.h"

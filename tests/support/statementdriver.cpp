@@ -4,7 +4,7 @@
 #include "look.h"
 
 #include "core/entry/amountgrid.h"
-#include "core/frmmdiform.h"
+#include "core/shell/frmmdiform.h"
 #include "core/window/windowregistry.h"
 #include "statements/statements.h"
 
