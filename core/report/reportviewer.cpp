@@ -1,7 +1,7 @@
 #include "reportviewer.h"
 
-#include "core/shell/frmmdiform.h"
 #include "core/values/messages.h"
+#include "core/window/modgeneral.h"
 
 #include <QAction>
 #include <QApplication>
@@ -199,13 +199,7 @@ QMdiArea *ReportViewer::mdiArea()
 {
     if (chosenArea())
         return chosenArea();
-    if (auto *main = qobject_cast<frmMDIForm *>(QApplication::activeWindow()))
-        return main->mdiArea();
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (auto *main = qobject_cast<frmMDIForm *>(w))
-            return main->mdiArea();
-    }
-    return nullptr;
+    return MainWindowArea();
 }
 
 ReportViewer *ReportViewer::open(std::unique_ptr<ReportDocument> doc)

@@ -9,6 +9,7 @@
 #include "core/db/configuration.h"
 #include "core/entry/entrywindow.h"
 #include "core/values/messages.h"
+#include "core/window/modgeneral.h"
 #include "core/window/windowregistry.h"
 
 #include <QAction>
@@ -71,6 +72,7 @@ frmMDIForm::frmMDIForm(QWidget *parent)
     m_mdi->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
     m_mdi->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     setCentralWidget(m_mdi);
+    MarkAsMainWindow(this);
     resize(1100, 760);
 
     // The values every window reads, prepared once per run.

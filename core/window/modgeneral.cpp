@@ -6,6 +6,7 @@
 #include "core/values/messages.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
@@ -13,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -189,6 +191,34 @@ void CentreInMdi(QWidget *child)
         }
     }
     child->setWindowTitle(Messages::appTitle());
+}
+
+namespace {
+const char MainWindowMark[] = "orvalenMainWindow";
+
+QMdiArea *areaOfMainWindow(QWidget *w)
+{
+    auto *main = qobject_cast<QMainWindow *>(w);
+    if (!main || !main->property(MainWindowMark).toBool())
+        return nullptr;
+    return qobject_cast<QMdiArea *>(main->centralWidget());
+}
+} // namespace
+
+void MarkAsMainWindow(QMainWindow *window)
+{
+    window->setProperty(MainWindowMark, true);
+}
+
+QMdiArea *MainWindowArea()
+{
+    if (QMdiArea *area = areaOfMainWindow(QApplication::activeWindow()))
+        return area;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (QMdiArea *area = areaOfMainWindow(w))
+            return area;
+    }
+    return nullptr;
 }
 
 int SetColumnWidthsInTwips(QTableWidget *grid, const QList<int> &twips)

@@ -12,6 +12,8 @@ class QAbstractButton;
 class QFocusEvent;
 class QLabel;
 class QLineEdit;
+class QMainWindow;
+class QMdiArea;
 class QTableWidget;
 class QWidget;
 
@@ -51,6 +53,13 @@ void ClearTaggedControls(QWidget *window);
 
 // Centres a child window in the main window's area and captions it "Orvalen".
 void CentreInMdi(QWidget *child);
+
+// The main window marks itself, so that a window opened from anywhere (a
+// report preview) finds its MDI area without knowing the main window.
+void MarkAsMainWindow(QMainWindow *window);
+// The MDI area of the active window when it is the main window, else of the
+// first main window open; nullptr when there is none.
+QMdiArea *MainWindowArea();
 
 // Sets a grid's column widths as laid out in twips (1440 to an inch, at the
 // screen's resolution), none narrower than its heading; returns their sum.
