@@ -80,7 +80,7 @@ QByteArray readFile(const QString &path)
 
 QByteArray fixtureLayout()
 {
-    return readFile(QStringLiteral(ORVALEN_SOURCE_DIR "/tests/core/data/rptFixtureGroups.json"));
+    return readFile(QStringLiteral(ORVALEN_SOURCE_DIR "/tests/core/report/data/rptFixtureGroups.json"));
 }
 
 // The lines below the page headers, in reading order across pages.
