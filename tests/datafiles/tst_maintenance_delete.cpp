@@ -1,7 +1,7 @@
 #include "core/db/appstate.h"
-#include "core/window/branchpicker.h"
 #include "core/shell/corewindows.h"
 #include "core/shell/frmmdiform.h"
+#include "core/window/branchpicker.h"
 #include "core/window/windowregistry.h"
 #include "datafiles/datafiles.h"
 #include "grab.h"

@@ -1,8 +1,8 @@
 // The four maturity grouping windows, driven through their widgets.
 #include "core/db/appstate.h"
 #include "core/db/configuration.h"
-#include "core/shell/frmmdiform.h"
 #include "core/entry/statementwindow.h"
+#include "core/shell/frmmdiform.h"
 #include "core/window/windowregistry.h"
 #include "maturity/maturity.h"
 #include "grab.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/entry/amountgrid.h"
 #include "core/db/appstate.h"
 #include "core/db/configuration.h"
+#include "core/entry/amountgrid.h"
 #include "core/entry/statementwindow.h"
 #include "core/window/windowregistry.h"
 #include "statements/statements.h"

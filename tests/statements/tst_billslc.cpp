@@ -1,7 +1,7 @@
 // The bills and letters of credit analysis, driven through its widgets.
-#include "core/entry/amountgrid.h"
 #include "core/db/appstate.h"
 #include "core/db/configuration.h"
+#include "core/entry/amountgrid.h"
 #include "core/window/windowregistry.h"
 #include "statements/billslc.h"
 #include "statements/frmbillslcanalysis.h"

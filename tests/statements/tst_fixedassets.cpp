@@ -1,8 +1,8 @@
 // The fixed assets (dead stock) statement, driven through its widgets, with
 // its carry-forward and the one-off import of the previous year's figures.
-#include "core/entry/amountgrid.h"
 #include "core/db/appstate.h"
 #include "core/db/configuration.h"
+#include "core/entry/amountgrid.h"
 #include "core/window/windowregistry.h"
 #include "statements/fixedassets.h"
 #include "statements/frmfixedassetentries.h"

@@ -1,7 +1,7 @@
 // The interest suspense window, driven through its widgets, and its carry-forward.
-#include "core/entry/amountgrid.h"
 #include "core/db/appstate.h"
 #include "core/db/configuration.h"
+#include "core/entry/amountgrid.h"
 #include "core/window/windowregistry.h"
 #include "statements/frminterestsuspenseanalysis.h"
 #include "statements/interestsuspense.h"

@@ -1,7 +1,7 @@
 // The suspense account by age, driven through its widgets.
-#include "core/entry/amountgrid.h"
 #include "core/db/appstate.h"
 #include "core/db/configuration.h"
+#include "core/entry/amountgrid.h"
 #include "core/window/windowregistry.h"
 #include "statements/frmanalysisofsuspenseaccount.h"
 #include "statements/statements.h"

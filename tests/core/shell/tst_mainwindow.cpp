@@ -1,7 +1,7 @@
 #include "core/db/appstate.h"
 #include "core/db/configuration.h"
-#include "core/shell/corewindows.h"
 #include "core/entry/entrywindow.h"
+#include "core/shell/corewindows.h"
 #include "core/shell/frmmdiform.h"
 #include "core/shell/mainmenu.h"
 #include "core/window/windowregistry.h"
