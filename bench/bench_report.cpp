@@ -10,6 +10,7 @@
 //     the report's SQL on the same file (warm cache, output to /dev/null).
 #include "core/db/appstate.h"
 #include "core/db/connection.h"
+#include "core/db/databasefile.h"
 #include "core/db/programfolder.h"
 #include "core/report/reportdocument.h"
 #include "core/report/reportlayout.h"
@@ -385,6 +386,7 @@ int regionReport(int offices, int runs)
             return 1;
     }
     appState().db.close();
+    DatabaseFile::unlock();   // the phases open it in processes of their own
 
     QList<double> toolMs, firstMs, pdfMs, writeMs;
     long firstPeak = 0, pdfPeak = 0, base = 0;

@@ -160,4 +160,9 @@ bool lock(const QString &database, QString *whyNot)
     return true;
 }
 
+void unlock()
+{
+    held().release();
+}
+
 } // namespace DatabaseFile

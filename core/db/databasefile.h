@@ -21,5 +21,7 @@ QString previousFile(const QString &database);
 // (a lock this process holds already is kept). False, with a message that
 // names the file, while another copy of the program holds it.
 bool lock(const QString &database, QString *whyNot);
+// Lets the lock go, for a process that hands its closed database to another.
+void unlock();
 
 } // namespace DatabaseFile
