@@ -25,13 +25,7 @@ std::optional<QList<QDate>> closingDates()
 
 std::optional<QString> officeName(const QString &code, Mode mode)
 {
-    const QString types = mode == Mode::BranchWise ? QStringLiteral("0,1,2") : QStringLiteral("3,4,5");
-    Recordset rs;
-    if (!OpenRecordset(rs, QStringLiteral("SELECT STR_BRANCH_CODE, STR_BRANCH_NAME FROM TBL_BRANCH "
-                                          "WHERE STR_BRANCH_CODE = ? AND N_BRANCH_TYPEID IN (%1)").arg(types),
-                       {code}))
-        return std::nullopt;
-    return rs.isEmpty() ? QString() : rs.text(QStringLiteral("STR_BRANCH_NAME"));
+    return BranchNameOf(code, mode == Mode::BranchWise ? QList<int>{0, 1, 2} : QList<int>{3, 4, 5});
 }
 
 std::optional<QStringList> officeList(const QString &code, Mode mode)

@@ -18,7 +18,7 @@ enum class Mode { DateWise, BranchWise, PoroWise };
 std::optional<QList<QDate>> closingDates();
 
 // The name of the office when the code is a branch (Branch Wise) or a
-// controlling office (the other modes); an empty name when it is not one;
+// controlling office (the other modes); a null name when it is not one;
 // nullopt when the query failed.
 std::optional<QString> officeName(const QString &code, Mode mode);
 

@@ -150,19 +150,13 @@ bool ExchangeWindow::checkCode()
     bool ok = true;
     const QString code = codeText();
     if (!code.isEmpty()) {
-        const QList<int> types = mode() == Mode::BranchWise ? m_branchTypes : QList<int>{3, 4};
-        QVariantList params{code};
-        for (int t : types)
-            params << t;
-        Recordset rs;
-        const QString sql = QStringLiteral("SELECT STR_BRANCH_CODE, STR_BRANCH_NAME FROM TBL_BRANCH "
-                                           "WHERE STR_BRANCH_CODE = ? AND N_BRANCH_TYPEID IN (%1)")
-                                .arg(SqlPlaceholders(types.size()));
-        ok = OpenRecordset(rs, sql, params) && rs.recordCount() > 0;
+        const std::optional<QString> name
+            = BranchNameOf(code, mode() == Mode::BranchWise ? m_branchTypes : QList<int>{3, 4});
+        ok = name && !name->isNull();
         if (ok) {
-            m_c.name->setText(rs.text(QStringLiteral("STR_BRANCH_NAME")));
+            m_c.name->setText(*name);
             FocusLater(this, m_c.date);
-        } else if (rs.isOpen()) {
+        } else if (name) {
             Messages::inform(QStringLiteral("Please provide proper Branch/PO/RO code"));
             m_c.code->clear();
             m_c.name->clear();

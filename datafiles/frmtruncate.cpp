@@ -149,7 +149,7 @@ bool frmtruncate::checkOffice()
     const auto name = DateDeletion::officeName(code, mode());
     if (!name)
         return false;
-    if (name->isEmpty()) {
+    if (name->isNull()) {
         m_refusedCode = code;
         Messages::inform(QStringLiteral("Please provide proper Branch/PO/RO code"));
         focusLater(ui->txtBRCode);

@@ -1,6 +1,7 @@
 #include "frmfilter.h"
 
 #include "core/db/appstate.h"
+#include "core/db/recordset.h"
 #include "core/values/dates.h"
 #include "core/values/messages.h"
 #include "core/window/boxguard.h"
@@ -18,7 +19,6 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSqlQuery>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -297,21 +297,17 @@ bool frmFilter::checkCode()
     const QString code = txtBRCode->text();
     if (code.isEmpty())
         return true;
-    const QString types = scope() == Scope::BranchWise ? QStringLiteral("0, 1, 2, 3, 4, 5, 6") : QStringLiteral("3, 4, 5");
-    QSqlQuery q;
-    if (!appState().db.run(q, "SELECT STR_BRANCH_CODE, STR_BRANCH_NAME FROM TBL_BRANCH WHERE STR_BRANCH_CODE = ? "
-                              "AND N_BRANCH_TYPEID IN (" + types + ")",
-                           {code})) {
-        reportDbFailure(appState().db.lastError());
+    const std::optional<QString> name = BranchNameOf(
+        code, scope() == Scope::BranchWise ? QList<int>{0, 1, 2, 3, 4, 5, 6} : QList<int>{3, 4, 5});
+    if (!name)
         return false;
-    }
-    if (!q.next()) {
+    if (name->isNull()) {
         lblBranchName->clear();
         Messages::inform(QStringLiteral("Please provide proper Branch/PO/RO code"));
         focusLater(txtBRCode);
         return false;
     }
-    lblBranchName->setText(q.value(1).toString());
+    lblBranchName->setText(*name);
     focusLater(TxtClosingDate);
     return true;
 }

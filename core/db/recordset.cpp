@@ -93,6 +93,23 @@ QString SqlPlaceholders(qsizetype n)
     return QStringList(n, QStringLiteral("?")).join(u',');
 }
 
+std::optional<QString> BranchNameOf(const QString &code, const QList<int> &types)
+{
+    QVariantList params{code};
+    for (int t : types)
+        params << t;
+    Recordset rs;
+    const QString sql = QStringLiteral("SELECT STR_BRANCH_NAME FROM TBL_BRANCH WHERE STR_BRANCH_CODE = ? "
+                                       "AND N_BRANCH_TYPEID IN (%1)")
+                            .arg(SqlPlaceholders(types.size()));
+    if (!OpenRecordset(rs, sql, params))
+        return std::nullopt;
+    if (rs.isEmpty())
+        return QString();
+    const QString name = rs.text(QStringLiteral("STR_BRANCH_NAME"));
+    return name.isNull() ? QStringLiteral("") : name;
+}
+
 QString HeadNumberOrder(const QString &codeColumn, int from)
 {
     return QStringLiteral("CAST(substr(%1, %2) AS REAL)").arg(codeColumn).arg(from);

@@ -9,6 +9,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <QVector>
+#include <optional>
 
 class DbConnection;
 
@@ -70,6 +71,12 @@ void CloseRecordset(Recordset &rs);
 
 // The marks of n bound values, "?,?,?", as in "IN (%1)".
 QString SqlPlaceholders(qsizetype n);
+
+// The name of the office with this code among the given branch types: a
+// null text when there is no such office (an office without a name gives an
+// empty, not a null, text), nothing when the look-up failed (its message was
+// shown).
+std::optional<QString> BranchNameOf(const QString &code, const QList<int> &types);
 
 // The SQL that orders heads by the number after their prefix, the number
 // starting at position from (1 for the first character): SH2 before SH10.

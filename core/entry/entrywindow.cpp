@@ -86,23 +86,16 @@ bool EntryWindow::checkBranch()
     const QString code = branchText();
     if (code.isEmpty() || (m_blankBranchIgnored && code.trimmed().isEmpty()))
         return true;
-    const QList<int> types = BranchTypes(m_typeList);
-    QVariantList params{code};
-    for (int t : types)
-        params << t;
-    Recordset rs;
-    const QString sql = QStringLiteral("SELECT STR_BRANCH_CODE, STR_BRANCH_NAME FROM TBL_BRANCH WHERE STR_BRANCH_CODE = ? "
-                                       "AND N_BRANCH_TYPEID IN (%1)")
-                            .arg(SqlPlaceholders(types.size()));
-    if (!OpenRecordset(rs, sql, params))
+    const std::optional<QString> name = BranchNameOf(code, BranchTypes(m_typeList));
+    if (!name)
         return false;
-    if (rs.recordCount() == 0) {
+    if (name->isNull()) {
         Messages::inform(QStringLiteral("Please provide proper branch code"));
         focusLater(m_c.branch);
         return false;
     }
     if (m_c.branchName)
-        m_c.branchName->setText(rs.text(QStringLiteral("STR_BRANCH_NAME")));
+        m_c.branchName->setText(*name);
     if (!m_recheckKeepsLoaded || m_loadedBranch.compare(code.trimmed(), Qt::CaseInsensitive) != 0)
         forgetLoaded();
     if (!branchFound(code)) {
