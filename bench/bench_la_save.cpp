@@ -106,8 +106,9 @@ int main(int argc, char **argv)
     for (int run = 0; run < Runs; ++run) {
         QElapsedTimer t;
         t.start();
-        if (!ClosingLedger::save("00105", QDate(2014, 12, 31), "AL", figures, "bench", QDateTime::currentDateTime(),
-                                 true))
+        if (ClosingLedger::save("00105", QDate(2014, 12, 31), "AL", figures, "bench", QDateTime::currentDateTime(),
+                                true)
+            != SaveOutcome::Saved)
             return 1;
         ledgerTimes << t.nsecsElapsed() / 1e6;
     }

@@ -183,6 +183,7 @@ bool ClosingEntryWindow::branchFound(const QString &code)
         }
         return false;
     }
+    askToKeepTypedAmounts(code, boxDate());
     m_acceptedBranch = code.trimmed();
     // A refill can drop accounts: a total on show follows the grid.
     for (int i = 0; i < 2; ++i)
@@ -205,37 +206,39 @@ void ClosingEntryWindow::dateAccepted(const std::optional<QDate> &date)
     // code it refused.
     const QString branch = branchText().trimmed();
     if (date && !m_acceptedBranch.isEmpty() && branch.compare(m_acceptedBranch, Qt::CaseInsensitive) == 0) {
-        if (isLoadedForScreen()) {
-            // The office and date of the last load again: what is on screen,
-            // typed or loaded, stays.
-            showTotal(m_s.order[0], false);
-            showTotal(m_s.order[1], false);
-            figuresLoaded();
-        } else {
-            // Figures belong to their office and date: those loaded for
-            // another go before this one's are read; typed ones stay.
-            const bool emptied0 = grid(0)->clearLoaded();
-            const bool emptied1 = grid(1)->clearLoaded();
-            if (emptied0 || emptied1)
-                amountsEmptied();
-            if (IsExistDisplayData(*date))
-                markLoaded(branch, *date);
-            else
-                forgetLoaded();
-        }
+        // Figures belong to their office and date: those loaded before go,
+        // and the figures stored now are read. Typed amounts stay; the
+        // office and date of the last load, accepted again, keep them over
+        // the stored ones.
+        const bool again = isLoadedForScreen();
+        if (!again)
+            askToKeepTypedAmounts(branch, date);
+        const bool emptied0 = grid(0)->clearLoaded(again);
+        const bool emptied1 = grid(1)->clearLoaded(again);
+        if (emptied0 || emptied1)
+            amountsEmptied();
+        if (IsExistDisplayData(*date, again))
+            markLoaded(branch, *date);
+        else
+            forgetLoaded();
     }
     if (grid(0)->isEnabled() && grid(0)->rowCount() > 0)
         grid(0)->editCell(0, m_s.amountColumn);
 }
 
-bool ClosingEntryWindow::IsExistDisplayData(const QDate &date)
+bool ClosingEntryWindow::IsExistDisplayData(const QDate &date, bool keepTyped)
 {
     QHash<QString, Money> saved;
     const bool ok = ClosingLedger::figures(branchText(), date, classes(), saved);
+    m_stored.reset();
+    if (ok)
+        m_stored = saved;
     if (!saved.isEmpty()) {
         for (int k = 0; k < 2; ++k) {
             AmountGrid *g = grid(m_s.order[k]);
             for (int r = 0; r < g->rowCount(); ++r) {
+                if (keepTyped && g->isTyped(r, m_s.amountColumn))
+                    continue;
                 const auto it = saved.constFind(g->key(r).toUpper());
                 if (it != saved.constEnd())
                     g->setText(r, m_s.amountColumn, it->toPlain());
@@ -300,11 +303,29 @@ void ClosingEntryWindow::save()
         for (int r = 0; r < g->rowCount(); ++r)
             figures.append({g->key(r), g->amount(r, m_s.amountColumn)});
     }
-    if (!ClosingLedger::save(branchText(), *boxDate(), classes(), figures, appState().LoginUserName,
-                             QDateTime::currentDateTime(), m_s.copyGovtSecurities))
-        return;
-    Messages::inform(QStringLiteral("Record Saved Properly"));
-    clearEntry();
+    const QDate date = *boxDate();
+    switch (ClosingLedger::save(branchText(), date, classes(), figures, appState().LoginUserName,
+                                QDateTime::currentDateTime(), m_s.copyGovtSecurities, m_stored)) {
+    case SaveOutcome::Saved:
+        Messages::inform(QStringLiteral("Record Saved Properly"));
+        clearEntry();
+        break;
+    case SaveOutcome::Changed:
+        Messages::inform(storedChangedMessage(branchText(), date));
+        break;
+    case SaveOutcome::Failed:
+        break;
+    }
+}
+
+void ClosingEntryWindow::dropTypedAmounts()
+{
+    for (int i = 0; i < 2; ++i) {
+        grid(i)->clearTyped();
+        side(i).check->clear();
+        showTotal(i, false);
+    }
+    amountsEmptied();
 }
 
 void ClosingEntryWindow::clearEntry()
@@ -316,6 +337,7 @@ void ClosingEntryWindow::clearEntry()
     for (int i = 0; i < 2; ++i)
         side(i).difference->clear();
     m_acceptedBranch.clear();
+    m_stored.reset();
     m_clearing = false;
 }
 

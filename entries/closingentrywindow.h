@@ -82,6 +82,7 @@ protected:
     virtual void amountsEmptied() {}
 
     void clearEntry() override;
+    void dropTypedAmounts() override;
     void recomputeDifference(int side, bool fixedForm);
     // Enter in `from` moves the focus to `to`.
     void enterMovesTo(QWidget *from, QWidget *to);
@@ -92,7 +93,8 @@ private:
     void dateAccepted(const std::optional<QDate> &date) override;
     void save() override;
     int DisplayLAClosingEntries(const QString &branch);
-    bool IsExistDisplayData(const QDate &date);
+    // keepTyped: typed amounts stay over the stored figures.
+    bool IsExistDisplayData(const QDate &date, bool keepTyped);
     void showTotal(int side, bool fixedForm);
     void showSubTotal(int side, int row);
     void showCurrentRow(int side, int row);
@@ -102,5 +104,8 @@ private:
     Setup m_s;
     QHash<QObject *, QWidget *> m_enterTo;
     QString m_acceptedBranch;
+    // The rows of the two classes stored for the branch and date at the last
+    // load, as the save compares them.
+    std::optional<QHash<QString, Money>> m_stored;
     bool m_clearing = false;
 };

@@ -86,8 +86,9 @@ std::optional<QString> nameOf(const QString &code)
     return accountField(code, QStringLiteral("STR_ACCOUNT_NAME"));
 }
 
-bool save(const QString &branch, const QDate &date, const QString &classes, const QList<Figure> &figures,
-          const QString &user, const QDateTime &at, bool copyGovtSecurities)
+SaveOutcome save(const QString &branch, const QDate &date, const QString &classes, const QList<Figure> &figures,
+                 const QString &user, const QDateTime &at, bool copyGovtSecurities,
+                 const std::optional<QHash<QString, Money>> &shown)
 {
     QVariantList deleteParams{branch, date};
     const QString test = classTest(classes, deleteParams);
@@ -120,7 +121,15 @@ bool save(const QString &branch, const QDate &date, const QString &classes, cons
         copy.rows = {{branch, GovtSecuritiesHead, day, branch, day, GovtSecuritiesAccount}};
         parts << copy;
     }
-    return ReplaceRows(parts);
+    auto recheck = [&]() -> Recheck {
+        if (!shown)
+            return Recheck::Same;
+        QHash<QString, Money> now;
+        if (!ClosingLedger::figures(branch, date, classes, now))
+            return Recheck::Failed;
+        return now == *shown ? Recheck::Same : Recheck::Changed;
+    };
+    return ReplaceRowsIfUnchanged(parts, recheck);
 }
 
 } // namespace ClosingLedger

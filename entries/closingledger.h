@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/db/replacerows.h"
 #include "core/values/money.h"
 
 #include <QDate>
@@ -50,7 +51,10 @@ struct Figure
 // With copyGovtSecurities the investment head IH6 of the branch and date
 // then holds the stored figure of account A0201 (or no row). One
 // transaction: on a failure the rows stored before stay and the user is told.
-bool save(const QString &branch, const QDate &date, const QString &classes, const QList<Figure> &figures,
-          const QString &user, const QDateTime &at, bool copyGovtSecurities);
+// With shown (the figures of the classes as the window loaded them), nothing
+// is written when the stored figures are no longer those: Changed.
+SaveOutcome save(const QString &branch, const QDate &date, const QString &classes, const QList<Figure> &figures,
+                 const QString &user, const QDateTime &at, bool copyGovtSecurities,
+                 const std::optional<QHash<QString, Money>> &shown = std::nullopt);
 
 } // namespace ClosingLedger

@@ -79,7 +79,14 @@ frmTraEntries::frmTraEntries(QWidget *parent) : EntryWindow(parent), ui(new Ui::
     connect(ui->txtBRCode, &QLineEdit::textChanged, this, [this] {
         ui->TxtTRANo->clear();
         ui->TxtAmount->setText(QString());
+        m_loaded.reset();
     });
+    // An amount loaded for one entry is never saved under another: a change
+    // of any other part of the key empties what the load filled (an amount
+    // typed since stays).
+    for (QLineEdit *key : {ui->TxtTraType, ui->TxtClosingDate, ui->TxtOriginating, ui->TxtResponding, ui->TxtTrType,
+                           ui->TxtTRANo})
+        connect(key, &QLineEdit::textChanged, this, &frmTraEntries::keyChanged);
     connect(ui->TxtAmount, &QLineEdit::textChanged, this, [this] {
         if (!m_clearing)
             showDifference();
@@ -173,8 +180,24 @@ bool frmTraEntries::checkTraNo()
     showDifference();
     // Loaded, the amount is not one typed (setText leaves it unmodified).
     ui->TxtAmount->setText(stored ? stored->toFixed() : QString());
+    if (const auto key = TraEntries::keyOf(input()))
+        m_loaded = Loaded{*key, stored};
+    else
+        m_loaded.reset();
     focusLater(ui->TxtAmount);
     return true;
+}
+
+void frmTraEntries::keyChanged()
+{
+    if (m_clearing || !m_loaded || TraEntries::keyOf(input()) == m_loaded->key)
+        return;
+    m_loaded.reset();
+    for (QLabel *l : {ui->lblAmount1, ui->lblAmount2, ui->lblDiff})
+        l->clear();
+    if (!ui->TxtAmount->isModified())
+        ui->TxtAmount->setText(QString());
+    showDifference();
 }
 
 void frmTraEntries::showDifference()
@@ -220,10 +243,23 @@ void frmTraEntries::save()
             return;
     }
     const auto key = TraEntries::keyOf(in);
-    if (!key || !TraEntries::save(*key, Money::parse(in.amount)))
+    if (!key)
         return;
-    Messages::inform(QStringLiteral("Record Saved Properly"));
-    clearEntry();
+    // The amount stored for the entry shown is read again as the save writes.
+    std::optional<std::optional<Money>> shown;
+    if (m_loaded && m_loaded->key == *key)
+        shown = m_loaded->stored;
+    switch (TraEntries::save(*key, Money::parse(in.amount), shown)) {
+    case SaveOutcome::Saved:
+        Messages::inform(QStringLiteral("Record Saved Properly"));
+        clearEntry();
+        break;
+    case SaveOutcome::Changed:
+        Messages::inform(storedChangedMessage(key->branch, key->closingDate));
+        break;
+    case SaveOutcome::Failed:
+        break;
+    }
 }
 
 void frmTraEntries::clearEntry()
@@ -232,6 +268,7 @@ void frmTraEntries::clearEntry()
     EntryWindow::clearEntry();
     m_clearing = false;
     m_acceptedBranch.clear();
+    m_loaded.reset();
     // Emptied, the amount holds nothing typed.
     ui->TxtAmount->setModified(false);
 }

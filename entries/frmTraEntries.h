@@ -31,12 +31,20 @@ private:
     void trTypeChanged(const QString &text);
     bool checkDateBox(QLineEdit *box, QWidget *next);
     bool checkTraNo();
+    void keyChanged();
     void showDifference();
     TraInput input() const;
     QWidget *box(TraField field) const;
 
     Ui::frmTraEntries *ui;
     QString m_acceptedBranch;
+    // The entry whose stored amount the window shows, and that amount.
+    struct Loaded
+    {
+        TraKey key;
+        std::optional<Money> stored;
+    };
+    std::optional<Loaded> m_loaded;
     bool m_saving = false;
     bool m_clearing = false;
 };

@@ -159,11 +159,20 @@ bool TraEntries::storedAmount(const TraKey &key, std::optional<Money> *amount)
     return true;
 }
 
-bool TraEntries::save(const TraKey &key, const Money &amount)
+SaveOutcome TraEntries::save(const TraKey &key, const Money &amount, const std::optional<std::optional<Money>> &shown)
 {
-    return ReplaceRows(QStringLiteral("DELETE FROM TBL_tra WHERE ") + KeyWhere, keyParams(key),
-                       QStringLiteral("INSERT INTO TBL_tra (tra_type, DT_CLOSING_DATE, Originating_date, Responding_date, "
-                                      "tr_type, str_branch_code, tra_no, amount) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                       {{key.traType, key.closingDate, key.originatingDate, key.respondingDate, key.trType, key.branch,
-                         key.traNo, QVariant::fromValue(amount)}});
+    RowReplace entry{QStringLiteral("DELETE FROM TBL_tra WHERE ") + KeyWhere, keyParams(key),
+                     QStringLiteral("INSERT INTO TBL_tra (tra_type, DT_CLOSING_DATE, Originating_date, Responding_date, "
+                                    "tr_type, str_branch_code, tra_no, amount) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                     {{key.traType, key.closingDate, key.originatingDate, key.respondingDate, key.trType, key.branch,
+                       key.traNo, QVariant::fromValue(amount)}}};
+    auto recheck = [&]() -> Recheck {
+        if (!shown)
+            return Recheck::Same;
+        std::optional<Money> now;
+        if (!storedAmount(key, &now))
+            return Recheck::Failed;
+        return now == *shown ? Recheck::Same : Recheck::Changed;
+    };
+    return ReplaceRowsIfUnchanged({entry}, recheck);
 }

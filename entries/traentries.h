@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/db/replacerows.h"
 #include "core/values/money.h"
 
 #include <QDate>
@@ -29,6 +30,7 @@ struct TraKey
     QString trType;
     QString branch;
     qint64 traNo = 0;
+    bool operator==(const TraKey &) const = default;
 };
 
 // The box a refused entry sends the user back to.
@@ -82,6 +84,9 @@ public:
     // The stored amount of an entry (nothing when none is stored). False
     // when the query failed (already reported).
     static bool storedAmount(const TraKey &key, std::optional<Money> *amount);
-    // Replaces the key's rows by one row, in one transaction.
-    static bool save(const TraKey &key, const Money &amount);
+    // Replaces the key's rows by one row, in one transaction. With shown (the
+    // stored amount as the window loaded it, nothing for none), nothing is
+    // written when the key no longer holds that amount: Changed.
+    static SaveOutcome save(const TraKey &key, const Money &amount,
+                            const std::optional<std::optional<Money>> &shown = std::nullopt);
 };

@@ -15,10 +15,22 @@ bool ReplaceRows(const QString &deleteSql, const QVariantList &deleteParams, con
 
 bool ReplaceRows(const QList<RowReplace> &replaces)
 {
+    return ReplaceRowsIfUnchanged(replaces, {}) == SaveOutcome::Saved;
+}
+
+SaveOutcome ReplaceRowsIfUnchanged(const QList<RowReplace> &replaces, const std::function<Recheck()> &recheck)
+{
     DbConnection &db = appState().db;
     Transaction tx(db);
     bool ok = tx.isActive();
     QSqlError error = db.lastError();
+    if (ok && recheck) {
+        const Recheck seen = recheck();
+        if (seen != Recheck::Same) {
+            tx.rollback();
+            return seen == Recheck::Changed ? SaveOutcome::Changed : SaveOutcome::Failed;
+        }
+    }
     for (int p = 0; ok && p < replaces.size(); ++p) {
         const RowReplace &r = replaces[p];
         if (!r.deleteSql.isEmpty() && !db.execute(r.deleteSql, r.deleteParams)) {
@@ -53,8 +65,30 @@ bool ReplaceRows(const QList<RowReplace> &replaces)
         tx.rollback();
         Messages::critical(QStringLiteral("The record was not saved; the figures stored before are kept.\n\n")
                            + dbFailureText(error));
+        return SaveOutcome::Failed;
     }
-    return ok;
+    return SaveOutcome::Saved;
+}
+
+std::optional<QStringList> StoredRows(const QString &table, const QStringList &columns, const QString &where,
+                                      const QVariantList &params)
+{
+    Recordset rs;
+    if (!OpenRecordset(rs, QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(columns.join(QStringLiteral(", ")), table, where),
+                       params))
+        return std::nullopt;
+    QStringList out;
+    out.reserve(rs.recordCount());
+    for (; !rs.eof(); rs.moveNext()) {
+        QStringList values;
+        for (int c = 0; c < rs.fieldCount(); ++c) {
+            const QVariant v = rs.field(c);
+            values << (v.isNull() ? QStringLiteral("\x01") : v.toString());
+        }
+        out << values.join(QChar(0x1f));
+    }
+    out.sort();
+    return out;
 }
 
 bool InsertRowsIfEmpty(const QString &table, const QString &insertSql, const QList<QVariantList> &rows)

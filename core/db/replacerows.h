@@ -2,7 +2,10 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
+#include <functional>
+#include <optional>
 
 // Deletes a key's rows and inserts the new ones in one transaction. On a
 // failure nothing changes, the user is told, and the answer is false.
@@ -20,6 +23,23 @@ struct RowReplace
 // Several replacements in one transaction, in order (a save that also
 // refreshes a row depending on the rows it wrote): all or nothing.
 bool ReplaceRows(const QList<RowReplace> &replaces);
+
+// What a save finds when it reads again, inside its own transaction, the
+// figures its window showed: the same, changed by someone else since, or
+// unreadable (the failure has been shown).
+enum class Recheck { Same, Changed, Failed };
+enum class SaveOutcome { Saved, Changed, Failed };
+// ReplaceRows that first runs recheck in the transaction: nothing is written
+// unless it answers Same, so a figure shown before another window, an append
+// or a deletion changed the store is never written over the new one.
+SaveOutcome ReplaceRowsIfUnchanged(const QList<RowReplace> &replaces, const std::function<Recheck()> &recheck);
+
+// The rows a key of a table holds, as the texts of the columns named, in an
+// order of their own: two reads are equal when the key holds the same
+// figures, whatever order they were written in. Nothing when the query failed
+// (the failure has been shown).
+std::optional<QStringList> StoredRows(const QString &table, const QStringList &columns, const QString &where,
+                                      const QVariantList &params);
 
 // Fills an empty table with rows in one transaction; a table that holds any
 // row is left as it is. A failure is shown as the database's error.

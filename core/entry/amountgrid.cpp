@@ -225,7 +225,7 @@ bool AmountGrid::hasTypedAmounts() const
     return false;
 }
 
-bool AmountGrid::clearLoaded()
+bool AmountGrid::clearLoaded(bool keepTypedEmpty)
 {
     bool emptied = false;
     const QList<int> amounts = amountColumns();
@@ -235,7 +235,7 @@ bool AmountGrid::clearLoaded()
             if (!i)
                 continue;
             if (i->data(TypedRole).toBool()) {
-                if (i->text().isEmpty())
+                if (i->text().isEmpty() && !keepTypedEmpty)
                     i->setData(TypedRole, false);   // nothing typed there to keep
                 continue;
             }
@@ -246,6 +246,25 @@ bool AmountGrid::clearLoaded()
         }
     }
     if (isEditing() && !isTyped(m_editRow, m_editColumn))
+        m_editor->setText(text(m_editRow, m_editColumn));
+    return emptied;
+}
+
+bool AmountGrid::clearTyped()
+{
+    bool emptied = false;
+    const QList<int> amounts = amountColumns();
+    for (int r = 0; r < dataRowCount(); ++r) {
+        for (int c : amounts) {
+            QTableWidgetItem *i = item(r, c);
+            if (!i || !i->data(TypedRole).toBool())
+                continue;
+            i->setData(TypedRole, false);
+            emptied = emptied || !i->text().isEmpty();
+            i->setText(QString());
+        }
+    }
+    if (isEditing())
         m_editor->setText(text(m_editRow, m_editColumn));
     return emptied;
 }

@@ -65,8 +65,11 @@ public:
     void setText(int row, int column, const QString &text);
     bool isTyped(int row, int column) const;
     bool hasTypedAmounts() const;
-    // Empties every amount that was not typed; true when one was emptied.
-    bool clearLoaded();
+    // Empties every amount that was not typed; true when one was emptied. A
+    // typed cell left empty stays typed only with keepTypedEmpty.
+    bool clearLoaded(bool keepTypedEmpty = false);
+    // Empties every amount that was typed; true when one was emptied.
+    bool clearTyped();
     Money amount(int row, int column) const { return Money::parse(text(row, column)); }
     // Nothing when the total does not fit.
     std::optional<Money> total(int column) const;

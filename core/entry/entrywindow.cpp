@@ -9,8 +9,11 @@
 #include "core/window/modgeneral.h"
 
 #include <QAbstractButton>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QSqlQuery>
 
 EntryWindow::EntryWindow(QWidget *parent) : QWidget(parent), m_guard(new BoxGuard(this))
@@ -137,6 +140,8 @@ void EntryWindow::clearEntry()
 {
     ClearTaggedControls(this);
     forgetLoaded();
+    m_typedBranch.clear();
+    m_typedDate = QDate();
     if (m_c.branch)
         focusLater(m_c.branch);
 }
@@ -145,6 +150,65 @@ void EntryWindow::markLoaded(const QString &branch, const QDate &date)
 {
     m_loadedBranch = branch;
     m_loadedDate = date;
+    m_typedBranch = branch;
+    m_typedDate = date;
+}
+
+namespace {
+QString officeAndDate(const QString &branch, const std::optional<QDate> &date)
+{
+    QString s = QStringLiteral("branch %1").arg(branch.trimmed());
+    if (date && date->isValid())
+        s += QStringLiteral(" on %1").arg(Dates::toDisplay(*date));
+    return s;
+}
+} // namespace
+
+void EntryWindow::askToKeepTypedAmounts(const QString &branch, const std::optional<QDate> &date)
+{
+    if (m_typedBranch.isEmpty() || !holdsUnsavedAmounts())
+        return;
+    const bool sameBranch = m_typedBranch.compare(branch.trimmed(), Qt::CaseInsensitive) == 0;
+    const bool sameDate = !date || *date == m_typedDate;
+    if (sameBranch && sameDate)
+        return;
+    const bool keep = Messages::confirm(QStringLiteral("The amounts typed for %1 are not saved. Keep them for %2?")
+                                            .arg(officeAndDate(m_typedBranch, m_typedDate), officeAndDate(branch, date)));
+    if (!keep)
+        dropTypedAmounts();
+    // Asked once: what stays now belongs to the new office and date.
+    m_typedBranch = branch.trimmed();
+    if (date)
+        m_typedDate = *date;
+}
+
+QString EntryWindow::ledgerChangedMessage(const QString &branch, const QDate &date)
+{
+    return QStringLiteral("The ledger of %1 has changed since it was shown, and nothing was saved. "
+                          "The new ledger figures are on screen: check the statement against them and save again.")
+        .arg(officeAndDate(branch, date));
+}
+
+QString EntryWindow::storedChangedMessage(const QString &branch, const QDate &date)
+{
+    return QStringLiteral("The figures stored for %1 have changed since they were shown (saved in another window, "
+                          "appended or deleted), and nothing was saved. Accept the closing date again to see them.")
+        .arg(officeAndDate(branch, date));
+}
+
+void EntryWindow::closeEvent(QCloseEvent *event)
+{
+    if (holdsUnsavedAmounts()) {
+        // The window asking comes to the front first.
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+            if (QMdiArea *area = sub->mdiArea())
+                area->setActiveSubWindow(sub);
+        if (!Messages::confirmDiscard(QStringLiteral("The amounts typed in this window are not saved. Exit, Confirm?"))) {
+            event->ignore();
+            return;
+        }
+    }
+    QWidget::closeEvent(event);
 }
 
 void EntryWindow::forgetLoaded()

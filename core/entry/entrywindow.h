@@ -9,6 +9,7 @@
 #include <optional>
 
 class QAbstractButton;
+class QCloseEvent;
 class QFocusEvent;
 class QLabel;
 class QLineEdit;
@@ -51,6 +52,12 @@ public:
     // Amounts were typed and are neither saved nor cleared.
     virtual bool holdsUnsavedAmounts() const { return false; }
 
+    // What a save says when it found, on reading them again, other figures
+    // than the window showed: the ledger it checks against, or the stored
+    // rows it would replace.
+    static QString ledgerChangedMessage(const QString &branch, const QDate &date);
+    static QString storedChangedMessage(const QString &branch, const QDate &date);
+
 protected:
     // Call once the controls exist. typeList: the branch types accepted.
     void setupEntry(const Controls &controls, const QString &typeList);
@@ -78,6 +85,15 @@ protected:
     virtual void save() = 0;
     // Empties the window for the next entry (no question asked).
     virtual void clearEntry();
+    // Empties the amounts typed since the last load (their answer was No).
+    virtual void dropTypedAmounts() {}
+
+    // Another office or date is about to be taken while amounts typed for
+    // the office and date of the last load are unsaved: asks once whether
+    // they stay for the new ones (Yes, the default) or go (No).
+    void askToKeepTypedAmounts(const QString &branch, const std::optional<QDate> &date);
+    // Closing the window with unsaved typed amounts asks first; No keeps it open.
+    void closeEvent(QCloseEvent *event) override;
 
     // The ledger of this branch and date is on screen.
     void markLoaded(const QString &branch, const QDate &date);
@@ -113,5 +129,9 @@ private:
     bool m_activating = false;
     QString m_loadedBranch;
     QDate m_loadedDate;
+    // The office and date typed amounts on screen belong to: the last load,
+    // or the last answer to keep them.
+    QString m_typedBranch;
+    QDate m_typedDate;
 };
 

@@ -280,6 +280,15 @@ bool StatementModel::buildRows(const QString &branch, const QStringList &offices
         QHash<QString, const Row *> old;
         for (const Row &r : m_rows)
             old.insert(r.key, &r);
+        // Amounts typed on the rows of the branch itself follow it to the
+        // branch that takes its place (the window has asked whether they
+        // should); its other offices' rows keep theirs by key.
+        QHash<QString, const Row *> moved;
+        if (!m_desc.storage.officeColumn.isEmpty() && !m_branch.isEmpty()
+            && m_branch.compare(branch, Qt::CaseInsensitive) != 0)
+            for (const Row &r : m_rows)
+                if (!r.typed.isEmpty() && r.office.compare(m_branch, Qt::CaseInsensitive) == 0)
+                    moved.insert(rowKey(branch, r.code, r.kind), &r);
         for (Row &r : rows) {
             if (const Row *o = old.value(r.key)) {
                 r.amounts = o->amounts;
@@ -289,6 +298,11 @@ bool StatementModel::buildRows(const QString &branch, const QStringList &offices
                 r.ledgerFound = o->ledgerFound;
                 r.edited = o->edited;
                 r.marked = o->marked;
+            } else if (const Row *m = moved.value(r.key)) {
+                for (int f : m->typed)
+                    r.amounts.insert(f, m->amounts.value(f));
+                r.typed = m->typed;
+                r.edited = true;
             }
         }
     }
@@ -481,31 +495,67 @@ bool StatementModel::readsRowLedgers() const
     return perRow;
 }
 
-bool StatementModel::loadLedger(const QString &branch, const QDate &date)
+std::optional<StatementModel::Ledgers> StatementModel::readLedgers(const QString &branch, const QDate &date) const
 {
-    for (int i = 0; i < m_desc.comparisons.size(); ++i) {
-        const LedgerCheck::Figure f = (appState().*(m_desc.comparisons[i].check)).read(branch, date);
+    Ledgers out;
+    for (const Comparison &c : m_desc.comparisons) {
+        const LedgerCheck::Figure f = (appState().*(c.check)).read(branch, date);
         if (!f.ok) {
             Messages::inform(f.error);
-            return false;
+            return std::nullopt;
         }
-        m_figures[i] = {true, f.found, f.value};
+        out.figures << Figure{true, f.found, f.value};
     }
     if (!readsRowLedgers())
-        return true;
-    for (Row &r : m_rows) {
-        if (!r.readsLedger)
-            continue;
-        const LedgerCheck::Figure f
-            = LedgerCheck::fixed(QStringLiteral("row"), LedgerCheck::Kind::OneAccount, {r.code}).read(branch, date);
-        if (!f.ok) {
-            Messages::inform(f.error);
-            return false;
+        return out;
+    for (const Row &r : m_rows) {
+        Figure figure;
+        if (r.readsLedger) {
+            const LedgerCheck::Figure f
+                = LedgerCheck::fixed(QStringLiteral("row"), LedgerCheck::Kind::OneAccount, {r.code}).read(branch, date);
+            if (!f.ok) {
+                Messages::inform(f.error);
+                return std::nullopt;
+            }
+            figure = {true, f.found, f.value};
         }
-        r.ledger = f.value;
-        r.ledgerFound = f.found;
-        r.ledgerText = f.found ? f.value.toPlain() : QStringLiteral("0");
+        out.rows << figure;
     }
+    return out;
+}
+
+bool StatementModel::sameLedgers(const Ledgers &l) const
+{
+    auto same = [](const Figure &a, const Figure &b) { return a.found == b.found && a.value == b.value; };
+    for (int i = 0; i < l.figures.size(); ++i)
+        if (!same(l.figures[i], m_figures.value(i)))
+            return false;
+    for (int r = 0; r < l.rows.size() && r < m_rows.size(); ++r)
+        if (l.rows[r].loaded && !same(l.rows[r], {true, m_rows[r].ledgerFound, m_rows[r].ledger}))
+            return false;
+    return true;
+}
+
+void StatementModel::applyLedgers(const Ledgers &l)
+{
+    for (int i = 0; i < l.figures.size() && i < m_figures.size(); ++i)
+        m_figures[i] = l.figures[i];
+    for (int r = 0; r < l.rows.size() && r < m_rows.size(); ++r) {
+        if (!l.rows[r].loaded)
+            continue;
+        Row &row = m_rows[r];
+        row.ledger = l.rows[r].value;
+        row.ledgerFound = l.rows[r].found;
+        row.ledgerText = row.ledgerFound ? row.ledger.toPlain() : QStringLiteral("0");
+    }
+}
+
+bool StatementModel::loadLedger(const QString &branch, const QDate &date)
+{
+    const std::optional<Ledgers> l = readLedgers(branch, date);
+    if (!l)
+        return false;
+    applyLedgers(*l);
     return true;
 }
 
@@ -538,9 +588,17 @@ bool StatementModel::loadStored(const QString &branch, const QDate &date, bool *
         bool any = false;
         for (const Figure &f : m_figures)
             any = any || f.found;
-        // Nothing in the ledger: the stored row is not read, the boxes stay.
-        if (!any)
+        // Nothing in the ledger: a stored row would stand against a figure
+        // it can never agree with. It is not read; the statement shows what
+        // it shows with nothing stored, and typed amounts stay.
+        if (!any) {
+            if (s.emptyWhenNothingStored)
+                for (Row &r : m_rows)
+                    for (int f : m_desc.amountFields())
+                        if (!r.typed.contains(f))
+                            r.amounts.insert(f, m_desc.fields[f].notStoredText);
             return true;
+        }
     }
     QVariantList params;
     const QString where = keyWhere(params, branch, date, !s.loadAllTypes);
@@ -616,28 +674,44 @@ bool StatementModel::load(const QString &branch, const QDate &date)
     forgetFigures();
     const QString key = branch.toUpper() + u'|' + date.toString(Qt::ISODate);
     const bool again = key == m_shownKey;
+    // Accepted again, the branch and date keep what was typed for them.
+    QHash<int, QHash<int, QString>> typed;
+    if (again)
+        for (int r = 0; r < m_rows.size(); ++r)
+            for (int f : m_rows[r].typed)
+                typed[r].insert(f, m_rows[r].amounts.value(f));
     // Until this load is complete no load stands: a failure never leaves the
     // key of the one before.
     m_shownKey.clear();
+    m_stored.reset();
     auto fail = [this] {
         forgetFigures();
         return false;
     };
-    // What was loaded for another branch or date goes first.
-    if (!again)
-        emptyLoaded();
+    // Loaded figures are those of now: whatever was loaded before goes first.
+    emptyLoaded();
     if (m_desc.beforeLoad && !m_desc.beforeLoad(*this, branch, date))
         return fail();
     if (!loadLedger(branch, date))
         return fail();
-    if (!again) {
-        bool found = false;
-        if (!loadStored(branch, date, &found))
-            return fail();
-        if (!found && m_desc.whenNothingStored && !m_desc.whenNothingStored(*this, branch, date))
-            return fail();
-        for (Row &r : m_rows)
-            r.edited = false;
+    bool found = false;
+    if (!loadStored(branch, date, &found))
+        return fail();
+    if (!found && m_desc.whenNothingStored && !m_desc.whenNothingStored(*this, branch, date))
+        return fail();
+    m_stored = storedRowsNow(branch, date);
+    if (!m_stored)
+        return fail();
+    for (Row &r : m_rows)
+        r.edited = false;
+    for (auto it = typed.cbegin(); it != typed.cend(); ++it) {
+        Row &r = m_rows[it.key()];
+        for (auto f = it->cbegin(); f != it->cend(); ++f) {
+            r.amounts.insert(f.key(), f.value());
+            r.typed.insert(f.key());
+            r.marked.remove(f.key());
+        }
+        r.edited = true;
     }
     m_shownKey = key;
     m_loaded = true;
@@ -646,6 +720,16 @@ bool StatementModel::load(const QString &branch, const QDate &date)
     if (m_desc.afterLoad)
         m_desc.afterLoad(*this);
     return true;
+}
+
+void StatementModel::dropTyped()
+{
+    for (Row &r : m_rows) {
+        for (int f : std::as_const(r.typed))
+            r.amounts.remove(f);
+        r.typed.clear();
+        r.edited = false;
+    }
 }
 
 void StatementModel::forgetFigures()
@@ -670,6 +754,7 @@ void StatementModel::clear()
     }
     forgetFigures();
     m_shownKey.clear();
+    m_stored.reset();
     m_totalRowShown = false;
 }
 
@@ -845,22 +930,22 @@ StatementModel::Verdict StatementModel::check() const
     if (m_desc.zeroLedger == ZeroLedger::ClearsAfterChecks && allLedgersZero())
         return clear;
     if (m_desc.keep.refuseDropped) {
-        const QList<int> amounts = m_desc.amountFields();
+        // A row the save drops whose figure is 0 changes no total; one below
+        // zero was counted in the total just checked and would be lost.
         for (int r = 0; r < m_rows.size(); ++r) {
-            if (keeps(r))
-                continue;
-            int typed = -1;
-            for (int f : amounts)
-                if (typed < 0 && !value(r, f).isZero())
-                    typed = f;
-            if (typed < 0)
+            const Money figure = value(r, m_desc.keep.field);
+            if (keeps(r) || !figure.isNegative())
                 continue;
             const Field &k = m_desc.fields.value(m_desc.keep.field);
+            int focus = -1;
+            for (int f : m_desc.amountFields())
+                if (focus < 0 && !value(r, f).isZero())
+                    focus = f;
             return refuse(rowName(r)
                               + QStringLiteral("%1 %2 is not above zero, and only amounts above zero "
                                                "are saved. Correct the row before saving.")
-                                    .arg(k.heading.trimmed(), value(r, m_desc.keep.field).toFixed()),
-                          r, typed);
+                                    .arg(k.heading.trimmed(), figure.toFixed()),
+                          r, focus);
         }
     }
     return {};
@@ -872,20 +957,8 @@ StatementModel::SavePlan StatementModel::savePlan(const QString &branch, const Q
     SavePlan plan;
     plan.deleteSql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(s.table, keyWhere(plan.deleteParams, branch, date, true));
 
-    QStringList columns{s.branchColumn, s.dateColumn};
-    if (!s.typeColumn.isEmpty())
-        columns << s.typeColumn;
-    if (!s.officeColumn.isEmpty())
-        columns << s.officeColumn;
-    if (!s.codeColumn.isEmpty())
-        columns << s.codeColumn;
-    if (!s.kindColumn.isEmpty())
-        columns << s.kindColumn;
-    for (const auto &c : s.copied)
-        columns << c.first;
+    const QStringList columns = storedColumns();
     const QList<int> amounts = m_desc.amountFields();
-    for (int f : amounts)
-        columns << m_desc.fields[f].column;
     plan.insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                          .arg(s.table, columns.join(QStringLiteral(", ")), SqlPlaceholders(columns.size()));
 
@@ -911,8 +984,63 @@ StatementModel::SavePlan StatementModel::savePlan(const QString &branch, const Q
     return plan;
 }
 
-bool StatementModel::save(const QString &branch, const QDate &date)
+QStringList StatementModel::storedColumns() const
+{
+    const Storage &s = m_desc.storage;
+    QStringList columns{s.branchColumn, s.dateColumn};
+    if (!s.typeColumn.isEmpty())
+        columns << s.typeColumn;
+    if (!s.officeColumn.isEmpty())
+        columns << s.officeColumn;
+    if (!s.codeColumn.isEmpty())
+        columns << s.codeColumn;
+    if (!s.kindColumn.isEmpty())
+        columns << s.kindColumn;
+    for (const auto &c : s.copied)
+        columns << c.first;
+    for (int f : m_desc.amountFields())
+        columns << m_desc.fields[f].column;
+    return columns;
+}
+
+std::optional<QStringList> StatementModel::storedRowsNow(const QString &branch, const QDate &date) const
+{
+    QVariantList params;
+    const QString where = keyWhere(params, branch, date, true);
+    return StoredRows(m_desc.storage.table, storedColumns(), where, params);
+}
+
+StatementModel::SaveResult StatementModel::save(const QString &branch, const QDate &date)
 {
     const SavePlan plan = savePlan(branch, date);
-    return ReplaceRows(plan.deleteSql, plan.deleteParams, plan.insertSql, plan.rows);
+    SaveResult changed = SaveResult::Saved;
+    // Read again, in the save's own transaction: the ledger the statement
+    // was checked against, and the rows it replaces.
+    auto recheck = [&]() -> Recheck {
+        const std::optional<Ledgers> now = readLedgers(branch, date);
+        if (!now)
+            return Recheck::Failed;
+        if (!sameLedgers(*now)) {
+            applyLedgers(*now);
+            changed = SaveResult::LedgerChanged;
+            return Recheck::Changed;
+        }
+        const std::optional<QStringList> stored = storedRowsNow(branch, date);
+        if (!stored)
+            return Recheck::Failed;
+        if (*stored != m_stored.value_or(QStringList())) {
+            changed = SaveResult::StoredChanged;
+            return Recheck::Changed;
+        }
+        return Recheck::Same;
+    };
+    switch (ReplaceRowsIfUnchanged({{plan.deleteSql, plan.deleteParams, plan.insertSql, plan.rows}}, recheck)) {
+    case SaveOutcome::Saved:
+        return SaveResult::Saved;
+    case SaveOutcome::Changed:
+        return changed;
+    case SaveOutcome::Failed:
+        break;
+    }
+    return SaveResult::Failed;
 }

@@ -137,8 +137,9 @@ struct Storage
     // nothing for are emptied too, typed amounts included.
     bool emptyWhenNothingStored = false;
     // The stored row is read only when the ledger holds a figure for the
-    // statement (rows checked against their own ledger figure always read
-    // theirs only when the ledger holds one).
+    // statement; without one the statement loads as with nothing stored,
+    // typed amounts kept (rows checked against their own ledger figure
+    // always read theirs only when the ledger holds one).
     bool storedNeedsLedger = false;
 };
 
@@ -156,7 +157,7 @@ struct Keep
     Rule rule = Rule::Always;
     int field = -1;             // Above0: the figure that must be above zero
     QList<int> fields;          // AnyNonZero
-    // A row the save would drop although it holds a non-zero amount (which
+    // A row the save would drop although its figure is below zero (which
     // the checked total counted) is refused, naming the row.
     bool refuseDropped = false;
 };
@@ -295,11 +296,15 @@ public:
     // failure (a malformed list, a query) is shown and nothing is marked loaded.
     //
     // Figures belong to their branch and date: every amount is either loaded
-    // for the branch and date of the last load, or typed since. The branch
-    // and date of the last load, accepted again, read only the ledger
-    // figures. Any other first empties the loaded amounts (typed ones stay
-    // on their rows), then reads the stored rows over them.
+    // for the branch and date of the last load, or typed since. A load first
+    // empties the loaded amounts, then reads the stored rows: loaded cells
+    // always show the figures stored now. Typed amounts stay on their rows;
+    // for another branch or date the stored rows fill their cells over them,
+    // while the branch and date of the last load, accepted again, keep every
+    // typed amount as it was typed.
     bool load(const QString &branch, const QDate &date);
+    // Empties the amounts typed since the last load.
+    void dropTyped();
     bool isLoaded() const { return m_loaded; }
     QString loadedBranch() const { return m_loadedBranch; }
     QDate loadedDate() const { return m_loadedDate; }
@@ -340,8 +345,12 @@ public:
     };
     SavePlan savePlan(const QString &branch, const QDate &date) const;
     bool keeps(int row) const;
-    // Replaces the stored rows of the key in one transaction.
-    bool save(const QString &branch, const QDate &date);
+    // Replaces the stored rows of the key in one transaction, unless the
+    // ledger figures or the stored rows of the key differ from those of the
+    // last load: then nothing is written, and a changed ledger is taken as
+    // the statement's ledger from now on.
+    enum class SaveResult { Saved, Failed, LedgerChanged, StoredChanged };
+    SaveResult save(const QString &branch, const QDate &date);
 
 private:
     std::optional<Money> evaluate(int row, const Statement::Terms &terms) const;
@@ -355,7 +364,25 @@ private:
     bool readsRowLedgers() const;
     bool readHeads(QList<Row> &out, const QStringList &offices) const;
     bool readAccounts(QList<Row> &out, const QString &branch) const;
+    struct Figure
+    {
+        bool loaded = false;
+        bool found = false;
+        Money value;
+    };
+    // The ledger figures of the comparisons, and of each row (rows that read
+    // none hold an unloaded figure).
+    struct Ledgers
+    {
+        QList<Figure> figures;
+        QList<Figure> rows;
+    };
+    std::optional<Ledgers> readLedgers(const QString &branch, const QDate &date) const;
+    bool sameLedgers(const Ledgers &ledgers) const;
+    void applyLedgers(const Ledgers &ledgers);
     bool loadLedger(const QString &branch, const QDate &date);
+    QStringList storedColumns() const;
+    std::optional<QStringList> storedRowsNow(const QString &branch, const QDate &date) const;
     bool loadStored(const QString &branch, const QDate &date, bool *found);
     QString keyWhere(QVariantList &params, const QString &branch, const QDate &date, bool withType) const;
     QString rowKey(const QString &office, const QString &code, const QString &kind) const;
@@ -363,18 +390,14 @@ private:
     Statement::Description m_desc;
     QList<Row> m_rows;
     QString m_branch;
-    struct Figure
-    {
-        bool loaded = false;
-        bool found = false;
-        Money value;
-    };
     QList<Figure> m_figures;
+    // The rows the key held at the last load, as a save compares them.
+    std::optional<QStringList> m_stored;
     bool m_loaded = false;
     QString m_loadedBranch;
     QDate m_loadedDate;
-    // The branch and date of the last load: accepting them again reads the
-    // ledger again but keeps the amounts as they are.
+    // The branch and date of the last load: accepting them again keeps the
+    // typed amounts as they are.
     QString m_shownKey;
     bool m_totalRowShown = false;
 };

@@ -156,6 +156,7 @@ bool StatementWindow::branchFound(const QString &code)
             Messages::inform(offices.message);
         return false;
     }
+    askToKeepTypedAmounts(code, boxDate());
     if (!m_model.buildRows(code, offices.codes))
         return false;
     if (m_model.description().branchEmptiesFigures)
@@ -174,6 +175,7 @@ void StatementWindow::dateAccepted(const std::optional<QDate> &date)
 {
     if (date) {
         const QString branch = branchText().trimmed();
+        askToKeepTypedAmounts(branch, date);
         if (m_model.load(branch, *date))
             markLoaded(branch, *date);
         else
@@ -218,10 +220,32 @@ void StatementWindow::save()
         return;
     }
     const auto date = boxDate();
-    if (!date || !m_model.save(branchText().trimmed(), *date))
+    if (!date)
         return;
-    Messages::inform(QStringLiteral("Record Saved Properly"));
-    clearEntry();
+    const QString branch = branchText().trimmed();
+    switch (m_model.save(branch, *date)) {
+    case StatementModel::SaveResult::Saved:
+        Messages::inform(QStringLiteral("Record Saved Properly"));
+        clearEntry();
+        break;
+    case StatementModel::SaveResult::LedgerChanged:
+        refreshRows();
+        refreshFigures();
+        Messages::inform(ledgerChangedMessage(branch, *date));
+        break;
+    case StatementModel::SaveResult::StoredChanged:
+        Messages::inform(storedChangedMessage(branch, *date));
+        break;
+    case StatementModel::SaveResult::Failed:
+        break;
+    }
+}
+
+void StatementWindow::dropTypedAmounts()
+{
+    m_model.dropTyped();
+    refreshRows();
+    refreshFigures();
 }
 
 void StatementWindow::clearEntry()

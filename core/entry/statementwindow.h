@@ -32,6 +32,7 @@ protected:
     void dateAccepted(const std::optional<QDate> &date) override;
     void save() override;
     void clearEntry() override;
+    void dropTypedAmounts() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

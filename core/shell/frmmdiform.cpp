@@ -211,13 +211,10 @@ void frmMDIForm::releaseMenuKeys(QWidget *owner)
 void frmMDIForm::closeEvent(QCloseEvent *event)
 {
     // Quitting never drops typed amounts without a word: each window that
-    // holds some comes to the front and asks; No goes back to it.
+    // holds some comes to the front and asks as it closes; No goes back to it.
     for (QMdiSubWindow *sub : m_mdi->subWindowList()) {
         const auto *entry = qobject_cast<const EntryWindow *>(sub->widget());
-        if (!entry || !entry->holdsUnsavedAmounts())
-            continue;
-        m_mdi->setActiveSubWindow(sub);
-        if (!Messages::confirm(QStringLiteral("The amounts typed in this window are not saved. Exit, Confirm?"))) {
+        if (entry && entry->holdsUnsavedAmounts() && !sub->close()) {
             event->ignore();
             return;
         }

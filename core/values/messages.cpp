@@ -26,7 +26,7 @@ Answer showReal(const Request &r)
     }
     if (r.buttons == Buttons::YesNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.setDefaultButton(QMessageBox::Yes);
+        box.setDefaultButton(r.defaultButton == Answer::No ? QMessageBox::No : QMessageBox::Yes);
         return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
     }
     box.setStandardButtons(QMessageBox::Ok);
@@ -78,6 +78,11 @@ void critical(const QString &text, const QString &title)
 bool confirm(const QString &text, const QString &title, Icon icon)
 {
     return show({text, title, icon, Buttons::YesNo}) == Answer::Yes;
+}
+
+bool confirmDiscard(const QString &text)
+{
+    return show({text, QString(), Icon::Question, Buttons::YesNo, Answer::No}) == Answer::Yes;
 }
 
 } // namespace Messages

@@ -19,6 +19,8 @@ struct Request
     QString title;
     Icon icon = Icon::None;
     Buttons buttons = Buttons::Ok;
+    // The button Enter presses.
+    Answer defaultButton = Answer::Yes;
 };
 
 using Handler = std::function<Answer(const Request &)>;
@@ -38,5 +40,7 @@ void warning(const QString &text, const QString &title = QString());
 void critical(const QString &text, const QString &title = QString());
 // Yes/No box; true when the answer is Yes.
 bool confirm(const QString &text, const QString &title = QString(), Icon icon = Icon::Question);
+// A Yes/No question whose Yes throws typed figures away: Enter answers No.
+bool confirmDiscard(const QString &text);
 
 } // namespace Messages

@@ -148,10 +148,10 @@ void tst_tralogic::amountForms()
 void tst_tralogic::saveReplacesKeyByOneRow()
 {
     MessageLog log;
-    QVERIFY(TraEntries::save(key(), Money::parse("600")));
-    QVERIFY(TraEntries::save(key(), Money::parse("-250.55")));      // negative amounts are stored
-    QVERIFY(TraEntries::save(key(124), Money::parse("1")));
-    QVERIFY(TraEntries::save(key(123, "50"), Money::parse("2")));
+    QCOMPARE(TraEntries::save(key(), Money::parse("600")), SaveOutcome::Saved);
+    QCOMPARE(TraEntries::save(key(), Money::parse("-250.55")), SaveOutcome::Saved);      // negative amounts are stored
+    QCOMPARE(TraEntries::save(key(124), Money::parse("1")), SaveOutcome::Saved);
+    QCOMPARE(TraEntries::save(key(123, "50"), Money::parse("2")), SaveOutcome::Saved);
     QCOMPARE(m_db->count("TBL_tra"), 3);
     std::optional<Money> stored;
     QVERIFY(TraEntries::storedAmount(key(), &stored));
@@ -174,9 +174,9 @@ void tst_tralogic::saveReplacesKeyByOneRow()
 void tst_tralogic::failedSaveKeepsStoredRow()
 {
     MessageLog log;
-    QVERIFY(TraEntries::save(key(), Money::parse("600")));
+    QCOMPARE(TraEntries::save(key(), Money::parse("600")), SaveOutcome::Saved);
     m_db->exec("CREATE TRIGGER no_insert BEFORE INSERT ON TBL_tra BEGIN SELECT RAISE(ABORT, 'refused'); END");
-    QVERIFY(!TraEntries::save(key(), Money::parse("700")));
+    QCOMPARE(TraEntries::save(key(), Money::parse("700")), SaveOutcome::Failed);
     QVERIFY(log.last().startsWith("The record was not saved"));
     QCOMPARE(m_db->scalar("SELECT amount FROM TBL_tra").toLongLong(), 60000);
 }

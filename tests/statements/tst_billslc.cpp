@@ -242,11 +242,11 @@ void tst_billslc::saveRefusals_data()
         << "Sl. No. 6 (L2402, Margin): Total -10.00 is not above zero, and only amounts above zero are saved. "
            "Correct the row before saving."
         << 5;
-    QTest::newRow("outstanding parts netting to zero")
-        << "00302" << true << 3 << QStringList{"100", "-100"}
-        << "Sl. No. 4 (L2502, Outstanding): Total 0.00 is not above zero, and only amounts above zero are saved. "
+    QTest::newRow("margin parts netting below zero")
+        << "00302" << true << 7 << QStringList{"100", "-150"}
+        << "Sl. No. 8 (L2502, Margin): Total -50.00 is not above zero, and only amounts above zero are saved. "
            "Correct the row before saving."
-        << 3;
+        << 7;
 }
 
 void tst_billslc::saveRefusals()
@@ -301,7 +301,9 @@ void tst_billslc::anotherBranchKeepsOnlyTypedFigures()
         QCOMPARE(f.row(r).mid(1, 4), r == 3 ? QStringList({"7", "", "", ""}) : QStringList(4, QString()));
     f.typeRow(0, {"60", "40"});
     f.pressSave();
-    QCOMPARE(log.texts(), QStringList{"Total Amount should be equal"});
+    QCOMPARE(log.texts(), QStringList({"The amounts typed for branch 00301 on 31/12/2014 are not saved. "
+                                       "Keep them for branch 00302 on 31/12/2014?",
+                                       "Total Amount should be equal"}));
     f.grid->editCell(3, DirectorsCol);
     QTest::keyClick(f.editor, Qt::Key_Backspace);
     log.clear();

@@ -248,7 +248,9 @@ void tst_borrowings::noLedgerFigure()
     QCOMPARE(f.first->text() + u'|' + f.second->text(), QStringLiteral("300|"));
     QCOMPARE(f.difference->text(), QStringLiteral("-300.00"));
     f.pressSave();
-    QCOMPARE(log.texts(), QStringList{"Total input value should be equal to the Total Borrow value in ledger"});
+    QCOMPARE(log.texts(), QStringList({"The amounts typed for branch 00301 on 31/12/2014 are not saved. "
+                                       "Keep them for branch 00105 on 31/12/2014?",
+                                       "Total input value should be equal to the Total Borrow value in ledger"}));
     log.clear();
     f.type(f.first, "");
     f.pressSave();

@@ -114,7 +114,8 @@ void tst_deposits::rowsByOfficeAndLedgerByAccount()
     QCOMPARE(gridColumn(f.grid, Ledger), QStringList({"3000", "0", "7000", "0"}));
     QCOMPARE(gridColumn(f.grid, FromBanks), QStringList(4, QString()));
     QCOMPARE(f.total->text(), QStringLiteral("10000.00"));
-    QCOMPARE(log.count(), 0);
+    QCOMPARE(log.texts(), QStringList{"The amounts typed for branch 00301 on 31/12/2014 are not saved. "
+                                      "Keep them for branch 00018 on 31/12/2014?"});
 
     ShowInMainWindow("frmDepositsAnalysis", [](QWidget *child) {
         Form g(child);

@@ -408,7 +408,9 @@ void tst_fixedassets::totalRowOnceFiguresStand()
     f.date->setText("31/12/2014");
     f.open("00105");   // stored figures: the sums of every column
     QCOMPARE(f.row(6), QStringList({"500", "0", "0", "500", "", "0", "0", "0", "0", "500"}));
-    QCOMPARE(log.texts(), QStringList{"Clear the screen, Confirm?"});
+    QCOMPARE(log.texts(), QStringList({"The amounts typed for branch 00301 on 31/12/2014 are not saved. "
+                                       "Keep them for branch 00301 on 31/12/2015?",
+                                       "Clear the screen, Confirm?"}));
     grabForReview(&w, "frmFixedAssetEntries_total_row");
 }
 

@@ -306,7 +306,9 @@ void tst_interestsuspense::anyBranchIsItsOwnStatement()
     QTest::keyClick(f.branch, Qt::Key_Return);
     QCoreApplication::processEvents();
     f.pressSave();
-    QCOMPARE(log.texts(), QStringList{"Provide closing date."});
+    QCOMPARE(log.texts(), QStringList({"The amounts typed for branch 00301 on 31/12/2014 are not saved. "
+                                       "Keep them for branch 00105 on 31/12/2014?",
+                                       "Provide closing date."}));
     QCOMPARE(m_db->count("TBL_INTEREST_SUSPENSE"), 1);
 }
 

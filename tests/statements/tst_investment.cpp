@@ -133,7 +133,8 @@ void tst_investment::headsLedgerAndAvailability()
     f.enterBranch("00105");
     f.acceptDate();
     QCOMPARE(gridColumn(f.grid, Amount), QStringList({"700", "", ""}));
-    QCOMPARE(log.count(), 0);
+    QCOMPARE(log.texts(), QStringList{"The amounts typed for branch 00301 on 31/12/2014 are not saved. "
+                                      "Keep them for branch 00105 on 31/12/2014?"});
 
     ShowInMainWindow("frmInvestmentAnalysis", [](QWidget *child) {
         Form g(child);
@@ -269,7 +270,8 @@ void tst_investment::governmentSecuritiesFromTheLedgerSave()
     // The assets-and-liabilities save copies account A0201 to head IH6.
     auto ledgerSave = [] {
         return ClosingLedger::save("00301", Dec2014, "AL", {{"A0201", Money::parse("1500")}}, "u",
-                                   QDateTime::currentDateTime(), true);
+                                   QDateTime::currentDateTime(), true)
+            == SaveOutcome::Saved;
     };
     QVERIFY(ledgerSave());
     MessageLog log;

@@ -375,7 +375,7 @@ void tst_statementform::saveReplacesOnlyItsOwnSlice()
     const auto plan = m.savePlan("00105", Dec2014);
     QCOMPARE(plan.deleteParams, (QVariantList{"00105", Dec2014, "Cr"}));
     QCOMPARE(plan.rows.size(), 2);
-    QVERIFY(m.save("00105", Dec2014));
+    QCOMPARE(m.save("00105", Dec2014), StatementModel::SaveResult::Saved);
 
     QCOMPARE(m_db->count("TBL_ADJ_ENTRIES"), 5);
     QSqlQuery q;
@@ -411,7 +411,7 @@ void tst_statementform::failedSaveKeepsStoredRows()
     QVERIFY(open(m, "00105"));
     m.setAmount(0, Amount, "600");
     m.setAmount(1, Amount, "400");
-    QVERIFY(!m.save("00105", Dec2014));
+    QCOMPARE(m.save("00105", Dec2014), StatementModel::SaveResult::Failed);
     QVERIFY(log.last().startsWith("The record was not saved; the figures stored before are kept."));
     QVERIFY(log.last().contains("database or disk is full"));
     QCOMPARE(m_db->count("TBL_ADJ_ENTRIES"), 1);
@@ -567,8 +567,9 @@ void tst_statementform::figuresBelongToTheirOfficeAndDate_data()
     QTest::addColumn<QString>("stored");    // a statement of 00301 for 31/12/2014; ? stands for 4321
     QTest::addColumn<int>("row");           // the amount typed, 7, on no stored figure
     QTest::addColumn<int>("field");
-    // False where the window empties rows nothing is stored for, and where
-    // rows belong to an office (the amount stays with 00301's row).
+    // False where the window empties rows nothing is stored for. Where rows
+    // belong to an office, the amount typed on the branch's own row follows
+    // it to the new branch (the question, answered Yes, keeps it).
     QTest::addColumn<bool>("typedStays");
 
     auto add = [](const char *window, const char *table, const QString &stored, int row, int field, bool stays) {
@@ -576,10 +577,10 @@ void tst_statementform::figuresBelongToTheirOfficeAndDate_data()
                               << field << stays;
     };
     const QString key = QStringLiteral("'00301', '2014-12-31'");
-    add("frmAdjAccCrBalance", "TBL_ADJ_ENTRIES", "'00301', 'ADH1', 'Cr', '2014-12-31', '00301', ?", 1, 4, false);
-    add("frmAdjAccDrBalance", "TBL_ADJ_ENTRIES", "'00301', 'ADH3', 'Dr', '2014-12-31', '00301', ?", 1, 4, false);
+    add("frmAdjAccCrBalance", "TBL_ADJ_ENTRIES", "'00301', 'ADH1', 'Cr', '2014-12-31', '00301', ?", 1, 4, true);
+    add("frmAdjAccDrBalance", "TBL_ADJ_ENTRIES", "'00301', 'ADH3', 'Dr', '2014-12-31', '00301', ?", 1, 4, true);
     add("frmAnalysisOfSuspenseAccount", "TBL_SUSPENSE_ENTRIES", "'00301', 'SH1', '2014-12-31', '00301', ?, ?, ?", 1, 4,
-        false);
+        true);
     add("frmAnnualClosingReturnLoansAdvances", "TBL_LOAN_SECURITIES", key + ", ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?", 0,
         4, true);
     add("frmInterestSuspenseAnalysis", "TBL_INTEREST_SUSPENSE", "'00301', 'L2609', '2014-12-31', ?, ?, ?, ?", 1, 4,
@@ -591,7 +592,7 @@ void tst_statementform::figuresBelongToTheirOfficeAndDate_data()
     add("frmBorrowingAnalysisSecurities", "TBL_BORROW_SECURITY", key + ", ?, ?", 0, 1, false);
     add("frmBillsLCAnalysis", "TBL_BLCREDIT_ANALYSIS", "'00301', 'L2401', 'O', '2014-12-31', ?, ?, ?, ?", 1, 4, false);
     add("frmFixedAssetEntries", "TBL_ASSETS_ENTRIES", "'00301', 'ASH1', '2014-12-31', '00301', ?, ?, ?, ?, ?, ?", 1, 3,
-        false);
+        true);
     const QString buckets = ", ?, ?, ?, ?, ?, ?, ?, ?, ?";
     add("frmMaturityGroupingLoan", "TBL_MATURITY", key + ", 'L'" + buckets, 0, 1, true);
     add("frmMaturityGroupingDeposits", "TBL_MATURITY", key + ", 'D'" + buckets, 0, 1, true);

@@ -313,10 +313,11 @@ void tst_suspense::saveRefusals_data()
                                        << "Provide closing date.";
     QTest::newRow("totals differ") << "00105" << true << QStringList{"1999.99"} << QStringList{}
                                    << "Total balances should be equal";
-    // 100 below three months and -100 above one year: a row of 0 is not stored.
-    QTest::newRow("row total not above zero")
-        << "00105" << true << QStringList{"2000"} << QStringList{"100", "", "-100"}
-        << "Sl. No. 2 (SH2, 00105): Total 0.00 is not above zero, and only amounts above zero are saved. "
+    // 100 below three months and -150 above one year: counted, and a row
+    // below zero is not stored.
+    QTest::newRow("row total below zero")
+        << "00105" << true << QStringList{"2050"} << QStringList{"100", "", "-150"}
+        << "Sl. No. 2 (SH2, 00105): Total -50.00 is not above zero, and only amounts above zero are saved. "
            "Correct the row before saving.";
     // No ledger figure and nothing typed: the window clears, the stored rows stay.
     QTest::newRow("zero ledger") << "00301" << true << QStringList{} << QStringList{} << QString();

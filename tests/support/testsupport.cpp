@@ -34,7 +34,7 @@ MessageLog::MessageLog()
         if (r.buttons == Messages::Buttons::Ok)
             return Messages::Answer::Ok;
         if (!m_answers.isEmpty())
-            return m_answers.takeFirst();
+            return m_answers.takeFirst().value_or(r.defaultButton);
         return defaultAnswer;
     });
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <QVariantList>
+#include <optional>
 
 // Answers the message facade for a test and keeps every message shown.
 class MessageLog
@@ -18,6 +19,8 @@ public:
     void answer(Messages::Answer a) { m_answers.append(a); }
     void answerYes() { answer(Messages::Answer::Yes); }
     void answerNo() { answer(Messages::Answer::No); }
+    // Enter on the question: its default button.
+    void answerEnter() { m_answers.append(std::nullopt); }
     Messages::Answer defaultAnswer = Messages::Answer::Yes;
 
     const QList<Messages::Request> &shown() const { return m_shown; }
@@ -28,7 +31,7 @@ public:
 
 private:
     QList<Messages::Request> m_shown;
-    QList<Messages::Answer> m_answers;
+    QList<std::optional<Messages::Answer>> m_answers;
 };
 
 // A fresh program folder with a new database built from the schema, open on
