@@ -255,6 +255,14 @@ bool ClosingEntryWindow::valiedEntry()
 {
     if (!checkBranchAndDateForSave())
         return false;
+    // Never written over figures stored since the window showed them.
+    QHash<QString, Money> now;
+    if (!ClosingLedger::figures(branchText(), *boxDate(), classes(), now))
+        return false;
+    if (now != m_stored) {
+        Messages::inform(storedChangedMessage(branchText(), *boxDate()));
+        return false;
+    }
     if (totalOf(0) == Money() && totalOf(1) == Money()) {
         // Nothing typed: nothing to save, and nothing is deleted.
         clearEntry();

@@ -81,8 +81,10 @@ void frmIEClosingEntries::figuresLoaded()
 
 void frmIEClosingEntries::amountsEmptied()
 {
-    // A profit or loss worked out from figures no longer on screen goes with them.
-    profitOrLossForChecks();
+    // A profit or loss worked out from figures no longer on screen goes with
+    // them; one not yet worked out stays unshown.
+    if (!ui->txtloss->text().isEmpty() || !ui->txtprofit->text().isEmpty())
+        profitOrLossForChecks();
 }
 
 void frmIEClosingEntries::walkedPastSecond()

@@ -100,6 +100,9 @@ Statement::Description MaturityStatement(MaturityKind kind)
 
     s.storage.table = QStringLiteral("TBL_MATURITY");
     s.storage.typeColumn = QStringLiteral("STR_MATURITY_FOR");
+    // Nothing in the ledger: a stored row could only stand against a figure
+    // it can never agree with, so it is not read.
+    s.storage.storedNeedsLedger = true;
     // Every bucket is written, zero and negative amounts included.
     s.keep = {Keep::Rule::Always, -1, {}, false};
     // Accepting a branch leaves the figures on screen until the date is accepted.

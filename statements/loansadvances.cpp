@@ -56,6 +56,9 @@ Statement::Description LoansAdvancesStatement()
 
     // One row per branch and date, with all twelve amounts, zeros and negatives included.
     s.storage.table = QStringLiteral("TBL_LOAN_SECURITIES");
+    // Nothing in the ledger: a stored row could only stand against a figure
+    // it can never agree with, so it is not read.
+    s.storage.storedNeedsLedger = true;
     s.keep = {Keep::Rule::Always, -1, {}, false};
     return s;
 }

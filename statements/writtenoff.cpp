@@ -40,6 +40,9 @@ Description statement()
     s.storage.branchColumn = QStringLiteral("str_branch_code");
     s.storage.dateColumn = QStringLiteral("dt_closing_date");
     s.storage.emptyWhenNothingStored = true;
+    // Nothing in the ledger: a stored row could only stand against a figure
+    // it can never agree with, so it is not read.
+    s.storage.storedNeedsLedger = true;
     // One row per branch and date, also when every amount is 0 (negative amounts are stored as typed).
     s.keep = {Keep::Rule::Always, -1, {}, false};
 

@@ -1010,37 +1010,38 @@ std::optional<QStringList> StatementModel::storedRowsNow(const QString &branch, 
     return StoredRows(m_desc.storage.table, storedColumns(), where, params);
 }
 
-StatementModel::SaveResult StatementModel::save(const QString &branch, const QDate &date)
+StatementModel::Seen StatementModel::recheck(const QString &branch, const QDate &date)
+{
+    const std::optional<Ledgers> now = readLedgers(branch, date);
+    if (!now)
+        return Seen::Failed;
+    if (!sameLedgers(*now)) {
+        applyLedgers(*now);
+        return Seen::LedgerChanged;
+    }
+    const std::optional<QStringList> stored = storedRowsNow(branch, date);
+    if (!stored)
+        return Seen::Failed;
+    return *stored == m_stored.value_or(QStringList()) ? Seen::Same : Seen::StoredChanged;
+}
+
+StatementModel::Seen StatementModel::save(const QString &branch, const QDate &date)
 {
     const SavePlan plan = savePlan(branch, date);
-    SaveResult changed = SaveResult::Saved;
-    // Read again, in the save's own transaction: the ledger the statement
-    // was checked against, and the rows it replaces.
-    auto recheck = [&]() -> Recheck {
-        const std::optional<Ledgers> now = readLedgers(branch, date);
-        if (!now)
-            return Recheck::Failed;
-        if (!sameLedgers(*now)) {
-            applyLedgers(*now);
-            changed = SaveResult::LedgerChanged;
-            return Recheck::Changed;
-        }
-        const std::optional<QStringList> stored = storedRowsNow(branch, date);
-        if (!stored)
-            return Recheck::Failed;
-        if (*stored != m_stored.value_or(QStringList())) {
-            changed = SaveResult::StoredChanged;
-            return Recheck::Changed;
-        }
-        return Recheck::Same;
+    Seen seen = Seen::Same;
+    // Read again in the save's own transaction: nothing changes between the
+    // last look and the write.
+    auto again = [&] {
+        seen = recheck(branch, date);
+        return seen == Seen::Same ? Recheck::Same : seen == Seen::Failed ? Recheck::Failed : Recheck::Changed;
     };
-    switch (ReplaceRowsIfUnchanged({{plan.deleteSql, plan.deleteParams, plan.insertSql, plan.rows}}, recheck)) {
+    switch (ReplaceRowsIfUnchanged({{plan.deleteSql, plan.deleteParams, plan.insertSql, plan.rows}}, again)) {
     case SaveOutcome::Saved:
-        return SaveResult::Saved;
+        return Seen::Same;
     case SaveOutcome::Changed:
-        return changed;
+        return seen;
     case SaveOutcome::Failed:
         break;
     }
-    return SaveResult::Failed;
+    return Seen::Failed;
 }

@@ -345,12 +345,15 @@ public:
     };
     SavePlan savePlan(const QString &branch, const QDate &date) const;
     bool keeps(int row) const;
-    // Replaces the stored rows of the key in one transaction, unless the
-    // ledger figures or the stored rows of the key differ from those of the
-    // last load: then nothing is written, and a changed ledger is taken as
-    // the statement's ledger from now on.
-    enum class SaveResult { Saved, Failed, LedgerChanged, StoredChanged };
-    SaveResult save(const QString &branch, const QDate &date);
+    // What the store holds now against what the last load showed: the same,
+    // another ledger figure (taken as the statement's ledger from now on),
+    // other stored rows of the key, or a failed read (shown).
+    enum class Seen { Same, LedgerChanged, StoredChanged, Failed };
+    Seen recheck(const QString &branch, const QDate &date);
+    // Replaces the stored rows of the key in one transaction, after the same
+    // look as recheck inside it: Same when the rows were written; otherwise
+    // nothing is written.
+    Seen save(const QString &branch, const QDate &date);
 
 private:
     std::optional<Money> evaluate(int row, const Statement::Terms &terms) const;

@@ -209,6 +209,12 @@ void StatementWindow::save()
     }
     if (!checkBranchAndDateForSave())
         return;
+    const auto date = boxDate();
+    const QString branch = branchText().trimmed();
+    // The statement is checked against the ledger of now, and never replaces
+    // rows it has not shown.
+    if (!saidSame(m_model.recheck(branch, *date)))
+        return;
     const StatementModel::Verdict v = m_model.check();
     if (v.kind == StatementModel::Verdict::Kind::Clear) {
         clearEntry();
@@ -219,26 +225,31 @@ void StatementWindow::save()
         focusField(v.row, v.field);
         return;
     }
-    const auto date = boxDate();
-    if (!date)
+    if (!saidSame(m_model.save(branch, *date)))
         return;
+    Messages::inform(QStringLiteral("Record Saved Properly"));
+    clearEntry();
+}
+
+bool StatementWindow::saidSame(StatementModel::Seen seen)
+{
     const QString branch = branchText().trimmed();
-    switch (m_model.save(branch, *date)) {
-    case StatementModel::SaveResult::Saved:
-        Messages::inform(QStringLiteral("Record Saved Properly"));
-        clearEntry();
-        break;
-    case StatementModel::SaveResult::LedgerChanged:
+    const QDate date = boxDate().value_or(QDate());
+    switch (seen) {
+    case StatementModel::Seen::Same:
+        return true;
+    case StatementModel::Seen::LedgerChanged:
         refreshRows();
         refreshFigures();
-        Messages::inform(ledgerChangedMessage(branch, *date));
+        Messages::inform(ledgerChangedMessage(branch, date));
         break;
-    case StatementModel::SaveResult::StoredChanged:
-        Messages::inform(storedChangedMessage(branch, *date));
+    case StatementModel::Seen::StoredChanged:
+        Messages::inform(storedChangedMessage(branch, date));
         break;
-    case StatementModel::SaveResult::Failed:
+    case StatementModel::Seen::Failed:
         break;
     }
+    return false;
 }
 
 void StatementWindow::dropTypedAmounts()

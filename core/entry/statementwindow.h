@@ -47,6 +47,8 @@ private:
     void refreshFigures();
     void refreshTotalRow();
     void focusField(int row, int field);
+    // True for Same; otherwise says what changed (showing a new ledger).
+    bool saidSame(StatementModel::Seen seen);
     int codeColumn() const;
 
     StatementModel m_model;

@@ -1,6 +1,7 @@
 // The statement engine without widgets, on the adjusting-account statements;
 // and its rules in every statement window.
 #include "adjustingfixture.h"
+#include "everystatement.h"
 #include "grab.h"
 #include "statementdriver.h"
 #include "core/entry/amountgrid.h"
@@ -39,101 +40,6 @@ bool open(StatementModel &m, const QString &branch, const QDate &date = Dec2014)
     return o.ok && m.buildRows(branch, o.codes) && m.load(branch, date);
 }
 
-// What every statement window needs beyond the adjusting fixture: the lists,
-// heads and accounts, and a ledger figure of 1000.00 on every account for
-// 00301 and 00302, on 31/12/2014 and 31/12/2015. Neither office keeps another.
-void seedEveryStatement(TestDatabase &db)
-{
-    AppState &s = appState();
-    s.SuspenseList = QStringLiteral("'L2101'");
-    s.LoansAdvancesList = QStringLiteral("'A105'");
-    s.InttSuspenseList = QStringLiteral("'L2609','L2610'");
-    s.WrittenLoanList = QStringLiteral("'L30'");
-    s.AnalysisDepositsList = QStringLiteral("'L101'");
-    s.InvestmentList = QStringLiteral("'A103'");
-    s.BorrowGenList = QStringLiteral("'L1201'");
-    s.BorrowSecList = QStringLiteral("'L1301'");
-    s.BillsLcList = QStringLiteral("'L24','L25'");
-    s.FixedAssetsList = QStringLiteral("'A0802'");
-    s.FixedLiabilitiesList = QStringLiteral("'L0802'");
-    s.MatLoansList = QStringLiteral("'A105'");
-    s.MatDepositsList = QStringLiteral("'L101'");
-    s.MatBillsList = QStringLiteral("'A104'");
-    BuildCheckSql();
-    db.exec("BEGIN");   // one write to the disk, not a hundred
-    seedBranch(db, "00302", "Banani Branch", 0);
-    for (const auto &h : QList<QStringList>{{"SH1", "Sundry"}, {"SH2", "Clearing"}})
-        db.exec("INSERT INTO TBL_SUSPENSE_HEAD VALUES (?, ?)", {h[0], h[1]});
-    for (const auto &h : QList<QStringList>{{"IH1", "Treasury bills", "Govt."}, {"IH2", "Shares", "Other"}})
-        db.exec("INSERT INTO TBL_INVESTMENT_HEAD VALUES (?, ?, ?)", {h[0], h[1], h[2]});
-    for (const auto &h : QList<QStringList>{{"ASH1", "Furniture"}, {"ASH2", "Vehicles"}})
-        db.exec("INSERT INTO TBL_ASSET_SUB_HEAD VALUES (?, ?, 10)", {h[0], h[1]});
-    seedAccount(db, "A0801", "Fixed assets", 2, "A1", "N");
-    for (const auto &a : QList<QStringList>{{"A0501", "A105"}, {"L3001", "L30"}, {"L0101", "L101"}, {"L0102", "L101"},
-                                             {"A0201", "A103"}, {"A0401", "A104"}})
-        seedAccount(db, a[0], a[0], 3, a[1], "Y", "CO");
-    for (const char *branch : {"00301", "00302"})
-        for (const char *date : {"2014-12-31", "2015-12-31"})
-            for (const char *account : {"L2001", "A1501", "L2101", "A0501", "L2609", "L2610", "L3001", "L0101",
-                                           "L0102", "A0201", "L1201", "L1301", "L2401", "L2402", "L2501", "L2502",
-                                           "A0802", "L0802", "A0906", "A0401"})
-                db.exec("INSERT INTO TBL_CLOSING_ENTRIES VALUES (?, ?, ?, 100000, 'u', '2015-01-05 10:00:00')",
-                        {QString::fromLatin1(account), QString::fromLatin1(branch), QString::fromLatin1(date)});
-    db.exec("COMMIT");
-}
-
-// A statement window of the registry, shown and active.
-std::unique_ptr<StatementWindow> shownWindow(const QString &name)
-{
-    std::unique_ptr<StatementWindow> w(qobject_cast<StatementWindow *>(WindowRegistry::instance().create(name)));
-    if (w) {
-        w->show();
-        QApplication::setActiveWindow(w.get());
-    }
-    return w;
-}
-
-// Every amount of a statement window's rows, as shown.
-QStringList amountTexts(const StatementModel &m)
-{
-    QStringList out;
-    for (int r = 0; r < m.rowCount(); ++r)
-        for (int f : m.description().amountFields())
-            out << m.text(r, f);
-    return out;
-}
-
-// Rows of a table holding the value 43.21 (4321 paise) in any column.
-int rowsWithTheMarkedFigure(const QString &table, const QString &where)
-{
-    QSqlQuery q(appState().db.handle());
-    q.exec(QStringLiteral("SELECT * FROM %1 WHERE %2").arg(table, where));
-    int n = 0;
-    while (q.next()) {
-        bool marked = false;
-        for (int i = 0; i < q.record().count(); ++i)
-            marked = marked || q.value(i).toString() == QLatin1String("4321");
-        n += marked;
-    }
-    return n;
-}
-
-// Types into an amount as the user does (the editor over a grid cell, or the
-// box), then Enter.
-void typeAmount(StatementWindow *w, int row, int field, const QString &text)
-{
-    if (AmountGrid *grid = w->grid()) {
-        grid->editCell(row, field);
-        QTest::keyClicks(grid->editor(), text);
-        QTest::keyClick(grid->editor(), Qt::Key_Return);
-        return;
-    }
-    auto *box = w->findChild<QLineEdit *>(w->model().description().fields[field].objectName);
-    box->setFocus();
-    box->selectAll();
-    QTest::keyClicks(box, text);
-    QTest::keyClick(box, Qt::Key_Return);
-}
 } // namespace
 
 class tst_statementform : public QObject
@@ -375,7 +281,7 @@ void tst_statementform::saveReplacesOnlyItsOwnSlice()
     const auto plan = m.savePlan("00105", Dec2014);
     QCOMPARE(plan.deleteParams, (QVariantList{"00105", Dec2014, "Cr"}));
     QCOMPARE(plan.rows.size(), 2);
-    QCOMPARE(m.save("00105", Dec2014), StatementModel::SaveResult::Saved);
+    QCOMPARE(m.save("00105", Dec2014), StatementModel::Seen::Same);
 
     QCOMPARE(m_db->count("TBL_ADJ_ENTRIES"), 5);
     QSqlQuery q;
@@ -411,7 +317,7 @@ void tst_statementform::failedSaveKeepsStoredRows()
     QVERIFY(open(m, "00105"));
     m.setAmount(0, Amount, "600");
     m.setAmount(1, Amount, "400");
-    QCOMPARE(m.save("00105", Dec2014), StatementModel::SaveResult::Failed);
+    QCOMPARE(m.save("00105", Dec2014), StatementModel::Seen::Failed);
     QVERIFY(log.last().startsWith("The record was not saved; the figures stored before are kept."));
     QVERIFY(log.last().contains("database or disk is full"));
     QCOMPARE(m_db->count("TBL_ADJ_ENTRIES"), 1);
@@ -562,42 +468,7 @@ void tst_statementform::failedLoadDoesNotPassForTheStatementShownBefore()
 
 void tst_statementform::figuresBelongToTheirOfficeAndDate_data()
 {
-    QTest::addColumn<QString>("window");
-    QTest::addColumn<QString>("table");
-    QTest::addColumn<QString>("stored");    // a statement of 00301 for 31/12/2014; ? stands for 4321
-    QTest::addColumn<int>("row");           // the amount typed, 7, on no stored figure
-    QTest::addColumn<int>("field");
-    // False where the window empties rows nothing is stored for. Where rows
-    // belong to an office, the amount typed on the branch's own row follows
-    // it to the new branch (the question, answered Yes, keeps it).
-    QTest::addColumn<bool>("typedStays");
-
-    auto add = [](const char *window, const char *table, const QString &stored, int row, int field, bool stays) {
-        QTest::newRow(window) << window << table << QString(stored).replace(u'?', QStringLiteral("4321")) << row
-                              << field << stays;
-    };
-    const QString key = QStringLiteral("'00301', '2014-12-31'");
-    add("frmAdjAccCrBalance", "TBL_ADJ_ENTRIES", "'00301', 'ADH1', 'Cr', '2014-12-31', '00301', ?", 1, 4, true);
-    add("frmAdjAccDrBalance", "TBL_ADJ_ENTRIES", "'00301', 'ADH3', 'Dr', '2014-12-31', '00301', ?", 1, 4, true);
-    add("frmAnalysisOfSuspenseAccount", "TBL_SUSPENSE_ENTRIES", "'00301', 'SH1', '2014-12-31', '00301', ?, ?, ?", 1, 4,
-        true);
-    add("frmAnnualClosingReturnLoansAdvances", "TBL_LOAN_SECURITIES", key + ", ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?", 0,
-        4, true);
-    add("frmInterestSuspenseAnalysis", "TBL_INTEREST_SUSPENSE", "'00301', 'L2609', '2014-12-31', ?, ?, ?, ?", 1, 4,
-        false);
-    add("frmWrittenOffLoanAccAnalysis", "TBL_WRITTEN_OFF_LOAN", key + ", ?, ?, ?, ?", 0, 1, false);
-    add("frmDepositsAnalysis", "TBL_ANALYSIS_DEPOSITS", "'00301', 'L0101', '2014-12-31', ?, ?", 1, 4, false);
-    add("frmInvestmentAnalysis", "TBL_INVESTMENT_ENTRIES", "'00301', 'IH1', '2014-12-31', 'Govt.', ?", 1, 4, true);
-    add("frmBorrowingAnalysisGenSec", "TBL_ANALYSIS_BORROW", key + ", ?, ?", 0, 1, false);
-    add("frmBorrowingAnalysisSecurities", "TBL_BORROW_SECURITY", key + ", ?, ?", 0, 1, false);
-    add("frmBillsLCAnalysis", "TBL_BLCREDIT_ANALYSIS", "'00301', 'L2401', 'O', '2014-12-31', ?, ?, ?, ?", 1, 4, false);
-    add("frmFixedAssetEntries", "TBL_ASSETS_ENTRIES", "'00301', 'ASH1', '2014-12-31', '00301', ?, ?, ?, ?, ?, ?", 1, 3,
-        true);
-    const QString buckets = ", ?, ?, ?, ?, ?, ?, ?, ?, ?";
-    add("frmMaturityGroupingLoan", "TBL_MATURITY", key + ", 'L'" + buckets, 0, 1, true);
-    add("frmMaturityGroupingDeposits", "TBL_MATURITY", key + ", 'D'" + buckets, 0, 1, true);
-    add("frmMaturityGroupingBill", "TBL_MATURITY", key + ", 'B'" + buckets, 0, 1, true);
-    add("frmMaturityGroupingDraft", "TBL_MATURITY", key + ", 'F'" + buckets, 0, 2, true);
+    AddEveryStatement();
 }
 
 // No figure loaded for one office or date stays on screen, or is saved,
@@ -869,6 +740,20 @@ void tst_statementform::storedRowNeedsItsLedgerFigure_data()
     QTest::newRow("bills") << "frmBillsLCAnalysis"
                            << "TBL_BLCREDIT_ANALYSIS VALUES ('00302', 'L2401', 'O', '2014-12-31', 4321, 4321, 4321, 4321)"
                            << QStringList{"L2401", "L2402", "L2501", "L2502"} << "Record Saved Properly";
+    // One stored row against one ledger figure: with none, the statement
+    // loads as with nothing stored, and Save clears it.
+    QTest::newRow("written off") << "frmWrittenOffLoanAccAnalysis"
+                                 << "TBL_WRITTEN_OFF_LOAN VALUES ('00302', '2014-12-31', 4321, 4321, 4321, 4321)"
+                                 << QStringList{"L3001"} << QString();
+    QTest::newRow("loans and advances")
+        << "frmAnnualClosingReturnLoansAdvances"
+        << "TBL_LOAN_SECURITIES VALUES ('00302', '2014-12-31', 4321, 4321, 4321, 4321, 4321, 4321, 4321, 4321, 4321, "
+           "4321, 4321, 4321)"
+        << QStringList{"A0501"} << QString();
+    QTest::newRow("maturity of loans")
+        << "frmMaturityGroupingLoan"
+        << "TBL_MATURITY VALUES ('00302', '2014-12-31', 'L', 4321, 4321, 4321, 4321, 4321, 4321, 4321, 4321, 4321)"
+        << QStringList{"A0501"} << QString();
     QTest::newRow("interest suspense")
         << "frmInterestSuspenseAnalysis" << "TBL_INTEREST_SUSPENSE VALUES ('00302', 'L2609', '2014-12-31', 4321, 0, 0, 0)"
         << QStringList{"L2609", "L2610"} << "Record Saved Properly";

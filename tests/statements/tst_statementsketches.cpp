@@ -189,7 +189,7 @@ void tst_statementsketches::suspenseSaveKeepsRowsAboveZero()
     m.setAmount(1, Sus::Above1Year, "-100");
     m.setAmount(3, Sus::Below1Year, "1950");
     QCOMPARE(m.check().kind, StatementModel::Verdict::Kind::Save);
-    QCOMPARE(m.save("00105", Dec2014), StatementModel::SaveResult::Saved);
+    QCOMPARE(m.save("00105", Dec2014), StatementModel::Seen::Same);
     QSqlQuery q;
     QVERIFY(appState().db.run(q, "SELECT STR_SUSHEAD_CODE, STR_OTHER_BRANCH_CODE, CR_AMT_BELOW3MON, CR_AMT_BELOW1YEAR, "
                                  "CR_AMT_ABOVE1YEAR FROM TBL_SUSPENSE_ENTRIES ORDER BY rowid"));
@@ -307,7 +307,7 @@ void tst_statementsketches::billsCountAndStoreHiddenBoxes()
     QCOMPARE(m.enteredText(0), QStringLiteral("400.00"));
     m.setAmount(0, ThreeMonths, "100");
     QCOMPARE(m.check().kind, StatementModel::Verdict::Kind::Save);
-    QCOMPARE(m.save("00301", Dec2014), StatementModel::SaveResult::Saved);
+    QCOMPARE(m.save("00301", Dec2014), StatementModel::Seen::Same);
     QCOMPARE(m_db->count("TBL_MATURITY", "STR_MATURITY_FOR = 'B'"), 1);
     QCOMPARE(m_db->scalar("SELECT CR_LPAY_ON_DEMAND + CR_LBELLOW1_MON + CR_LUPTO3_MON + CR_LUPTO5_YEAR "
                           "FROM TBL_MATURITY WHERE STR_MATURITY_FOR = 'B'").toLongLong(),
@@ -444,7 +444,7 @@ void tst_statementsketches::interestSuspenseKeepsItsOwnAccounts()
     m.setAmount(0, Is::Recovery, "100");
     QCOMPARE(m.text(0, Is::Closing), QStringLiteral("1000.00"));
     QCOMPARE(m.check().kind, StatementModel::Verdict::Kind::Save);
-    QCOMPARE(m.save("00301", Dec2014), StatementModel::SaveResult::Saved);
+    QCOMPARE(m.save("00301", Dec2014), StatementModel::Seen::Same);
     // Only the rows of its own accounts are replaced; a row with no ledger figure is not stored.
     QCOMPARE(m_db->count("TBL_INTEREST_SUSPENSE"), 2);
     QCOMPARE(m_db->count("TBL_INTEREST_SUSPENSE", "str_account_code = 'L2609' AND cr_opening_bal = 80000"), 1);
@@ -473,7 +473,7 @@ void tst_statementsketches::writtenOffNeedsTheSuitAmount()
     QCOMPARE(v.field, int(Wo::Suit));
     m.setAmount(0, Wo::Suit, "75");
     QCOMPARE(m.check().kind, StatementModel::Verdict::Kind::Save);
-    QCOMPARE(m.save("00301", Dec2014), StatementModel::SaveResult::Saved);
+    QCOMPARE(m.save("00301", Dec2014), StatementModel::Seen::Same);
     QCOMPARE(m_db->count("TBL_WRITTEN_OFF_LOAN", "cr_opening_bal = 20000 AND CR_SUIT_AMT = 7500"), 1);
 }
 

@@ -264,8 +264,9 @@ void tst_writtenoff::saveChecks()
             QVERIFY(w.checkBranch());
         }
     }
+    // No ledger figure: the stored row, which could never agree with it, is not shown.
     if (branch == "00105")
-        QCOMPARE(f.boxes(), QStringList({"1", "0", "0", "0.00"}));
+        QCOMPARE(f.boxes(), QStringList({"", "", "", "0"}));
     const QList<QLineEdit *> order{f.opening, f.written, f.recovery, f.suit};
     for (int i = 0; i < boxes.size(); ++i)
         Form::type(order[i], boxes[i]);
@@ -342,6 +343,7 @@ void tst_writtenoff::carryForwardTouchesOnlyItsDate()
     QVERIFY(!f.append->isEnabled());                  // once per opening of the window
     QVERIFY(WrittenOff::carryForward(QDate(2008, 12, 31)));   // twice: the same rows
     QCOMPARE(tableRows(), carried);
+    m_db->exec("INSERT INTO TBL_CLOSING_ENTRIES VALUES ('A1201', '00301', '2008-12-31', 30300, 'u', '2009-01-05 10:00:00')");
     f.date->setText("31/12/2008");
     f.open("00301");
     QCOMPARE(f.boxes(), QStringList({"300", "0.01", "0.02", "0.03"}));
