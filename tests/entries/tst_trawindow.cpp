@@ -94,6 +94,9 @@ private slots:
     void badAmountKeepsStoredRow_data();
     void badAmountKeepsStoredRow();
     void branchChangeAndReload();
+    void loadedAmountStaysWithItsEntry_data();
+    void loadedAmountStaysWithItsEntry();
+    void saveNeverWritesOverAChangedEntry();
     void branchRefusedOrUnchecked();
     void clearAndEscape();
     void tabOrder();
@@ -463,6 +466,79 @@ void tst_trawindow::branchChangeAndReload()
     QCOMPARE(s.box("TxtTRANo")->text(), QString());
     QCOMPARE(s.box("TxtAmount")->text(), QString());
     QCOMPARE(log.count(), 0);
+}
+
+void tst_trawindow::loadedAmountStaysWithItsEntry_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("typed");    // typed over the loaded amount first
+    for (const auto &[box, text] : QList<std::pair<const char *, const char *>>{{"TxtTraType", "2"},
+                                                                             {"TxtClosingDate", "31/12/2015"},
+                                                                             {"TxtOriginating", "16/12/2014"},
+                                                                             {"TxtResponding", "21/12/2014"},
+                                                                             {"TxtTrType", "50"},
+                                                                             {"TxtTRANo", "124"}})
+        QTest::newRow(box) << box << text << QString();
+    QTest::newRow("typed, then another date") << "TxtClosingDate" << "31/12/2015" << "600";
+}
+
+// An amount loaded for one entry is emptied when any part of its key
+// changes: never saved under another entry unless it was typed.
+void tst_trawindow::loadedAmountStaysWithItsEntry()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, text);
+    QFETCH(QString, typed);
+    m_db->exec("INSERT INTO TBL_tra VALUES ('1', '2014-12-31', '2014-12-15', '2014-12-20', '10', '00105', 123, 50000)");
+    MessageLog log;
+    TraScreen s;
+    s.head();
+    s.enter("00105");
+    s.enter("123");
+    QCOMPARE(s.box("TxtAmount")->text(), QStringLiteral("500.00"));
+    if (!typed.isEmpty()) {
+        s.box("TxtAmount")->selectAll();
+        QTest::keyClicks(s.box("TxtAmount"), typed);
+    }
+    QLineEdit *key = s.box(qPrintable(box));
+    key->setFocus();
+    key->selectAll();
+    QTest::keyClicks(key, text);
+    QCOMPARE(s.box("TxtAmount")->text(), typed);
+    s.button("CmdSave")->setFocus();
+    QTest::keyClick(s.button("CmdSave"), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCOMPARE(log.last(), typed.isEmpty() ? QStringLiteral("Provide Amount.") : QStringLiteral("Record Saved Properly"));
+    QCOMPARE(m_db->count("TBL_tra"), typed.isEmpty() ? 1 : 2);
+    QCOMPARE(stored(123), 50000);
+}
+
+// The amount shown for an entry is read again as the save writes: one
+// changed meanwhile (another program, an append) is not written over.
+void tst_trawindow::saveNeverWritesOverAChangedEntry()
+{
+    m_db->exec("INSERT INTO TBL_tra VALUES ('1', '2014-12-31', '2014-12-15', '2014-12-20', '10', '00105', 123, 50000)");
+    MessageLog log;
+    TraScreen s;
+    s.head();
+    s.enter("00105");
+    s.enter("123");
+    m_db->exec("UPDATE TBL_tra SET amount = 70000");
+    s.box("TxtAmount")->selectAll();
+    s.enter("600");
+    QTest::keyClick(s.button("CmdSave"), Qt::Key_Return);
+    QCOMPARE(log.texts(), QStringList{EntryWindow::storedChangedMessage("00105", QDate(2014, 12, 31))});
+    QCOMPARE(stored(123), 70000);
+    // The TRA number left again shows the amount of now; the typed one is not kept.
+    s.box("TxtTRANo")->setFocus();
+    QTest::keyClick(s.box("TxtTRANo"), Qt::Key_Return);
+    QCOMPARE(s.box("TxtAmount")->text(), QStringLiteral("700.00"));
+    s.box("TxtAmount")->selectAll();
+    s.enter("600");
+    QTest::keyClick(s.button("CmdSave"), Qt::Key_Return);
+    QCOMPARE(log.last(), QStringLiteral("Record Saved Properly"));
+    QCOMPARE(stored(123), 60000);
 }
 
 void tst_trawindow::branchRefusedOrUnchecked()

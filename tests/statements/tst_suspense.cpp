@@ -283,6 +283,9 @@ void tst_suspense::loadEditAndSave()
     QTest::keyClicks(f.editor, "-0.5");
     QCOMPARE(f.grid->text(0, Total), QStringLiteral("249.5"));
     QCOMPARE(f.difference->text(), QStringLiteral("0.00"));
+    // A row of 100 and -100 changes no total: it is simply not stored.
+    f.type(1, {"100", "", "-100"});
+    QCOMPARE(f.grid->text(1, Total), QStringLiteral("0"));
     f.pressSave();
     QCOMPARE(log.last(), QStringLiteral("Record Saved Properly"));
     // The whole key of the branch and date is replaced; other keys stay.
