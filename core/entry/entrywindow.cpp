@@ -57,7 +57,7 @@ void EntryWindow::setupEntry(const Controls &c, const QString &typeList)
         exemptFromValidation(c.clear);
         ButtonHighlight(c.clear);
         connect(c.clear, &QAbstractButton::clicked, this, [this] {
-            if (Messages::confirm(QStringLiteral("Clear the screen, Confirm?")))
+            if (Messages::confirmDiscard(QStringLiteral("Clear the screen, Confirm?")))
                 clearEntry();
         });
         // Enter on Clear clears without asking, as a key on Clear always has.

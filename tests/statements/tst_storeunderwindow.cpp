@@ -316,7 +316,7 @@ void tst_storeunderwindow::typedFiguresAreAskedFor_data()
                                                              {"frmMaturityGroupingLoan", 0, 1},
                                                              {"frmLAClosingEntries", 3, 0}};
     for (const auto &[window, row, field] : windows)
-        for (const char *event : {"office", "date", "exit"})
+        for (const char *event : {"office", "date", "exit", "clear"})
             for (const char *answer : {"Yes", "No", "Enter"})
                 QTest::newRow(qPrintable(QStringLiteral("%1, %2, %3").arg(window, event, answer)))
                     << QString::fromLatin1(window) << row << field << QString::fromLatin1(event)
@@ -344,11 +344,17 @@ void tst_storeunderwindow::typedFiguresAreAskedFor()
     else
         log.answerEnter();
 
+    // Questions whose Yes throws the figures away: Enter answers No.
     if (event == "exit") {
         QTest::mouseClick(w->findChild<QAbstractButton *>("cmdExit"), Qt::LeftButton);
         QCOMPARE(log.texts(), QStringList{"The amounts typed in this window are not saved. Exit, Confirm?"});
-        // Enter answers No: the figures are not thrown away by a key.
         QCOMPARE(w->isVisible(), answer != "Yes");
+        return;
+    }
+    if (event == "clear") {
+        QTest::mouseClick(w->findChild<QAbstractButton *>("cmdClear"), Qt::LeftButton);
+        QCOMPARE(log.texts(), QStringList{"Clear the screen, Confirm?"});
+        QCOMPARE(w->holdsUnsavedAmounts(), answer != "Yes");
         return;
     }
     const bool office = event == "office";
