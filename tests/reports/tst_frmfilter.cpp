@@ -336,6 +336,7 @@ void tst_frmfilter::anotherReportFromTheMenu()
     QVERIFY(option("optbranchwise")->isChecked());
     QCOMPARE(box("txtBRCode")->text(), QStringLiteral("00105"));
     QCOMPARE(label("lblBranchName")->text(), QStringLiteral("Dilkusha"));
+    grabForReview(m_main, "frmfilter_after_existing_data");
     ok();
     QCOMPARE(log.count(), 0);
     QCOMPARE(viewers().size(), 2);
