@@ -2,6 +2,7 @@
 
 #include "core/db/appstate.h"
 #include "core/db/recordset.h"
+#include "core/shell/frmmdiform.h"
 #include "core/values/dates.h"
 #include "core/values/messages.h"
 #include "core/window/boxguard.h"
@@ -9,7 +10,6 @@
 #include "core/window/childwindow.h"
 #include "core/window/modgeneral.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -40,14 +40,14 @@ frmFilter::frmFilter(QWidget *parent) : QWidget(parent), m_guard(new BoxGuard(th
         showCaption();
         m_sub = qobject_cast<QMdiSubWindow *>(parentWidget());
         WhenReturnedTo(this, [this] { onActivated(); });
-        // A report menu item chosen while this window is open (and perhaps
-        // active) sets the window up for its report at once.
-        if (QWidget *main = m_sub ? m_sub->window() : nullptr) {
-            for (QAction *a : main->findChildren<QAction *>())
-                connect(a, &QAction::triggered, this, [this] {
-                    if (setupIsStale())
-                        setupForReport();
-                });
+        // A report item chosen while this window is open (and perhaps
+        // active) sets the window up for its report at once; other menu
+        // items do not reach it.
+        if (auto *main = qobject_cast<frmMDIForm *>(m_sub ? m_sub->window() : nullptr)) {
+            connect(main, &frmMDIForm::reportChosen, this, [this] {
+                if (setupIsStale())
+                    setupForReport();
+            });
         }
         if (optall->isChecked())
             focusLater(TxtClosingDate);
@@ -230,7 +230,9 @@ void frmFilter::setupForReport()
 
 bool frmFilter::setupIsStale() const
 {
-    return m_setupCode != appState().ReportCode || m_setupTitle != appState().ReportTitle;
+    // A report is known by its id: a menu item that is no report may write a
+    // title of its own (Existing Data does) and leaves this window as it is.
+    return m_setupCode != appState().ReportCode;
 }
 
 frmFilter::Scope frmFilter::scope() const
@@ -248,15 +250,20 @@ frmFilter::Scope frmFilter::scope() const
 
 void frmFilter::setScope(Scope scope)
 {
+    // Another report chosen since, and this window not told: its set-up first.
+    if (setupIsStale())
+        setupForReport();
     QRadioButton *option = scope == Scope::BranchWise           ? optbranchwise
                            : scope == Scope::RegionWise         ? optregionwise
                            : scope == Scope::RegionConsolidated ? optconsolidate
                                                                 : optall;
+    if (!option->isEnabled())
+        return;
     option->setChecked(true);
     txtBRCode->clear();
     lblBranchName->clear();
     // Only the check box of the scope is shown, and only for the two reports that have one.
-    const bool sideChoice = hasSideChoice(appState().ReportTitle);
+    const bool sideChoice = hasSideChoice(m_setupTitle);
     chkLE->setVisible(sideChoice && (scope == Scope::RegionWise || scope == Scope::RegionConsolidated));
     chkwide->setVisible(sideChoice && scope == Scope::All);
     switch (scope) {

@@ -50,5 +50,6 @@ Statement::Description AdjustingStatement(bool credit)
     s.editorName = QStringLiteral("txtGridAdjAccBalance");
     // The debit window selects a clicked amount, so typing replaces it.
     s.selectAllOnClick = !credit;
+    s.emptyDateShowsLedger = true;
     return s;
 }

@@ -203,5 +203,8 @@ Statement::Description FixedAssetsStatement()
     s.gridName = QStringLiteral("gridfixedasset");
     s.editorName = QStringLiteral("txtGridFixedAsset");
     s.acrossRows = true;
+    // No row until a branch is accepted, which empties every figure.
+    s.emptyRowBeforeBranch = false;
+    s.branchKeepsDifference = false;
     return s;
 }

@@ -49,6 +49,9 @@ Statement::Description SuspenseStatement()
     s.gridName = QStringLiteral("gridSuspenseAccountAnalysis");
     s.editorName = QStringLiteral("txtGridSusAcc");
     s.acrossRows = true;
+    // No row until a branch is accepted, which empties every figure.
+    s.emptyRowBeforeBranch = false;
+    s.branchKeepsDifference = false;
     // A click shows the cell's amount unselected: typing goes on after it.
     s.selectAllOnClick = false;
     return s;

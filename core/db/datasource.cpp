@@ -22,6 +22,7 @@ namespace DataSource {
 
 namespace {
 
+constexpr SQLUSMALLINT FetchFirstUser = 31;     // SQL_FETCH_FIRST_USER
 constexpr SQLUSMALLINT FetchFirstSystem = 32;   // SQL_FETCH_FIRST_SYSTEM
 constexpr SQLUSMALLINT FetchNext = 1;           // SQL_FETCH_NEXT
 constexpr int NameBufferSize = 1024;
@@ -134,13 +135,17 @@ QString userIniFile()
     return QDir(home).filePath(QStringLiteral(".odbc.ini"));
 }
 
-QStringList SystemDSNs()
+namespace {
+
+// The names of the user's or the system's data sources, in the order the
+// driver manager returns them; blank names are skipped.
+QStringList dataSourceNames(SQLUSMALLINT first)
 {
     QStringList names;
     SQLHENV env = SQL_NULL_HENV;
     if (SQLAllocEnv(&env) != SQL_SUCCESS)
         return names;
-    SQLUSMALLINT direction = FetchFirstSystem;
+    SQLUSMALLINT direction = first;
     for (;;) {
         SQLCHAR dsn[NameBufferSize] = {};
         SQLCHAR description[NameBufferSize] = {};
@@ -160,12 +165,41 @@ QStringList SystemDSNs()
     return names;
 }
 
+// The spelling of the first entry of our name in any letter case, the one
+// the driver manager reads; empty when there is none.
+QString entryIn(const QStringList &names)
+{
+    for (const QString &n : names)
+        if (n.compare(name(), Qt::CaseInsensitive) == 0)
+            return n;
+    return QString();
+}
+
+} // namespace
+
+QStringList SystemDSNs()
+{
+    return dataSourceNames(FetchFirstSystem);
+}
+
 Registration ensureRegistered(QString *whyNot)
 {
+    // The entry the file is looked up in: a user's before the system's.
+    const QString user = entryIn(dataSourceNames(FetchFirstUser));
+    const QString found = user.isEmpty() ? entryIn(SystemDSNs()) : user;
     // Exactly, with case: "dsnzpt" is registered again as "DSNZPT".
-    if (SystemDSNs().contains(name(), Qt::CaseSensitive))
+    if (found == name())
         return Registration::Present;
-    return Create_dsn(whyNot);
+    if (user.isEmpty())
+        return Create_dsn(whyNot);
+    // A user's entry in another case would still hide a system one: it is
+    // replaced where it stands.
+    QString userWhy;
+    if (writeEntry(ODBC_USER_DSN, userIniFile(), &userWhy))
+        return Registration::User;
+    if (whyNot)
+        *whyNot = QStringLiteral("The data source %1 cannot be registered.\n%2").arg(name(), userWhy);
+    return Registration::Failed;
 }
 
 Registration Create_dsn(QString *whyNot)

@@ -16,14 +16,16 @@ QString driver();   // "SQLite3"
 QStringList SystemDSNs();
 
 enum class Registration {
-    Present,   // a system data source of exactly that name exists: left alone
+    Present,   // the entry the file is looked up in has exactly that name: left alone
     System,    // registered as a system data source
-    User,      // the system file cannot be written: registered for this user
+    User,      // registered for this user (the system file cannot be written,
+               // or the user's entry was spelt in another case)
     Failed,
 };
 
-// Registers the data source for the program folder's database file unless a
-// system data source of exactly that name (with case) exists.
+// Registers the data source for the program folder's database file unless
+// the entry databaseFile() reads (the user's before the system's, as the
+// driver manager looks it up) has exactly that name, with case.
 Registration ensureRegistered(QString *whyNot = nullptr);
 
 // Registers it, replacing an entry of the same name in any letter case: as a

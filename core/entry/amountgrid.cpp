@@ -304,7 +304,10 @@ void AmountGrid::settleEditedCell()
 
 void AmountGrid::editCell(int row, int column)
 {
-    if (row < 0 || row >= dataRowCount() || !isAmountColumn(column))
+    // A column shown only, between amount columns, takes the editor read-only.
+    const bool shownOnly = !isAmountColumn(column);
+    if (row < 0 || row >= dataRowCount()
+        || (shownOnly && (previousAmountColumn(column) < 0 || nextAmountColumn(column) < 0 || isColumnHidden(column))))
         return;
     if (isEditing())
         settleEditedCell();
@@ -313,10 +316,11 @@ void AmountGrid::editCell(int row, int column)
     setCurrentCell(row, column);
     scrollToItem(item(row, column));
     m_editor->setText(text(row, column));
+    m_editor->setReadOnly(shownOnly);
     placeEditor();
     m_editor->show();
     m_editor->raise();
-    m_editor->selectAll();
+    m_editor->setSelection(0, int(m_editor->text().trimmed().size()));
     m_editor->setFocus(Qt::OtherFocusReason);
 }
 
@@ -444,9 +448,9 @@ bool AmountGrid::eventFilter(QObject *watched, QEvent *event)
                 break;
             case Qt::Key_Left:
                 if (m_walk == Walk::AcrossRow) {
-                    const int prev = previousAmountColumn(m_editColumn);
-                    if (prev >= 0)
-                        moveTo(m_editRow, prev);
+                    // One column left, onto a column shown only as well.
+                    if (m_editColumn > firstAmountColumn())
+                        moveTo(m_editRow, m_editColumn - 1);
                     return true;
                 }
                 break;

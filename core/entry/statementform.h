@@ -207,6 +207,9 @@ struct Description
     bool numericBoxes = true;   // amount boxes take digits, ".", "-" only
     bool branchEmptiesFigures = true;   // accepting a branch asks for the date again
     bool gridWaitsForDate = true;       // the grid is unavailable until a date is accepted
+    bool emptyRowBeforeBranch = true;   // until a branch is accepted the grid shows one empty row
+    bool branchKeepsDifference = true;  // a branch emptying the figures leaves the differences shown
+    bool emptyDateShowsLedger = false;  // an empty date empties the totals; each difference is the ledger shown
     QList<Command> commands;
     // Runs when the date is accepted and the key holds no stored row (a carry-forward).
     std::function<bool(StatementModel &, const QString &branch, const QDate &date)> whenNothingStored;

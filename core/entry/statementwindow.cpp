@@ -150,6 +150,11 @@ int StatementWindow::codeColumn() const
 
 bool StatementWindow::branchFound(const QString &code)
 {
+    // The differences shown stay until a date is accepted.
+    const bool keep = m_model.description().branchEmptiesFigures && m_model.description().branchKeepsDifference;
+    QStringList differences;
+    for (const Labels &l : m_labels)
+        differences << (keep && l.difference ? l.difference->text() : QString());
     const StatementModel::Offices offices = m_model.offices(code);
     if (!offices.ok) {
         if (!offices.message.isEmpty())
@@ -165,6 +170,9 @@ bool StatementWindow::branchFound(const QString &code)
         markLoaded(code, m_model.loadedDate());   // the same branch again: its figures still stand
     refreshRows();
     refreshFigures();
+    for (int c = 0; c < m_labels.size(); ++c)
+        if (!differences[c].isEmpty())
+            m_labels[c].difference->setText(differences[c]);
     if (m_grid && m_model.description().gridWaitsForDate)
         m_grid->setAvailable(false);
     focusLater(controls().date);
@@ -182,6 +190,14 @@ void StatementWindow::dateAccepted(const std::optional<QDate> &date)
             forgetLoaded();
         refreshRows();
         refreshFigures();
+    } else if (m_model.description().emptyDateShowsLedger && dateText().trimmed().isEmpty()) {
+        // Nothing entered is counted without a date: the difference is the ledger figure shown.
+        for (const Labels &l : m_labels) {
+            if (l.total)
+                l.total->clear();
+            if (l.difference)
+                l.difference->setText(Money::parse(l.ledger ? l.ledger->text() : QString()).toFixed());
+        }
     }
     if (m_grid)
         m_grid->setAvailable(true);
@@ -279,9 +295,10 @@ void StatementWindow::refreshRows()
             rows << row;
         }
         const bool totalRow = !m_model.description().totalRowCaption.isEmpty();
-        if (totalRow)
-            rows << AmountGrid::Row{QStringLiteral("\x1fTotal"), {}};
-        m_grid->setFooterRows(totalRow ? 1 : 0);
+        const bool emptyRow = rows.isEmpty() && m_model.description().emptyRowBeforeBranch;
+        if (totalRow || emptyRow)   // shown only: no editor
+            rows << AmountGrid::Row{totalRow ? QStringLiteral("\x1fTotal") : QStringLiteral("\x1fEmpty"), {}};
+        m_grid->setFooterRows(totalRow || emptyRow ? 1 : 0);
         m_grid->setRows(rows);
         // The model holds the amounts; the grid shows them.
         for (int r = 0; r < m_model.rowCount(); ++r)

@@ -137,6 +137,7 @@ void frmMDIForm::run(const MainMenu::Entry &e)
         s.ReportTitle = QString::fromLatin1(e.title);
         s.ReportCode = e.reportCode;
         openWindow(QString::fromLatin1(e.window));
+        emit reportChosen();
         return;
     case MainMenu::Kind::Command:
         switch (e.command) {

@@ -30,6 +30,10 @@ public:
     // The Ctrl+letter keys of the menu.
     const QList<QKeyCombination> &menuKeys() const { return m_menuKeys; }
 
+signals:
+    // A report item set ReportCode and ReportTitle and showed the report filter.
+    void reportChosen();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 

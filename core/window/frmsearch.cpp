@@ -3,6 +3,7 @@
 
 #include "branchpicker.h"
 #include "childwindow.h"
+#include "modgeneral.h"
 
 #include "core/db/appstate.h"
 #include "core/db/recordset.h"
@@ -11,6 +12,7 @@
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 
@@ -67,9 +69,13 @@ frmSearch::frmSearch(QWidget *parent)
     m_proxy->setSourceModel(m_model);
     ui->DataGrid1->setModel(m_proxy);
     ui->DataGrid1->verticalHeader()->hide();
-    ui->DataGrid1->horizontalHeader()->setStretchLastSection(true);
     ui->DataGrid1->resizeColumnsToContents();
-    ui->DataGrid1->setColumnWidth(1, qMax(260, ui->DataGrid1->columnWidth(1)));
+    SetColumnWidthsInTwips(ui->DataGrid1, {2000, 5200});   // the code and the name
+    // Every column in sight.
+    int width = 2 * ui->DataGrid1->frameWidth() + ui->DataGrid1->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        width += ui->DataGrid1->columnWidth(c);
+    ui->DataGrid1->setMinimumWidth(width);
     ui->Combo1->setCurrentIndex(ui->Combo1->count() > 1 ? 1 : 0);
     ui->Combo2->addItems({QStringLiteral("Starts With "), QStringLiteral("Contains")});
     ui->Combo2->setCurrentIndex(0);

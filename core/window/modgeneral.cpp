@@ -221,14 +221,14 @@ QMdiArea *MainWindowArea()
     return nullptr;
 }
 
-int SetColumnWidthsInTwips(QTableWidget *grid, const QList<int> &twips)
+int SetColumnWidthsInTwips(QTableView *grid, const QList<int> &twips)
 {
     const int dpi = grid->logicalDpiX() > 0 ? grid->logicalDpiX() : 96;
     const QFontMetrics heading(grid->horizontalHeader()->font());
     int total = 0;
     for (int c = 0; c < twips.size(); ++c) {
-        const QTableWidgetItem *h = grid->horizontalHeaderItem(c);
-        const int width = qMax(twips[c] * dpi / 1440, heading.horizontalAdvance(h ? h->text() : QString()) + 24);
+        const QString h = grid->model() ? grid->model()->headerData(c, Qt::Horizontal).toString() : QString();
+        const int width = qMax(twips[c] * dpi / 1440, heading.horizontalAdvance(h) + 24);
         grid->setColumnWidth(c, width);
         total += width;
     }

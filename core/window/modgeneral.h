@@ -14,6 +14,7 @@ class QLabel;
 class QLineEdit;
 class QMainWindow;
 class QMdiArea;
+class QTableView;
 class QTableWidget;
 class QWidget;
 
@@ -63,7 +64,7 @@ QMdiArea *MainWindowArea();
 
 // Sets a grid's column widths as laid out in twips (1440 to an inch, at the
 // screen's resolution), none narrower than its heading; returns their sum.
-int SetColumnWidthsInTwips(QTableWidget *grid, const QList<int> &twips);
+int SetColumnWidthsInTwips(QTableView *grid, const QList<int> &twips);
 
 // False, after "There is no account head", when the grid's first row holds no code.
 bool GridHasAccounts(const QTableWidget *grid, int codeColumn = 1);

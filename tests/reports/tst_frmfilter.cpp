@@ -320,6 +320,31 @@ void tst_frmfilter::anotherReportFromTheMenu()
     QCoreApplication::processEvents();
     QCOMPARE(m_w->windowTitle(), QStringLiteral("F-12, Profit & Loss Statement"));
     QVERIFY(!option("optbranchwise")->isEnabled());
+
+    // A menu item that is no report leaves the filter as it is, though it
+    // writes a title of its own.
+    m_main->findChild<QAction *>("rptassetliability")->trigger();
+    QCoreApplication::processEvents();
+    option("optbranchwise")->click();
+    type("txtBRCode", "00105");
+    m_main->findChild<QAction *>("mmuexistdata")->trigger();
+    QCoreApplication::processEvents();
+    QCOMPARE(appState().ReportTitle, QStringLiteral("Existing Data Statement"));
+    m_main->findChild<QMdiArea *>()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(m_w->parentWidget()));
+    QCoreApplication::processEvents();
+    QCOMPARE(m_w->windowTitle(), QStringLiteral("Assets & Liability Statement"));
+    QVERIFY(option("optbranchwise")->isChecked());
+    QCOMPARE(box("txtBRCode")->text(), QStringLiteral("00105"));
+    QCOMPARE(label("lblBranchName")->text(), QStringLiteral("Dilkusha"));
+    grabForReview(m_main, "frmfilter_after_existing_data");
+    ok();
+    QCOMPARE(log.count(), 0);
+    QCOMPARE(viewers().size(), 2);
+    QCOMPARE(viewers().last()->document().title(), QStringLiteral("Assets & Liability Statement"));
+    // The report's own title still decides its check boxes.
+    m_main->findChild<QMdiArea *>()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(m_w->parentWidget()));
+    option("optall")->click();
+    QVERIFY(!check("chkwide")->isHidden());
 }
 
 void tst_frmfilter::pickerFillsTheCode()

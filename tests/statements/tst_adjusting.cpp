@@ -100,6 +100,11 @@ void tst_adjusting::layoutAndRows()
     QCOMPARE(f.account->text(), QStringLiteral("A/C : L2001"));
     QCOMPARE(f.grid->columnCount(), 5);
     QCOMPARE(f.grid->horizontalHeaderItem(4)->text(), QStringLiteral("Amount in Tk."));
+    // Until a branch is accepted: one empty row, which takes no amount.
+    QCOMPARE(f.grid->rowCount(), 1);
+    QCOMPARE(f.grid->text(0, 1), QString());
+    f.grid->editCell(0, Amount);
+    QVERIFY(!f.editor->isVisible());
 
     f.branch->setFocus();
     QTest::keyClicks(f.branch, "00105");
@@ -121,6 +126,30 @@ void tst_adjusting::layoutAndRows()
     QVERIFY(f.editor->hasFocus());
     QCOMPARE(f.grid->currentRow(), 0);
     QCOMPARE(f.grid->currentColumn(), int(Amount));
+
+    // The branch checked again: the ledger and the total go, the difference stays.
+    QTest::keyClicks(f.editor, "250");
+    f.branch->setFocus();
+    QTest::keyClick(f.branch, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCOMPARE(f.ledger->text(), QString());
+    QCOMPARE(f.total->text(), QString());
+    QCOMPARE(f.difference->text(), QStringLiteral("750.00"));
+    // An empty date: no total, and the ledger figure shown (none here) less nothing.
+    f.date->clear();
+    QTest::keyClick(f.date, Qt::Key_Return);
+    QCOMPARE(f.total->text(), QString());
+    QCOMPARE(f.difference->text(), QStringLiteral("0.00"));
+    QVERIFY(f.grid->isEnabled());
+    QTest::keyClicks(f.date, "31/12/2014");
+    QTest::keyClick(f.date, Qt::Key_Return);
+    QCOMPARE(f.difference->text(), QStringLiteral("750.00"));
+    f.date->setFocus();
+    f.date->clear();
+    QTest::keyClick(f.date, Qt::Key_Return);
+    QCOMPARE(f.ledger->text(), QStringLiteral("1000.00"));
+    QCOMPARE(f.total->text(), QString());
+    QCOMPARE(f.difference->text(), QStringLiteral("1000.00"));
     QCOMPARE(log.count(), 0);
 }
 
@@ -138,7 +167,7 @@ void tst_adjusting::keptOfficeIsRefused()
     QCOMPARE(log.texts(), QStringList{"This branch don't holds record, Select main branch."});
     QVERIFY(f.branch->hasFocus());
     QCOMPARE(f.name->text(), QStringLiteral("Dhaka Regional Office"));
-    QCOMPARE(f.grid->rowCount(), 0);
+    QCOMPARE(f.grid->rowCount(), 1);   // still the one empty row
 }
 
 void tst_adjusting::keyboardWalk()

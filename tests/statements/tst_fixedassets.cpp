@@ -208,8 +208,23 @@ void tst_fixedassets::keyingFormulasAndTotalRow()
     QCOMPARE(f.label("lbldifference"), QStringLiteral("0.00"));
     QTest::keyClick(f.editor, Qt::Key_Return);        // the disposal goes on to the depreciation side
     QCOMPARE(f.grid->currentColumn(), int(DepOpenCol));
-    QTest::keyClick(f.editor, Qt::Key_Left);          // back to the disposal: no editor on the shown columns
+    // Left goes one column at a time, onto the shown columns too, where typing changes nothing.
+    QTest::keyClick(f.editor, Qt::Key_Left);
+    QCOMPARE(f.grid->currentColumn(), int(PercentCol));
+    QCOMPARE(f.editor->text(), QStringLiteral("33.33"));
+    QTest::keyClicks(f.editor, "9");
+    QCOMPARE(f.grid->text(0, PercentCol), QStringLiteral("33.33"));
+    QTest::keyClick(f.editor, Qt::Key_Left);
+    QCOMPARE(f.grid->currentColumn(), int(CostTotalCol));
+    QTest::keyClick(f.editor, Qt::Key_Left);
     QCOMPARE(f.grid->currentColumn(), int(CostDisposalCol));
+    QCOMPARE(f.editor->selectedText(), QStringLiteral("50"));   // typing replaces the amount
+    QTest::keyClick(f.editor, Qt::Key_Left);
+    QTest::keyClick(f.editor, Qt::Key_Left);
+    QTest::keyClick(f.editor, Qt::Key_Left);          // and stops at the opening balance
+    QCOMPARE(f.grid->currentColumn(), int(CostOpenCol));
+    QTest::keyClick(f.editor, Qt::Key_Return);
+    QTest::keyClick(f.editor, Qt::Key_Return);
     QTest::keyClick(f.editor, Qt::Key_Right);         // Right acts as Enter
     QCOMPARE(f.grid->currentColumn(), int(DepOpenCol));
     for (const char *t : {"300", "20", "100"}) {

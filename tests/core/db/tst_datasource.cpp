@@ -45,6 +45,7 @@ int runChild(int argc, char *argv[])
     Messages::setHandler([&](const Messages::Request &req) {
         ++messages;
         out << "message=" << req.text.section(QLatin1Char('\n'), 0, 0) << '\n';
+        out << "named=" << req.text.section(QLatin1Char('\n'), 1, 1) << '\n';
         return answerYes ? Messages::Answer::Yes : Messages::Answer::No;
     });
     const bool opened = OpenConnection();
@@ -95,6 +96,7 @@ private slots:
 void tst_datasource::registration_data()
 {
     QTest::addColumn<QString>("systemIni");     // initial system odbc.ini; "-" none; "unwritable"
+    QTest::addColumn<QString>("userIni");       // initial user odbc.ini; "-" none
     QTest::addColumn<bool>("userUnwritable");
     QTest::addColumn<QString>("answer");        // to the question whether to create the file
     QTest::addColumn<QString>("before");
@@ -104,27 +106,39 @@ void tst_datasource::registration_data()
     QTest::addColumn<QString>("message");       // first line of the one message, if any
 
     const QString created = QStringLiteral("The database file");
+    const QString systemEntry = QStringLiteral("[DSNZPT]\nDriver=SQLite3\nDatabase=%TMP%/system/zpt.db\n");
+    const QString userEntry = QStringLiteral("[DSNZPT]\nDriver=SQLite3\nDatabase=%TMP%/user/zpt.db\n");
     QTest::newRow("no data source at all")
-        << "-" << false << "yes" << "" << "System" << "@" << true << created;
+        << "-" << "-" << false << "yes" << "" << "System" << "@" << true << created;
     QTest::newRow("another data source only")
-        << "[Accounts]\nDriver=SQLite3\nDatabase=/x/a.db\n" << false << "yes" << "Accounts" << "System" << "@"
+        << "[Accounts]\nDriver=SQLite3\nDatabase=/x/a.db\n" << "-" << false << "yes" << "Accounts" << "System" << "@"
         << true << created;
     QTest::newRow("existing DSNZPT is left alone")
-        << "[DSNZPT]\nDriver=SQLite3\nDatabase=%TMP%/share/zpt.db\n" << false << "no" << "DSNZPT" << "Present"
+        << "[DSNZPT]\nDriver=SQLite3\nDatabase=%TMP%/share/zpt.db\n" << "-" << false << "no" << "DSNZPT" << "Present"
         << "%TMP%/share/zpt.db" << false << created;
     QTest::newRow("lower-case entry is replaced")
-        << "[dsnzpt]\nDriver=SQLite3\nDatabase=/old/zpt.db\n\n[Other]\nDriver=SQLite3\nDatabase=/x/o.db\n"
+        << "[dsnzpt]\nDriver=SQLite3\nDatabase=/old/zpt.db\n\n[Other]\nDriver=SQLite3\nDatabase=/x/o.db\n" << "-"
         << false << "yes" << "dsnzpt|Other" << "System" << "@" << true << created;
     QTest::newRow("system file cannot be written: user data source")
-        << "unwritable" << false << "yes" << "" << "User" << "@" << true << created;
+        << "unwritable" << "-" << false << "yes" << "" << "User" << "@" << true << created;
     QTest::newRow("nowhere to register: one clear message")
-        << "unwritable" << true << "yes" << "" << "Failed" << "" << false
+        << "unwritable" << "-" << true << "yes" << "" << "Failed" << "" << false
         << "The data source DSNZPT is not registered, so the database cannot be found.";
+    // The driver manager takes a user's entry before the system's: so do
+    // registration and the look-up.
+    QTest::newRow("user entry before the system's")
+        << systemEntry << userEntry << false << "no" << "DSNZPT" << "Present" << "%TMP%/user/zpt.db" << false << created;
+    QTest::newRow("user entry without a system entry")
+        << "-" << userEntry << false << "no" << "" << "Present" << "%TMP%/user/zpt.db" << false << created;
+    QTest::newRow("user entry in another case is replaced where it wins")
+        << systemEntry << "[dsnzpt]\nDriver=SQLite3\nDatabase=/old/zpt.db\n" << false << "yes" << "DSNZPT" << "User"
+        << "@" << true << created;
 }
 
 void tst_datasource::registration()
 {
     QFETCH(QString, systemIni);
+    QFETCH(QString, userIni);
     QFETCH(bool, userUnwritable);
     QFETCH(QString, answer);
     QFETCH(QString, before);
@@ -154,7 +168,13 @@ void tst_datasource::registration()
     const QString systemFile = systemDir + "/odbc.ini";
     const QString userFile = userUnwritable ? tmp.filePath("plainfile/odbc.ini") : tmp.filePath("home/.odbc.ini");
     QVERIFY(QDir().mkpath(tmp.filePath("home")));
+    if (userIni != "-") {
+        QFile f(userFile);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QString(userIni).replace("%TMP%", tmp.path()).toUtf8());
+    }
     const QByteArray systemBefore = fileHash(systemFile);
+    const auto userBefore = sections(readText(userFile));
     const QByteArray machineBefore = fileHash("/etc/odbc.ini");
 
     QProcess child;
@@ -177,12 +197,18 @@ void tst_datasource::registration()
     QCOMPARE(out.value("opened").value(0), QString(opened ? "1" : "0"));
     QCOMPARE(out.value("messages").value(0), QString("1"));
     QCOMPARE(out.value("message").value(0), message);
+    if (message == "The database file")   // the question names the file it would create
+        QCOMPARE(out.value("named").value(0), QDir::toNativeSeparators(expectedFile));
     QCOMPARE(QFile::exists(expectedFile), opened);   // "No" creates nothing
 
     const auto system = sections(readText(systemFile));
     const auto user = sections(readText(userFile));
     if (result == "Present") {
-        QCOMPARE(fileHash(systemFile), systemBefore);
+        if (systemBefore == "absent")
+            QVERIFY(system.isEmpty());   // unixODBC may leave an empty file
+        else
+            QCOMPARE(fileHash(systemFile), systemBefore);
+        QCOMPARE(user, userBefore);
     } else if (result == "System") {
         // Exactly one entry of that name in any case, spelt "DSNZPT", for the
         // SQLite driver and the absolute path; every other entry kept.
@@ -202,6 +228,8 @@ void tst_datasource::registration()
                 QVERIFY(out.value("after").value(0).split('|').contains(other));
         QVERIFY(user.isEmpty());
     } else if (result == "User") {
+        if (systemIni != "unwritable")
+            QCOMPARE(fileHash(systemFile), systemBefore);
         QCOMPARE(user.size(), 1);
         QCOMPARE(user[0].first, QString("DSNZPT"));
         QVERIFY(user[0].second.contains("Database=" + database));
