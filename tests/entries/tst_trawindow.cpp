@@ -103,6 +103,8 @@ private slots:
 
 private:
     qint64 stored(qint64 traNo = 123);
+    // Entry 123 of 00105 stored with 500.00, and shown by the window.
+    void loadStoredEntry(TraScreen &s);
     TestDatabase *m_db = nullptr;
 };
 
@@ -468,6 +470,15 @@ void tst_trawindow::branchChangeAndReload()
     QCOMPARE(log.count(), 0);
 }
 
+void tst_trawindow::loadStoredEntry(TraScreen &s)
+{
+    m_db->exec("INSERT INTO TBL_tra VALUES ('1', '2014-12-31', '2014-12-15', '2014-12-20', '10', '00105', 123, 50000)");
+    s.head();
+    s.enter("00105");
+    s.enter("123");
+    QCOMPARE(s.box("TxtAmount")->text(), QStringLiteral("500.00"));
+}
+
 void tst_trawindow::loadedAmountStaysWithItsEntry_data()
 {
     QTest::addColumn<QString>("box");
@@ -490,13 +501,9 @@ void tst_trawindow::loadedAmountStaysWithItsEntry()
     QFETCH(QString, box);
     QFETCH(QString, text);
     QFETCH(QString, typed);
-    m_db->exec("INSERT INTO TBL_tra VALUES ('1', '2014-12-31', '2014-12-15', '2014-12-20', '10', '00105', 123, 50000)");
     MessageLog log;
     TraScreen s;
-    s.head();
-    s.enter("00105");
-    s.enter("123");
-    QCOMPARE(s.box("TxtAmount")->text(), QStringLiteral("500.00"));
+    loadStoredEntry(s);
     if (!typed.isEmpty()) {
         s.box("TxtAmount")->selectAll();
         QTest::keyClicks(s.box("TxtAmount"), typed);
@@ -518,12 +525,9 @@ void tst_trawindow::loadedAmountStaysWithItsEntry()
 // changed meanwhile (another program, an append) is not written over.
 void tst_trawindow::saveNeverWritesOverAChangedEntry()
 {
-    m_db->exec("INSERT INTO TBL_tra VALUES ('1', '2014-12-31', '2014-12-15', '2014-12-20', '10', '00105', 123, 50000)");
     MessageLog log;
     TraScreen s;
-    s.head();
-    s.enter("00105");
-    s.enter("123");
+    loadStoredEntry(s);
     m_db->exec("UPDATE TBL_tra SET amount = 70000");
     s.box("TxtAmount")->selectAll();
     s.enter("600");

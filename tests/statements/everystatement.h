@@ -60,10 +60,11 @@ inline void seedEveryStatement(TestDatabase &db)
     db.exec("COMMIT");
 }
 
-// A statement window of the registry, shown and active.
-inline std::unique_ptr<StatementWindow> shownWindow(const QString &name)
+// A window of the registry, shown and active.
+template <typename Window = StatementWindow>
+std::unique_ptr<Window> shownWindow(const QString &name)
 {
-    std::unique_ptr<StatementWindow> w(qobject_cast<StatementWindow *>(WindowRegistry::instance().create(name)));
+    std::unique_ptr<Window> w(qobject_cast<Window *>(WindowRegistry::instance().create(name)));
     if (w) {
         w->show();
         QApplication::setActiveWindow(w.get());

@@ -77,16 +77,6 @@ QStringList everyStoredRow()
     return out;
 }
 
-std::unique_ptr<EntryWindow> showEntryWindow(const QString &name)
-{
-    std::unique_ptr<EntryWindow> w(qobject_cast<EntryWindow *>(WindowRegistry::instance().create(name)));
-    if (w) {
-        w->show();
-        QApplication::setActiveWindow(w.get());
-    }
-    return w;
-}
-
 void openOn(EntryWindow *w, const QString &code)
 {
     OpenStatement(w->findChild<QLineEdit *>("txtBRCode"), w->findChild<QLineEdit *>("TxtClosingDate"), code);
@@ -258,7 +248,7 @@ void tst_storeunderwindow::changedUnderTheWindow()
     // Accepted again, the date shows what a window opened now shows, and
     // the typed amount stays.
     shown();
-    auto w = showEntryWindow(window);
+    auto w = shownWindow<EntryWindow>(window);
     QVERIFY(w);
     openOn(w.get(), Branch);
     typeAt(w.get(), row, field, "7");
@@ -266,7 +256,7 @@ void tst_storeunderwindow::changedUnderTheWindow()
     acceptDateAgain(w.get());
     QCOMPARE(amountAt(w.get(), row, field), QStringLiteral("7"));
     {
-        auto fresh = showEntryWindow(window);
+        auto fresh = shownWindow<EntryWindow>(window);
         openOn(fresh.get(), Branch);
         typeAt(fresh.get(), row, field, "7");
         acceptDateAgain(fresh.get());
@@ -288,7 +278,7 @@ void tst_storeunderwindow::changedUnderTheWindow()
     QCOMPARE(amountAt(w.get(), row, field), QStringLiteral("7"));
     if (ledgerOfAStatement) {
         // The new ledger figures are on screen, as a window opened now shows them.
-        auto fresh = showEntryWindow(window);
+        auto fresh = shownWindow<EntryWindow>(window);
         openOn(fresh.get(), Branch);
         const StatementModel &m = static_cast<StatementWindow *>(w.get())->model();
         const StatementModel &now = static_cast<StatementWindow *>(fresh.get())->model();
@@ -331,7 +321,7 @@ void tst_storeunderwindow::typedFiguresAreAskedFor()
     QFETCH(QString, event);
     QFETCH(QString, answer);
     MessageLog log;
-    auto w = showEntryWindow(window);
+    auto w = shownWindow<EntryWindow>(window);
     QVERIFY(w);
     openOn(w.get(), Branch);
     typeAt(w.get(), row, field, "7");
