@@ -183,7 +183,7 @@ bool ClosingEntryWindow::branchFound(const QString &code)
         }
         return false;
     }
-    askToKeepTypedAmounts(code, boxDate());
+    askToKeepTypedAmountsForBranch(code);
     m_acceptedBranch = code.trimmed();
     // A refill can drop accounts: a total on show follows the grid.
     for (int i = 0; i < 2; ++i)

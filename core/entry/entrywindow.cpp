@@ -182,6 +182,12 @@ void EntryWindow::askToKeepTypedAmounts(const QString &branch, const std::option
         m_typedDate = *date;
 }
 
+void EntryWindow::askToKeepTypedAmountsForBranch(const QString &branch)
+{
+    if (m_typedBranch.compare(branch.trimmed(), Qt::CaseInsensitive) != 0)
+        askToKeepTypedAmounts(branch, boxDate());
+}
+
 QString EntryWindow::ledgerChangedMessage(const QString &branch, const QDate &date)
 {
     return QStringLiteral("The ledger of %1 has changed since it was shown, and nothing was saved. "

@@ -90,8 +90,11 @@ protected:
 
     // Another office or date is about to be taken while amounts typed for
     // the office and date of the last load are unsaved: asks once whether
-    // they stay for the new ones (Yes, the default) or go (No).
+    // they stay for the new ones (Yes, the default) or go (No). A branch
+    // accepted asks only when it is another branch (the date in the box is
+    // named); the date is asked for when it is accepted.
     void askToKeepTypedAmounts(const QString &branch, const std::optional<QDate> &date);
+    void askToKeepTypedAmountsForBranch(const QString &branch);
     // Closing the window with unsaved typed amounts asks first; No keeps it open.
     void closeEvent(QCloseEvent *event) override;
 

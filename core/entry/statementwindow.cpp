@@ -161,7 +161,7 @@ bool StatementWindow::branchFound(const QString &code)
             Messages::inform(offices.message);
         return false;
     }
-    askToKeepTypedAmounts(code, boxDate());
+    askToKeepTypedAmountsForBranch(code);
     if (!m_model.buildRows(code, offices.codes))
         return false;
     if (m_model.description().branchEmptiesFigures)
