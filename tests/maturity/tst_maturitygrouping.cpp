@@ -8,7 +8,7 @@
 #include "grab.h"
 #include "look.h"
 #include "statementdriver.h"
-#include "testsupport.h"
+#include "../statements/statementfixture.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -179,18 +179,14 @@ std::unique_ptr<QWidget> tst_maturitygrouping::create(const QString &name)
 void tst_maturitygrouping::init()
 {
     m_db = new TestDatabase;
+    // 00105 keeps 00301 as well.
+    seedRegion(*m_db);
+    m_db->exec("INSERT INTO TBL_MAIN_BRANCH VALUES ('00105', '00301')");
     AppState &s = appState();
-    s.BranchTypeList = QStringLiteral("0,1,2,3,4,5,6");
-    s.ClosingDate = QDate(2014, 12, 31);
     s.MatLoansList = QStringLiteral("'A05'");
     s.MatDepositsList = QStringLiteral("'L03','L04'");
     s.MatBillsList = QStringLiteral("'A07'");
     BuildCheckSql();
-    seedBranch(*m_db, "00105", "Motijheel Corporate", 2);
-    seedBranch(*m_db, "00201", "Dhaka Regional Office", 3);
-    seedBranch(*m_db, "00301", "Gulshan Branch", 0);
-    seedBranch(*m_db, "00302", "Banani Branch", 0);
-    m_db->exec("INSERT INTO TBL_MAIN_BRANCH VALUES ('00105', '00301')");
     seedAccount(*m_db, "A05", "Loans and advances", 2, "A1", "N");
     seedAccount(*m_db, "A0501", "Cash credit", 3, "A05", "Y", "CO");
     seedAccount(*m_db, "A0502", "Term loans", 3, "A05", "Y", "CO");

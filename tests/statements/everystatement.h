@@ -39,7 +39,6 @@ inline void seedEveryStatement(TestDatabase &db)
     s.MatBillsList = QStringLiteral("'A104'");
     BuildCheckSql();
     db.exec("BEGIN");   // one write to the disk, not a hundred
-    seedBranch(db, "00302", "Banani Branch", 0);
     for (const auto &h : QList<QStringList>{{"SH1", "Sundry"}, {"SH2", "Clearing"}})
         db.exec("INSERT INTO TBL_SUSPENSE_HEAD VALUES (?, ?)", {h[0], h[1]});
     for (const auto &h : QList<QStringList>{{"IH1", "Treasury bills", "Govt."}, {"IH2", "Shares", "Other"}})

@@ -45,14 +45,6 @@ struct Form
     AmountGrid *grid;
     QPushButton *save, *clear, *exit;
 };
-
-QStringList gridColumn(const AmountGrid *g, int c)
-{
-    QStringList out;
-    for (int r = 0; r < g->rowCount(); ++r)
-        out << g->text(r, c);
-    return out;
-}
 } // namespace
 
 class tst_adjusting : public QObject
@@ -112,8 +104,8 @@ void tst_adjusting::layoutAndRows()
     QCoreApplication::processEvents();
     QCOMPARE(f.name->text(), QStringLiteral("Motijheel Corporate"));
     QCOMPARE(f.grid->rowCount(), 9);
-    QCOMPARE(gridColumn(f.grid, 0), QString("1 2 3 4 5 6 7 8 9").split(' '));
-    QCOMPARE(gridColumn(f.grid, 3), QString("00105 00105 00105 00201 00201 00201 00202 00202 00202").split(' '));
+    QCOMPARE(GridColumn(f.grid, 0), QString("1 2 3 4 5 6 7 8 9").split(' '));
+    QCOMPARE(GridColumn(f.grid, 3), QString("00105 00105 00105 00201 00201 00201 00202 00202 00202").split(' '));
     QVERIFY(!f.grid->isEnabled());          // until the date is accepted
     QVERIFY(f.date->hasFocus());
 
@@ -265,7 +257,7 @@ void tst_adjusting::saveStoresAndClears()
     QCOMPARE(f.total->text(), QString());
     QCOMPARE(f.date->text(), QStringLiteral("31/12/2014"));
     QCOMPARE(f.grid->rowCount(), 9);
-    QCOMPARE(gridColumn(f.grid, Amount), QStringList(9, QString()));
+    QCOMPARE(GridColumn(f.grid, Amount), QStringList(9, QString()));
     QTRY_VERIFY(f.branch->hasFocus());
 }
 

@@ -7,7 +7,7 @@
 #include "statements/frmbillslcanalysis.h"
 #include "statements/statements.h"
 #include "statementdriver.h"
-#include "testsupport.h"
+#include "statementfixture.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -73,13 +73,9 @@ private:
 void tst_billslc::init()
 {
     m_db = new TestDatabase;
-    AppState &s = appState();
-    s.BranchTypeList = QStringLiteral("0,1,2,3,4,5,6");
-    s.ClosingDate = QDate(2014, 12, 31);
-    s.BillsLcList = QStringLiteral("'L24','L25'");
+    seedRegion(*m_db);
+    appState().BillsLcList = QStringLiteral("'L24','L25'");
     BuildCheckSql();
-    seedBranch(*m_db, "00301", "Gulshan Branch", 0);
-    seedBranch(*m_db, "00302", "Banani Branch", 0);
     const QString ledger = "INSERT INTO TBL_CLOSING_ENTRIES VALUES (?, ?, '2014-12-31', ?, 'u', '2015-01-05 10:00:00')";
     m_db->exec(ledger, {"L2401", "00301", 150000});
     m_db->exec(ledger, {"L2501", "00301", 20050});

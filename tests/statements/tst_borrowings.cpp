@@ -1,6 +1,6 @@
 // The two borrowing analysis windows (general, and by securities), driven
 // through their widgets. Each test runs on both.
-#include "balancefixture.h"
+#include "statementfixture.h"
 #include "statements/frmborrowinganalysisgensec.h"
 #include "statements/frmborrowinganalysissecurities.h"
 #include "statements/frmdepositsanalysis.h"
@@ -85,7 +85,7 @@ private:
 void tst_borrowings::init()
 {
     m_db = new TestDatabase;
-    seedBalanceBranches(*m_db);
+    seedRegion(*m_db);
     appState().BorrowGenList = QStringLiteral("'L1201','L1202'");
     appState().BorrowSecList = QStringLiteral("'L1301'");
     BuildCheckSql();

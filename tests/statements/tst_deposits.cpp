@@ -1,5 +1,5 @@
 // The deposits analysis window, driven through its widgets.
-#include "balancefixture.h"
+#include "statementfixture.h"
 #include "statements/deposits.h"
 #include "statements/frmdepositsanalysis.h"
 
@@ -46,7 +46,7 @@ private:
 void tst_deposits::init()
 {
     m_db = new TestDatabase;
-    seedBalanceBranches(*m_db);
+    seedRegion(*m_db);
     appState().AnalysisDepositsList = QStringLiteral("'L21','L22'");
     seedAccount(*m_db, "L21", "Deposits", 2, "L1", "N");
     seedAccount(*m_db, "L2102", "Savings deposits", 3, "L21", "Y", "BO");
@@ -91,14 +91,14 @@ void tst_deposits::rowsByOfficeAndLedgerByAccount()
     // by head and then by code; the grid is available before the date.
     f.enterBranch("00301");
     QCOMPARE(f.name->text(), QStringLiteral("Gulshan Branch"));
-    QCOMPARE(gridColumn(f.grid, Code), QStringList({"L2101", "L2102", "L2201"}));
-    QCOMPARE(gridColumn(f.grid, Serial), QStringList({"1", "2", "3"}));
+    QCOMPARE(GridColumn(f.grid, Code), QStringList({"L2101", "L2102", "L2201"}));
+    QCOMPARE(GridColumn(f.grid, Serial), QStringList({"1", "2", "3"}));
     QVERIFY(f.grid->isEnabled());
     QVERIFY(f.date->hasFocus());
     f.acceptDate();
     // Each account's own ledger figure, plain; none reads "0".
-    QCOMPARE(gridColumn(f.grid, Ledger), QStringList({"500", "0", "1200.5"}));
-    QCOMPARE(gridColumn(f.grid, Difference), QStringList({"500.00", "0.00", "1200.50"}));
+    QCOMPARE(GridColumn(f.grid, Ledger), QStringList({"500", "0", "1200.5"}));
+    QCOMPARE(GridColumn(f.grid, Difference), QStringList({"500.00", "0.00", "1200.50"}));
     QCOMPARE(f.total->text(), QStringLiteral("1700.50"));
     QVERIFY(f.editor->hasFocus());
     QCOMPARE(f.grid->currentRow(), 0);
@@ -109,10 +109,10 @@ void tst_deposits::rowsByOfficeAndLedgerByAccount()
     // The head office lists every account; what was typed for another
     // branch does not stay on screen as if it were the head office's.
     f.enterBranch("00018");
-    QCOMPARE(gridColumn(f.grid, Code), QStringList({"L2101", "L2102", "L2103", "L2201"}));
+    QCOMPARE(GridColumn(f.grid, Code), QStringList({"L2101", "L2102", "L2103", "L2201"}));
     f.acceptDate();
-    QCOMPARE(gridColumn(f.grid, Ledger), QStringList({"3000", "0", "7000", "0"}));
-    QCOMPARE(gridColumn(f.grid, FromBanks), QStringList(4, QString()));
+    QCOMPARE(GridColumn(f.grid, Ledger), QStringList({"3000", "0", "7000", "0"}));
+    QCOMPARE(GridColumn(f.grid, FromBanks), QStringList(4, QString()));
     QCOMPARE(f.total->text(), QStringLiteral("10000.00"));
     QCOMPARE(log.texts(), QStringList{"The amounts typed for branch 00301 on 31/12/2014 are not saved. "
                                       "Keep them for branch 00018 on 31/12/2014?"});
@@ -123,7 +123,7 @@ void tst_deposits::rowsByOfficeAndLedgerByAccount()
         g.type(0, FromBanks, "200");
         g.type(0, Other, "300");
         g.type(2, FromBanks, "1000.5");
-        QCOMPARE(gridColumn(g.grid, Difference), QStringList({"0.00", "0.00", "200.00"}));
+        QCOMPARE(GridColumn(g.grid, Difference), QStringList({"0.00", "0.00", "200.00"}));
     });
 }
 
@@ -207,9 +207,9 @@ void tst_deposits::saveStoresAccountsWithALedgerFigure()
     QCOMPARE(f.name->text(), QString());
     QCOMPARE(f.total->text(), QString());
     QCOMPARE(f.date->text(), QStringLiteral("31/12/2014"));
-    QCOMPARE(gridColumn(f.grid, Code), QStringList({"L2101", "L2102", "L2201"}));
+    QCOMPARE(GridColumn(f.grid, Code), QStringList({"L2101", "L2102", "L2201"}));
     for (int c : {int(Ledger), int(FromBanks), int(Other), int(Difference)})
-        QCOMPARE(gridColumn(f.grid, c), QStringList(3, QString()));
+        QCOMPARE(GridColumn(f.grid, c), QStringList(3, QString()));
     QTRY_VERIFY(f.branch->hasFocus());
 
     // Saved again unchanged: still one row per account.

@@ -9,7 +9,7 @@
 #include "statements/statements.h"
 #include "grab.h"
 #include "statementdriver.h"
-#include "testsupport.h"
+#include "statementfixture.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -100,17 +100,12 @@ private:
 void tst_fixedassets::init()
 {
     m_db = new TestDatabase;
+    seedRegion(*m_db);
     AppState &s = appState();
-    s.BranchTypeList = QStringLiteral("0,1,2,3,4,5,6");
-    s.ClosingDate = QDate(2014, 12, 31);
     s.PrevClosingDate = QDate(2013, 12, 31);
     s.FixedAssetsList = QStringLiteral("'A080101','A080102'");
     s.FixedLiabilitiesList = QStringLiteral("'L290101'");
     BuildCheckSql();
-    seedBranch(*m_db, "00105", "Motijheel Corporate", 2);
-    seedBranch(*m_db, "00201", "Dhaka Regional Office", 3);
-    seedBranch(*m_db, "00301", "Gulshan Branch", 0);
-    m_db->exec("INSERT INTO TBL_MAIN_BRANCH VALUES ('00105', '00201')");
     seedAccount(*m_db, "A08", "Fixed assets", 2, "A1", "N");
     seedAccount(*m_db, "A0801", "Furniture and fixtures", 3, "A08", "N");
     // Out of order: the number after "ASH" orders them.

@@ -7,7 +7,7 @@
 #include "statements/interestsuspense.h"
 #include "statements/statements.h"
 #include "statementdriver.h"
-#include "testsupport.h"
+#include "statementfixture.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -92,16 +92,10 @@ private:
 void tst_interestsuspense::init()
 {
     m_db = new TestDatabase;
-    AppState &s = appState();
-    s.BranchTypeList = QStringLiteral("0,1,2,3,4,5,6");
-    s.ClosingDate = QDate(2014, 12, 31);
-    s.InttSuspenseList = QStringLiteral("'L2609','L2610'");
-    BuildCheckSql();
-    seedBranch(*m_db, "00105", "Motijheel Corporate", 2);
-    seedBranch(*m_db, "00201", "Dhaka Regional Office", 3);
-    seedBranch(*m_db, "00301", "Gulshan Branch", 0);
+    seedRegion(*m_db);
     seedBranch(*m_db, "00401", "Uttara Branch", 0);
-    m_db->exec("INSERT INTO TBL_MAIN_BRANCH VALUES ('00105', '00201')");
+    appState().InttSuspenseList = QStringLiteral("'L2609','L2610'");
+    BuildCheckSql();
     const QString ledger = "INSERT INTO TBL_CLOSING_ENTRIES VALUES (?, ?, '2014-12-31', ?, 'u', '2015-01-05 10:00:00')";
     m_db->exec(ledger, {"L2609", "00301", 100000});
     m_db->exec(ledger, {"L2610", "00301", 25050});

@@ -1,5 +1,5 @@
 // The investment analysis window, driven through its widgets.
-#include "balancefixture.h"
+#include "statementfixture.h"
 #include "core/window/branchpicker.h"
 #include "entries/closingledger.h"
 #include "statements/frminvestmentanalysis.h"
@@ -55,7 +55,7 @@ private:
 void tst_investment::init()
 {
     m_db = new TestDatabase;
-    seedBalanceBranches(*m_db);
+    seedRegion(*m_db);
     appState().InvestmentList = QStringLiteral("'A02'");
     BuildCheckSql();
     seedAccount(*m_db, "A02", "Investments", 2, "A1", "N");
@@ -98,8 +98,8 @@ void tst_investment::headsLedgerAndAvailability()
     // An office kept by a main branch is taken by itself.
     f.enterBranch("00201");
     QCOMPARE(f.name->text(), QStringLiteral("Dhaka Regional Office"));
-    QCOMPARE(gridColumn(f.grid, Code), QStringList({"IH2", "IH6", "IH10"}));
-    QCOMPARE(gridColumn(f.grid, Type), QStringList({"Govt.", "Govt.", "Other"}));
+    QCOMPARE(GridColumn(f.grid, Code), QStringList({"IH2", "IH6", "IH10"}));
+    QCOMPARE(GridColumn(f.grid, Type), QStringList({"Govt.", "Govt.", "Other"}));
     QVERIFY(!f.grid->isEnabled());
     f.acceptDate();
     QVERIFY(f.grid->isEnabled());
@@ -132,7 +132,7 @@ void tst_investment::headsLedgerAndAvailability()
     f.date->setText("31/12/2014");
     f.enterBranch("00105");
     f.acceptDate();
-    QCOMPARE(gridColumn(f.grid, Amount), QStringList({"700", "", ""}));
+    QCOMPARE(GridColumn(f.grid, Amount), QStringList({"700", "", ""}));
     QCOMPARE(log.texts(), QStringList{"The amounts typed for branch 00301 on 31/12/2014 are not saved. "
                                       "Keep them for branch 00105 on 31/12/2014?"});
 
@@ -157,7 +157,7 @@ void tst_investment::keyingAndSave()
     Form f(&w);
     f.open("00301");
     // Stored amounts as plain numbers; the total is what stands in the rows.
-    QCOMPARE(gridColumn(f.grid, Amount), QStringList({"", "", "250.5"}));
+    QCOMPARE(GridColumn(f.grid, Amount), QStringList({"", "", "250.5"}));
     QCOMPARE(f.total->text(), QStringLiteral("250.50"));
     QCOMPARE(f.difference->text(), QStringLiteral("1500.00"));
 
@@ -199,8 +199,8 @@ void tst_investment::keyingAndSave()
     QCOMPARE(f.branch->text(), QString());
     QCOMPARE((QStringList{f.name->text(), f.ledger->text(), f.total->text(), f.difference->text()}),
              QStringList(4, QString()));
-    QCOMPARE(gridColumn(f.grid, Amount), QStringList(3, QString()));
-    QCOMPARE(gridColumn(f.grid, Name), QStringList({"Treasury bills", "Government securities", "Shares and debentures"}));
+    QCOMPARE(GridColumn(f.grid, Amount), QStringList(3, QString()));
+    QCOMPARE(GridColumn(f.grid, Name), QStringList({"Treasury bills", "Government securities", "Shares and debentures"}));
     QCOMPARE(f.date->text(), QStringLiteral("31/12/2014"));
 }
 
@@ -281,7 +281,7 @@ void tst_investment::governmentSecuritiesFromTheLedgerSave()
         QApplication::setActiveWindow(&w);
         Form f(&w);
         f.open("00301");
-        QCOMPARE(gridColumn(f.grid, Amount), QStringList({"", "1500", ""}));
+        QCOMPARE(GridColumn(f.grid, Amount), QStringList({"", "1500", ""}));
         QCOMPARE(f.difference->text(), QStringLiteral("0.00"));
         f.pressSave();
         QCOMPARE(log.texts(), QStringList{"Record Saved Properly"});
@@ -296,7 +296,7 @@ void tst_investment::governmentSecuritiesFromTheLedgerSave()
     QApplication::setActiveWindow(&w);
     Form f(&w);
     f.open("00301");
-    QCOMPARE(gridColumn(f.grid, Code), QStringList({"IH2", "IH10"}));
+    QCOMPARE(GridColumn(f.grid, Code), QStringList({"IH2", "IH10"}));
     QCOMPARE(f.total->text(), QStringLiteral("0.00"));
     f.type(0, "1500");
     f.pressSave();

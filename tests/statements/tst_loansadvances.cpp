@@ -6,7 +6,7 @@
 #include "statements/loansadvances.h"
 #include "statements/statements.h"
 #include "statementdriver.h"
-#include "testsupport.h"
+#include "statementfixture.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -106,15 +106,9 @@ private:
 void tst_loansadvances::init()
 {
     m_db = new TestDatabase;
-    AppState &s = appState();
-    s.BranchTypeList = QStringLiteral("0,1,2,3,4,5,6");
-    s.ClosingDate = QDate(2014, 12, 31);
-    s.LoansAdvancesList = QStringLiteral("'A05','A06'");
+    seedRegion(*m_db);
+    appState().LoansAdvancesList = QStringLiteral("'A05','A06'");
     BuildCheckSql();
-    seedBranch(*m_db, "00105", "Motijheel Corporate", 2);
-    seedBranch(*m_db, "00201", "Dhaka Regional Office", 3);
-    seedBranch(*m_db, "00301", "Gulshan Branch", 0);
-    m_db->exec("INSERT INTO TBL_MAIN_BRANCH VALUES ('00105', '00201')");
     seedAccount(*m_db, "A05", "Loans", 2, "A1", "N");
     seedAccount(*m_db, "A0501", "Loans, general", 3, "A05", "Y", "CO");
     seedAccount(*m_db, "A06", "Cash credits", 2, "A1", "N");

@@ -16,7 +16,7 @@
 #include "statements/investment.h"
 #include "statements/suspense.h"
 #include "statements/writtenoff.h"
-#include "testsupport.h"
+#include "statementfixture.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -72,16 +72,11 @@ private:
 void tst_statementsketches::init()
 {
     m_db = new TestDatabase;
+    seedRegion(*m_db);
     AppState &s = appState();
-    s.BranchTypeList = QStringLiteral("0,1,2,3,4,5,6");
-    s.ClosingDate = Dec2014;
     s.SuspenseList = QStringLiteral("'A1601'");
     s.MatBillsList = QStringLiteral("'A07'");
     BuildCheckSql();
-    seedBranch(*m_db, "00105", "Motijheel Corporate", 2);
-    seedBranch(*m_db, "00201", "Dhaka Regional Office", 3);
-    seedBranch(*m_db, "00301", "Gulshan Branch", 0);
-    m_db->exec("INSERT INTO TBL_MAIN_BRANCH VALUES ('00105', '00201')");
     for (const auto &h : QList<QStringList>{{"SH10", "Sundry"}, {"SH2", "Clearing"}, {"SH1", "Remittance"}})
         m_db->exec("INSERT INTO TBL_SUSPENSE_HEAD VALUES (?, ?)", {h[0], h[1]});
     seedAccount(*m_db, "A07", "Bills purchased and discounted", 2, "A1", "N");

@@ -7,7 +7,7 @@
 #include "statements/statements.h"
 #include "statements/suspense.h"
 #include "statementdriver.h"
-#include "testsupport.h"
+#include "statementfixture.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -57,14 +57,6 @@ struct Form
     QPushButton *save, *clear;
 };
 
-QStringList column(const AmountGrid *g, int c)
-{
-    QStringList out;
-    for (int r = 0; r < g->rowCount(); ++r)
-        out << g->text(r, c);
-    return out;
-}
-
 QStringList storedRows()
 {
     QSqlQuery q;
@@ -104,18 +96,12 @@ private:
 void tst_suspense::init()
 {
     m_db = new TestDatabase;
-    AppState &s = appState();
-    s.BranchTypeList = QStringLiteral("0,1,2,3,4,5,6");
-    s.ClosingDate = QDate(2014, 12, 31);
-    s.SuspenseList = QStringLiteral("'A1601'");
-    BuildCheckSql();
-    // 00105 keeps 00201 and 00202; 00301 keeps none.
-    seedBranch(*m_db, "00105", "Motijheel Corporate", 2);
-    seedBranch(*m_db, "00201", "Dhaka Regional Office", 3);
+    // 00105 keeps 00202 as well.
+    seedRegion(*m_db);
     seedBranch(*m_db, "00202", "Dhaka Principal Office", 4);
-    seedBranch(*m_db, "00301", "Gulshan Branch", 0);
-    m_db->exec("INSERT INTO TBL_MAIN_BRANCH VALUES ('00105', '00201')");
     m_db->exec("INSERT INTO TBL_MAIN_BRANCH VALUES ('00105', '00202')");
+    appState().SuspenseList = QStringLiteral("'A1601'");
+    BuildCheckSql();
     // Inserted out of order: the number after "SH" orders them.
     for (const auto &h : QList<QStringList>{{"SH10", "Sundry suspense"}, {"SH2", "Clearing differences"},
                                              {"SH1", "Remittances in transit"}})
@@ -156,9 +142,9 @@ void tst_suspense::layoutAndRows()
     QCoreApplication::processEvents();
     QCOMPARE(f.name->text(), QStringLiteral("Motijheel Corporate"));
     // Three heads for the main branch, then for each office it keeps.
-    QCOMPARE(column(f.grid, Serial), QString("1 2 3 4 5 6 7 8 9").split(' '));
-    QCOMPARE(column(f.grid, Code), QString("SH1 SH2 SH10 SH1 SH2 SH10 SH1 SH2 SH10").split(' '));
-    QCOMPARE(column(f.grid, Office), QString("00105 00105 00105 00201 00201 00201 00202 00202 00202").split(' '));
+    QCOMPARE(GridColumn(f.grid, Serial), QString("1 2 3 4 5 6 7 8 9").split(' '));
+    QCOMPARE(GridColumn(f.grid, Code), QString("SH1 SH2 SH10 SH1 SH2 SH10 SH1 SH2 SH10").split(' '));
+    QCOMPARE(GridColumn(f.grid, Office), QString("00105 00105 00105 00201 00201 00201 00202 00202 00202").split(' '));
     QCOMPARE(f.grid->text(2, Name), QStringLiteral("Sundry suspense"));
     QVERIFY(!f.grid->isEnabled());
     QVERIFY(f.date->hasFocus());
@@ -300,7 +286,7 @@ void tst_suspense::loadEditAndSave()
     QCOMPARE(f.date->text(), QStringLiteral("31/12/2014"));
     QCOMPARE(f.grid->rowCount(), 9);
     for (int c : {int(Below3Months), int(Below1Year), int(Above1Year), int(Total)})
-        QCOMPARE(column(f.grid, c), QStringList(9, QString()));
+        QCOMPARE(GridColumn(f.grid, c), QStringList(9, QString()));
     QTRY_VERIFY(f.branch->hasFocus());
 }
 

@@ -6,7 +6,7 @@
 #include "statements/statements.h"
 #include "statements/writtenoff.h"
 #include "statementdriver.h"
-#include "testsupport.h"
+#include "statementfixture.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -96,15 +96,9 @@ private:
 void tst_writtenoff::init()
 {
     m_db = new TestDatabase;
-    AppState &s = appState();
-    s.BranchTypeList = QStringLiteral("0,1,2,3,4,5,6");
-    s.ClosingDate = QDate(2014, 12, 31);
-    s.WrittenLoanList = QStringLiteral("'A12'");
+    seedRegion(*m_db);
+    appState().WrittenLoanList = QStringLiteral("'A12'");
     BuildCheckSql();
-    seedBranch(*m_db, "00105", "Motijheel Corporate", 2);
-    seedBranch(*m_db, "00201", "Dhaka Regional Office", 3);
-    seedBranch(*m_db, "00301", "Gulshan Branch", 0);
-    m_db->exec("INSERT INTO TBL_MAIN_BRANCH VALUES ('00105', '00201')");
     seedAccount(*m_db, "A12", "Written-off loans", 2, "A1", "N");
     seedAccount(*m_db, "A1201", "Written-off loans, staff", 3, "A12", "Y", "CO");
     seedAccount(*m_db, "A1202", "Written-off loans, others", 3, "A12", "Y", "CO");
