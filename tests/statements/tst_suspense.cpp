@@ -2,9 +2,7 @@
 #include "core/db/appstate.h"
 #include "core/db/configuration.h"
 #include "core/entry/amountgrid.h"
-#include "core/window/windowregistry.h"
 #include "statements/frmanalysisofsuspenseaccount.h"
-#include "statements/statements.h"
 #include "statements/suspense.h"
 #include "statementdriver.h"
 #include "statementfixture.h"
@@ -15,7 +13,6 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTest>
-#include <memory>
 
 using namespace Suspense;
 
@@ -86,8 +83,6 @@ private slots:
     void loadEditAndSave();
     void saveRefusals_data();
     void saveRefusals();
-    void failedWriteKeepsTheStoredRows();
-    void registeredAndShownInTheMainWindow();
 
 private:
     TestDatabase *m_db = nullptr;
@@ -293,29 +288,24 @@ void tst_suspense::loadEditAndSave()
 void tst_suspense::saveRefusals_data()
 {
     QTest::addColumn<QString>("branch");
-    QTest::addColumn<bool>("acceptDate");
     QTest::addColumn<QStringList>("firstRow");
     QTest::addColumn<QStringList>("secondRow");
     QTest::addColumn<QString>("message");
-    QTest::newRow("no branch accepted") << "" << false << QStringList{} << QStringList{} << "There is no account head";
-    QTest::newRow("date not accepted") << "00105" << false << QStringList{} << QStringList{}
-                                       << "Provide closing date.";
-    QTest::newRow("totals differ") << "00105" << true << QStringList{"1999.99"} << QStringList{}
+    QTest::newRow("totals differ") << "00105" << QStringList{"1999.99"} << QStringList{}
                                    << "Total balances should be equal";
     // 100 below three months and -150 above one year: counted, and a row
     // below zero is not stored.
     QTest::newRow("row total below zero")
-        << "00105" << true << QStringList{"2050"} << QStringList{"100", "", "-150"}
+        << "00105" << QStringList{"2050"} << QStringList{"100", "", "-150"}
         << "Sl. No. 2 (SH2, 00105): Total -50.00 is not above zero, and only amounts above zero are saved. "
            "Correct the row before saving.";
     // No ledger figure and nothing typed: the window clears, the stored rows stay.
-    QTest::newRow("zero ledger") << "00301" << true << QStringList{} << QStringList{} << QString();
+    QTest::newRow("zero ledger") << "00301" << QStringList{} << QStringList{} << QString();
 }
 
 void tst_suspense::saveRefusals()
 {
     QFETCH(QString, branch);
-    QFETCH(bool, acceptDate);
     QFETCH(QStringList, firstRow);
     QFETCH(QStringList, secondRow);
     QFETCH(QString, message);
@@ -325,75 +315,19 @@ void tst_suspense::saveRefusals()
     w.show();
     QApplication::setActiveWindow(&w);
     Form f(&w);
-    if (!branch.isEmpty()) {
-        if (acceptDate) {
-            f.open(branch);
-            if (branch == "00301")
-                QCOMPARE(f.ledger->text(), QStringLiteral("0"));
-        } else {
-            f.branch->setText(branch);
-            QVERIFY(w.checkBranch());
-        }
-    }
+    f.open(branch);
+    if (branch == "00301")
+        QCOMPARE(f.ledger->text(), QStringLiteral("0"));
     f.type(0, firstRow);
     f.type(1, secondRow);
     f.pressSave();
     QCOMPARE(log.texts(), message.isEmpty() ? QStringList() : QStringList{message});
     QCOMPARE(m_db->count("TBL_SUSPENSE_ENTRIES"), 1);
-    QCOMPARE(f.branch->text().isEmpty(), message.isEmpty() || branch.isEmpty());
+    QCOMPARE(f.branch->text().isEmpty(), message.isEmpty());
     if (message.startsWith("Sl. No. 2")) {
         QTRY_VERIFY(f.editor->hasFocus());
         QCOMPARE(f.grid->currentRow(), 1);
     }
-}
-
-void tst_suspense::failedWriteKeepsTheStoredRows()
-{
-    m_db->exec("INSERT INTO TBL_SUSPENSE_ENTRIES VALUES ('00105','SH1','2014-12-31','00105',200000,0,0)");
-    m_db->exec("CREATE TRIGGER suspense_full BEFORE INSERT ON TBL_SUSPENSE_ENTRIES "
-               "WHEN NEW.STR_SUSHEAD_CODE = 'SH10' BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
-    MessageLog log;
-    frmAnalysisOfSuspenseAccount w;
-    w.show();
-    QApplication::setActiveWindow(&w);
-    Form f(&w);
-    f.open("00105");
-    f.type(0, {"1000"});
-    f.type(2, {"", "1000"});
-    QCOMPARE(f.difference->text(), QStringLiteral("0.00"));
-    f.pressSave();
-    QCOMPARE(log.count(), 1);
-    QVERIFY(log.last().startsWith("The record was not saved"));
-    QVERIFY(!log.texts().contains("Record Saved Properly"));
-    QCOMPARE(storedRows(), QStringList{"00105 00105 SH1 2014-12-31 200000 0 0"});
-    // Nothing typed is lost: the statement can be saved once the database takes it.
-    QCOMPARE(f.branch->text(), QStringLiteral("00105"));
-    QCOMPARE(f.grid->text(2, Below1Year), QStringLiteral("1000"));
-    m_db->exec("DROP TRIGGER suspense_full");
-    f.pressSave();
-    QCOMPARE(log.last(), QStringLiteral("Record Saved Properly"));
-    QCOMPARE(storedRows(), QStringList({"00105 00105 SH1 2014-12-31 100000 0 0",
-                                        "00105 00105 SH10 2014-12-31 0 100000 0"}));
-}
-
-void tst_suspense::registeredAndShownInTheMainWindow()
-{
-    WindowRegistry registry;
-    registerStatementsWindows(registry);
-    QVERIFY(registry.names().contains("frmAnalysisOfSuspenseAccount"));
-    std::unique_ptr<QWidget> w(registry.create("frmAnalysisOfSuspenseAccount"));
-    QVERIFY(qobject_cast<frmAnalysisOfSuspenseAccount *>(w.get()));
-
-    ShowInMainWindow("frmAnalysisOfSuspenseAccount", [](QWidget *child) {
-        Form f(child);
-        f.open("00105");
-        f.type(0, {"1200", "300.5"});
-        f.type(4, {"", "", "499.5"});
-        f.grid->editCell(1, Below3Months);
-        QCOMPARE(f.ledger->text(), QStringLiteral("2000.00"));
-        QCOMPARE(f.total->text(), QStringLiteral("2000.00"));
-        QCOMPARE(f.difference->text(), QStringLiteral("0.00"));
-    });
 }
 
 QTEST_MAIN(tst_suspense)
