@@ -922,11 +922,6 @@ StatementModel::Verdict StatementModel::check() const
                 if (text(r, f).trimmed().isEmpty())
                     return refuse(msg, r, f);
     }
-    if (m_desc.extraCheck) {
-        const QString msg = m_desc.extraCheck(*this);
-        if (!msg.isEmpty())
-            return refuse(msg, -1, -1);
-    }
     if (m_desc.zeroLedger == ZeroLedger::ClearsAfterChecks && allLedgersZero())
         return clear;
     if (m_desc.keep.refuseDropped) {

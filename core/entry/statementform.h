@@ -162,12 +162,6 @@ struct Keep
     bool refuseDropped = false;
 };
 
-struct Command
-{
-    QString objectName;         // its button
-    std::function<bool(StatementModel &)> run;
-};
-
 struct Description
 {
     QString title;
@@ -210,15 +204,12 @@ struct Description
     bool emptyRowBeforeBranch = true;   // until a branch is accepted the grid shows one empty row
     bool branchKeepsDifference = true;  // a branch emptying the figures leaves the differences shown
     bool emptyDateShowsLedger = false;  // an empty date empties the totals; each difference is the ledger shown
-    QList<Command> commands;
     // Runs when the date is accepted and the key holds no stored row (a carry-forward).
     std::function<bool(StatementModel &, const QString &branch, const QDate &date)> whenNothingStored;
     // Runs before a load; false stops it (the hook has said why).
     std::function<bool(StatementModel &, const QString &branch, const QDate &date)> beforeLoad;
     // Runs after every load that succeeded.
     std::function<void(StatementModel &)> afterLoad;
-    // Checks of the window's own, after the statement's: empty when it may be saved.
-    std::function<QString(const StatementModel &)> extraCheck;
 
     int firstAmountField() const;
     int firstShownAmountField() const;

@@ -124,17 +124,6 @@ void StatementWindow::bind()
         if (auto *label = findChild<QLabel *>(t.label))
             m_columnTotals << qMakePair(label, t.field);
 
-    for (const Command &cmd : desc.commands) {
-        if (auto *button = findChild<QAbstractButton *>(cmd.objectName)) {
-            exemptFromValidation(button);
-            connect(button, &QAbstractButton::clicked, this, [this, run = cmd.run] {
-                if (run && run(m_model)) {
-                    refreshRows();
-                    refreshFigures();
-                }
-            });
-        }
-    }
     refreshRows();
     refreshFigures();
 }

@@ -1,26 +1,18 @@
 #pragma once
 
-#include "core/db/appstate.h"
-#include "core/db/configuration.h"
-#include "testsupport.h"
+#include "statementfixture.h"
 
-// Branches, main-branch links, adjusting heads and a ledger for the
-// adjusting-account statements. 00105 keeps 00201 and 00202; 00301 keeps none.
+// The region with 00105 keeping 00202 as well, adjusting heads and a ledger
+// for the adjusting-account statements.
 inline void seedAdjusting(TestDatabase &db)
 {
+    seedRegion(db);
+    seedBranch(db, "00202", "Dhaka Principal Office", 4);
+    db.exec("INSERT INTO TBL_MAIN_BRANCH VALUES ('00105', '00202')");
     AppState &s = appState();
-    s.BranchTypeList = QStringLiteral("0,1,2,3,4,5,6");
-    s.ClosingDate = QDate(2014, 12, 31);
     s.AdjCrList = QStringLiteral("'L2001'");
     s.AdjDrList = QStringLiteral("'A1501'");
     BuildCheckSql();
-
-    seedBranch(db, "00105", "Motijheel Corporate", 2);
-    seedBranch(db, "00201", "Dhaka Regional Office", 3);
-    seedBranch(db, "00202", "Dhaka Principal Office", 4);
-    seedBranch(db, "00301", "Gulshan Branch", 0);
-    db.exec("INSERT INTO TBL_MAIN_BRANCH VALUES ('00105', '00201')");
-    db.exec("INSERT INTO TBL_MAIN_BRANCH VALUES ('00105', '00202')");
 
     // Inserted out of order: the number after the prefix orders them.
     for (const auto &h : QList<QStringList>{{"ADH10", "Sundry deposits", "Cr"},

@@ -39,7 +39,6 @@ inline void seedEveryStatement(TestDatabase &db)
     s.MatBillsList = QStringLiteral("'A104'");
     BuildCheckSql();
     db.exec("BEGIN");   // one write to the disk, not a hundred
-    seedBranch(db, "00302", "Banani Branch", 0);
     for (const auto &h : QList<QStringList>{{"SH1", "Sundry"}, {"SH2", "Clearing"}})
         db.exec("INSERT INTO TBL_SUSPENSE_HEAD VALUES (?, ?)", {h[0], h[1]});
     for (const auto &h : QList<QStringList>{{"IH1", "Treasury bills", "Govt."}, {"IH2", "Shares", "Other"}})
@@ -114,6 +113,29 @@ inline void typeAmount(StatementWindow *w, int row, int field, const QString &te
     QTest::keyClick(box, Qt::Key_Return);
 }
 
+// An amount typed into a statement window.
+struct Typed
+{
+    int row;
+    int field;
+    QString text;
+};
+
+// Amounts typed into one row, field after field from the first.
+inline QList<Typed> typedRow(int row, int first, const QStringList &texts)
+{
+    QList<Typed> out;
+    for (int i = 0; i < texts.size(); ++i)
+        out.append({row, first + i, texts[i]});
+    return out;
+}
+
+inline void typeAmounts(StatementWindow *w, const QList<Typed> &amounts)
+{
+    for (const Typed &t : amounts)
+        typeAmount(w, t.row, t.field, t.text);
+}
+
 struct StatementCase
 {
     const char *window;
@@ -125,6 +147,10 @@ struct StatementCase
     // belong to an office, the amount typed on the branch's own row follows
     // it to the new branch (the question, answered Yes, keeps it).
     bool typedStays;
+    QString noBranch;   // what Save answers before a branch is taken
+    // Typed over the stored statement of 43.21s, these make it agree with
+    // the ledger (1000.00 on every account).
+    QList<Typed> balanced;
 };
 
 // Every statement window with its table and a stored statement.
@@ -132,28 +158,54 @@ inline QList<StatementCase> EveryStatement()
 {
     const QString key = QStringLiteral("'00301', '2014-12-31'");
     const QString buckets = ", ?, ?, ?, ?, ?, ?, ?, ?, ?";
+    const QString heads = QStringLiteral("There is no account head");   // a grid of heads asks for them first
+    const QString branch = QStringLiteral("Provide branch code.");
     return {
-        {"frmAdjAccCrBalance", "TBL_ADJ_ENTRIES", "'00301', 'ADH1', 'Cr', '2014-12-31', '00301', ?", 1, 4, true},
-        {"frmAdjAccDrBalance", "TBL_ADJ_ENTRIES", "'00301', 'ADH3', 'Dr', '2014-12-31', '00301', ?", 1, 4, true},
+        {"frmAdjAccCrBalance", "TBL_ADJ_ENTRIES", "'00301', 'ADH1', 'Cr', '2014-12-31', '00301', ?", 1, 4, true, heads,
+         typedRow(0, 4, {"600"}) + typedRow(1, 4, {"400"})},
+        {"frmAdjAccDrBalance", "TBL_ADJ_ENTRIES", "'00301', 'ADH3', 'Dr', '2014-12-31', '00301', ?", 1, 4, true, heads,
+         typedRow(0, 4, {"600"}) + typedRow(1, 4, {"400"})},
         {"frmAnalysisOfSuspenseAccount", "TBL_SUSPENSE_ENTRIES", "'00301', 'SH1', '2014-12-31', '00301', ?, ?, ?", 1,
-         4, true},
+         4, true, heads, typedRow(0, 4, {"600", "0", "0"}) + typedRow(1, 4, {"400"})},
         {"frmAnnualClosingReturnLoansAdvances", "TBL_LOAN_SECURITIES", key + ", ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?", 0,
-         4, true},
+         4, true, branch, typedRow(0, 0, {"1000", "0", "0", "0"})},
         {"frmInterestSuspenseAnalysis", "TBL_INTEREST_SUSPENSE", "'00301', 'L2609', '2014-12-31', ?, ?, ?, ?", 1, 4,
-         false},
-        {"frmWrittenOffLoanAccAnalysis", "TBL_WRITTEN_OFF_LOAN", key + ", ?, ?, ?, ?", 0, 1, false},
-        {"frmDepositsAnalysis", "TBL_ANALYSIS_DEPOSITS", "'00301', 'L0101', '2014-12-31', ?, ?", 1, 4, false},
-        {"frmInvestmentAnalysis", "TBL_INVESTMENT_ENTRIES", "'00301', 'IH1', '2014-12-31', 'Govt.', ?", 1, 4, true},
-        {"frmBorrowingAnalysisGenSec", "TBL_ANALYSIS_BORROW", key + ", ?, ?", 0, 1, false},
-        {"frmBorrowingAnalysisSecurities", "TBL_BORROW_SECURITY", key + ", ?, ?", 0, 1, false},
-        {"frmBillsLCAnalysis", "TBL_BLCREDIT_ANALYSIS", "'00301', 'L2401', 'O', '2014-12-31', ?, ?, ?, ?", 1, 4, false},
+         false, branch, typedRow(0, 4, {"1000", "0", "0", "0"}) + typedRow(1, 4, {"1000"})},
+        {"frmWrittenOffLoanAccAnalysis", "TBL_WRITTEN_OFF_LOAN", key + ", ?, ?, ?, ?", 0, 1, false, branch,
+         typedRow(0, 0, {"1000", "0", "0"})},
+        {"frmDepositsAnalysis", "TBL_ANALYSIS_DEPOSITS", "'00301', 'L0101', '2014-12-31', ?, ?", 1, 4, false, branch,
+         typedRow(0, 4, {"1000", "0"}) + typedRow(1, 4, {"1000"})},
+        {"frmInvestmentAnalysis", "TBL_INVESTMENT_ENTRIES", "'00301', 'IH1', '2014-12-31', 'Govt.', ?", 1, 4, true,
+         heads, typedRow(0, 4, {"600"}) + typedRow(1, 4, {"400"})},
+        {"frmBorrowingAnalysisGenSec", "TBL_ANALYSIS_BORROW", key + ", ?, ?", 0, 1, false, branch,
+         typedRow(0, 0, {"1000", "0"})},
+        {"frmBorrowingAnalysisSecurities", "TBL_BORROW_SECURITY", key + ", ?, ?", 0, 1, false, branch,
+         typedRow(0, 0, {"1000", "0"})},
+        {"frmBillsLCAnalysis", "TBL_BLCREDIT_ANALYSIS", "'00301', 'L2401', 'O', '2014-12-31', ?, ?, ?, ?", 1, 4, false,
+         branch,
+         typedRow(0, 4, {"1000", "0", "0", "0"}) + typedRow(1, 4, {"1000"}) + typedRow(2, 4, {"1000"})
+             + typedRow(3, 4, {"1000"})},
         {"frmFixedAssetEntries", "TBL_ASSETS_ENTRIES", "'00301', 'ASH1', '2014-12-31', '00301', ?, ?, ?, ?, ?, ?", 1, 3,
-         true},
-        {"frmMaturityGroupingLoan", "TBL_MATURITY", key + ", 'L'" + buckets, 0, 1, true},
-        {"frmMaturityGroupingDeposits", "TBL_MATURITY", key + ", 'D'" + buckets, 0, 1, true},
-        {"frmMaturityGroupingBill", "TBL_MATURITY", key + ", 'B'" + buckets, 0, 1, true},
-        {"frmMaturityGroupingDraft", "TBL_MATURITY", key + ", 'F'" + buckets, 0, 2, true},
+         true, heads, typedRow(0, 3, {"1000", "0", "0"}) + typedRow(0, 8, {"1000", "0", "0"})},
+        {"frmMaturityGroupingLoan", "TBL_MATURITY", key + ", 'L'" + buckets, 0, 1, true, branch,
+         typedRow(0, 0, {"1000", "0", "0", "0", "0", "0"})},
+        {"frmMaturityGroupingDeposits", "TBL_MATURITY", key + ", 'D'" + buckets, 0, 1, true, branch,
+         typedRow(0, 0, {"2000", "0", "0", "0", "0", "0", "0", "0"})},
+        // The hidden boxes hold 129.63 of the 1000.00.
+        {"frmMaturityGroupingBill", "TBL_MATURITY", key + ", 'B'" + buckets, 0, 1, true, branch,
+         typedRow(0, 1, {"870.37", "0", "0", "0"})},
+        {"frmMaturityGroupingDraft", "TBL_MATURITY", key + ", 'F'" + buckets, 0, 2, true, branch,
+         typedRow(0, 2, {"870.37", "0", "0"})},
     };
+}
+
+// The row of EveryStatement() of a window.
+inline StatementCase statementCase(const QString &window)
+{
+    for (const StatementCase &c : EveryStatement())
+        if (window == QLatin1String(c.window))
+            return c;
+    return {};
 }
 
 // One data row per statement window, its stored statement of 43.21s.

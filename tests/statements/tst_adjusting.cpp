@@ -2,10 +2,8 @@
 #include "adjustingfixture.h"
 #include "statementdriver.h"
 #include "core/entry/amountgrid.h"
-#include "core/window/windowregistry.h"
 #include "statements/frmadjacccrbalance.h"
 #include "statements/frmadjaccdrbalance.h"
-#include "statements/statements.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -45,14 +43,6 @@ struct Form
     AmountGrid *grid;
     QPushButton *save, *clear, *exit;
 };
-
-QStringList gridColumn(const AmountGrid *g, int c)
-{
-    QStringList out;
-    for (int r = 0; r < g->rowCount(); ++r)
-        out << g->text(r, c);
-    return out;
-}
 } // namespace
 
 class tst_adjusting : public QObject
@@ -71,7 +61,6 @@ private slots:
     void clickSelectsInDebitOnly_data();
     void clickSelectsInDebitOnly();
     void returningToTheWindowAsksForTheDateAgain();
-    void registeredAndShownInTheMainWindow();
 
 private:
     TestDatabase *m_db = nullptr;
@@ -96,8 +85,14 @@ void tst_adjusting::layoutAndRows()
     w.show();
     QApplication::setActiveWindow(&w);
     Form f(&w);
+    QCOMPARE(w.findChild<QLabel *>("Label1")->text(),
+             QStringLiteral("A D J U S T I N G  A C C O U N T  C R E D I T  B A L A N C E"));
     QCOMPARE(f.date->text(), QStringLiteral("31/12/2014"));
     QCOMPARE(f.account->text(), QStringLiteral("A/C : L2001"));
+    frmAdjAccDrBalance debit;
+    QCOMPARE(debit.findChild<QLabel *>("Label1")->text(),
+             QStringLiteral("A D J U S T I N G  A C C O U N T  D E B I T  B A L A N C E"));
+    QCOMPARE(debit.findChild<QLabel *>("lblaccount")->text(), QStringLiteral("A/C : A1501"));
     QCOMPARE(f.grid->columnCount(), 5);
     QCOMPARE(f.grid->horizontalHeaderItem(4)->text(), QStringLiteral("Amount in Tk."));
     // Until a branch is accepted: one empty row, which takes no amount.
@@ -112,8 +107,8 @@ void tst_adjusting::layoutAndRows()
     QCoreApplication::processEvents();
     QCOMPARE(f.name->text(), QStringLiteral("Motijheel Corporate"));
     QCOMPARE(f.grid->rowCount(), 9);
-    QCOMPARE(gridColumn(f.grid, 0), QString("1 2 3 4 5 6 7 8 9").split(' '));
-    QCOMPARE(gridColumn(f.grid, 3), QString("00105 00105 00105 00201 00201 00201 00202 00202 00202").split(' '));
+    QCOMPARE(GridColumn(f.grid, 0), QString("1 2 3 4 5 6 7 8 9").split(' '));
+    QCOMPARE(GridColumn(f.grid, 3), QString("00105 00105 00105 00201 00201 00201 00202 00202 00202").split(' '));
     QVERIFY(!f.grid->isEnabled());          // until the date is accepted
     QVERIFY(f.date->hasFocus());
 
@@ -265,50 +260,36 @@ void tst_adjusting::saveStoresAndClears()
     QCOMPARE(f.total->text(), QString());
     QCOMPARE(f.date->text(), QStringLiteral("31/12/2014"));
     QCOMPARE(f.grid->rowCount(), 9);
-    QCOMPARE(gridColumn(f.grid, Amount), QStringList(9, QString()));
+    QCOMPARE(GridColumn(f.grid, Amount), QStringList(9, QString()));
     QTRY_VERIFY(f.branch->hasFocus());
 }
 
 void tst_adjusting::saveRefusals_data()
 {
     QTest::addColumn<QString>("branch");
-    QTest::addColumn<bool>("acceptDate");
     QTest::addColumn<QStringList>("amounts");
     QTest::addColumn<QString>("message");
-    QTest::addColumn<int>("stored");
-    QTest::newRow("no branch accepted") << "" << false << QStringList{} << "There is no account head" << 1;
-    QTest::newRow("date not accepted") << "00105" << false << QStringList{} << "Provide closing date." << 1;
-    QTest::newRow("mismatch") << "00105" << true << QStringList{"999.99"} << "Total balances should be equal" << 1;
+    QTest::newRow("mismatch") << "00105" << QStringList{"999.99"} << "Total balances should be equal";
     QTest::newRow("negative amount")
-        << "00105" << true << QStringList{"1100", "-100"}
+        << "00105" << QStringList{"1100", "-100"}
         << "Sl. No. 2 (ADH2, 00105): Amount in Tk. -100.00 is not above zero, and only amounts above zero are saved. "
-           "Correct the row before saving."
-        << 1;
+           "Correct the row before saving.";
     // A zero ledger with nothing typed clears the window; the stored rows stay.
-    QTest::newRow("zero ledger") << "00301" << true << QStringList{} << QString() << 1;
+    QTest::newRow("zero ledger") << "00301" << QStringList{} << QString();
 }
 
 void tst_adjusting::saveRefusals()
 {
     QFETCH(QString, branch);
-    QFETCH(bool, acceptDate);
     QFETCH(QStringList, amounts);
     QFETCH(QString, message);
-    QFETCH(int, stored);
     m_db->exec("INSERT INTO TBL_ADJ_ENTRIES VALUES ('00301','ADH1','Cr','2013-12-31','00301',100)");
     MessageLog log;
     frmAdjAccCrBalance w;
     w.show();
     QApplication::setActiveWindow(&w);
     Form f(&w);
-    if (!branch.isEmpty()) {
-        if (acceptDate) {
-            f.open(branch);
-        } else {
-            f.branch->setText(branch);
-            QVERIFY(w.checkBranch());
-        }
-    }
+    f.open(branch);
     for (int r = 0; r < amounts.size(); ++r) {
         f.grid->editCell(r, Amount);
         QTest::keyClicks(f.editor, amounts[r]);
@@ -318,7 +299,7 @@ void tst_adjusting::saveRefusals()
     f.save->setFocus();
     QTest::keyClick(f.save, Qt::Key_Return);
     QCOMPARE(log.texts(), message.isEmpty() ? QStringList() : QStringList{message});
-    QCOMPARE(m_db->count("TBL_ADJ_ENTRIES"), stored);
+    QCOMPARE(m_db->count("TBL_ADJ_ENTRIES"), 1);
     if (message.isEmpty())
         QCOMPARE(f.branch->text(), QString());
     if (message.startsWith("Sl. No. 2"))
@@ -387,38 +368,6 @@ void tst_adjusting::returningToTheWindowAsksForTheDateAgain()
     QTest::mouseClick(f.save, Qt::LeftButton);
     QCOMPARE(log.last(), QStringLiteral("Record Saved Properly"));
     QCOMPARE(m_db->count("TBL_ADJ_ENTRIES"), 1);
-}
-
-void tst_adjusting::registeredAndShownInTheMainWindow()
-{
-    WindowRegistry registry;
-    registerStatementsWindows(registry);
-    QVERIFY(registry.names().contains("frmAdjAccCrBalance"));
-    QVERIFY(registry.names().contains("frmAdjAccDrBalance"));
-    std::unique_ptr<QWidget> cr(registry.create("frmAdjAccCrBalance"));
-    std::unique_ptr<QWidget> dr(registry.create("frmAdjAccDrBalance"));
-    QVERIFY(qobject_cast<frmAdjAccCrBalance *>(cr.get()));
-    QVERIFY(qobject_cast<frmAdjAccDrBalance *>(dr.get()));
-    QCOMPARE(cr->findChild<QLabel *>("Label1")->text(),
-             QStringLiteral("A D J U S T I N G  A C C O U N T  C R E D I T  B A L A N C E"));
-    QCOMPARE(dr->findChild<QLabel *>("Label1")->text(),
-             QStringLiteral("A D J U S T I N G  A C C O U N T  D E B I T  B A L A N C E"));
-    QCOMPARE(dr->findChild<QLabel *>("lblaccount")->text(), QStringLiteral("A/C : A1501"));
-
-    ShowInMainWindow("frmAdjAccCrBalance", [](QWidget *child) {
-        Form f(static_cast<StatementWindow *>(child));
-        f.open("00105");
-        QTest::keyClicks(f.editor, "600.5");
-        QTest::keyClick(f.editor, Qt::Key_Return);
-        QCOMPARE(f.total->text(), QStringLiteral("600.50"));
-        QCOMPARE(f.difference->text(), QStringLiteral("399.50"));
-    });
-    ShowInMainWindow("frmAdjAccDrBalance", [](QWidget *child) {
-        Form f(static_cast<StatementWindow *>(child));
-        f.open("00301");
-        QCOMPARE(f.name->text(), QStringLiteral("Gulshan Branch"));
-        QCOMPARE(f.account->text(), QStringLiteral("A/C : A1501"));
-    });
 }
 
 QTEST_MAIN(tst_adjusting)

@@ -2,12 +2,10 @@
 #include "core/db/appstate.h"
 #include "core/db/configuration.h"
 #include "core/entry/amountgrid.h"
-#include "core/window/windowregistry.h"
 #include "statements/billslc.h"
 #include "statements/frmbillslcanalysis.h"
-#include "statements/statements.h"
 #include "statementdriver.h"
-#include "testsupport.h"
+#include "statementfixture.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -63,8 +61,6 @@ private slots:
     void saveRefusals_data();
     void saveRefusals();
     void anotherBranchKeepsOnlyTypedFigures();
-    void failedWriteKeepsTheStoredRows();
-    void registeredAndShownInTheMainWindow();
 
 private:
     TestDatabase *m_db = nullptr;
@@ -73,13 +69,9 @@ private:
 void tst_billslc::init()
 {
     m_db = new TestDatabase;
-    AppState &s = appState();
-    s.BranchTypeList = QStringLiteral("0,1,2,3,4,5,6");
-    s.ClosingDate = QDate(2014, 12, 31);
-    s.BillsLcList = QStringLiteral("'L24','L25'");
+    seedRegion(*m_db);
+    appState().BillsLcList = QStringLiteral("'L24','L25'");
     BuildCheckSql();
-    seedBranch(*m_db, "00301", "Gulshan Branch", 0);
-    seedBranch(*m_db, "00302", "Banani Branch", 0);
     const QString ledger = "INSERT INTO TBL_CLOSING_ENTRIES VALUES (?, ?, '2014-12-31', ?, 'u', '2015-01-05 10:00:00')";
     m_db->exec(ledger, {"L2401", "00301", 150000});
     m_db->exec(ledger, {"L2501", "00301", 20050});
@@ -225,62 +217,46 @@ void tst_billslc::saveStoresRowsAboveZero()
 void tst_billslc::saveRefusals_data()
 {
     QTest::addColumn<QString>("branch");
-    QTest::addColumn<bool>("acceptDate");
     QTest::addColumn<int>("row");
     QTest::addColumn<QStringList>("parts");
     QTest::addColumn<QString>("message");
-    QTest::addColumn<int>("focusRow");
-    QTest::newRow("no branch") << "" << false << -1 << QStringList{} << "Provide branch code." << -1;
-    QTest::newRow("date not accepted") << "00301" << false << -1 << QStringList{} << "Provide closing date." << -1;
     QTest::newRow("outstanding short of its ledger figure")
-        << "00301" << true << 2 << QStringList{"200"} << "Total Amount should be equal" << 2;
+        << "00301" << 2 << QStringList{"200"} << "Total Amount should be equal";
     QTest::newRow("outstanding without a ledger figure")
-        << "00301" << true << 1 << QStringList{"5"} << "Total Amount should be equal" << 1;
+        << "00301" << 1 << QStringList{"5"} << "Total Amount should be equal";
     // Counted against nothing, and not above zero: it would be dropped without a word.
     QTest::newRow("margin below zero")
-        << "00301" << true << 5 << QStringList{"-10", "", "", ""}
+        << "00301" << 5 << QStringList{"-10", "", "", ""}
         << "Sl. No. 6 (L2402, Margin): Total -10.00 is not above zero, and only amounts above zero are saved. "
-           "Correct the row before saving."
-        << 5;
+           "Correct the row before saving.";
     QTest::newRow("margin parts netting below zero")
-        << "00302" << true << 7 << QStringList{"100", "-150"}
+        << "00302" << 7 << QStringList{"100", "-150"}
         << "Sl. No. 8 (L2502, Margin): Total -50.00 is not above zero, and only amounts above zero are saved. "
-           "Correct the row before saving."
-        << 7;
+           "Correct the row before saving.";
 }
 
 void tst_billslc::saveRefusals()
 {
     QFETCH(QString, branch);
-    QFETCH(bool, acceptDate);
     QFETCH(int, row);
     QFETCH(QStringList, parts);
     QFETCH(QString, message);
-    QFETCH(int, focusRow);
     MessageLog log;
     frmBillsLCAnalysis w;
     w.show();
     QApplication::setActiveWindow(&w);
     Form f(&w);
-    if (acceptDate) {
-        f.open(branch);
-        if (branch == "00302")
-            f.typeRow(0, {"100"});
-        else
-            f.typeRow(2, {"200.5"});
-    } else if (!branch.isEmpty()) {
-        f.branch->setText(branch);
-        QVERIFY(w.checkBranch());
-    }
-    if (row >= 0)
-        f.typeRow(row, parts);
+    f.open(branch);
+    if (branch == "00302")
+        f.typeRow(0, {"100"});
+    else
+        f.typeRow(2, {"200.5"});
+    f.typeRow(row, parts);
     f.pressSave();
     QCOMPARE(log.texts(), QStringList{message});
     QCOMPARE(m_db->count("TBL_BLCREDIT_ANALYSIS"), 2);
-    if (focusRow >= 0) {
-        QTRY_VERIFY(f.editor->hasFocus());
-        QCOMPARE(f.grid->currentRow(), focusRow);
-    }
+    QTRY_VERIFY(f.editor->hasFocus());
+    QCOMPARE(f.grid->currentRow(), row);
 }
 
 void tst_billslc::anotherBranchKeepsOnlyTypedFigures()
@@ -310,45 +286,6 @@ void tst_billslc::anotherBranchKeepsOnlyTypedFigures()
     f.pressSave();
     QCOMPARE(log.texts(), QStringList{"Record Saved Properly"});
     QCOMPARE(m_db->count("TBL_BLCREDIT_ANALYSIS", "STR_BRANCH_CODE = '00302'"), 1);
-}
-
-void tst_billslc::failedWriteKeepsTheStoredRows()
-{
-    m_db->exec("CREATE TRIGGER bl_full BEFORE INSERT ON TBL_BLCREDIT_ANALYSIS "
-               "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
-    MessageLog log;
-    frmBillsLCAnalysis w;
-    w.show();
-    QApplication::setActiveWindow(&w);
-    Form f(&w);
-    f.open("00301");
-    f.typeRow(2, {"200.5"});
-    f.pressSave();
-    QCOMPARE(log.count(), 1);
-    QVERIFY(log.last().startsWith("The record was not saved; the figures stored before are kept."));
-    QCOMPARE(m_db->count("TBL_BLCREDIT_ANALYSIS", "CR_DIRECTORS = 100000 OR CR_DIRECTORS = 10000"), 2);
-    // Nothing typed is lost.
-    QCOMPARE(f.grid->text(2, DirectorsCol), QStringLiteral("200.5"));
-}
-
-void tst_billslc::registeredAndShownInTheMainWindow()
-{
-    WindowRegistry registry;
-    registerStatementsWindows(registry);
-    QVERIFY(registry.names().contains("frmBillsLCAnalysis"));
-    std::unique_ptr<QWidget> w(registry.create("frmBillsLCAnalysis"));
-    QVERIFY(qobject_cast<frmBillsLCAnalysis *>(w.get()));
-    QCOMPARE(w->findChild<QPushButton *>("CmdSave")->text(), QStringLiteral("&Save"));
-    QCOMPARE(w->findChild<QPushButton *>("cmdClear")->text(), QStringLiteral("&Clear"));
-    QCOMPARE(w->findChild<QPushButton *>("cmdExit")->text(), QStringLiteral("E&xit"));
-    QCOMPARE(w->findChild<QPushButton *>("cmdFind")->text(), QStringLiteral("..."));
-
-    ShowInMainWindow("frmBillsLCAnalysis", [](QWidget *child) {
-        Form f(static_cast<StatementWindow *>(child));
-        f.open("00301");
-        f.typeRow(2, {"100", "50.5", "50"});
-        QCOMPARE(f.row(2), QStringList({"200.5", "100", "50.5", "50", "", "200.50"}));
-    });
 }
 
 QTEST_MAIN(tst_billslc)

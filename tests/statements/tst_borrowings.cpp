@@ -1,10 +1,8 @@
 // The two borrowing analysis windows (general, and by securities), driven
 // through their widgets. Each test runs on both.
-#include "balancefixture.h"
+#include "statementfixture.h"
 #include "statements/frmborrowinganalysisgensec.h"
 #include "statements/frmborrowinganalysissecurities.h"
-#include "statements/frmdepositsanalysis.h"
-#include "statements/frminvestmentanalysis.h"
 
 #include <QSqlQuery>
 #include <memory>
@@ -72,9 +70,6 @@ private slots:
     void saveRefusals();
     void noLedgerFigure_data() { bothWindows_data(); }
     void noLedgerFigure();
-    void failedWriteKeepsTheStoredRow_data() { bothWindows_data(); }
-    void failedWriteKeepsTheStoredRow();
-    void registeredAndShownInTheMainWindow();
 
 private:
     // The stored row of a branch as "first,second" in paise, one per row.
@@ -85,7 +80,7 @@ private:
 void tst_borrowings::init()
 {
     m_db = new TestDatabase;
-    seedBalanceBranches(*m_db);
+    seedRegion(*m_db);
     appState().BorrowGenList = QStringLiteral("'L1201','L1202'");
     appState().BorrowSecList = QStringLiteral("'L1301'");
     BuildCheckSql();
@@ -199,8 +194,6 @@ void tst_borrowings::saveRefusals_data()
     QTest::addColumn<QString>("message");
     for (bool sec : {false, true}) {
         const char *w = sec ? "securities: " : "general: ";
-        QTest::addRow("%sno branch", w) << sec << "" << "Provide branch code.";
-        QTest::addRow("%sdate not accepted", w) << sec << "branch" << "Provide closing date.";
         QTest::addRow("%sanother branch typed", w) << sec << "branch typed" << "Provide closing date.";
         QTest::addRow("%sshort by a paisa", w)
             << sec << "short" << "Total input value should be equal to the Total Borrow value in ledger";
@@ -215,10 +208,7 @@ void tst_borrowings::saveRefusals()
     MessageLog log;
     Window win(securities);
     Form &f = win.f;
-    if (step == "branch")
-        f.enterBranch("00301");
-    if (step == "branch typed" || step == "short")
-        f.open("00301");
+    f.open("00301");
     if (step == "branch typed")
         f.branch->setText("00105");
     if (step == "short") {
@@ -264,53 +254,6 @@ void tst_borrowings::noLedgerFigure()
     f.pressSave();
     QCOMPARE(log.last(), QStringLiteral("Record Saved Properly"));
     QCOMPARE(stored(securities, "00105"), QStringList{"-10000,10000"});
-}
-
-void tst_borrowings::failedWriteKeepsTheStoredRow()
-{
-    QFETCH(bool, securities);
-    m_db->exec(QStringLiteral("INSERT INTO %1 VALUES ('00301', '2014-12-31', 111, 222)").arg(table(securities)));
-    m_db->exec(QStringLiteral("CREATE TRIGGER borrow_full BEFORE INSERT ON %1 "
-                              "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END").arg(table(securities)));
-    MessageLog log;
-    Window win(securities);
-    Form &f = win.f;
-    f.open("00301");
-    QCOMPARE(f.first->text(), QStringLiteral("1.11"));
-    f.type(f.first, securities ? "800" : "1500");
-    f.type(f.second, "");
-    f.pressSave();
-    QCOMPARE(log.count(), 1);
-    QVERIFY(log.last().contains("database or disk is full"));
-    QCOMPARE(stored(securities, "00301"), QStringList{"111,222"});
-    QCOMPARE(f.branch->text(), QStringLiteral("00301"));
-    QCOMPARE(f.first->text(), securities ? QStringLiteral("800") : QStringLiteral("1500"));
-}
-
-void tst_borrowings::registeredAndShownInTheMainWindow()
-{
-    WindowRegistry registry;
-    registerStatementsWindows(registry);
-    std::unique_ptr<QWidget> gen(registry.create("frmBorrowingAnalysisGenSec"));
-    std::unique_ptr<QWidget> sec(registry.create("frmBorrowingAnalysisSecurities"));
-    std::unique_ptr<QWidget> dep(registry.create("frmDepositsAnalysis"));
-    std::unique_ptr<QWidget> inv(registry.create("frmInvestmentAnalysis"));
-    QVERIFY(qobject_cast<frmBorrowingAnalysisGenSec *>(gen.get()));
-    QVERIFY(qobject_cast<frmBorrowingAnalysisSecurities *>(sec.get()));
-    QVERIFY(qobject_cast<frmDepositsAnalysis *>(dep.get()));
-    QVERIFY(qobject_cast<frmInvestmentAnalysis *>(inv.get()));
-
-    for (const bool securities : {false, true}) {
-        ShowInMainWindow(securities ? "frmBorrowingAnalysisSecurities" : "frmBorrowingAnalysisGenSec",
-                         [securities](QWidget *child) {
-                             Form f(child, securities);
-                             f.open("00301");
-                             f.type(f.first, "600");
-                             QCOMPARE(f.total->text(), QStringLiteral("600.00"));
-                             QCOMPARE(f.difference->text(), securities ? QStringLiteral("200.00")
-                                                                       : QStringLiteral("900.00"));
-                         });
-    }
 }
 
 QTEST_MAIN(tst_borrowings)

@@ -1,5 +1,5 @@
 // The deposits analysis window, driven through its widgets.
-#include "balancefixture.h"
+#include "statementfixture.h"
 #include "statements/deposits.h"
 #include "statements/frmdepositsanalysis.h"
 
@@ -37,7 +37,6 @@ private slots:
     void saveStoresAccountsWithALedgerFigure();
     void saveRefusals_data();
     void saveRefusals();
-    void failedWriteKeepsTheStoredSplit();
 
 private:
     TestDatabase *m_db = nullptr;
@@ -46,7 +45,7 @@ private:
 void tst_deposits::init()
 {
     m_db = new TestDatabase;
-    seedBalanceBranches(*m_db);
+    seedRegion(*m_db);
     appState().AnalysisDepositsList = QStringLiteral("'L21','L22'");
     seedAccount(*m_db, "L21", "Deposits", 2, "L1", "N");
     seedAccount(*m_db, "L2102", "Savings deposits", 3, "L21", "Y", "BO");
@@ -91,14 +90,14 @@ void tst_deposits::rowsByOfficeAndLedgerByAccount()
     // by head and then by code; the grid is available before the date.
     f.enterBranch("00301");
     QCOMPARE(f.name->text(), QStringLiteral("Gulshan Branch"));
-    QCOMPARE(gridColumn(f.grid, Code), QStringList({"L2101", "L2102", "L2201"}));
-    QCOMPARE(gridColumn(f.grid, Serial), QStringList({"1", "2", "3"}));
+    QCOMPARE(GridColumn(f.grid, Code), QStringList({"L2101", "L2102", "L2201"}));
+    QCOMPARE(GridColumn(f.grid, Serial), QStringList({"1", "2", "3"}));
     QVERIFY(f.grid->isEnabled());
     QVERIFY(f.date->hasFocus());
     f.acceptDate();
     // Each account's own ledger figure, plain; none reads "0".
-    QCOMPARE(gridColumn(f.grid, Ledger), QStringList({"500", "0", "1200.5"}));
-    QCOMPARE(gridColumn(f.grid, Difference), QStringList({"500.00", "0.00", "1200.50"}));
+    QCOMPARE(GridColumn(f.grid, Ledger), QStringList({"500", "0", "1200.5"}));
+    QCOMPARE(GridColumn(f.grid, Difference), QStringList({"500.00", "0.00", "1200.50"}));
     QCOMPARE(f.total->text(), QStringLiteral("1700.50"));
     QVERIFY(f.editor->hasFocus());
     QCOMPARE(f.grid->currentRow(), 0);
@@ -109,22 +108,13 @@ void tst_deposits::rowsByOfficeAndLedgerByAccount()
     // The head office lists every account; what was typed for another
     // branch does not stay on screen as if it were the head office's.
     f.enterBranch("00018");
-    QCOMPARE(gridColumn(f.grid, Code), QStringList({"L2101", "L2102", "L2103", "L2201"}));
+    QCOMPARE(GridColumn(f.grid, Code), QStringList({"L2101", "L2102", "L2103", "L2201"}));
     f.acceptDate();
-    QCOMPARE(gridColumn(f.grid, Ledger), QStringList({"3000", "0", "7000", "0"}));
-    QCOMPARE(gridColumn(f.grid, FromBanks), QStringList(4, QString()));
+    QCOMPARE(GridColumn(f.grid, Ledger), QStringList({"3000", "0", "7000", "0"}));
+    QCOMPARE(GridColumn(f.grid, FromBanks), QStringList(4, QString()));
     QCOMPARE(f.total->text(), QStringLiteral("10000.00"));
     QCOMPARE(log.texts(), QStringList{"The amounts typed for branch 00301 on 31/12/2014 are not saved. "
                                       "Keep them for branch 00018 on 31/12/2014?"});
-
-    ShowInMainWindow("frmDepositsAnalysis", [](QWidget *child) {
-        Form g(child);
-        g.open("00301");
-        g.type(0, FromBanks, "200");
-        g.type(0, Other, "300");
-        g.type(2, FromBanks, "1000.5");
-        QCOMPARE(gridColumn(g.grid, Difference), QStringList({"0.00", "0.00", "200.00"}));
-    });
 }
 
 void tst_deposits::keyboardWalk()
@@ -207,9 +197,9 @@ void tst_deposits::saveStoresAccountsWithALedgerFigure()
     QCOMPARE(f.name->text(), QString());
     QCOMPARE(f.total->text(), QString());
     QCOMPARE(f.date->text(), QStringLiteral("31/12/2014"));
-    QCOMPARE(gridColumn(f.grid, Code), QStringList({"L2101", "L2102", "L2201"}));
+    QCOMPARE(GridColumn(f.grid, Code), QStringList({"L2101", "L2102", "L2201"}));
     for (int c : {int(Ledger), int(FromBanks), int(Other), int(Difference)})
-        QCOMPARE(gridColumn(f.grid, c), QStringList(3, QString()));
+        QCOMPARE(GridColumn(f.grid, c), QStringList(3, QString()));
     QTRY_VERIFY(f.branch->hasFocus());
 
     // Saved again unchanged: still one row per account.
@@ -223,22 +213,18 @@ void tst_deposits::saveStoresAccountsWithALedgerFigure()
 void tst_deposits::saveRefusals_data()
 {
     QTest::addColumn<QString>("branch");
-    QTest::addColumn<bool>("acceptDate");
     QTest::addColumn<QStringList>("amounts");   // row, column, text
     QTest::addColumn<QString>("message");
     QTest::addColumn<int>("focusRow");
-    QTest::newRow("no branch") << "" << false << QStringList{} << "Provide branch code." << -1;
-    QTest::newRow("date not accepted") << "00301" << false << QStringList{} << "Provide closing date." << -1;
     QTest::newRow("a row does not balance")
-        << "00301" << true << QStringList{"0", "4", "500", "0", "5", "0", "2", "5", "1200"} << "Difference Must be 0 " << 2;
+        << "00301" << QStringList{"0", "4", "500", "0", "5", "0", "2", "5", "1200"} << "Difference Must be 0 " << 2;
     // No ledger figure for any account: cleared without a word, nothing written.
-    QTest::newRow("nothing in the ledger") << "00105" << true << QStringList{"0", "4", "50"} << QString() << -1;
+    QTest::newRow("nothing in the ledger") << "00105" << QStringList{"0", "4", "50"} << QString() << -1;
 }
 
 void tst_deposits::saveRefusals()
 {
     QFETCH(QString, branch);
-    QFETCH(bool, acceptDate);
     QFETCH(QStringList, amounts);
     QFETCH(QString, message);
     QFETCH(int, focusRow);
@@ -248,11 +234,7 @@ void tst_deposits::saveRefusals()
     w.show();
     QApplication::setActiveWindow(&w);
     Form f(&w);
-    if (!branch.isEmpty()) {
-        f.enterBranch(branch);
-        if (acceptDate)
-            f.acceptDate();
-    }
+    f.open(branch);
     for (int i = 0; i + 2 < amounts.size(); i += 3) {
         f.grid->editCell(amounts[i].toInt(), amounts[i + 1].toInt());
         f.editor->selectAll();
@@ -268,29 +250,6 @@ void tst_deposits::saveRefusals()
         QTRY_VERIFY(f.editor->hasFocus());
         QCOMPARE(f.grid->currentRow(), focusRow);
     }
-}
-
-void tst_deposits::failedWriteKeepsTheStoredSplit()
-{
-    m_db->exec("INSERT INTO TBL_ANALYSIS_DEPOSITS VALUES ('00301', 'L2101', '2014-12-31', 10000, 40000)");
-    m_db->exec("CREATE TRIGGER deposits_full BEFORE INSERT ON TBL_ANALYSIS_DEPOSITS "
-               "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
-    MessageLog log;
-    frmDepositsAnalysis w;
-    w.show();
-    QApplication::setActiveWindow(&w);
-    Form f(&w);
-    f.open("00301");
-    f.type(2, Other, "1200.5");
-    f.pressSave();
-    QCOMPARE(log.count(), 1);
-    QVERIFY(log.last().contains("database or disk is full"));
-    QVERIFY(!log.texts().contains("Record Saved Properly"));
-    QCOMPARE(m_db->count("TBL_ANALYSIS_DEPOSITS"), 1);
-    QCOMPARE(m_db->count("TBL_ANALYSIS_DEPOSITS", "CR_FROM_BANKS = 10000 AND CR_OTHER = 40000"), 1);
-    // The statement stays on screen to be saved again.
-    QCOMPARE(f.branch->text(), QStringLiteral("00301"));
-    QCOMPARE(f.grid->text(2, Other), QStringLiteral("1200.5"));
 }
 
 QTEST_MAIN(tst_deposits)

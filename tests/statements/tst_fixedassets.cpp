@@ -3,13 +3,11 @@
 #include "core/db/appstate.h"
 #include "core/db/configuration.h"
 #include "core/entry/amountgrid.h"
-#include "core/window/windowregistry.h"
 #include "statements/fixedassets.h"
 #include "statements/frmfixedassetentries.h"
-#include "statements/statements.h"
 #include "grab.h"
 #include "statementdriver.h"
-#include "testsupport.h"
+#include "statementfixture.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -87,11 +85,9 @@ private slots:
     void carryForwardFromThePreviousDate();
     void totalRowOnceFiguresStand();
     void headAccountMissing();
-    void failedWriteKeepsTheStoredRows();
     void importOfThePreviousYear();
     void failedImportChangesNothing();
     void importButtonIsHiddenAndRunsOnce();
-    void registeredAndShownInTheMainWindow();
 
 private:
     TestDatabase *m_db = nullptr;
@@ -100,17 +96,12 @@ private:
 void tst_fixedassets::init()
 {
     m_db = new TestDatabase;
+    seedRegion(*m_db);
     AppState &s = appState();
-    s.BranchTypeList = QStringLiteral("0,1,2,3,4,5,6");
-    s.ClosingDate = QDate(2014, 12, 31);
     s.PrevClosingDate = QDate(2013, 12, 31);
     s.FixedAssetsList = QStringLiteral("'A080101','A080102'");
     s.FixedLiabilitiesList = QStringLiteral("'L290101'");
     BuildCheckSql();
-    seedBranch(*m_db, "00105", "Motijheel Corporate", 2);
-    seedBranch(*m_db, "00201", "Dhaka Regional Office", 3);
-    seedBranch(*m_db, "00301", "Gulshan Branch", 0);
-    m_db->exec("INSERT INTO TBL_MAIN_BRANCH VALUES ('00105', '00201')");
     seedAccount(*m_db, "A08", "Fixed assets", 2, "A1", "N");
     seedAccount(*m_db, "A0801", "Furniture and fixtures", 3, "A08", "N");
     // Out of order: the number after "ASH" orders them.
@@ -314,24 +305,19 @@ void tst_fixedassets::saveStoresAndClears()
 void tst_fixedassets::saveRefusals_data()
 {
     QTest::addColumn<QString>("branch");
-    QTest::addColumn<bool>("acceptDate");
     QTest::addColumn<QStringList>("figures");
     QTest::addColumn<QString>("message");
     QTest::addColumn<int>("focusColumn");
-    QTest::newRow("no rows") << "" << false << QStringList{} << "There is no account head" << -1;
-    QTest::newRow("date not accepted") << "00105" << false << QStringList{} << "Provide closing date." << -1;
-    QTest::newRow("cost differs") << "00105" << true << QStringList{"1000", "", "", "380"} << Mismatch
-                                  << int(CostOpenCol);
-    QTest::newRow("depreciation differs") << "00105" << true << QStringList{"1150", "", "", "379.99"} << Mismatch
+    QTest::newRow("cost differs") << "00105" << QStringList{"1000", "", "", "380"} << Mismatch << int(CostOpenCol);
+    QTest::newRow("depreciation differs") << "00105" << QStringList{"1150", "", "", "379.99"} << Mismatch
                                           << int(DepOpenCol);
     // Both ledger figures 0 and nothing typed: cleared, nothing stored.
-    QTest::newRow("no ledger") << "00301" << true << QStringList{} << QString() << -1;
+    QTest::newRow("no ledger") << "00301" << QStringList{} << QString() << -1;
 }
 
 void tst_fixedassets::saveRefusals()
 {
     QFETCH(QString, branch);
-    QFETCH(bool, acceptDate);
     QFETCH(QStringList, figures);
     QFETCH(QString, message);
     QFETCH(int, focusColumn);
@@ -341,12 +327,7 @@ void tst_fixedassets::saveRefusals()
     w.show();
     QApplication::setActiveWindow(&w);
     Form f(&w);
-    if (acceptDate) {
-        f.open(branch);
-    } else if (!branch.isEmpty()) {
-        f.branch->setText(branch);
-        QVERIFY(w.checkBranch());
-    }
+    f.open(branch);
     if (!figures.isEmpty())
         f.typeRow(1, figures);
     f.pressSave();
@@ -445,26 +426,6 @@ void tst_fixedassets::headAccountMissing()
     QCOMPARE(log.last(), QStringLiteral("Provide closing date."));
 }
 
-void tst_fixedassets::failedWriteKeepsTheStoredRows()
-{
-    m_db->exec("INSERT INTO TBL_ASSETS_ENTRIES VALUES ('00105','ASH1','2014-12-31','00105',115000,0,0,38000,0,0)");
-    m_db->exec("CREATE TRIGGER assets_full BEFORE INSERT ON TBL_ASSETS_ENTRIES "
-               "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
-    const QStringList before = dump(*m_db);
-    MessageLog log;
-    frmFixedAssetEntries w;
-    w.show();
-    QApplication::setActiveWindow(&w);
-    Form f(&w);
-    f.open("00105");
-    f.typeRow(0, {"1100", "50"});
-    f.pressSave();
-    QCOMPARE(log.count(), 1);
-    QVERIFY(log.last().startsWith("The record was not saved; the figures stored before are kept."));
-    QCOMPARE(dump(*m_db), before);
-    QCOMPARE(f.grid->text(0, AdditionCol), QStringLiteral("50"));
-}
-
 void tst_fixedassets::importOfThePreviousYear()
 {
     const QString stmt = "INSERT INTO TBL_ASSETS_ENTRIES VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
@@ -526,24 +487,6 @@ void tst_fixedassets::importButtonIsHiddenAndRunsOnce()
     QVERIFY(!f.append->isEnabled());
     QCOMPARE(dump(*m_db), QStringList{"00105,ASH2,2008-12-31,00105,100,0,0,50,0,0"});
     QCOMPARE(log.count(), 0);
-}
-
-void tst_fixedassets::registeredAndShownInTheMainWindow()
-{
-    WindowRegistry registry;
-    registerStatementsWindows(registry);
-    QVERIFY(registry.names().contains("frmFixedAssetEntries"));
-    std::unique_ptr<QWidget> w(registry.create("frmFixedAssetEntries"));
-    QVERIFY(qobject_cast<frmFixedAssetEntries *>(w.get()));
-
-    ShowInMainWindow("frmFixedAssetEntries", [](QWidget *child) {
-        Form f(static_cast<StatementWindow *>(child));
-        f.open("00105");
-        f.typeRow(0, {"1000", "200", "50", "300", "20", "100"});
-        QCOMPARE(f.label("lblTotalAssetValue"), QStringLiteral("1150.00"));
-        QCOMPARE(f.label("lblTotalAssetValue_liability"), QStringLiteral("380.00"));
-        QCOMPARE(f.label("lbldifference"), QStringLiteral("0.00"));
-    });
 }
 
 QTEST_MAIN(tst_fixedassets)

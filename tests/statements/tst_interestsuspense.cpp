@@ -1,13 +1,11 @@
-// The interest suspense window, driven through its widgets, and its carry-forward.
+// The interest suspense window, driven through its widgets.
 #include "core/db/appstate.h"
 #include "core/db/configuration.h"
 #include "core/entry/amountgrid.h"
-#include "core/window/windowregistry.h"
 #include "statements/frminterestsuspenseanalysis.h"
 #include "statements/interestsuspense.h"
-#include "statements/statements.h"
 #include "statementdriver.h"
-#include "testsupport.h"
+#include "statementfixture.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -80,10 +78,6 @@ private slots:
     void saveRefusals();
     void noLedgerFigureStoresNothing();
     void anyBranchIsItsOwnStatement();
-    void failedSaveKeepsTheStoredRows();
-    void carryForwardTouchesOnlyItsDate();
-    void carryForwardFailureChangesNothing();
-    void registeredAndShownInTheMainWindow();
 
 private:
     TestDatabase *m_db = nullptr;
@@ -92,16 +86,10 @@ private:
 void tst_interestsuspense::init()
 {
     m_db = new TestDatabase;
-    AppState &s = appState();
-    s.BranchTypeList = QStringLiteral("0,1,2,3,4,5,6");
-    s.ClosingDate = QDate(2014, 12, 31);
-    s.InttSuspenseList = QStringLiteral("'L2609','L2610'");
-    BuildCheckSql();
-    seedBranch(*m_db, "00105", "Motijheel Corporate", 2);
-    seedBranch(*m_db, "00201", "Dhaka Regional Office", 3);
-    seedBranch(*m_db, "00301", "Gulshan Branch", 0);
+    seedRegion(*m_db);
     seedBranch(*m_db, "00401", "Uttara Branch", 0);
-    m_db->exec("INSERT INTO TBL_MAIN_BRANCH VALUES ('00105', '00201')");
+    appState().InttSuspenseList = QStringLiteral("'L2609','L2610'");
+    BuildCheckSql();
     const QString ledger = "INSERT INTO TBL_CLOSING_ENTRIES VALUES (?, ?, '2014-12-31', ?, 'u', '2015-01-05 10:00:00')";
     m_db->exec(ledger, {"L2609", "00301", 100000});
     m_db->exec(ledger, {"L2610", "00301", 25050});
@@ -208,29 +196,25 @@ void tst_interestsuspense::keyingWalksBothRowsAndSaves()
 void tst_interestsuspense::saveRefusals_data()
 {
     QTest::addColumn<QString>("branch");
-    QTest::addColumn<bool>("acceptDate");
     QTest::addColumn<QStringList>("cells");   // "row column text"
     QTest::addColumn<QString>("message");
     QTest::addColumn<int>("focusRow");
     QTest::addColumn<QStringList>("stored");
     const QStringList before{"00105 L2609 2014-12-31 1 0 0 0"};
-    QTest::newRow("no branch") << "" << false << QStringList{} << "Provide branch code." << -1 << before;
-    QTest::newRow("date not accepted") << "00301" << false << QStringList{} << "Provide closing date." << -1 << before;
-    QTest::newRow("first row differs") << "00301" << true << QStringList{"1 4 250.5"} << "Total Amount should be equal"
-                                       << 0 << before;
-    QTest::newRow("second row differs") << "00301" << true << QStringList{"0 4 1000", "1 4 250.49"}
+    QTest::newRow("first row differs") << "00301" << QStringList{"1 4 250.5"} << "Total Amount should be equal" << 0
+                                       << before;
+    QTest::newRow("second row differs") << "00301" << QStringList{"0 4 1000", "1 4 250.49"}
                                         << "Total Amount should be equal" << 1 << before;
     // No ledger figure for L2610 (a reserve fully recovered): its closing
     // balance is that figure's 0, so the row is valid; it is not stored.
     QTest::newRow("amounts against no ledger figure")
-        << "00105" << true << QStringList{"0 4 700", "1 4 500", "1 6 500"} << "Record Saved Properly" << -1
+        << "00105" << QStringList{"0 4 700", "1 4 500", "1 6 500"} << "Record Saved Properly" << -1
         << QStringList{"00105 L2609 2014-12-31 70000 0 0 0"};
 }
 
 void tst_interestsuspense::saveRefusals()
 {
     QFETCH(QString, branch);
-    QFETCH(bool, acceptDate);
     QFETCH(QStringList, cells);
     QFETCH(QString, message);
     QFETCH(int, focusRow);
@@ -241,14 +225,7 @@ void tst_interestsuspense::saveRefusals()
     w.show();
     QApplication::setActiveWindow(&w);
     Form f(&w);
-    if (!branch.isEmpty()) {
-        if (acceptDate) {
-            f.open(branch);
-        } else {
-            f.branch->setText(branch);
-            QVERIFY(w.checkBranch());
-        }
-    }
+    f.open(branch);
     for (const QString &c : cells) {
         const QStringList p = c.split(' ');
         f.type(p[0].toInt(), p[1].toInt(), p[2]);
@@ -310,106 +287,6 @@ void tst_interestsuspense::anyBranchIsItsOwnStatement()
                                        "Keep them for branch 00105 on 31/12/2014?",
                                        "Provide closing date."}));
     QCOMPARE(m_db->count("TBL_INTEREST_SUSPENSE"), 1);
-}
-
-void tst_interestsuspense::failedSaveKeepsTheStoredRows()
-{
-    m_db->exec("INSERT INTO TBL_INTEREST_SUSPENSE VALUES ('00301', 'L2609', '2014-12-31', 100000, 0, 0, 0)");
-    m_db->exec("INSERT INTO TBL_INTEREST_SUSPENSE VALUES ('00301', 'L2610', '2014-12-31', 25050, 0, 0, 0)");
-    m_db->exec("CREATE TRIGGER no_room BEFORE INSERT ON TBL_INTEREST_SUSPENSE WHEN NEW.str_account_code = 'L2610' "
-               "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
-    MessageLog log;
-    frmInterestSuspenseAnalysis w;
-    w.show();
-    QApplication::setActiveWindow(&w);
-    Form f(&w);
-    f.open("00301");
-    f.type(0, Opening, "900");
-    f.type(0, Addition, "100");
-    f.pressSave();
-    QCOMPARE(log.count(), 1);
-    QVERIFY(log.last().contains("not saved"));
-    QVERIFY(log.last().contains("database or disk is full"));
-    QCOMPARE(tableRows(), QStringList({"00301 L2609 2014-12-31 100000 0 0 0", "00301 L2610 2014-12-31 25050 0 0 0"}));
-    // The statement stays on screen to be saved again.
-    QCOMPARE(f.grid->text(0, Addition), QStringLiteral("100"));
-    QCOMPARE(f.branch->text(), QStringLiteral("00301"));
-}
-
-void tst_interestsuspense::carryForwardTouchesOnlyItsDate()
-{
-    const QString archive = "INSERT INTO TBL_INTEREST_SUSPENSE_2007 VALUES (?, ?, '2013-12-31', ?, ?, ?, ?)";
-    m_db->exec(archive, {"00301", "L2609", 50000, 30000, 10000, 5000});   // closes at 650.00
-    m_db->exec(archive, {"00301", "l2610", 1050, 0, 0, 0});                // spelled in small letters
-    m_db->exec(archive, {"00105", "L2609", 100, 0, 0, 0});
-    m_db->exec(archive, {"00105", "L2609", 20000, 0, 1, 0});               // the later row stands: 199.99
-    m_db->exec(archive, {"00301", "L9999", 777, 0, 0, 0});                 // not this statement's account
-    const QString row = "INSERT INTO TBL_INTEREST_SUSPENSE VALUES (?, ?, ?, ?, ?, ?, ?)";
-    m_db->exec(row, {"00301", "L2609", "2008-12-31", 99900, 1, 2, 3});
-    m_db->exec(row, {"00301", "L2609", "2013-12-31", 11100, 0, 0, 0});   // another date
-    m_db->exec(row, {"00401", "L2609", "2008-12-31", 22200, 5, 0, 0});   // no archive row: no opening balance
-    m_db->exec(row, {"00401", "L9999", "2008-12-31", 33300, 0, 0, 0});   // another account
-    const QStringList carried{"00105 L2609 2008-12-31 19999 0 0 0",      "00301 L2609 2008-12-31 65000 1 2 3",
-                              "00301 L2609 2013-12-31 11100 0 0 0",      "00301 L2610 2008-12-31 1050 0 0 0",
-                              "00401 L2609 2008-12-31 0 5 0 0",          "00401 L9999 2008-12-31 33300 0 0 0"};
-
-    MessageLog log;
-    frmInterestSuspenseAnalysis w;
-    w.show();
-    QApplication::setActiveWindow(&w);
-    Form f(&w);
-    QVERIFY(f.append->isEnabled());
-    f.append->click();                                 // hidden, but wired
-    QCOMPARE(log.count(), 0);
-    QCOMPARE(tableRows(), carried);
-    QVERIFY(!f.append->isEnabled());
-    QVERIFY(carryForward(QDate(2008, 12, 31)));        // twice: the same rows
-    QCOMPARE(tableRows(), carried);
-    // The statement of that date now opens with last year's closing balance.
-    m_db->exec("INSERT INTO TBL_CLOSING_ENTRIES VALUES ('L2609', '00105', '2008-12-31', 19999, 'u', '2009-01-05')");
-    f.date->setText("31/12/2008");
-    f.open("00105");
-    QCOMPARE(f.row(0).mid(1), QStringList({"199.99", "0", "0", "0", "199.99"}));
-
-    // An empty archive changes nothing.
-    m_db->exec("DELETE FROM TBL_INTEREST_SUSPENSE_2007");
-    QVERIFY(carryForward(QDate(2008, 12, 31)));
-    QCOMPARE(tableRows(), carried);
-}
-
-void tst_interestsuspense::carryForwardFailureChangesNothing()
-{
-    m_db->exec("INSERT INTO TBL_INTEREST_SUSPENSE_2007 VALUES ('00301', 'L2609', '2013-12-31', 100, 0, 0, 0)");
-    m_db->exec("INSERT INTO TBL_INTEREST_SUSPENSE_2007 VALUES ('00401', 'L2609', '2013-12-31', 100, 0, 0, 0)");
-    m_db->exec("INSERT INTO TBL_INTEREST_SUSPENSE VALUES ('00301', 'L2609', '2008-12-31', 5000, 0, 0, 0)");
-    m_db->exec("CREATE TRIGGER refused BEFORE INSERT ON TBL_INTEREST_SUSPENSE BEGIN SELECT RAISE(ABORT, 'refused'); END");
-    MessageLog log;
-    frmInterestSuspenseAnalysis w;
-    w.show();
-    Form f(&w);
-    f.append->click();
-    QCOMPARE(log.count(), 1);
-    QVERIFY(log.last().startsWith("The opening balances were not carried forward"));
-    QVERIFY(log.last().contains("refused"));
-    // The update of 00301 was taken back with the rest.
-    QCOMPARE(tableRows(), QStringList{"00301 L2609 2008-12-31 5000 0 0 0"});
-    QVERIFY(f.append->isEnabled());
-}
-
-void tst_interestsuspense::registeredAndShownInTheMainWindow()
-{
-    WindowRegistry registry;
-    registerStatementsWindows(registry);
-    std::unique_ptr<QWidget> w(registry.create("frmInterestSuspenseAnalysis"));
-    QVERIFY(qobject_cast<frmInterestSuspenseAnalysis *>(w.get()));
-
-    ShowInMainWindow("frmInterestSuspenseAnalysis", [](QWidget *child) {
-        Form f(static_cast<StatementWindow *>(child));
-        f.open("00301");
-        f.type(0, Opening, "800");
-        f.type(0, Addition, "300.75");
-        QCOMPARE(f.row(0), QStringList({"1000", "800", "300.75", "", "", "1100.75"}));
-    });
 }
 
 QTEST_MAIN(tst_interestsuspense)

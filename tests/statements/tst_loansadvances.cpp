@@ -1,12 +1,10 @@
 // The particulars of loans and advances, driven through their widgets.
 #include "core/db/appstate.h"
 #include "core/db/configuration.h"
-#include "core/window/windowregistry.h"
 #include "statements/frmannualclosingreturnloansadvances.h"
 #include "statements/loansadvances.h"
-#include "statements/statements.h"
 #include "statementdriver.h"
-#include "testsupport.h"
+#include "statementfixture.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -15,7 +13,6 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTest>
-#include <memory>
 
 namespace {
 const char *const Columns = "CR_LFULLY_SECURED, CR_LPERSONAL_GUARANTEE, CR_LPERSONAL_UNDERTAKE, CR_LCLASSIFIED_LOAN, "
@@ -95,9 +92,7 @@ private slots:
     void saveRefusals_data();
     void saveRefusals();
     void amountsNeedABranch();
-    void failedWriteKeepsTheStoredRow();
     void returningToTheWindowAsksForTheDateAgain();
-    void registeredAndShownInTheMainWindow();
 
 private:
     TestDatabase *m_db = nullptr;
@@ -106,15 +101,9 @@ private:
 void tst_loansadvances::init()
 {
     m_db = new TestDatabase;
-    AppState &s = appState();
-    s.BranchTypeList = QStringLiteral("0,1,2,3,4,5,6");
-    s.ClosingDate = QDate(2014, 12, 31);
-    s.LoansAdvancesList = QStringLiteral("'A05','A06'");
+    seedRegion(*m_db);
+    appState().LoansAdvancesList = QStringLiteral("'A05','A06'");
     BuildCheckSql();
-    seedBranch(*m_db, "00105", "Motijheel Corporate", 2);
-    seedBranch(*m_db, "00201", "Dhaka Regional Office", 3);
-    seedBranch(*m_db, "00301", "Gulshan Branch", 0);
-    m_db->exec("INSERT INTO TBL_MAIN_BRANCH VALUES ('00105', '00201')");
     seedAccount(*m_db, "A05", "Loans", 2, "A1", "N");
     seedAccount(*m_db, "A0501", "Loans, general", 3, "A05", "Y", "CO");
     seedAccount(*m_db, "A06", "Cash credits", 2, "A1", "N");
@@ -254,26 +243,22 @@ void tst_loansadvances::storedRowIsShownAndReplaced()
 void tst_loansadvances::saveRefusals_data()
 {
     QTest::addColumn<QString>("branch");
-    QTest::addColumn<bool>("acceptDate");
     QTest::addColumn<QStringList>("amounts");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("stored");
-    QTest::newRow("no branch") << "" << false << QStringList{} << "Provide branch code." << QString();
-    QTest::newRow("date not accepted") << "00301" << false << QStringList{} << "Provide closing date." << QString();
-    QTest::newRow("A to D differ") << "00301" << true << QStringList{"100", "", "", "", "100"}
-                                   << "Both total must be equal" << QString();
+    QTest::newRow("A to D differ") << "00301" << QStringList{"100", "", "", "", "100"} << "Both total must be equal"
+                                   << QString();
     // No loans in the ledger and nothing in A to D: cleared, the stored row stays.
-    QTest::newRow("zero ledger") << "00301" << true << QStringList{"", "", "", "", "100"} << QString() << "2015";
+    QTest::newRow("zero ledger") << "00301" << QStringList{"", "", "", "", "100"} << QString() << "2015";
     // A kept office is accepted and checked against its own figure alone.
-    QTest::newRow("kept office") << "00201" << true << QStringList{"300"} << "Record Saved Properly" << "00201";
-    QTest::newRow("main branch: its own code only") << "00105" << true << QStringList{"400"}
-                                                    << "Both total must be equal" << QString();
+    QTest::newRow("kept office") << "00201" << QStringList{"300"} << "Record Saved Properly" << "00201";
+    QTest::newRow("main branch: its own code only") << "00105" << QStringList{"400"} << "Both total must be equal"
+                                                    << QString();
 }
 
 void tst_loansadvances::saveRefusals()
 {
     QFETCH(QString, branch);
-    QFETCH(bool, acceptDate);
     QFETCH(QStringList, amounts);
     QFETCH(QString, message);
     QFETCH(QString, stored);
@@ -286,14 +271,7 @@ void tst_loansadvances::saveRefusals()
     w.show();
     QApplication::setActiveWindow(&w);
     Form f(&w);
-    if (!branch.isEmpty()) {
-        if (acceptDate) {
-            f.open(branch);
-        } else {
-            f.branch->setText(branch);
-            QVERIFY(w.checkBranch());
-        }
-    }
+    f.open(branch);
     if (stored == "2015") {
         QCOMPARE(f.ledger->text(), QStringLiteral("0.00"));
         f.type({"0"});
@@ -301,7 +279,7 @@ void tst_loansadvances::saveRefusals()
     f.type(amounts);
     f.pressSave();
     QCOMPARE(log.texts(), message.isEmpty() ? QStringList() : QStringList{message});
-    QCOMPARE(f.branch->text().isEmpty(), branch.isEmpty() || message.isEmpty() || !stored.isEmpty());
+    QCOMPARE(f.branch->text().isEmpty(), message.isEmpty() || !stored.isEmpty());
     QCOMPARE(m_db->count("TBL_LOAN_SECURITIES", "STR_BRANCH_CODE = '00301' AND DT_CLOSING_DATE = '2015-12-31'"), 1);
     QCOMPARE(m_db->count("TBL_LOAN_SECURITIES"), stored == "00201" ? 2 : 1);
 }
@@ -322,28 +300,6 @@ void tst_loansadvances::amountsNeedABranch()
     QTest::mouseClick(f.entry[2], Qt::LeftButton);
     QVERIFY(f.entry[2]->hasFocus());
     QCOMPARE(log.count(), 0);
-}
-
-void tst_loansadvances::failedWriteKeepsTheStoredRow()
-{
-    m_db->exec(QStringLiteral("INSERT INTO TBL_LOAN_SECURITIES (STR_BRANCH_CODE, DT_CLOSING_DATE, %1) "
-                              "VALUES ('00301', '2014-12-31', 20000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)")
-                   .arg(Columns));
-    m_db->exec("CREATE TRIGGER loans_full BEFORE INSERT ON TBL_LOAN_SECURITIES "
-               "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
-    MessageLog log;
-    frmAnnualClosingReturnLoansAdvances w;
-    w.show();
-    QApplication::setActiveWindow(&w);
-    Form f(&w);
-    f.open("00301");
-    f.type({"150", "50"});
-    QCOMPARE(f.difference->text(), QStringLiteral("0.00"));
-    f.pressSave();
-    QCOMPARE(log.count(), 1);
-    QVERIFY(log.last().startsWith("The record was not saved"));
-    QCOMPARE(storedRows(), QStringList{"00301 2014-12-31 20000 0 0 0 0 0 0 0 0 0 0 0"});
-    QCOMPARE(f.boxes().mid(0, 2), QStringList({"150", "50"}));
 }
 
 void tst_loansadvances::returningToTheWindowAsksForTheDateAgain()
@@ -376,25 +332,6 @@ void tst_loansadvances::returningToTheWindowAsksForTheDateAgain()
     f.pressSave();
     QCOMPARE(log.last(), QStringLiteral("Record Saved Properly"));
     QCOMPARE(storedRows(), QStringList{"00301 2014-12-31 20000 0 0 0 7500 0 0 0 0 0 0 0"});
-}
-
-void tst_loansadvances::registeredAndShownInTheMainWindow()
-{
-    WindowRegistry registry;
-    registerStatementsWindows(registry);
-    QVERIFY(registry.names().contains("frmAnnualClosingReturnLoansAdvances"));
-    std::unique_ptr<QWidget> w(registry.create("frmAnnualClosingReturnLoansAdvances"));
-    QVERIFY(qobject_cast<frmAnnualClosingReturnLoansAdvances *>(w.get()));
-
-    ShowInMainWindow("frmAnnualClosingReturnLoansAdvances", [](QWidget *child) {
-        Form f(child);
-        f.open("00301");
-        f.type({"100", "50", "25", "25", "", "1200.5"});
-        // Items A to D make the total; the others do not count.
-        QCOMPARE(f.ledger->text(), QStringLiteral("200.00"));
-        QCOMPARE(f.total->text(), QStringLiteral("200.00"));
-        QCOMPARE(f.difference->text(), QStringLiteral("0.00"));
-    });
 }
 
 QTEST_MAIN(tst_loansadvances)

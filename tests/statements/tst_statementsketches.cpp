@@ -3,8 +3,7 @@
 // the row), the maturity grouping of bills (boxes, some of them hidden),
 // deposits (accounts, each against its own ledger figure), interest suspense
 // (fixed rows), written-off loans (a box that must not be empty) and
-// investments (every head stored with its type). The engine's hooks that no
-// shipped statement uses are tried on the suspense statement.
+// investments (every head stored with its type).
 #include "core/db/appstate.h"
 #include "core/db/configuration.h"
 #include "core/entry/amountgrid.h"
@@ -17,14 +16,13 @@
 #include "statements/investment.h"
 #include "statements/suspense.h"
 #include "statements/writtenoff.h"
-#include "testsupport.h"
+#include "statementfixture.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTest>
-#include <QVBoxLayout>
 
 using namespace Statement;
 
@@ -42,48 +40,6 @@ Description billsMaturity()
     return MaturityStatement(MaturityKind::Bills);
 }
 
-// A window for a description no shipped window has: its controls made in
-// code under the names the description and the entry roles look for.
-class SketchWindow : public StatementWindow
-{
-public:
-    explicit SketchWindow(Description desc) : StatementWindow(desc)
-    {
-        auto *l = new QVBoxLayout(this);
-        auto add = [&](QWidget *w, const QString &name) {
-            w->setObjectName(name);
-            l->addWidget(w);
-        };
-        for (const char *box : {"txtBRCode", "TxtClosingDate"})
-            add(new QLineEdit, box);
-        for (const char *label : {"Label1", "lblBranchName", "lblaccount"})
-            add(new QLabel, label);
-        for (const Comparison &c : desc.comparisons)
-            for (const QString &name : {c.ledgerLabel, c.totalLabel, c.differenceLabel})
-                add(new QLabel, name);
-        if (!desc.gridName.isEmpty())
-            add(new AmountGrid, desc.gridName);
-        for (const Field &f : desc.fields) {
-            if (f.objectName.isEmpty())
-                continue;
-            auto *caption = new QLabel(f.heading);
-            auto *box = new QLineEdit;
-            caption->setBuddy(box);
-            l->addWidget(caption);
-            add(box, f.objectName);
-        }
-        for (const Command &c : desc.commands)
-            add(new QPushButton(c.objectName), c.objectName);
-        add(new QPushButton("..."), "cmdFind");
-        add(new QPushButton("&Save"), "CmdSave");
-        add(new QPushButton("&Clear"), "cmdClear");
-        add(new QPushButton("E&xit"), "cmdExit");
-        bind();
-    }
-    template <typename T>
-    T *get(const QString &name) const { return findChild<T *>(name); }
-};
-
 template <typename T>
 T *get(const QWidget *w, const char *name)
 {
@@ -100,7 +56,6 @@ private slots:
     void suspenseRowsAndTotals();
     void suspenseSaveKeepsRowsAboveZero();
     void suspenseWalksAcrossTheRow();
-    void totalRowAndWindowHooks();
     void billsCountAndStoreHiddenBoxes();
     void billsChecks_data();
     void billsChecks();
@@ -117,16 +72,11 @@ private:
 void tst_statementsketches::init()
 {
     m_db = new TestDatabase;
+    seedRegion(*m_db);
     AppState &s = appState();
-    s.BranchTypeList = QStringLiteral("0,1,2,3,4,5,6");
-    s.ClosingDate = Dec2014;
     s.SuspenseList = QStringLiteral("'A1601'");
     s.MatBillsList = QStringLiteral("'A07'");
     BuildCheckSql();
-    seedBranch(*m_db, "00105", "Motijheel Corporate", 2);
-    seedBranch(*m_db, "00201", "Dhaka Regional Office", 3);
-    seedBranch(*m_db, "00301", "Gulshan Branch", 0);
-    m_db->exec("INSERT INTO TBL_MAIN_BRANCH VALUES ('00105', '00201')");
     for (const auto &h : QList<QStringList>{{"SH10", "Sundry"}, {"SH2", "Clearing"}, {"SH1", "Remittance"}})
         m_db->exec("INSERT INTO TBL_SUSPENSE_HEAD VALUES (?, ?)", {h[0], h[1]});
     seedAccount(*m_db, "A07", "Bills purchased and discounted", 2, "A1", "N");
@@ -241,54 +191,6 @@ void tst_statementsketches::suspenseWalksAcrossTheRow()
     QCOMPARE(log.texts(), QStringList{"Record Saved Properly"});
     QCOMPARE(m_db->count("TBL_SUSPENSE_ENTRIES"), 2);
     QCOMPARE(date->text(), QStringLiteral("31/12/2014"));
-}
-
-void tst_statementsketches::totalRowAndWindowHooks()
-{
-    m_db->exec("INSERT INTO TBL_SUSPENSE_ENTRIES VALUES ('00105','SH1','2013-12-31','00105',70000,0,30000)");
-    Description desc = SuspenseStatement();
-    // A Total row inside the grid, its sums as plain numbers.
-    desc.totalRowCaption = QStringLiteral("             Total");
-    desc.totalRowFields = {Sus::Below3Months, Sus::Below1Year, Sus::Above1Year, Sus::Total};
-    // Nothing stored for the date: last year's row totals come forward as amounts below three months.
-    desc.whenNothingStored = [](StatementModel &m, const QString &branch, const QDate &date) {
-        StatementModel last(SuspenseStatement());
-        if (!last.buildRows(branch, last.offices(branch).codes) || !last.load(branch, date.addYears(-1)))
-            return false;
-        for (int r = 0; r < last.rowCount(); ++r)
-            if (!last.text(r, Sus::Total).isEmpty())
-                m.setAmount(m.find(last.row(r).office, last.row(r).code), Sus::Below3Months, last.text(r, Sus::Total));
-        return true;
-    };
-    desc.extraCheck = [](const StatementModel &m) {
-        return m.value(0, Sus::Below1Year).isZero() ? QStringLiteral("Below one year is empty") : QString();
-    };
-    desc.commands = {{QStringLiteral("cmdappend"), [](StatementModel &m) {
-                          m.setAmount(2, Sus::Above1Year, QStringLiteral("1000"));
-                          return true;
-                      }}};
-    MessageLog log;
-    SketchWindow w(desc);
-    auto *append = w.get<QPushButton>("cmdappend");
-    w.show();
-    w.get<QLineEdit>("txtBRCode")->setText("00105");
-    QVERIFY(w.checkBranch());
-    QVERIFY(w.checkDate());
-    QCOMPARE(w.model().text(0, Sus::Below3Months), QStringLiteral("1000"));
-    QTest::mouseClick(append, Qt::LeftButton);
-    QCOMPARE(w.grid()->text(2, Sus::Above1Year), QStringLiteral("1000"));
-    QCOMPARE(w.model().totalRowTexts(),
-             QStringList({QString(), QString(), "             Total", QString(), "1000", "0", "1000", "2000"}));
-    w.grid()->editCell(1, Sus::Below1Year);
-    QTest::keyClicks(w.grid()->editor(), "0.1");
-    w.model().setAmount(3, Sus::Below1Year, "0.2");
-    QCOMPARE(w.model().totalRowTexts().value(Sus::Below1Year), QStringLiteral("0.3"));
-    QTest::keyClick(w.get<QPushButton>("CmdSave"), Qt::Key_Return);
-    QCOMPARE(log.texts(), QStringList{"Total balances should be equal"});
-    w.model().setAmount(1, Sus::Below1Year, "");
-    w.model().setAmount(3, Sus::Below1Year, "");
-    QTest::keyClick(w.get<QPushButton>("CmdSave"), Qt::Key_Return);
-    QCOMPARE(log.last(), QStringLiteral("Below one year is empty"));
 }
 
 void tst_statementsketches::billsCountAndStoreHiddenBoxes()

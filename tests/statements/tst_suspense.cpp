@@ -2,12 +2,10 @@
 #include "core/db/appstate.h"
 #include "core/db/configuration.h"
 #include "core/entry/amountgrid.h"
-#include "core/window/windowregistry.h"
 #include "statements/frmanalysisofsuspenseaccount.h"
-#include "statements/statements.h"
 #include "statements/suspense.h"
 #include "statementdriver.h"
-#include "testsupport.h"
+#include "statementfixture.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -15,7 +13,6 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTest>
-#include <memory>
 
 using namespace Suspense;
 
@@ -57,14 +54,6 @@ struct Form
     QPushButton *save, *clear;
 };
 
-QStringList column(const AmountGrid *g, int c)
-{
-    QStringList out;
-    for (int r = 0; r < g->rowCount(); ++r)
-        out << g->text(r, c);
-    return out;
-}
-
 QStringList storedRows()
 {
     QSqlQuery q;
@@ -94,8 +83,6 @@ private slots:
     void loadEditAndSave();
     void saveRefusals_data();
     void saveRefusals();
-    void failedWriteKeepsTheStoredRows();
-    void registeredAndShownInTheMainWindow();
 
 private:
     TestDatabase *m_db = nullptr;
@@ -104,18 +91,12 @@ private:
 void tst_suspense::init()
 {
     m_db = new TestDatabase;
-    AppState &s = appState();
-    s.BranchTypeList = QStringLiteral("0,1,2,3,4,5,6");
-    s.ClosingDate = QDate(2014, 12, 31);
-    s.SuspenseList = QStringLiteral("'A1601'");
-    BuildCheckSql();
-    // 00105 keeps 00201 and 00202; 00301 keeps none.
-    seedBranch(*m_db, "00105", "Motijheel Corporate", 2);
-    seedBranch(*m_db, "00201", "Dhaka Regional Office", 3);
+    // 00105 keeps 00202 as well.
+    seedRegion(*m_db);
     seedBranch(*m_db, "00202", "Dhaka Principal Office", 4);
-    seedBranch(*m_db, "00301", "Gulshan Branch", 0);
-    m_db->exec("INSERT INTO TBL_MAIN_BRANCH VALUES ('00105', '00201')");
     m_db->exec("INSERT INTO TBL_MAIN_BRANCH VALUES ('00105', '00202')");
+    appState().SuspenseList = QStringLiteral("'A1601'");
+    BuildCheckSql();
     // Inserted out of order: the number after "SH" orders them.
     for (const auto &h : QList<QStringList>{{"SH10", "Sundry suspense"}, {"SH2", "Clearing differences"},
                                              {"SH1", "Remittances in transit"}})
@@ -156,9 +137,9 @@ void tst_suspense::layoutAndRows()
     QCoreApplication::processEvents();
     QCOMPARE(f.name->text(), QStringLiteral("Motijheel Corporate"));
     // Three heads for the main branch, then for each office it keeps.
-    QCOMPARE(column(f.grid, Serial), QString("1 2 3 4 5 6 7 8 9").split(' '));
-    QCOMPARE(column(f.grid, Code), QString("SH1 SH2 SH10 SH1 SH2 SH10 SH1 SH2 SH10").split(' '));
-    QCOMPARE(column(f.grid, Office), QString("00105 00105 00105 00201 00201 00201 00202 00202 00202").split(' '));
+    QCOMPARE(GridColumn(f.grid, Serial), QString("1 2 3 4 5 6 7 8 9").split(' '));
+    QCOMPARE(GridColumn(f.grid, Code), QString("SH1 SH2 SH10 SH1 SH2 SH10 SH1 SH2 SH10").split(' '));
+    QCOMPARE(GridColumn(f.grid, Office), QString("00105 00105 00105 00201 00201 00201 00202 00202 00202").split(' '));
     QCOMPARE(f.grid->text(2, Name), QStringLiteral("Sundry suspense"));
     QVERIFY(!f.grid->isEnabled());
     QVERIFY(f.date->hasFocus());
@@ -300,36 +281,31 @@ void tst_suspense::loadEditAndSave()
     QCOMPARE(f.date->text(), QStringLiteral("31/12/2014"));
     QCOMPARE(f.grid->rowCount(), 9);
     for (int c : {int(Below3Months), int(Below1Year), int(Above1Year), int(Total)})
-        QCOMPARE(column(f.grid, c), QStringList(9, QString()));
+        QCOMPARE(GridColumn(f.grid, c), QStringList(9, QString()));
     QTRY_VERIFY(f.branch->hasFocus());
 }
 
 void tst_suspense::saveRefusals_data()
 {
     QTest::addColumn<QString>("branch");
-    QTest::addColumn<bool>("acceptDate");
     QTest::addColumn<QStringList>("firstRow");
     QTest::addColumn<QStringList>("secondRow");
     QTest::addColumn<QString>("message");
-    QTest::newRow("no branch accepted") << "" << false << QStringList{} << QStringList{} << "There is no account head";
-    QTest::newRow("date not accepted") << "00105" << false << QStringList{} << QStringList{}
-                                       << "Provide closing date.";
-    QTest::newRow("totals differ") << "00105" << true << QStringList{"1999.99"} << QStringList{}
+    QTest::newRow("totals differ") << "00105" << QStringList{"1999.99"} << QStringList{}
                                    << "Total balances should be equal";
     // 100 below three months and -150 above one year: counted, and a row
     // below zero is not stored.
     QTest::newRow("row total below zero")
-        << "00105" << true << QStringList{"2050"} << QStringList{"100", "", "-150"}
+        << "00105" << QStringList{"2050"} << QStringList{"100", "", "-150"}
         << "Sl. No. 2 (SH2, 00105): Total -50.00 is not above zero, and only amounts above zero are saved. "
            "Correct the row before saving.";
     // No ledger figure and nothing typed: the window clears, the stored rows stay.
-    QTest::newRow("zero ledger") << "00301" << true << QStringList{} << QStringList{} << QString();
+    QTest::newRow("zero ledger") << "00301" << QStringList{} << QStringList{} << QString();
 }
 
 void tst_suspense::saveRefusals()
 {
     QFETCH(QString, branch);
-    QFETCH(bool, acceptDate);
     QFETCH(QStringList, firstRow);
     QFETCH(QStringList, secondRow);
     QFETCH(QString, message);
@@ -339,75 +315,19 @@ void tst_suspense::saveRefusals()
     w.show();
     QApplication::setActiveWindow(&w);
     Form f(&w);
-    if (!branch.isEmpty()) {
-        if (acceptDate) {
-            f.open(branch);
-            if (branch == "00301")
-                QCOMPARE(f.ledger->text(), QStringLiteral("0"));
-        } else {
-            f.branch->setText(branch);
-            QVERIFY(w.checkBranch());
-        }
-    }
+    f.open(branch);
+    if (branch == "00301")
+        QCOMPARE(f.ledger->text(), QStringLiteral("0"));
     f.type(0, firstRow);
     f.type(1, secondRow);
     f.pressSave();
     QCOMPARE(log.texts(), message.isEmpty() ? QStringList() : QStringList{message});
     QCOMPARE(m_db->count("TBL_SUSPENSE_ENTRIES"), 1);
-    QCOMPARE(f.branch->text().isEmpty(), message.isEmpty() || branch.isEmpty());
+    QCOMPARE(f.branch->text().isEmpty(), message.isEmpty());
     if (message.startsWith("Sl. No. 2")) {
         QTRY_VERIFY(f.editor->hasFocus());
         QCOMPARE(f.grid->currentRow(), 1);
     }
-}
-
-void tst_suspense::failedWriteKeepsTheStoredRows()
-{
-    m_db->exec("INSERT INTO TBL_SUSPENSE_ENTRIES VALUES ('00105','SH1','2014-12-31','00105',200000,0,0)");
-    m_db->exec("CREATE TRIGGER suspense_full BEFORE INSERT ON TBL_SUSPENSE_ENTRIES "
-               "WHEN NEW.STR_SUSHEAD_CODE = 'SH10' BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
-    MessageLog log;
-    frmAnalysisOfSuspenseAccount w;
-    w.show();
-    QApplication::setActiveWindow(&w);
-    Form f(&w);
-    f.open("00105");
-    f.type(0, {"1000"});
-    f.type(2, {"", "1000"});
-    QCOMPARE(f.difference->text(), QStringLiteral("0.00"));
-    f.pressSave();
-    QCOMPARE(log.count(), 1);
-    QVERIFY(log.last().startsWith("The record was not saved"));
-    QVERIFY(!log.texts().contains("Record Saved Properly"));
-    QCOMPARE(storedRows(), QStringList{"00105 00105 SH1 2014-12-31 200000 0 0"});
-    // Nothing typed is lost: the statement can be saved once the database takes it.
-    QCOMPARE(f.branch->text(), QStringLiteral("00105"));
-    QCOMPARE(f.grid->text(2, Below1Year), QStringLiteral("1000"));
-    m_db->exec("DROP TRIGGER suspense_full");
-    f.pressSave();
-    QCOMPARE(log.last(), QStringLiteral("Record Saved Properly"));
-    QCOMPARE(storedRows(), QStringList({"00105 00105 SH1 2014-12-31 100000 0 0",
-                                        "00105 00105 SH10 2014-12-31 0 100000 0"}));
-}
-
-void tst_suspense::registeredAndShownInTheMainWindow()
-{
-    WindowRegistry registry;
-    registerStatementsWindows(registry);
-    QVERIFY(registry.names().contains("frmAnalysisOfSuspenseAccount"));
-    std::unique_ptr<QWidget> w(registry.create("frmAnalysisOfSuspenseAccount"));
-    QVERIFY(qobject_cast<frmAnalysisOfSuspenseAccount *>(w.get()));
-
-    ShowInMainWindow("frmAnalysisOfSuspenseAccount", [](QWidget *child) {
-        Form f(child);
-        f.open("00105");
-        f.type(0, {"1200", "300.5"});
-        f.type(4, {"", "", "499.5"});
-        f.grid->editCell(1, Below3Months);
-        QCOMPARE(f.ledger->text(), QStringLiteral("2000.00"));
-        QCOMPARE(f.total->text(), QStringLiteral("2000.00"));
-        QCOMPARE(f.difference->text(), QStringLiteral("0.00"));
-    });
 }
 
 QTEST_MAIN(tst_suspense)

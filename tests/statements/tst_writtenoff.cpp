@@ -1,12 +1,10 @@
-// The written-off loan accounts window, driven through its widgets, and its carry-forward.
+// The written-off loan accounts window, driven through its widgets.
 #include "core/db/appstate.h"
 #include "core/db/configuration.h"
-#include "core/window/windowregistry.h"
 #include "statements/frmwrittenoffloanaccanalysis.h"
-#include "statements/statements.h"
 #include "statements/writtenoff.h"
 #include "statementdriver.h"
-#include "testsupport.h"
+#include "statementfixture.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -84,10 +82,6 @@ private slots:
     void saveChecks_data();
     void saveChecks();
     void lettersCountAsTheirLeadingNumber();
-    void failedSaveKeepsTheStoredRow();
-    void carryForwardTouchesOnlyItsDate();
-    void carryForwardFailureChangesNothing();
-    void registeredAndShownInTheMainWindow();
 
 private:
     TestDatabase *m_db = nullptr;
@@ -96,15 +90,9 @@ private:
 void tst_writtenoff::init()
 {
     m_db = new TestDatabase;
-    AppState &s = appState();
-    s.BranchTypeList = QStringLiteral("0,1,2,3,4,5,6");
-    s.ClosingDate = QDate(2014, 12, 31);
-    s.WrittenLoanList = QStringLiteral("'A12'");
+    seedRegion(*m_db);
+    appState().WrittenLoanList = QStringLiteral("'A12'");
     BuildCheckSql();
-    seedBranch(*m_db, "00105", "Motijheel Corporate", 2);
-    seedBranch(*m_db, "00201", "Dhaka Regional Office", 3);
-    seedBranch(*m_db, "00301", "Gulshan Branch", 0);
-    m_db->exec("INSERT INTO TBL_MAIN_BRANCH VALUES ('00105', '00201')");
     seedAccount(*m_db, "A12", "Written-off loans", 2, "A1", "N");
     seedAccount(*m_db, "A1201", "Written-off loans, staff", 3, "A12", "Y", "CO");
     seedAccount(*m_db, "A1202", "Written-off loans, others", 3, "A12", "Y", "CO");
@@ -212,40 +200,35 @@ void tst_writtenoff::keyingAndSaving()
 void tst_writtenoff::saveChecks_data()
 {
     QTest::addColumn<QString>("branch");
-    QTest::addColumn<bool>("acceptDate");
     QTest::addColumn<QStringList>("boxes");   // opening, written, recovery, suit
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("focus");
     QTest::addColumn<QStringList>("rows");
     const QStringList before{"00105 2014-12-31 100 0 0 0"};
-    QTest::newRow("no branch") << "" << false << QStringList{} << "Provide branch code." << "txtBRCode" << before;
-    QTest::newRow("date not accepted") << "00301" << false << QStringList{} << "Provide closing date."
-                                       << "TxtClosingDate" << before;
-    QTest::newRow("as loaded: nothing typed") << "00301" << true << QStringList{}
+    QTest::newRow("as loaded: nothing typed") << "00301" << QStringList{}
                                               << "Total input value should be equal to the Total Borrow value in ledger"
                                               << "txtPayable" << before;
-    QTest::newRow("total differs") << "00301" << true << QStringList{"300", "", "0.01", "10"}
+    QTest::newRow("total differs") << "00301" << QStringList{"300", "", "0.01", "10"}
                                    << "Total input value should be equal to the Total Borrow value in ledger"
                                    << "txtPayable" << before;
-    QTest::newRow("suits blank") << "00301" << true << QStringList{"300", "", "", ""}
+    QTest::newRow("suits blank") << "00301" << QStringList{"300", "", "", ""}
                                  << "Suit Field Amount can not be blank" << "txtSuitFieldAmnt" << before;
     // The total check comes first, even with the suit box blank.
-    QTest::newRow("suits blank, total differs") << "00301" << true << QStringList{"3", "", "", ""}
+    QTest::newRow("suits blank, total differs") << "00301" << QStringList{"3", "", "", ""}
                                                 << "Total input value should be equal to the Total Borrow value in ledger"
                                                 << "txtPayable" << before;
-    QTest::newRow("negative amounts are stored") << "00301" << true << QStringList{"-100", "450", "50", "-1"}
+    QTest::newRow("negative amounts are stored") << "00301" << QStringList{"-100", "450", "50", "-1"}
                                                  << "Record Saved Properly" << "txtBRCode"
                                                  << QStringList{"00105 2014-12-31 100 0 0 0",
                                                                 "00301 2014-12-31 -10000 45000 5000 -100"};
     // No ledger figure: the window clears without a word and the stored row stays.
-    QTest::newRow("zero ledger") << "00105" << true << QStringList{"", "", "", "0"} << QString() << "txtBRCode"
+    QTest::newRow("zero ledger") << "00105" << QStringList{"", "", "", "0"} << QString() << "txtBRCode"
                                  << before;
 }
 
 void tst_writtenoff::saveChecks()
 {
     QFETCH(QString, branch);
-    QFETCH(bool, acceptDate);
     QFETCH(QStringList, boxes);
     QFETCH(QString, message);
     QFETCH(QString, focus);
@@ -256,14 +239,7 @@ void tst_writtenoff::saveChecks()
     w.show();
     QApplication::setActiveWindow(&w);
     Form f(&w);
-    if (!branch.isEmpty()) {
-        if (acceptDate) {
-            f.open(branch);
-        } else {
-            f.branch->setText(branch);
-            QVERIFY(w.checkBranch());
-        }
-    }
+    f.open(branch);
     // No ledger figure: the stored row, which could never agree with it, is not shown.
     if (branch == "00105")
         QCOMPARE(f.boxes(), QStringList({"", "", "", "0"}));
@@ -297,100 +273,6 @@ void tst_writtenoff::lettersCountAsTheirLeadingNumber()
     f.pressSave();
     QCOMPARE(log.texts(), QStringList{"Record Saved Properly"});
     QCOMPARE(tableRows(), QStringList{"00301 2014-12-31 25000 0 -5000 0"});
-}
-
-void tst_writtenoff::failedSaveKeepsTheStoredRow()
-{
-    m_db->exec("INSERT INTO TBL_WRITTEN_OFF_LOAN VALUES ('00301', '2014-12-31', 30000, 0, 0, 100)");
-    m_db->exec("CREATE TRIGGER no_room BEFORE INSERT ON TBL_WRITTEN_OFF_LOAN "
-               "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
-    MessageLog log;
-    frmWrittenOffLoanAccAnalysis w;
-    w.show();
-    QApplication::setActiveWindow(&w);
-    Form f(&w);
-    f.open("00301");
-    Form::type(f.opening, "250");
-    Form::type(f.written, "50");
-    f.pressSave();
-    QCOMPARE(log.count(), 1);
-    QVERIFY(log.last().contains("not saved"));
-    QVERIFY(log.last().contains("database or disk is full"));
-    QCOMPARE(tableRows(), QStringList{"00301 2014-12-31 30000 0 0 100"});
-    QCOMPARE(f.boxes(), QStringList({"250", "50", "0", "1.00"}));
-}
-
-void tst_writtenoff::carryForwardTouchesOnlyItsDate()
-{
-    const QString archive = "INSERT INTO TBL_WRITTEN_OFF_LOAN_2007 VALUES (?, '2013-12-31', ?, ?, ?, ?)";
-    m_db->exec(archive, {"00301", 20000, 15025, 5025, 999});   // closes at 300.00; suits are not carried
-    m_db->exec(archive, {"00105", 100, 0, 0, 0});
-    m_db->exec(archive, {"00105 ", 5000, 0, 10000, 0});         // the later row stands: -50.00
-    const QString row = "INSERT INTO TBL_WRITTEN_OFF_LOAN VALUES (?, ?, ?, ?, ?, ?)";
-    m_db->exec(row, {"00301", "2008-12-31", 77700, 1, 2, 3});
-    m_db->exec(row, {"00301", "2015-12-31", 88800, 0, 0, 0});   // another date
-    m_db->exec(row, {"00201", "2008-12-31", 12000, 4, 5, 6});   // no archive row: no opening balance
-    const QStringList carried{"00105 2008-12-31 -5000 0 0 0", "00201 2008-12-31 0 4 5 6",
-                              "00301 2008-12-31 30000 1 2 3", "00301 2015-12-31 88800 0 0 0"};
-    MessageLog log;
-    frmWrittenOffLoanAccAnalysis w;
-    w.show();
-    QApplication::setActiveWindow(&w);
-    Form f(&w);
-    QTest::mouseClick(f.append, Qt::LeftButton);
-    QCOMPARE(log.count(), 0);
-    QCOMPARE(tableRows(), carried);
-    QVERIFY(!f.append->isEnabled());                  // once per opening of the window
-    QVERIFY(WrittenOff::carryForward(QDate(2008, 12, 31)));   // twice: the same rows
-    QCOMPARE(tableRows(), carried);
-    m_db->exec("INSERT INTO TBL_CLOSING_ENTRIES VALUES ('A1201', '00301', '2008-12-31', 30300, 'u', '2009-01-05 10:00:00')");
-    f.date->setText("31/12/2008");
-    f.open("00301");
-    QCOMPARE(f.boxes(), QStringList({"300", "0.01", "0.02", "0.03"}));
-
-    // A second window starts with the command available again; an empty archive changes nothing.
-    m_db->exec("DELETE FROM TBL_WRITTEN_OFF_LOAN_2007");
-    frmWrittenOffLoanAccAnalysis again;
-    again.show();
-    Form g(&again);
-    QVERIFY(g.append->isEnabled());
-    g.append->click();
-    QCOMPARE(tableRows(), carried);
-    QCOMPARE(log.count(), 0);
-}
-
-void tst_writtenoff::carryForwardFailureChangesNothing()
-{
-    m_db->exec("INSERT INTO TBL_WRITTEN_OFF_LOAN_2007 VALUES ('00301', '2013-12-31', 100, 0, 0, 0)");
-    m_db->exec("INSERT INTO TBL_WRITTEN_OFF_LOAN_2007 VALUES ('00401', '2013-12-31', 100, 0, 0, 0)");
-    m_db->exec("INSERT INTO TBL_WRITTEN_OFF_LOAN VALUES ('00301', '2008-12-31', 5000, 0, 0, 0)");
-    m_db->exec("CREATE TRIGGER refused BEFORE INSERT ON TBL_WRITTEN_OFF_LOAN BEGIN SELECT RAISE(ABORT, 'refused'); END");
-    MessageLog log;
-    frmWrittenOffLoanAccAnalysis w;
-    w.show();
-    Form f(&w);
-    f.append->click();
-    QCOMPARE(log.count(), 1);
-    QVERIFY(log.last().startsWith("The opening balances were not carried forward"));
-    QCOMPARE(tableRows(), QStringList{"00301 2008-12-31 5000 0 0 0"});
-    QVERIFY(f.append->isEnabled());
-}
-
-void tst_writtenoff::registeredAndShownInTheMainWindow()
-{
-    WindowRegistry registry;
-    registerStatementsWindows(registry);
-    std::unique_ptr<QWidget> w(registry.create("frmWrittenOffLoanAccAnalysis"));
-    QVERIFY(qobject_cast<frmWrittenOffLoanAccAnalysis *>(w.get()));
-
-    ShowInMainWindow("frmWrittenOffLoanAccAnalysis", [](QWidget *child) {
-        Form f(static_cast<StatementWindow *>(child));
-        f.open("00301");
-        Form::type(f.opening, "200");
-        Form::type(f.written, "150.5");
-        QCOMPARE(f.ledger->text(), QStringLiteral("300.00"));
-        QCOMPARE(f.total->text(), QStringLiteral("350.50"));
-    });
 }
 
 QTEST_MAIN(tst_writtenoff)

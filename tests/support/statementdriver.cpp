@@ -1,12 +1,6 @@
 #include "statementdriver.h"
 
-#include "grab.h"
-#include "look.h"
-
 #include "core/entry/amountgrid.h"
-#include "core/shell/frmmdiform.h"
-#include "core/window/windowregistry.h"
-#include "statements/statements.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -69,22 +63,4 @@ QStringList GridRow(const AmountGrid *grid, int row, int first, int last)
     for (int c = first; c <= last; ++c)
         out << grid->text(row, c);
     return out;
-}
-
-void ShowInMainWindow(const QString &name, const std::function<void(QWidget *)> &fill)
-{
-    WindowRegistry &registry = WindowRegistry::instance();
-    if (!registry.contains(name))
-        registerStatementsWindows(registry);
-    frmMDIForm main;
-    main.resize(1200, 800);
-    main.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&main));
-    QApplication::setActiveWindow(&main);
-    QWidget *child = main.showChild(name);
-    QVERIFY2(child, qPrintable(name));
-    QCOMPARE(child->objectName(), name);
-    QCOMPARE(lookProblem(child), QString());
-    fill(child);
-    grabForReview(&main, name);
 }

@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QStringList>
-#include <functional>
 
 class QLineEdit;
 class QWidget;
@@ -27,11 +26,3 @@ void TypeAroundAMenuAndAnotherProgram(QWidget *window, QLineEdit *editor);
 QStringList GridColumn(const AmountGrid *grid, int column);
 // The texts of one grid row, from column first to column last.
 QStringList GridRow(const AmountGrid *grid, int row, int first, int last);
-
-class QWidget;
-
-// Opens the named statement window from the main window as its menu item
-// does and checks what a user sees first (lookProblem in look.h); fill then
-// works in the window as a user would, with its own checks. Last, the main
-// window is grabbed for review under the window's name.
-void ShowInMainWindow(const QString &name, const std::function<void(QWidget *)> &fill);

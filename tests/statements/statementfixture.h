@@ -15,9 +15,11 @@
 #include <QPushButton>
 #include <QTest>
 
-// Branches and configuration for the balance analysis statements.
-// 00105 keeps 00201; 00018 is the head office; 00301 keeps none.
-inline void seedBalanceBranches(TestDatabase &db)
+// The region every statement test starts from: 00018 the head office,
+// 00105 a main branch keeping 00201, and 00301 and 00302, branches keeping
+// none; every branch type taken, the closing date 31/12/2014. The test sets
+// its statement's account list and calls BuildCheckSql().
+inline void seedRegion(TestDatabase &db)
 {
     AppState &s = appState();
     s.BranchTypeList = QStringLiteral("0,1,2,3,4,5,6");
@@ -26,6 +28,7 @@ inline void seedBalanceBranches(TestDatabase &db)
     seedBranch(db, "00105", "Motijheel Corporate", 2);
     seedBranch(db, "00201", "Dhaka Regional Office", 3);
     seedBranch(db, "00301", "Gulshan Branch", 0);
+    seedBranch(db, "00302", "Banani Branch", 0);
     db.exec("INSERT INTO TBL_MAIN_BRANCH VALUES ('00105', '00201')");
 }
 
@@ -88,14 +91,6 @@ struct StatementControls
     QLabel *name, *account, *title;
     QPushButton *find, *save, *clear, *exit;
 };
-
-inline QStringList gridColumn(const AmountGrid *g, int c)
-{
-    QStringList out;
-    for (int r = 0; r < g->rowCount(); ++r)
-        out << g->text(r, c);
-    return out;
-}
 
 // The names of the widgets Tab visits, from the branch box on.
 inline QStringList tabOrder(QWidget *window)

@@ -1,0 +1,341 @@
+// What every statement window does alike, one data row per window: shown in
+// the main window, Save before a branch and its date are taken, a write the
+// database refuses; and the carry-forward of last year's closing balances
+// that the interest suspense and written-off windows share.
+#include "everystatement.h"
+#include "grab.h"
+#include "look.h"
+#include "core/shell/frmmdiform.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QMdiArea>
+#include <QSqlQuery>
+
+namespace {
+const QDate Dec2014(2014, 12, 31);
+
+// Every row of a table, one line a row, in the order given.
+QStringList tableRows(const QString &table, const QString &order)
+{
+    QSqlQuery q(appState().db.handle());
+    q.exec(QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(table, order));
+    QStringList out;
+    while (q.next()) {
+        QStringList values;
+        for (int i = 0; i < q.record().count(); ++i)
+            values << q.value(i).toString();
+        out << values.join(u' ');
+    }
+    return out;
+}
+
+// The disk fills up on the row that finds `before` rows of its date in the
+// table.
+void fillTheDiskAfter(TestDatabase &db, const QString &table, qsizetype before)
+{
+    db.exec(QStringLiteral("CREATE TRIGGER disk_full BEFORE INSERT ON %1 WHEN (SELECT count(*) FROM %1 "
+                           "WHERE DT_CLOSING_DATE = NEW.DT_CLOSING_DATE) = %2 "
+                           "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END")
+                .arg(table)
+                .arg(before));
+}
+
+QAbstractButton *button(QWidget *w, const char *name)
+{
+    return w->findChild<QAbstractButton *>(QLatin1String(name));
+}
+
+QLineEdit *box(QWidget *w, const char *name)
+{
+    return w->findChild<QLineEdit *>(QLatin1String(name));
+}
+} // namespace
+
+class tst_everystatement : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void everyWindow_data();
+    void shownInTheMainWindow_data() { everyWindow_data(); }
+    void shownInTheMainWindow();
+    void saveNeedsABranchAndItsDate_data();
+    void saveNeedsABranchAndItsDate();
+    void failedWriteKeepsTheStoredStatement_data() { everyWindow_data(); }
+    void failedWriteKeepsTheStoredStatement();
+    void carryForward_data();
+    void carryForwardTouchesOnlyItsDate_data() { carryForward_data(); }
+    void carryForwardTouchesOnlyItsDate();
+    void carryForwardFailureChangesNothing_data() { carryForward_data(); }
+    void carryForwardFailureChangesNothing();
+
+private:
+    // The row's statement of 00301 for 31/12/2014, stored with 43.21s.
+    StatementCase storeTheStatement();
+    // The row's archive of last year, and this year's statements.
+    void storeBothYears();
+    TestDatabase *m_db = nullptr;
+};
+
+void tst_everystatement::initTestCase()
+{
+    registerStatementsWindows(WindowRegistry::instance());
+    registerMaturityWindows(WindowRegistry::instance());
+}
+
+void tst_everystatement::init()
+{
+    m_db = new TestDatabase;
+    seedAdjusting(*m_db);
+    seedEveryStatement(*m_db);
+}
+
+void tst_everystatement::cleanup()
+{
+    delete m_db;
+    m_db = nullptr;
+}
+
+void tst_everystatement::everyWindow_data()
+{
+    QTest::addColumn<QString>("window");
+    for (const StatementCase &c : EveryStatement())
+        QTest::newRow(c.window) << QString::fromLatin1(c.window);
+}
+
+StatementCase tst_everystatement::storeTheStatement()
+{
+    QFETCH(QString, window);
+    const StatementCase c = statementCase(window);
+    m_db->exec(QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(c.table, QString(c.stored).replace(u'?', "4321")));
+    return c;
+}
+
+// Each window opens in the main window as its menu item opens it, looks
+// right there, takes a statement and saves it, and Exit closes it.
+void tst_everystatement::shownInTheMainWindow()
+{
+    QFETCH(QString, window);
+    const StatementCase c = storeTheStatement();
+    MessageLog log;
+    frmMDIForm main;
+    main.resize(1200, 800);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    QApplication::setActiveWindow(&main);
+    auto *w = qobject_cast<StatementWindow *>(main.showChild(window));
+    QVERIFY(w);
+    QCOMPARE(w->objectName(), window);
+    QCOMPARE(QString::fromLatin1(w->metaObject()->className()), window);
+    QCOMPARE(button(w, "CmdSave")->text(), QStringLiteral("&Save"));
+    QCOMPARE(button(w, "cmdClear")->text(), QStringLiteral("&Clear"));
+    QCOMPARE(button(w, "cmdExit")->text(), QStringLiteral("E&xit"));
+    QCOMPARE(button(w, "cmdFind")->text(), QStringLiteral("..."));
+    QCOMPARE(lookProblem(w), QString());
+
+    OpenStatement(box(w, "txtBRCode"), box(w, "TxtClosingDate"), "00301");
+    typeAmounts(w, c.balanced);
+    for (const Statement::Comparison &cmp : w->model().description().comparisons)
+        if (!cmp.differenceLabel.isEmpty())
+            QCOMPARE(w->findChild<QLabel *>(cmp.differenceLabel)->text(), QStringLiteral("0.00"));
+    grabForReview(&main, window);
+    PressEnterOn(button(w, "CmdSave"));
+    QCOMPARE(log.texts(), QStringList{"Record Saved Properly"});
+    QTest::mouseClick(button(w, "cmdExit"), Qt::LeftButton);
+    QTRY_VERIFY(main.mdiArea()->subWindowList().isEmpty());
+    QCOMPARE(log.count(), 1);
+}
+
+void tst_everystatement::saveNeedsABranchAndItsDate_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<bool>("branchTaken");
+    for (const StatementCase &c : EveryStatement()) {
+        QTest::addRow("%s, no branch", c.window) << QString::fromLatin1(c.window) << false;
+        QTest::addRow("%s, date not accepted", c.window) << QString::fromLatin1(c.window) << true;
+    }
+}
+
+void tst_everystatement::saveNeedsABranchAndItsDate()
+{
+    QFETCH(QString, window);
+    QFETCH(bool, branchTaken);
+    const StatementCase c = storeTheStatement();
+    MessageLog log;
+    auto w = shownWindow(window);
+    QVERIFY(w);
+    QLineEdit *branch = box(w.get(), "txtBRCode");
+    if (branchTaken) {
+        branch->setText("00301");
+        QVERIFY(w->checkBranch());
+    }
+    PressEnterOn(button(w.get(), "CmdSave"));
+    const QString message = branchTaken ? QStringLiteral("Provide closing date.") : c.noBranch;
+    QCOMPARE(log.texts(), QStringList{message});
+    if (message.startsWith("Provide"))
+        QTRY_COMPARE(QApplication::focusWidget()->objectName(),
+                     QString::fromLatin1(branchTaken ? "TxtClosingDate" : "txtBRCode"));
+    QCOMPARE(branch->text(), branchTaken ? QStringLiteral("00301") : QString());
+    QCOMPARE(m_db->count(c.table), 1);
+    QCOMPARE(rowsWithTheMarkedFigure(c.table, "1"), 1);
+}
+
+// The statement agrees with the ledger, and the database refuses its last
+// row: the rows written before it go back, the stored statement stands, and
+// the window keeps what was typed until the database takes it.
+void tst_everystatement::failedWriteKeepsTheStoredStatement()
+{
+    QFETCH(QString, window);
+    const StatementCase c = storeTheStatement();
+    const QStringList stored = tableRows(c.table, "rowid");
+    MessageLog log;
+    auto w = shownWindow(window);
+    QVERIFY(w);
+    OpenStatement(box(w.get(), "txtBRCode"), box(w.get(), "TxtClosingDate"), "00301");
+    typeAmounts(w.get(), c.balanced);
+    const qsizetype written = w->model().savePlan("00301", Dec2014).rows.size();
+    QVERIFY(written > 0);
+    fillTheDiskAfter(*m_db, c.table, written - 1);
+    PressEnterOn(button(w.get(), "CmdSave"));
+    QCOMPARE(log.count(), 1);
+    QVERIFY2(log.last().startsWith("The record was not saved; the figures stored before are kept."),
+             qPrintable(log.last()));
+    QVERIFY(log.last().contains("database or disk is full"));
+    QCOMPARE(tableRows(c.table, "rowid"), stored);
+
+    QCOMPARE(box(w.get(), "txtBRCode")->text(), QStringLiteral("00301"));
+    for (const Typed &t : c.balanced)
+        QCOMPARE(w->model().text(t.row, t.field), t.text);
+    m_db->exec("DROP TRIGGER disk_full");
+    PressEnterOn(button(w.get(), "CmdSave"));
+    QCOMPARE(log.last(), QStringLiteral("Record Saved Properly"));
+    QCOMPARE(m_db->count(c.table, "DT_CLOSING_DATE = '2014-12-31'"), int(written));
+}
+
+void tst_everystatement::carryForward_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("archive");       // last year's statements
+    QTest::addColumn<QStringList>("archived");
+    QTest::addColumn<QStringList>("stored");    // this year's, before
+    QTest::addColumn<QStringList>("carried");   // and after, ordered by their first three columns
+    QTest::addColumn<QString>("branch");        // opened for 31/12/2008 with this ledger figure:
+    QTest::addColumn<QString>("ledger");
+    QTest::addColumn<QStringList>("opened");    // the amounts of its first row
+
+    // One statement per office and account.
+    QTest::newRow("interest suspense")
+        << "frmInterestSuspenseAnalysis" << "TBL_INTEREST_SUSPENSE" << "TBL_INTEREST_SUSPENSE_2007"
+        << QStringList{"'00301', 'L2609', '2013-12-31', 50000, 30000, 10000, 5000",   // closes at 650.00
+                       "'00301', 'l2610', '2013-12-31', 1050, 0, 0, 0",               // spelled in small letters
+                       "'00105', 'L2609', '2013-12-31', 100, 0, 0, 0",
+                       "'00105', 'L2609', '2013-12-31', 20000, 0, 1, 0",              // the later row stands: 199.99
+                       "'00301', 'L9999', '2013-12-31', 777, 0, 0, 0"}                // not this statement's account
+        << QStringList{"'00301', 'L2609', '2008-12-31', 99900, 1, 2, 3",
+                       "'00301', 'L2609', '2013-12-31', 11100, 0, 0, 0",   // another date
+                       "'00401', 'L2609', '2008-12-31', 22200, 5, 0, 0",   // no archive row: no opening balance
+                       "'00401', 'L9999', '2008-12-31', 33300, 0, 0, 0"}   // another account
+        << QStringList{"00105 L2609 2008-12-31 19999 0 0 0", "00301 L2609 2008-12-31 65000 1 2 3",
+                       "00301 L2609 2013-12-31 11100 0 0 0", "00301 L2610 2008-12-31 1050 0 0 0",
+                       "00401 L2609 2008-12-31 0 5 0 0",     "00401 L9999 2008-12-31 33300 0 0 0"}
+        << "00105" << "'L2609', '00105', '2008-12-31', 19999" << QStringList{"199.99", "0", "0", "0"};
+    // One statement per office; suits are not carried.
+    QTest::newRow("written off")
+        << "frmWrittenOffLoanAccAnalysis" << "TBL_WRITTEN_OFF_LOAN" << "TBL_WRITTEN_OFF_LOAN_2007"
+        << QStringList{"'00301', '2013-12-31', 20000, 15025, 5025, 999",   // closes at 300.00
+                       "'00105', '2013-12-31', 100, 0, 0, 0",
+                       "'00105 ', '2013-12-31', 5000, 0, 10000, 0"}        // the later row stands: -50.00
+        << QStringList{"'00301', '2008-12-31', 77700, 1, 2, 3",
+                       "'00301', '2015-12-31', 88800, 0, 0, 0",   // another date
+                       "'00201', '2008-12-31', 12000, 4, 5, 6"}   // no archive row: no opening balance
+        << QStringList{"00105 2008-12-31 -5000 0 0 0", "00201 2008-12-31 0 4 5 6", "00301 2008-12-31 30000 1 2 3",
+                       "00301 2015-12-31 88800 0 0 0"}
+        << "00301" << "'L3001', '00301', '2008-12-31', 30300" << QStringList{"300", "0.01", "0.02", "0.03"};
+}
+
+void tst_everystatement::storeBothYears()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, archive);
+    QFETCH(QStringList, archived);
+    QFETCH(QStringList, stored);
+    for (const QString &row : archived)
+        m_db->exec(QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(archive, row));
+    for (const QString &row : stored)
+        m_db->exec(QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(table, row));
+}
+
+// The archive of 2007 opens the statements of 31/12/2008 and no other, once
+// per opening of the window; run again, it gives the same rows.
+void tst_everystatement::carryForwardTouchesOnlyItsDate()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, table);
+    QFETCH(QString, archive);
+    QFETCH(QStringList, carried);
+    QFETCH(QString, branch);
+    QFETCH(QString, ledger);
+    QFETCH(QStringList, opened);
+    storeBothYears();
+    MessageLog log;
+    auto w = shownWindow(window);
+    QVERIFY(w);
+    auto *append = button(w.get(), "cmdappend");
+    QVERIFY(append->isEnabled());
+    append->click();   // hidden in one of the windows, but wired
+    QCOMPARE(log.count(), 0);
+    QCOMPARE(tableRows(table, "1, 2, 3"), carried);
+    QVERIFY(!append->isEnabled());
+    {
+        auto again = shownWindow(window);
+        QVERIFY(button(again.get(), "cmdappend")->isEnabled());
+        button(again.get(), "cmdappend")->click();
+        QCOMPARE(tableRows(table, "1, 2, 3"), carried);
+    }
+
+    // The statement of that date now opens with last year's closing balance.
+    m_db->exec("INSERT INTO TBL_CLOSING_ENTRIES VALUES (" + ledger + ", 'u', '2009-01-05 10:00:00')");
+    box(w.get(), "TxtClosingDate")->setText("31/12/2008");
+    OpenStatement(box(w.get(), "txtBRCode"), box(w.get(), "TxtClosingDate"), branch);
+    QStringList firstRow;
+    for (int f : w->model().description().amountFields())
+        firstRow << w->model().text(0, f);
+    QCOMPARE(firstRow, opened);
+
+    // An empty archive changes nothing.
+    m_db->exec("DELETE FROM " + archive);
+    auto third = shownWindow(window);
+    button(third.get(), "cmdappend")->click();
+    QCOMPARE(tableRows(table, "1, 2, 3"), carried);
+    QCOMPARE(log.count(), 0);
+}
+
+// The disk fills up on the last row the carry-forward adds: every row
+// changed before it goes back, and the command stays available.
+void tst_everystatement::carryForwardFailureChangesNothing()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, table);
+    QFETCH(QStringList, carried);
+    storeBothYears();
+    const QStringList before = tableRows(table, "1, 2, 3");
+    fillTheDiskAfter(*m_db, table, carried.filter("2008-12-31").size() - 1);
+    MessageLog log;
+    auto w = shownWindow(window);
+    QVERIFY(w);
+    auto *append = button(w.get(), "cmdappend");
+    append->click();
+    QCOMPARE(log.count(), 1);
+    QVERIFY2(log.last().startsWith("The opening balances were not carried forward; the figures stored before are kept."),
+             qPrintable(log.last()));
+    QVERIFY(log.last().contains("database or disk is full"));
+    QCOMPARE(tableRows(table, "1, 2, 3"), before);
+    QVERIFY(append->isEnabled());
+}
+
+QTEST_MAIN(tst_everystatement)
+#include "tst_everystatement.moc"
