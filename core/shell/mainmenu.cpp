@@ -238,9 +238,4 @@ bool passes(Check check)
     return true;
 }
 
-QString notAvailableText()
-{
-    return QStringLiteral("This window is not available in this version.");
-}
-
 } // namespace MainMenu
