@@ -1,6 +1,7 @@
 #include "reportdispatch.h"
 
 #include "core/db/appstate.h"
+#include "core/db/branchtypes.h"
 #include "core/db/recordset.h"
 #include "core/report/reportids.h"
 #include "core/report/showreport.h"
@@ -377,7 +378,8 @@ std::optional<QStringList> regionBranchList(const QString &ctrlCode)
     QStringList list;
     QSqlQuery q;
     if (!db.run(q, QStringLiteral("SELECT STR_BRANCH_CODE FROM TBL_BRANCH WHERE STR_CTRL_BRANCH_CODE = ? "
-                                  "AND N_BRANCH_TYPEID IN (0, 1, 2, 5) ORDER BY STR_BRANCH_CODE"),
+                                  "AND N_BRANCH_TYPEID IN (%1) ORDER BY STR_BRANCH_CODE")
+                       .arg(BranchType::sqlList(BranchType::BranchesAndHeadOffice)),
                 {ctrlCode})) {
         reportDbFailure(db.lastError());
         return std::nullopt;
@@ -386,7 +388,8 @@ std::optional<QStringList> regionBranchList(const QString &ctrlCode)
         list << q.value(0).toString();
     if (!db.run(q, QStringLiteral("SELECT STR_CTRL_BR_CODE FROM TBL_MAIN_BRANCH WHERE STR_MAIN_BR_CODE IN "
                                   "(SELECT STR_BRANCH_CODE FROM TBL_BRANCH WHERE STR_CTRL_BRANCH_CODE = ? "
-                                  "AND N_BRANCH_TYPEID IN (0, 1, 2)) ORDER BY STR_CTRL_BR_CODE"),
+                                  "AND N_BRANCH_TYPEID IN (%1)) ORDER BY STR_CTRL_BR_CODE")
+                       .arg(BranchType::sqlList(BranchType::Branches)),
                 {ctrlCode})) {
         reportDbFailure(db.lastError());
         return std::nullopt;
@@ -470,7 +473,7 @@ bool buildF12Cumulative(const QDate &date)
                                          "WHERE str_branch_code = ?"),
                       {office, type, office}))
                 return false;
-            if ((type == 3 || type == 4)
+            if (BranchType::PoRo.contains(type)
                 && !exec(db, QStringLiteral("UPDATE f12_cumulative_figure SET str_ctrl_branch_code = ?, n_branch_typeid = ? "
                                             "WHERE str_branch_code IN (SELECT STR_BRANCH_CODE FROM TBL_BRANCH "
                                             "WHERE STR_CTRL_BRANCH_CODE = ?)"),
