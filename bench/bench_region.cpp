@@ -15,6 +15,7 @@
 #include "core/db/programfolder.h"
 #include "core/db/recordset.h"
 #include "core/db/schema.h"
+#include "core/report/reportids.h"
 #include "core/report/reportviewer.h"
 #include "core/report/showreport.h"
 #include "core/values/messages.h"
@@ -727,7 +728,7 @@ int phaseReport(const QString &programFolder, bool pdf, const QString &sqlOut)
         return 1;
     DbConnection &db = appState().db;
     ReportDispatch::Request request;
-    request.reportCode = 21;
+    request.reportCode = ReportId::AssetLiability;
     request.scope = ReportDispatch::Scope::RegionConsolidated;
     request.date = Closing;
     const ReportDispatch::Plan plan = ReportDispatch::plan(request);

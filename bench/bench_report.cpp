@@ -16,6 +16,7 @@
 #include "core/report/reportlayout.h"
 #include "core/report/reportquery.h"
 #include "core/report/reportrenderer.h"
+#include "core/report/reportids.h"
 #include "core/report/reportviewer.h"
 #include "core/report/showreport.h"
 #include "core/values/messages.h"
@@ -190,7 +191,7 @@ const QDate Closing(2014, 12, 31);
 ReportDispatch::Plan regionPlan()
 {
     ReportDispatch::Request r;
-    r.reportCode = 21;
+    r.reportCode = ReportId::AssetLiability;
     r.scope = ReportDispatch::Scope::RegionConsolidated;
     r.date = Closing;
     return ReportDispatch::plan(r);

@@ -1,6 +1,7 @@
 #include "branchstore.h"
 
 #include "core/db/appstate.h"
+#include "core/db/branchtypes.h"
 #include "core/db/recordset.h"
 #include "core/db/replacerows.h"
 #include "core/values/messages.h"
@@ -33,7 +34,7 @@ bool addChildren(BranchNode &node, QSet<QString> &shown)
         if (shown.contains(fold(child.code)))
             continue;
         shown.insert(fold(child.code));
-        if (child.type != 0 && !addChildren(child, shown))
+        if (child.type != BranchType::BranchOffice && !addChildren(child, shown))
             return false;
         node.children.append(child);
     }
@@ -74,8 +75,8 @@ bool seedHeadOffice()
     const QString code = QString::fromLatin1(HeadOfficeCode);
     return InsertRowsIfEmpty(QStringLiteral("TBL_BRANCH"),
                              QStringLiteral("INSERT INTO TBL_BRANCH (STR_BRANCH_CODE, STR_BRANCH_NAME, "
-                                            "N_BRANCH_TYPEID, STR_CTRL_BRANCH_CODE) VALUES (?, ?, 5, ?)"),
-                             {{code, QStringLiteral("HEAD OFFICE"), code}});
+                                            "N_BRANCH_TYPEID, STR_CTRL_BRANCH_CODE) VALUES (?, ?, ?, ?)"),
+                             {{code, QStringLiteral("HEAD OFFICE"), int(BranchType::HeadOffice), code}});
 }
 
 bool SeedBranchTypes()
@@ -93,9 +94,9 @@ bool OpenChildBranches(Recordset &rs, const QString &ctrlCode)
 {
     return OpenRecordset(rs,
                          QStringLiteral("SELECT STR_BRANCH_CODE, STR_BRANCH_NAME, STR_CTRL_BRANCH_CODE, N_BRANCH_TYPEID "
-                                        "FROM TBL_BRANCH WHERE STR_CTRL_BRANCH_CODE = ? AND N_BRANCH_TYPEID <> 5 "
+                                        "FROM TBL_BRANCH WHERE STR_CTRL_BRANCH_CODE = ? AND N_BRANCH_TYPEID <> ? "
                                         "ORDER BY N_BRANCH_TYPEID, STR_BRANCH_CODE"),
-                         {ctrlCode});
+                         {ctrlCode, int(BranchType::HeadOffice)});
 }
 
 QList<BranchNode> loadTree()
@@ -103,14 +104,15 @@ QList<BranchNode> loadTree()
     QList<BranchNode> roots;
     Recordset rs;
     if (!OpenRecordset(rs, QStringLiteral("SELECT STR_BRANCH_CODE, STR_BRANCH_NAME, N_BRANCH_TYPEID FROM TBL_BRANCH "
-                                          "WHERE N_BRANCH_TYPEID = 5 ORDER BY rowid")))
+                                          "WHERE N_BRANCH_TYPEID = ? ORDER BY rowid"),
+                       {int(BranchType::HeadOffice)}))
         return roots;
     QSet<QString> shown;
     for (; !rs.eof(); rs.moveNext()) {
         BranchNode head;
         head.code = rs.text(QStringLiteral("STR_BRANCH_CODE"));
         head.name = rs.text(QStringLiteral("STR_BRANCH_NAME"));
-        head.type = 5;
+        head.type = BranchType::HeadOffice;
         shown.insert(fold(head.code));
         roots.append(head);
     }
@@ -138,15 +140,17 @@ QList<BranchNode> loadTree()
 QList<OfficeItem> controllingOffices()
 {
     return offices(QStringLiteral("SELECT STR_BRANCH_CODE, STR_BRANCH_NAME FROM TBL_BRANCH "
-                                  "WHERE N_BRANCH_TYPEID IN (3, 4, 5) ORDER BY STR_BRANCH_CODE"));
+                                  "WHERE N_BRANCH_TYPEID IN (%1) ORDER BY STR_BRANCH_CODE")
+                       .arg(BranchType::sqlList(BranchType::Controlling)));
 }
 
 QList<OfficeItem> keepableOffices()
 {
     return offices(QStringLiteral("SELECT STR_BRANCH_CODE, STR_BRANCH_NAME FROM TBL_BRANCH "
-                                  "WHERE N_BRANCH_TYPEID IN (3, 4, 6) AND STR_BRANCH_CODE NOT IN "
+                                  "WHERE N_BRANCH_TYPEID IN (%1) AND STR_BRANCH_CODE NOT IN "
                                   "(SELECT STR_CTRL_BR_CODE FROM TBL_MAIN_BRANCH WHERE STR_CTRL_BR_CODE IS NOT NULL) "
-                                  "ORDER BY STR_BRANCH_CODE"));
+                                  "ORDER BY STR_BRANCH_CODE")
+                       .arg(BranchType::sqlList(BranchType::Keepable)));
 }
 
 bool exists(const QString &code, bool *ok)

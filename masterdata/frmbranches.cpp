@@ -1,6 +1,7 @@
 #include "frmbranches.h"
 #include "ui_frmbranches.h"
 
+#include "core/db/branchtypes.h"
 #include "core/values/messages.h"
 #include "core/window/childwindow.h"
 #include "core/window/modgeneral.h"
@@ -247,7 +248,7 @@ bool frmBranches::valiedEntry()
         return false;
     }
     // The type the office is saved with decides, also for an office not yet stored.
-    if (ui->chkMainBranch->isChecked() && ui->cboBranchType->currentIndex() >= 3) {
+    if (ui->chkMainBranch->isChecked() && !BranchType::Branches.contains(ui->cboBranchType->currentIndex())) {
         Messages::critical(QStringLiteral("Selected Office can't be main branch."));
         clearWindow();
         return false;

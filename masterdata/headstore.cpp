@@ -3,6 +3,7 @@
 #include "core/db/appstate.h"
 #include "core/db/recordset.h"
 #include "core/values/messages.h"
+#include "core/values/money.h"
 
 #include <QLocale>
 #include <QSet>
@@ -87,35 +88,8 @@ bool codeExists(const HeadDescription &d, const QString &code)
 
 double readPercent(const QString &text)
 {
-    QString number;
-    int i = 0;
-    const int n = text.size();
-    auto skipBlanks = [&] {
-        while (i < n && text[i].isSpace())
-            ++i;
-    };
-    skipBlanks();
-    if (i < n && (text[i] == u'-' || text[i] == u'+'))
-        number += text[i++];
-    bool digits = false;
-    bool point = false;
-    for (;;) {
-        skipBlanks();
-        if (i >= n)
-            break;
-        const QChar c = text[i];
-        if (c.unicode() >= '0' && c.unicode() <= '9') {
-            number += c;
-            digits = true;
-        } else if (c == u'.' && !point) {
-            number += c;
-            point = true;
-        } else {
-            break;
-        }
-        ++i;
-    }
-    if (!digits)
+    const QString number = leadingNumber(text);
+    if (number.isEmpty())
         return 0.0;
     bool ok = false;
     const double v = QLocale::c().toDouble(number, &ok);

@@ -56,8 +56,9 @@ QString nextCode(const HeadDescription &d);
 
 bool codeExists(const HeadDescription &d, const QString &code);
 
-// The lenient reading of a percentage box: blanks are ignored, the longest
-// leading number is taken, anything else (or nothing) reads 0.
+// The lenient reading of a percentage box, the number an amount box would
+// read (blanks ignored, the longest leading number), with all its decimals;
+// anything else (or nothing) reads 0.
 double readPercent(const QString &text);
 
 // The percentage as the list shows it ("12.5", "0").

@@ -1,6 +1,7 @@
 #include "existingdata.h"
 
 #include "core/db/appstate.h"
+#include "core/db/branchtypes.h"
 #include "core/db/recordset.h"
 #include "core/values/messages.h"
 
@@ -255,7 +256,7 @@ bool checkEntries(int position, const QDate &closingDate)
             "SELECT c.STR_BRANCH_NAME AS CONTROLING_BRANCH_NAME, c.N_BRANCH_TYPEID, b.STR_BRANCH_CODE, "
             "b.STR_BRANCH_NAME AS BRANCH_NAME FROM TBL_BRANCH b "
             "INNER JOIN TBL_BRANCH c ON b.STR_CTRL_BRANCH_CODE = c.STR_BRANCH_CODE "
-            "WHERE b.N_BRANCH_TYPEID IN (0, 1, 2, 3, 4, 5, 6)")))
+            "WHERE b.N_BRANCH_TYPEID IN (%1)").arg(BranchType::sqlList(BranchType::All))))
         return false;
 
     DbConnection &db = appState().db;

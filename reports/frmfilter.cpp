@@ -1,6 +1,7 @@
 #include "frmfilter.h"
 
 #include "core/db/appstate.h"
+#include "core/db/branchtypes.h"
 #include "core/db/recordset.h"
 #include "core/shell/frmmdiform.h"
 #include "core/values/dates.h"
@@ -304,8 +305,8 @@ bool frmFilter::checkCode()
     const QString code = txtBRCode->text();
     if (code.isEmpty())
         return true;
-    const std::optional<QString> name = BranchNameOf(
-        code, scope() == Scope::BranchWise ? QList<int>{0, 1, 2, 3, 4, 5, 6} : QList<int>{3, 4, 5});
+    const std::optional<QString> name
+        = BranchNameOf(code, scope() == Scope::BranchWise ? BranchType::All : BranchType::Controlling);
     if (!name)
         return false;
     if (name->isNull()) {

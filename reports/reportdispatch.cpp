@@ -1,7 +1,9 @@
 #include "reportdispatch.h"
 
 #include "core/db/appstate.h"
+#include "core/db/branchtypes.h"
 #include "core/db/recordset.h"
+#include "core/report/reportids.h"
 #include "core/report/showreport.h"
 #include "core/values/messages.h"
 
@@ -140,7 +142,7 @@ struct Builder
         if (!offeredScopes(id).contains(s))
             return notAvailable();
         switch (id) {
-        case 11:
+        case ReportId::BalanceSheet:
             if (s == Scope::BranchWise)
                 return report("SELECT q.DT_CLOSING_DATE, q.Note, q.Head_Group_Name, q.Head_Sub_Group_Name, "
                               "q.SumOfCR_ACCOUNT_FIGURE, b.STR_BRANCH_CODE, b.STR_BRANCH_NAME "
@@ -153,7 +155,7 @@ struct Builder
                               "FROM QBalanceSheetReport WHERE DT_CLOSING_DATE = ? ORDER BY Note, Head_Sub_Group_Name",
                               dateAnd(), "rptBalanceSheet.rpt");
             return notAvailable();
-        case 12:
+        case ReportId::ProfitAndLoss:
             if (s == Scope::BranchWise)
                 return report("SELECT * FROM Profitlossbranch WHERE DT_CLOSING_DATE = ? AND str_branch_code = ? ORDER BY note",
                               dateBranch(), "rptprofitlossbranch.rpt", Prepare::ProfitLossBranch);
@@ -162,48 +164,51 @@ struct Builder
                               "WHERE DT_CLOSING_DATE = ? ORDER BY Note",
                               dateAnd(), "rptProfitLoss.rpt");
             return notAvailable();
-        case 13:
+        case ReportId::MainGroupwise:
             return formA("MainHeadwisegrouping", "rptmainheadgrouping.rpt", " ORDER BY Note, Head_Sub_Group_Name");
-        case 14:
+        case ReportId::Groupwise:
             return formA("Headwisegrouping", "rptheadwisegrouping.rpt",
                          " ORDER BY Note, Head_Sub_Group_Name, Head_Sub_Sub_Group_Name, STR_ACCOUNT_CODE");
-        case 15:
+        case ReportId::ProfitLoss:
             return formA("MainProfLoss", "rptmainprofloss.rpt", " ORDER BY Note");
-        case 17:
+        case ReportId::F12AssetLiability:
             return report("SELECT * FROM qf12 WHERE DT_CLOSING_DATE = ? AND type IN ('A', 'L') ORDER BY Sl",
                           dateAnd(), "rptF12.rpt");
-        case 18:
+        case ReportId::F12OffBalanceSheet:
             return report("SELECT * FROM qf12 WHERE DT_CLOSING_DATE = ? AND type IN ('o') ORDER BY Sl",
                           dateAnd(), "rptF12.rpt");
-        case 19:
+        case ReportId::F12ProfitLoss:
             return report("SELECT * FROM qf12_pl WHERE DT_CLOSING_DATE = ? ORDER BY Sl", dateAnd(), "rptF12pl.rpt");
-        case 20:
+        case ReportId::F12Cumulative:
             return report("SELECT * FROM qF12_cumulative_figure WHERE dt_closing_date = ? "
                           "ORDER BY n_branch_typeid DESC, str_ctrl_branch_code, str_branch_code",
                           dateAnd(), "rpt_f12_cumulative_figure.rpt", Prepare::F12Cumulative);
-        case 21:
+        case ReportId::AssetLiability:
             return ledger(true);
-        case 22:
+        case ReportId::IncomeExpenditure:
             return ledger(false);
-        case 23:
+        case ReportId::LoansAdvances:
             return statement("Qloansadvancebranch", "Qloansadvanceall", "Qloansadvanceregion",
                              {"rptloansbranch.rpt", "rptloansall.rpt", "rptloansregion.rpt",
                               "rptloansregionconsolidated.rpt"});
-        case 30:
-        case 31:
+        case ReportId::AssetLiabilityByOffice:
+        case ReportId::IncomeExpenditureByOffice: {
+            const bool assetSide = id == ReportId::AssetLiabilityByOffice;
             return report("SELECT * FROM qtotalaccchequebranch WHERE DT_CLOSING_DATE = ? AND STR_BRANCH_CODE IN ("
                               + in() + ") AND upper(substr(STR_ACCOUNT_CODE, 1, 1)) IN (?, ?) "
                                        "ORDER BY STR_BRANCH_CODE, PARENT_CODE, STR_ACCOUNT_CODE",
                           [&] {
                               QVariantList v{r.date};
                               appendList(v, r.regionList);
-                              v << (id == 30 ? QVariantList{"L", "A"} : QVariantList{"I", "E"});
+                              v << (assetSide ? QVariantList{"L", "A"} : QVariantList{"I", "E"});
                               return v;
                           }(),
-                          id == 30 ? "rptAsset_Liability_Branch_regionwise.rpt" : "rptIncome_Expense_Branch_regionwise.rpt");
-        case 221:
-        case 222: {
-            const QString k = id == 221 ? QStringLiteral("Dr") : QStringLiteral("Cr");
+                          assetSide ? "rptAsset_Liability_Branch_regionwise.rpt"
+                                    : "rptIncome_Expense_Branch_regionwise.rpt");
+        }
+        case ReportId::AdjustingDebit:
+        case ReportId::AdjustingCredit: {
+            const QString k = id == ReportId::AdjustingDebit ? QStringLiteral("Dr") : QStringLiteral("Cr");
             switch (s) {
             case Scope::BranchWise:
                 return report("SELECT * FROM qadjustbranch WHERE DT_CLOSING_DATE = ? AND STR_BRANCH_CODE = ? "
@@ -223,7 +228,7 @@ struct Builder
             }
             return notAvailable();
         }
-        case 241: {
+        case ReportId::Suspense: {
             const QString order = QStringLiteral(" ORDER BY ") + HeadNumberOrder(QStringLiteral("STR_SUSHEAD_CODE"), 3);
             switch (s) {
             case Scope::BranchWise: return formB("qsuspensebranch", "rptsuspensebranch.rpt", order);
@@ -235,37 +240,40 @@ struct Builder
             }
             return notAvailable();
         }
-        case 243:
+        case ReportId::Deposits:
             return statement("qdepositbranch", "qdepositall", "qdepositsregion",
                              {"rptdepositbranch.rpt", "rptdepositall.rpt", "rptdepositregion.rpt",
                               "rptdepositregionconsolidated.rpt"});
-        case 244:
+        case ReportId::Investment:
             return statement("qinvestmentbranch", "qinvestmentall", "qinvestregion",
                              {"rptinvestmentbranch.rpt", "rptinvestmentall.rpt", "rptinvestregion.rpt",
                               "rptinvestregionconsolidated.rpt"});
-        case 245:
+        case ReportId::InterestSuspense:
             return statement("Qinttsuspensebranch", "Qinttsuspenseall", "QInttsuspregion",
                              {"rptinttsuspensebranch.rpt", "rptinttsuspenseall.rpt", "rptinttsuspregion.rpt",
                               "rptinttsuspregionconsolidated.rpt"});
-        case 246:
+        case ReportId::BillsLc:
             return statement("Qbillslcbranch", "QBillsLcAll", "QBillslcregion",
                              {"rptBillsLCbranch.rpt", "rptBillsLCall.rpt", "rptbillslcregion_new.rpt",
                               "rptbillslcregionconsolidatted_new.rpt"});
-        case 247:
+        case ReportId::WrittenOffLoans:
             return statement("Qwrittenloanbranch", "Qwrittenofloanall", "Qwrittenregion",
                              {"rptWrittenbranch.rpt", "rptWrittenall.rpt", "rpwrittenregion.rpt",
                               "rpwrittenregionconsolidated.rpt"});
-        case 248:
+        case ReportId::FixedAssets:
             return statement("Qfixedassetbranch", "Qfixedassetall", "Qfixedassetregion",
                              {"rptfixedassetbranch.rpt", "rptfixedassetall.rpt", "rptfixedassetregion1.rpt",
                               "rptfixedassetregionconsolidated1.rpt"},
                              QStringLiteral("STR_OTHER_BR_CODE"),
                              QStringLiteral(" ORDER BY ") + HeadNumberOrder(QStringLiteral("STR_ASSET_SUBHEAD_CODE"), 4));
-        case 251:
-        case 252:
-        case 253:
-        case 254: {
-            const QString k = id == 251 ? "L" : id == 252 ? "F" : id == 253 ? "D" : "B";
+        case ReportId::MaturityLoans:
+        case ReportId::MaturityDraftPayable:
+        case ReportId::MaturityDeposits:
+        case ReportId::MaturityBills: {
+            const QString k = id == ReportId::MaturityLoans          ? "L"
+                              : id == ReportId::MaturityDraftPayable ? "F"
+                              : id == ReportId::MaturityDeposits     ? "D"
+                                                                     : "B";
             switch (s) {
             case Scope::BranchWise:
                 return report("SELECT * FROM qmaturitybranch WHERE DT_CLOSING_DATE = ? AND STR_MATURITY_FOR = ? "
@@ -285,7 +293,7 @@ struct Builder
             }
             return notAvailable();
         }
-        case 16: {
+        case ReportId::TraEntries: {
             // A report of the TRA entries of the closing date, by office.
             const QString order = QStringLiteral(" ORDER BY STR_BRANCH_CODE, tra_type, tra_no");
             switch (r.scope) {
@@ -295,11 +303,11 @@ struct Builder
             }
             return notAvailable();
         }
-        case 2421:
+        case ReportId::BorrowingGeneral:
             return statement("QBorrowGenbranch", "BorrowGenAll", "qBorrowGenregion",
                              {"rptBorrowGeneralbranch.rpt", "rptBorrowGeneralAll.rpt", "rptBorrowGenregion.rpt",
                               "rptBorrowGenregionconsolidated.rpt"});
-        case 2422:
+        case ReportId::BorrowingSecurity:
             return statement("QBorrowSecbranch", "BorrowSecurityAll", "qBorrowSecregion",
                              {"rptBorrowSecuritybranch.rpt", "rptBorrowSecurityAll.rpt", "rptBorrowSecregion.rpt",
                               "rptBorrowSecregionconsolidated.rpt"});
@@ -337,13 +345,21 @@ QStringList series(const QString &root, bool thirdLevel)
 QList<Scope> offeredScopes(int reportCode)
 {
     switch (reportCode) {
-    case 13: case 14: case 15: case 17: case 18: case 19: case 20:
+    case ReportId::MainGroupwise:
+    case ReportId::Groupwise:
+    case ReportId::ProfitLoss:
+    case ReportId::F12AssetLiability:
+    case ReportId::F12OffBalanceSheet:
+    case ReportId::F12ProfitLoss:
+    case ReportId::F12Cumulative:
         return {Scope::All};
-    case 11: case 12:
+    case ReportId::BalanceSheet:
+    case ReportId::ProfitAndLoss:
         return {Scope::BranchWise, Scope::All};
-    case 16:
+    case ReportId::TraEntries:
         return {Scope::RegionWise, Scope::All};
-    case 30: case 31:
+    case ReportId::AssetLiabilityByOffice:
+    case ReportId::IncomeExpenditureByOffice:
         return {Scope::RegionWise};
     default:
         return {Scope::BranchWise, Scope::RegionWise, Scope::RegionConsolidated, Scope::All};
@@ -362,7 +378,8 @@ std::optional<QStringList> regionBranchList(const QString &ctrlCode)
     QStringList list;
     QSqlQuery q;
     if (!db.run(q, QStringLiteral("SELECT STR_BRANCH_CODE FROM TBL_BRANCH WHERE STR_CTRL_BRANCH_CODE = ? "
-                                  "AND N_BRANCH_TYPEID IN (0, 1, 2, 5) ORDER BY STR_BRANCH_CODE"),
+                                  "AND N_BRANCH_TYPEID IN (%1) ORDER BY STR_BRANCH_CODE")
+                       .arg(BranchType::sqlList(BranchType::BranchesAndHeadOffice)),
                 {ctrlCode})) {
         reportDbFailure(db.lastError());
         return std::nullopt;
@@ -371,7 +388,8 @@ std::optional<QStringList> regionBranchList(const QString &ctrlCode)
         list << q.value(0).toString();
     if (!db.run(q, QStringLiteral("SELECT STR_CTRL_BR_CODE FROM TBL_MAIN_BRANCH WHERE STR_MAIN_BR_CODE IN "
                                   "(SELECT STR_BRANCH_CODE FROM TBL_BRANCH WHERE STR_CTRL_BRANCH_CODE = ? "
-                                  "AND N_BRANCH_TYPEID IN (0, 1, 2)) ORDER BY STR_CTRL_BR_CODE"),
+                                  "AND N_BRANCH_TYPEID IN (%1)) ORDER BY STR_CTRL_BR_CODE")
+                       .arg(BranchType::sqlList(BranchType::Branches)),
                 {ctrlCode})) {
         reportDbFailure(db.lastError());
         return std::nullopt;
@@ -455,7 +473,7 @@ bool buildF12Cumulative(const QDate &date)
                                          "WHERE str_branch_code = ?"),
                       {office, type, office}))
                 return false;
-            if ((type == 3 || type == 4)
+            if (BranchType::PoRo.contains(type)
                 && !exec(db, QStringLiteral("UPDATE f12_cumulative_figure SET str_ctrl_branch_code = ?, n_branch_typeid = ? "
                                             "WHERE str_branch_code IN (SELECT STR_BRANCH_CODE FROM TBL_BRANCH "
                                             "WHERE STR_CTRL_BRANCH_CODE = ?)"),

@@ -45,9 +45,9 @@ QList<Scope> offeredScopes(int reportCode);
 
 Plan plan(const Request &request);
 
-// The offices of a PO/RO for the Region Wise reports: its direct branches
-// (types 0, 1, 2, 5) in code order, then the offices that those of them which
-// are main branches keep; the PO/RO's own code when that finds none.
+// The offices of a PO/RO for the Region Wise reports: the branches and head
+// office it controls directly, in code order, then the offices that those of
+// them which are main branches keep; the PO/RO's own code when that finds none.
 // nullopt when a query failed (already reported).
 std::optional<QStringList> regionBranchList(const QString &ctrlCode);
 

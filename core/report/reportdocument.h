@@ -57,8 +57,8 @@ public:
     static constexpr double HeadingLinePitch = 100;
     static constexpr double LabelRowHeight = 120;   // a total's label above its figures
     static constexpr double GroupIndent = 120;      // per group level, of headers and totals
-    // The height of a line of a kind; the column headings are as tall as
-    // their longest heading needs (columnHeaderHeight()).
+    // The height of a line of a kind; the column headings are at least this
+    // tall, and taller where their longest heading needs more lines.
     static double lineHeight(ReportLine::Kind kind);
     static double mmToUnits(double mm) { return mm * 72.0 / 25.4 * UnitsPerPoint; }
 
@@ -90,7 +90,6 @@ public:
     const QVector<double> &columnWidths() const { return m_columnWidth; }
     // Each column's heading broken into the lines it is printed on.
     const QVector<QStringList> &headingLines() const { return m_headingLines; }
-    double columnHeaderHeight() const { return m_columnHeaderHeight; }
 
     // Lines of every page of a kind (tests and callers that look for a text).
     QList<ReportLine> linesOf(ReportLine::Kind kind) const;

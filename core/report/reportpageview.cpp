@@ -91,11 +91,6 @@ void ReportPageView::applyZoom(double zoom, Fit fit)
     emit zoomChanged(m_zoom);
 }
 
-void ReportPageView::setZoomFactor(double zoom)
-{
-    applyZoom(zoom, Fit::None);
-}
-
 void ReportPageView::zoomIn(double step)
 {
     applyZoom(m_zoom * step, Fit::None);

@@ -21,7 +21,6 @@ public:
     void setCurrentPage(int page);
 
     double zoomFactor() const { return m_zoom; }
-    void setZoomFactor(double zoom);
     void zoomIn(double step);
     void zoomOut(double step);
     void fitToWidth();

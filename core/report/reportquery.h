@@ -36,7 +36,6 @@ public:
     QSqlError lastError() const { return m_error; }
 
     int columnCount() const { return m_columns.size(); }
-    QString columnName(int column) const { return m_columns.value(column); }
     // The column of a field name, without regard to case; -1 when none.
     int indexOf(const QString &name) const;
 

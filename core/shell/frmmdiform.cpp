@@ -131,12 +131,12 @@ void frmMDIForm::run(const MainMenu::Entry &e)
             return;
         if (e.title)
             s.ReportTitle = QString::fromLatin1(e.title);
-        openWindow(QString::fromLatin1(e.window));
+        showChild(QString::fromLatin1(e.window));
         return;
     case MainMenu::Kind::Report:
         s.ReportTitle = QString::fromLatin1(e.title);
         s.ReportCode = e.reportCode;
-        openWindow(QString::fromLatin1(e.window));
+        showChild(QString::fromLatin1(e.window));
         emit reportChosen();
         return;
     case MainMenu::Kind::Command:
@@ -152,12 +152,6 @@ void frmMDIForm::run(const MainMenu::Entry &e)
     case MainMenu::Kind::Separator:
         return;
     }
-}
-
-void frmMDIForm::openWindow(const QString &name)
-{
-    if (!showChild(name))
-        Messages::inform(MainMenu::notAvailableText());
 }
 
 void frmMDIForm::showHelp()

@@ -40,7 +40,6 @@ protected:
 private:
     void buildMenus();
     void run(const MainMenu::Entry &entry);
-    void openWindow(const QString &name);
     void showHelp();
     // Takes the menu's keys away from a child window's own shortcuts (the
     // sub-window's Close answers Ctrl+W, which the menu needs).

@@ -55,8 +55,6 @@ public:
 
     // Runs a search as if typed into the search tab.
     void search(const QString &words);
-    // True while the search index is being built.
-    bool isIndexing() const { return m_indexing; }
 
 private:
     HelpWindow(const QString &file, QHelpEngine *engine);

@@ -1,7 +1,5 @@
 #include "maincommands.h"
 
-#include "core/values/messages.h"
-
 namespace {
 MainCommand &backupCommand()
 {
@@ -15,19 +13,12 @@ MainCommand &importCommand()
     return c;
 }
 
-void runOrSayNotAvailable(const MainCommand &command)
+void runInstalled(const MainCommand &command)
 {
     if (command)
         command();
-    else
-        Messages::inform(commandNotAvailableText());
 }
 } // namespace
-
-QString commandNotAvailableText()
-{
-    return QStringLiteral("This command is not available in this version.");
-}
 
 void setDatabaseBackupCommand(MainCommand command)
 {
@@ -41,10 +32,10 @@ void setFoxDataImportCommand(MainCommand command)
 
 void DatabaseBackup()
 {
-    runOrSayNotAvailable(backupCommand());
+    runInstalled(backupCommand());
 }
 
 void FoxDataImport()
 {
-    runOrSayNotAvailable(importCommand());
+    runInstalled(importCommand());
 }

@@ -1,6 +1,7 @@
 #include "mainmenu.h"
 
 #include "core/db/recordset.h"
+#include "core/report/reportids.h"
 #include "core/values/messages.h"
 
 namespace MainMenu {
@@ -106,48 +107,48 @@ const QList<Entry> &entries()
             window(1, "mnuBillPurchasedDiscounted", "&Bill Purchased && Discounted", 'U', "frmMaturityGroupingBill"),
 
             menu(0, "rptmainreport", "&Main Report"),
-            report(1, "rptbalancesheet", "Balance Sheet", 11, "Balance Sheet Statement"),
-            report(1, "rptprofitloss", "Profit && Loss", 12, "Profit & Loss Statement"),
-            report(1, "rptmaingrouping", "Main Groupwise Report", 13, "Main Groupwise Report"),
-            report(1, "rptgroupwise", "Groupwise Report", 14, "Groupwise Report"),
-            report(1, "rptprloss", "Profit-Loss", 15, "Profit-Loss Statement"),
+            report(1, "rptbalancesheet", "Balance Sheet", ReportId::BalanceSheet, "Balance Sheet Statement"),
+            report(1, "rptprofitloss", "Profit && Loss", ReportId::ProfitAndLoss, "Profit & Loss Statement"),
+            report(1, "rptmaingrouping", "Main Groupwise Report", ReportId::MainGroupwise, "Main Groupwise Report"),
+            report(1, "rptgroupwise", "Groupwise Report", ReportId::Groupwise, "Groupwise Report"),
+            report(1, "rptprloss", "Profit-Loss", ReportId::ProfitLoss, "Profit-Loss Statement"),
             existing,
-            report(1, "rpttraentries", "TRA Entries", 16, "TRA Entries Statement"),
+            report(1, "rpttraentries", "TRA Entries", ReportId::TraEntries, "TRA Entries Statement"),
             menu(1, "rptf12", "F12 Report"),
-            report(2, "rptf12al", "Asset/Liability", 17, "F-12, Asset & Liability"),
-            report(2, "rptf12offbalancesheet", "Off-Balance Sheet", 18, "F-12, Off-Balance Sheet"),
-            report(2, "rptf12pl", "Profit/Loss", 19, "F-12, Profit & Loss Statement"),
-            report(2, "rptcumulative", "Cumulative figure", 20, "F-12, Cumulative Figure"),
-            report(1, "mnuasslib", "Asset Liability", 30, "Asset Liabilities Stetement"),
-            report(1, "mnuincexp", "Income Expenditure", 31, "Income Expenditure Statement"),
+            report(2, "rptf12al", "Asset/Liability", ReportId::F12AssetLiability, "F-12, Asset & Liability"),
+            report(2, "rptf12offbalancesheet", "Off-Balance Sheet", ReportId::F12OffBalanceSheet, "F-12, Off-Balance Sheet"),
+            report(2, "rptf12pl", "Profit/Loss", ReportId::F12ProfitLoss, "F-12, Profit & Loss Statement"),
+            report(2, "rptcumulative", "Cumulative figure", ReportId::F12Cumulative, "F-12, Cumulative Figure"),
+            report(1, "mnuasslib", "Asset Liability", ReportId::AssetLiabilityByOffice, "Asset Liabilities Stetement"),
+            report(1, "mnuincexp", "Income Expenditure", ReportId::IncomeExpenditureByOffice, "Income Expenditure Statement"),
 
             menu(0, "mnuReports", "&Reports"),
-            report(1, "rptassetliability", "Asset && Liability", 21, "Assets & Liability Statement"),
-            report(1, "rptincexp", "Income && Expenditure", 22, "Income & Expense Statement"),
+            report(1, "rptassetliability", "Asset && Liability", ReportId::AssetLiability, "Assets & Liability Statement"),
+            report(1, "rptincexp", "Income && Expenditure", ReportId::IncomeExpenditure, "Income & Expense Statement"),
             sep(1, "sp12"),
             menu(1, "rptanalysis", "Analysis"),
             menu(2, "mnuadjacbalance", "Adjusting A/C balance"),
-            report(3, "mnuadjcr", "Adjusting A/C Credit", 222, "Adjusting A/C Credit Statement"),
+            report(3, "mnuadjcr", "Adjusting A/C Credit", ReportId::AdjustingCredit, "Adjusting A/C Credit Statement"),
             sep(3, "sp6"),
-            report(3, "mnuadjdr", "Adjusting A/C Debit", 221, "Adjusting A/C Debit Statement"),
-            report(2, "rptloanadvance", "Particulars of Loans && Advances", 23,
+            report(3, "mnuadjdr", "Adjusting A/C Debit", ReportId::AdjustingDebit, "Adjusting A/C Debit Statement"),
+            report(2, "rptloanadvance", "Particulars of Loans && Advances", ReportId::LoansAdvances,
                    "Particulars of Loans & Advances Statement"),
-            report(2, "rptsuspense", "Suspense A/C", 241, "Suspense A/C Analysis Statement"),
+            report(2, "rptsuspense", "Suspense A/C", ReportId::Suspense, "Suspense A/C Analysis Statement"),
             menu(2, "rptborrow", "Borrowings"),
-            report(3, "rptgeneral", "General", 2421, "Borrowing General Statement"),
+            report(3, "rptgeneral", "General", ReportId::BorrowingGeneral, "Borrowing General Statement"),
             sep(3, "sp7"),
-            report(3, "rptsecurity", "Security", 2422, "Borrowing Security Statement"),
-            report(2, "rptdeposit", "Deposit", 243, "Deposit Analysis Statement"),
-            report(2, "rptinvestment", "Investment", 244, "Investment Analysis Statement"),
-            report(2, "rptinttsuspense", "Interest Suspense", 245, "Interest Suspense Analysis Statement"),
-            report(2, "rptbillslc", "Bills && LC", 246, "Bills & LC Analysis Statement"),
-            report(2, "rptwriteloan", "Written of Loan A/C", 247, "Written of Loan A/C Analysis Statement"),
-            report(2, "rptfixedasset", "Fixed Assets", 248, "Fixed Assets Analysis Statement"),
+            report(3, "rptsecurity", "Security", ReportId::BorrowingSecurity, "Borrowing Security Statement"),
+            report(2, "rptdeposit", "Deposit", ReportId::Deposits, "Deposit Analysis Statement"),
+            report(2, "rptinvestment", "Investment", ReportId::Investment, "Investment Analysis Statement"),
+            report(2, "rptinttsuspense", "Interest Suspense", ReportId::InterestSuspense, "Interest Suspense Analysis Statement"),
+            report(2, "rptbillslc", "Bills && LC", ReportId::BillsLc, "Bills & LC Analysis Statement"),
+            report(2, "rptwriteloan", "Written of Loan A/C", ReportId::WrittenOffLoans, "Written of Loan A/C Analysis Statement"),
+            report(2, "rptfixedasset", "Fixed Assets", ReportId::FixedAssets, "Fixed Assets Analysis Statement"),
             sep(1, "sp14"),
             menu(1, "rptgrouping", "Maturity Grouping"),
-            report(2, "rptlnadv", "Loans && Advances", 251, "Maturity Grouping Loans & Advances Statement"),
-            report(2, "rptmatdeposit", "Deposit", 253, "Maturity Grouping Deposit Statement"),
-            report(2, "rptbillsdiscounted", "Bills Discounted && Purchased", 254,
+            report(2, "rptlnadv", "Loans && Advances", ReportId::MaturityLoans, "Maturity Grouping Loans & Advances Statement"),
+            report(2, "rptmatdeposit", "Deposit", ReportId::MaturityDeposits, "Maturity Grouping Deposit Statement"),
+            report(2, "rptbillsdiscounted", "Bills Discounted && Purchased", ReportId::MaturityBills,
                    "Maturity Grouping Bills Statement"),
 
             menu(0, "mnuhelp", "&Help"),
@@ -236,11 +237,6 @@ bool passes(Check check)
         }
     }
     return true;
-}
-
-QString notAvailableText()
-{
-    return QStringLiteral("This window is not available in this version.");
 }
 
 } // namespace MainMenu

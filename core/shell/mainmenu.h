@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QList>
-#include <QString>
 
 // The main window's menu tree as data: one row per menu, item or separator,
 // in the order they appear; `level` nests a row under the last row one level
@@ -49,8 +48,5 @@ const QList<Entry> &entries();
 // Runs the check on the database; when the master data is missing it says
 // which, and returns false. A failing query shows its own message.
 bool passes(Check check);
-
-// What an item says when its window is not part of this version.
-QString notAvailableText();
 
 } // namespace MainMenu

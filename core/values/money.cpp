@@ -4,57 +4,76 @@
 
 #include <cmath>
 
-Money Money::parse(const QString &text, bool *ok)
+namespace {
+
+bool isAsciiDigit(QChar c)
 {
-    if (ok)
-        *ok = true;
-    // Keep only what the reading looks at: blanks anywhere are ignored.
+    return c.unicode() >= '0' && c.unicode() <= '9';
+}
+
+} // namespace
+
+QString leadingNumber(const QString &text)
+{
     int i = 0;
     const int n = text.size();
     auto skipBlanks = [&] {
         while (i < n && (text[i] == u' ' || text[i] == u'\t' || text[i] == u'\n' || text[i] == u'\r'))
             ++i;
     };
+    QString number;
+    bool digits = false;
     skipBlanks();
+    if (i < n && (text[i] == u'-' || text[i] == u'+'))
+        number += text[i++];
+    for (skipBlanks(); i < n && isAsciiDigit(text[i]); skipBlanks()) {
+        number += text[i++];
+        digits = true;
+    }
+    if (i < n && text[i] == u'.') {
+        number += text[i++];
+        for (skipBlanks(); i < n && isAsciiDigit(text[i]); skipBlanks()) {
+            number += text[i++];
+            digits = true;
+        }
+    }
+    return digits ? number : QString();
+}
+
+Money Money::parse(const QString &text, bool *ok)
+{
+    if (ok)
+        *ok = true;
+    const QString number = leadingNumber(text);
+    int i = 0;
+    const int n = number.size();
     bool negative = false;
-    if (i < n && (text[i] == u'-' || text[i] == u'+')) {
-        negative = text[i] == u'-';
+    if (i < n && (number[i] == u'-' || number[i] == u'+')) {
+        negative = number[i] == u'-';
         ++i;
     }
     qint64 whole = 0;
     int wholeDigits = 0;
     bool overflow = false;
-    for (;;) {
-        skipBlanks();
-        if (i >= n || !text[i].isDigit() || text[i].unicode() > 127)
-            break;
-        const int d = text[i].unicode() - '0';
+    for (; i < n && number[i] != u'.'; ++i) {
+        const int d = number[i].unicode() - '0';
         if (whole > 0 || d > 0)
             ++wholeDigits;
         if (wholeDigits > 15)
             overflow = true;
         else
             whole = whole * 10 + d;
-        ++i;
     }
     int frac = 0;      // first two decimals
     int fracDigits = 0;
     bool roundUp = false;
-    skipBlanks();
-    if (i < n && text[i] == u'.') {
-        ++i;
-        for (;;) {
-            skipBlanks();
-            if (i >= n || !text[i].isDigit() || text[i].unicode() > 127)
-                break;
-            const int d = text[i].unicode() - '0';
-            if (fracDigits < 2)
-                frac = frac * 10 + d;
-            else if (fracDigits == 2)
-                roundUp = d >= 5;
-            ++fracDigits;
-            ++i;
-        }
+    for (++i; i < n; ++i) {
+        const int d = number[i].unicode() - '0';
+        if (fracDigits < 2)
+            frac = frac * 10 + d;
+        else if (fracDigits == 2)
+            roundUp = d >= 5;
+        ++fracDigits;
     }
     while (fracDigits < 2) {
         frac *= 10;

@@ -67,6 +67,12 @@ private:
     qint64 m_minor = 0;
 };
 
+// The longest leading number of a typed text, as the lenient readings of
+// amounts and percentages take it: blanks (spaces, tabs, line ends) anywhere
+// in it are ignored. Its sign, digits and point without the blanks ("-12.5",
+// "+.5", "7."), or an empty text when it has no digit.
+QString leadingNumber(const QString &text);
+
 // A running sum of amounts that knows when it no longer fits.
 class MoneySum
 {

@@ -5,7 +5,6 @@
 #include "core/db/schema.h"
 #include "core/shell/corewindows.h"
 #include "core/shell/frmmdiform.h"
-#include "core/shell/maincommands.h"
 #include "core/window/windowregistry.h"
 #include "datafiles/databasecopy.h"
 #include "datafiles/datafiles.h"
@@ -426,15 +425,6 @@ void tst_maintenance_copy::menuCommands()
     QVERIFY2(m_log->last().contains(QRegularExpression("^\\d+    no such table: soa0607\n\n.*older system")),
              qPrintable(m_log->last()));
     QCOMPARE(m_db->count("TBL_CLOSING_ENTRIES"), before);
-
-    // Without the data-file commands installed, the menu says so.
-    setDatabaseBackupCommand({});
-    setFoxDataImportCommand({});
-    m_log->clear();
-    main.findChild<QAction *>("mnubackup")->trigger();
-    main.findChild<QAction *>("mnuimport")->trigger();
-    QCOMPARE(m_log->texts(), QStringList(2, commandNotAvailableText()));
-    registerDatafilesWindows(WindowRegistry::instance());
 }
 
 QTEST_MAIN(tst_maintenance_copy)

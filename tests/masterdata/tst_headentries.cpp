@@ -1,4 +1,5 @@
 #include "core/db/appstate.h"
+#include "core/values/money.h"
 #include "core/shell/frmmdiform.h"
 #include "core/window/windowregistry.h"
 #include "masterdata/frmheadentries.h"
@@ -125,6 +126,7 @@ private slots:
     void namesChecksAndLiterals();
     void percentageReadsLeniently_data();
     void percentageReadsLeniently();
+    void percentageReadsAsAnAmountBoxDoes();
     void failedSaveKeepsHead();
     void tabOrder_data() { addWindows(); }
     void tabOrder();
@@ -393,6 +395,17 @@ void tst_headentries::percentageReadsLeniently()
     QCOMPARE(m_db->count(d.table), 1);
     QCOMPARE(headRow(d, "ASH1"), (QVariantList{"Furniture", stored}));
     QCOMPARE(win.cell(0, 3), HeadStore::percentText(stored));
+}
+
+void tst_headentries::percentageReadsAsAnAmountBoxDoes()
+{
+    // One reading for both boxes: the same blanks are skipped, the same
+    // number taken; only the decimals beyond the second are kept here.
+    const QStringList texts{"12abc", " 1 0 .5", "1\t5", "1\r\n5", QStringLiteral("1\u00a05"), "- 2", "+.5",
+                            "7.", "1.2.3", "", "  ", "abc", "-"};
+    for (const QString &typed : texts)
+        QVERIFY2(HeadStore::readPercent(typed) == Money::parse(typed).toDouble(), qPrintable(typed));
+    QCOMPARE(HeadStore::readPercent("12.345"), 12.345);
 }
 
 void tst_headentries::failedSaveKeepsHead()

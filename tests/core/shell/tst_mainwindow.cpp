@@ -84,8 +84,6 @@ private slots:
     void reportItemsSetCodeAndTitle_data();
     void reportItemsSetCodeAndTitle();
     void reportWhileFilterOpenKeepsOneFilter();
-    void itemsNotInThisVersionSaySo_data();
-    void itemsNotInThisVersionSaySo();
     void aboutBox();
     void exitClosesWindowsAndConnection();
     void menusShowTheirItems();
@@ -423,29 +421,6 @@ void tst_mainwindow::reportWhileFilterOpenKeepsOneFilter()
     QCOMPARE(appState().ReportTitle, QStringLiteral("F-12, Profit & Loss Statement"));
     QCOMPARE(built().value("frmFilter"), 1);
     QCOMPARE(m_main->mdiArea()->activeSubWindow(), subWindow("frmFilter"));
-}
-
-void tst_mainwindow::itemsNotInThisVersionSaySo_data()
-{
-    QTest::addColumn<QString>("item");
-    QTest::addColumn<QString>("message");
-    const QString window = "This window is not available in this version.";
-    const QString command = "This command is not available in this version.";
-    QTest::newRow("Branches") << "mnuBranch" << window;
-    QTest::newRow("Data Restore") << "mnurestore" << window;
-    QTest::newRow("Borrowings") << "mnuBorrowingAnalysis" << window;
-    QTest::newRow("Backup") << "mnubackup" << command;
-    QTest::newRow("Fox import") << "mnuimport" << command;
-}
-
-void tst_mainwindow::itemsNotInThisVersionSaySo()
-{
-    QFETCH(QString, item);
-    QFETCH(QString, message);
-    action(item)->trigger();
-    QCOMPARE(m_log->texts(), QStringList{message});
-    QVERIFY(m_main->mdiArea()->subWindowList().isEmpty());
-    QVERIFY(appState().db.isOpen());
 }
 
 void tst_mainwindow::aboutBox()

@@ -44,6 +44,9 @@ void tst_values::moneyParse_data()
     QTest::newRow("two points") << "1.2.3" << 120LL << true;
     QTest::newRow("exponent stops") << "1e3" << 100LL << true;
     QTest::newRow("blanks inside") << " 1 2 3 . 4 5 " << 12345LL << true;
+    QTest::newRow("tabs and line ends inside") << "1\t2\r\n3" << 12300LL << true;
+    QTest::newRow("blank after the sign") << "- 5" << -500LL << true;
+    QTest::newRow("no-break space stops") << QStringLiteral("1\u00a02") << 100LL << true;
     QTest::newRow("comma stops") << "1,000" << 100LL << true;
     QTest::newRow("half up") << "0.005" << 1LL << true;
     QTest::newRow("below half") << "0.0049999" << 0LL << true;
