@@ -241,12 +241,18 @@ bool restore(const QString &backupFile)
     // its place. The lock is taken while this program's own connection is
     // still open: it holds no lock while idle, and a refusal leaves it as it was.
     const bool hadDatabase = QFileInfo::exists(target);
-    if (hadDatabase) {
+    const auto takeLock = [&] {
         bool busy = false;
-        if (!lock.take(target, &whyNot, &busy))
-            return refuse(busy ? QStringLiteral("Another program is using the database %1: close it, and restore again.")
-                                     .arg(QDir::toNativeSeparators(target))
-                               : QStringLiteral("The database file cannot be locked: %1").arg(whyNot));
+        if (lock.take(target, &whyNot, &busy))
+            return true;
+        whyNot = busy ? QStringLiteral("Another program is using the database %1: close it, and restore again.")
+                            .arg(QDir::toNativeSeparators(target))
+                      : QStringLiteral("The database file cannot be locked: %1").arg(whyNot);
+        return false;
+    };
+    if (hadDatabase) {
+        if (!takeLock())
+            return refuse(whyNot);
     } else {
         // A journal whose database is gone would be applied to the copy;
         // SQLite discards the journal of an empty database the same way.
@@ -256,9 +262,18 @@ bool restore(const QString &backupFile)
     // The database as it is stays under a second name until the copy has
     // replaced it in one step: there is always a whole database file.
     QFile::remove(previous);
-    if (hadDatabase && ::link(QFile::encodeName(target).constData(), QFile::encodeName(previous).constData()) != 0
-        && !FileWrite::copy(target, previous, &whyNot))
-        return refuse(QStringLiteral("The database file cannot be kept aside: %1").arg(whyNot));
+    if (hadDatabase && ::link(QFile::encodeName(target).constData(), QFile::encodeName(previous).constData()) != 0) {
+        // Without hard links it is copied. Closing the copy's descriptor of
+        // the file would let SQLite's lock go unnoticed (POSIX locks belong to
+        // the process), so the lock is let go for the copy and taken again.
+        lock.release();
+        if (!FileWrite::copy(target, previous, &whyNot))
+            return refuse(QStringLiteral("The database file cannot be kept aside: %1").arg(whyNot));
+        if (!takeLock()) {
+            QFile::remove(previous);
+            return refuse(whyNot);
+        }
+    }
     step("kept");
     if (!FileWrite::replace(incoming, target, &whyNot)) {
         QFile::remove(previous);
