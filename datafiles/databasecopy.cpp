@@ -14,6 +14,8 @@
 #include <QSqlQuery>
 #include <QtEndian>
 
+#include <sqlite3.h>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -52,6 +54,80 @@ int copyVersion(const QString &file)
     const QByteArray head = f.open(QIODevice::ReadOnly) ? f.read(64) : QByteArray();
     return head.size() == 64 ? qFromBigEndian<qint32>(head.constData() + 60) : -1;
 }
+
+// The file a link names, followed to its end; the path itself when it is no
+// link. A restore replaces that file, so the link and whatever else names
+// the file see the restored database.
+QString linkedFile(const QString &path)
+{
+    QString file = QFileInfo(path).absoluteFilePath();
+    for (int hops = 0; hops < 40; ++hops) {
+        const QFileInfo info(file);
+        if (!info.isSymLink())
+            break;
+        file = info.symLinkTarget();
+    }
+    return file;
+}
+
+// SQLite's exclusive lock on a database file, the one a writer takes:
+// while it is held no program can write the file, and taking it rolls back
+// what a program that stopped in the middle of a write left in its journal,
+// so that the journal can never be applied to another file put in its place.
+class WriteLock
+{
+public:
+    WriteLock() = default;
+    WriteLock(const WriteLock &) = delete;
+    WriteLock &operator=(const WriteLock &) = delete;
+    ~WriteLock() { release(); }
+
+    // False with the reason; *busy when another program holds the file.
+    bool take(const QString &file, QString *why, bool *busy)
+    {
+        *busy = false;
+        int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
+        QByteArray mode;
+        if (rc == SQLITE_OK) {
+            // A writer's commit is waited for a moment, as by the backup.
+            sqlite3_busy_timeout(m_db, 2000);
+            rc = sqlite3_exec(
+                m_db, "PRAGMA journal_mode = DELETE",
+                [](void *out, int, char **values, char **) {
+                    *static_cast<QByteArray *>(out) = values[0] ? QByteArray(values[0]).toLower() : QByteArray();
+                    return 0;
+                },
+                &mode, nullptr);
+        }
+        if (rc == SQLITE_OK && mode != "delete") {
+            // Still in write-ahead-log mode: another program has it open.
+            *busy = true;
+            release();
+            return false;
+        }
+        if (rc == SQLITE_OK)
+            rc = sqlite3_exec(m_db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            *busy = (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
+            *why = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
+            release();
+            return false;
+        }
+        return true;
+    }
+
+    void release()
+    {
+        if (!m_db)
+            return;
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+
+private:
+    sqlite3 *m_db = nullptr;
+};
 
 } // namespace
 
@@ -136,19 +212,21 @@ bool restore(const QString &backupFile)
                                .arg(shown, whyNot));
         return false;
     }
-    const QString target = databaseFileInUse();
+    const QString target = linkedFile(databaseFileInUse());
     const QString folder = QFileInfo(target).absolutePath();
     const QString incoming = DatabaseFile::incomingFile(target);
     const QString previous = DatabaseFile::previousFile(target);
+    WriteLock lock;
     const auto refuse = [&](const QString &why) {
+        lock.release();
         QFile::remove(incoming);
-        OpenConnection();
+        if (!appState().db.isOpen())
+            OpenConnection();
         Messages::critical(QStringLiteral("%1 could not be restored.\n%2\n\nThe database has not been changed.")
                                .arg(shown, why));
         return false;
     };
 
-    appState().db.close();
     // The copy is made beside the database, synced and checked there, so a
     // short or failed copy never takes the database's place.
     QFile::remove(incoming);
@@ -159,13 +237,43 @@ bool restore(const QString &backupFile)
     if (!whyNot.isEmpty())
         return refuse(whyNot);
     step("checked");
+    // No other program writes the database from here until the copy is in
+    // its place. The lock is taken while this program's own connection is
+    // still open: it holds no lock while idle, and a refusal leaves it as it was.
+    const bool hadDatabase = QFileInfo::exists(target);
+    const auto takeLock = [&] {
+        bool busy = false;
+        if (lock.take(target, &whyNot, &busy))
+            return true;
+        whyNot = busy ? QStringLiteral("Another program is using the database %1: close it, and restore again.")
+                            .arg(QDir::toNativeSeparators(target))
+                      : QStringLiteral("The database file cannot be locked: %1").arg(whyNot);
+        return false;
+    };
+    if (hadDatabase) {
+        if (!takeLock())
+            return refuse(whyNot);
+    } else {
+        // A journal whose database is gone would be applied to the copy;
+        // SQLite discards the journal of an empty database the same way.
+        QFile::remove(target + QStringLiteral("-journal"));
+    }
+    appState().db.close();
     // The database as it is stays under a second name until the copy has
     // replaced it in one step: there is always a whole database file.
     QFile::remove(previous);
-    const bool hadDatabase = QFileInfo::exists(target);
-    if (hadDatabase && ::link(QFile::encodeName(target).constData(), QFile::encodeName(previous).constData()) != 0
-        && !FileWrite::copy(target, previous, &whyNot))
-        return refuse(QStringLiteral("The database file cannot be kept aside: %1").arg(whyNot));
+    if (hadDatabase && ::link(QFile::encodeName(target).constData(), QFile::encodeName(previous).constData()) != 0) {
+        // Without hard links it is copied. Closing the copy's descriptor of
+        // the file would let SQLite's lock go unnoticed (POSIX locks belong to
+        // the process), so the lock is let go for the copy and taken again.
+        lock.release();
+        if (!FileWrite::copy(target, previous, &whyNot))
+            return refuse(QStringLiteral("The database file cannot be kept aside: %1").arg(whyNot));
+        if (!takeLock()) {
+            QFile::remove(previous);
+            return refuse(whyNot);
+        }
+    }
     step("kept");
     if (!FileWrite::replace(incoming, target, &whyNot)) {
         QFile::remove(previous);
@@ -173,6 +281,7 @@ bool restore(const QString &backupFile)
     }
     FileWrite::syncFolder(folder);
     step("replaced");
+    lock.release();
     if (!OpenConnection()) {
         // The database as it was comes back rather than none at all.
         appState().db.close();

@@ -242,6 +242,74 @@ QString refusal(const QString &folder, const QString &file, const QString &why)
         .arg(QFileInfo(file).fileName(), why, QFileInfo(folder).fileName());
 }
 
+// The folder's list is a data file of its own, in the same format.
+const QString listTable = QStringLiteral("CONTENTS");
+
+DataFileHeader listHeader(const QString &office, const QDate &date)
+{
+    DataFileHeader h;
+    h.table = listTable;
+    h.office = office;
+    h.date = date;
+    h.columns = QStringList{QStringLiteral("TABLE_NAME"), QStringLiteral("ROW_COUNT"), QStringLiteral("CHECKSUM")};
+    h.types = QStringList{QStringLiteral("TEXT"), QStringLiteral("INTEGER"), QStringLiteral("TEXT")};
+    return h;
+}
+
+QList<ColumnRule> listRules()
+{
+    return {{QStringLiteral("TABLE_NAME"), ValueKind::Text, false},
+            {QStringLiteral("ROW_COUNT"), ValueKind::Integer, false},
+            {QStringLiteral("CHECKSUM"), ValueKind::Text, true}};
+}
+
+// One table as the folder's list gives it.
+struct Listed
+{
+    qint64 rows = 0;
+    QByteArray checksum;   // hex; none for an emptied table
+};
+
+// Reads the folder's list into listed, by table name case-folded; false
+// with why when it is not a sound list of office's folder for date.
+bool readList(const QString &path, const QString &office, const QDate &date, QHash<QString, Listed> *listed,
+              QString *why)
+{
+    DataFileReader reader;
+    if (!reader.open(path)) {
+        *why = reader.error();
+        return false;
+    }
+    const DataFileHeader &h = reader.header();
+    const DataFileHeader want = listHeader(office, date);
+    if (h.table.compare(listTable, Qt::CaseInsensitive) != 0 || h.office.compare(office, Qt::CaseInsensitive) != 0
+        || h.date != date) {
+        *why = QStringLiteral("it is the list of %1 of office %2 for %3").arg(h.table, h.office, Dates::toDisplay(h.date));
+        return false;
+    }
+    if (h.columns != want.columns) {
+        *why = QStringLiteral("its columns are not those of a list of data files");
+        return false;
+    }
+    reader.setRules(listRules());
+    while (reader.next()) {
+        const QString table = reader.value(0).toVariant().toString();
+        Listed entry;
+        entry.rows = reader.value(1).integer;
+        entry.checksum = reader.value(2).toVariant().toByteArray();
+        if (entry.rows < 0 || (entry.rows > 0 && entry.checksum.size() != 64) || listed->contains(table.toCaseFolded())) {
+            *why = QStringLiteral("line %1 is not a sound entry").arg(reader.lineNumber());
+            return false;
+        }
+        listed->insert(table.toCaseFolded(), entry);
+    }
+    if (reader.failed()) {
+        *why = reader.error();
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QString outgoingRoot()
@@ -274,6 +342,11 @@ QString folderName(const QString &office, const QDate &date)
 QString fileName(const QString &table, const QDate &date)
 {
     return table + u'_' + dateTag(date) + QStringLiteral(".txt");
+}
+
+QString contentsFileName()
+{
+    return QStringLiteral("CONTENTS.txt");
 }
 
 QString findNoCase(const QString &folder, const QString &name, bool wantFolder)
@@ -421,6 +494,13 @@ CreateResult createOfficeFiles(DbConnection &db, const QString &office, const QS
         syncFolders();
         return result;
     };
+    DataFileWriter list(listHeader(office, date), listRules());
+    auto addToList = [&](const QString &table, qint64 rows, const QByteArray &checksum) {
+        list.add(table);
+        list.add(QVariant::fromValue(rows));
+        list.add(rows > 0 ? QVariant(QString::fromLatin1(checksum)) : QVariant());
+        list.endRow();
+    };
     for (const CatalogueRow &row : catalogue) {
         QStringList offices;
         if (!sliceOffices(db, row.table, office, codeBox, &offices))
@@ -444,6 +524,7 @@ CreateResult createOfficeFiles(DbConnection &db, const QString &office, const QS
                     return stop(QStringLiteral("The data file %1 of an earlier run could not be removed.").arg(path));
                 changed = true;
             }
+            addToList(row.table, 0, {});
             result.tables << outcome;
             continue;
         }
@@ -480,8 +561,17 @@ CreateResult createOfficeFiles(DbConnection &db, const QString &office, const QS
         changed = true;
         if (!writer.save(path))
             return stop(QStringLiteral("The data file %1 could not be written: %2").arg(path, writer.error()));
+        addToList(row.table, writer.rowCount(), writer.checksum());
         outcome.written = true;
         result.tables << outcome;
+    }
+    // Written last: until it is, the list of an earlier run no longer
+    // matches the files, and the folder is refused rather than appended half.
+    if (QFileInfo(folder).isDir()) {
+        const QString path = QDir(folder).filePath(contentsFileName());
+        changed = true;
+        if (!list.save(path))
+            return stop(QStringLiteral("The list of data files %1 could not be written: %2").arg(path, list.error()));
     }
     result.ok = syncFolders();
     return result;
@@ -539,6 +629,12 @@ QString figureKey(const QByteArray &account, const QString &figure)
 QString fileFigure(const FileValue &v)
 {
     return v.type == FileValue::Integer ? QString::number(v.integer) : v.shown();
+}
+
+// Deletes one office's rows of table for a date.
+QString sliceDelete(const QString &table)
+{
+    return QStringLiteral("DELETE FROM %1 WHERE STR_BRANCH_CODE = ? AND DT_CLOSING_DATE = ?").arg(quotedTable(table));
 }
 
 bool sameCode(const FileValue &v, const QByteArray &code)
@@ -632,14 +728,58 @@ AppendResult Appender::append(const QString &office)
         }
         ::closedir(dir);
     }
-    QList<QPair<QString, QString>> files;   // table, path
-    for (qsizetype i = 0; i < catalogue.size(); ++i) {
-        const QString &name = d->fileNames[i];
+    auto pathOf = [&](const QString &name) {
         QStringList found = names.value(name.toCaseFolded());
         if (found.isEmpty())
-            continue;   // the table keeps what this database holds
+            return QString();
         found.sort();
-        files.append({catalogue[i].table, result.folder + u'/' + (found.contains(name) ? name : found.first())});
+        return result.folder + u'/' + (found.contains(name) ? name : found.first());
+    };
+    auto refuseFolder = [&](const QString &message) {
+        Messages::inform(message, Messages::Icon::Warning);
+        result.status = AppendStatus::Refused;
+        return result;
+    };
+    // A folder with a list travels whole: each listed file must be there and
+    // be the one listed; a table listed with 0 rows was emptied by the sender.
+    QHash<QString, Listed> listed;
+    const QString listPath = pathOf(contentsFileName());
+    if (!listPath.isEmpty()) {
+        QString why;
+        if (!readList(listPath, office, date, &listed, &why))
+            return refuseFolder(QStringLiteral("The list of data files %1 of the folder cannot be read: %2.\n"
+                                               "Nothing was appended from the folder %3.")
+                                    .arg(QFileInfo(listPath).fileName(), why, QFileInfo(result.folder).fileName()));
+    }
+    struct Work
+    {
+        QString table;
+        QString path;            // none for an emptied table
+        const Listed *entry;     // none in a folder without a list
+    };
+    QList<Work> files;
+    for (qsizetype i = 0; i < catalogue.size(); ++i) {
+        const QString &name = d->fileNames[i];
+        const QString path = pathOf(name);
+        if (listPath.isEmpty()) {
+            if (!path.isEmpty())   // without a file the table keeps what this database holds
+                files.append({catalogue[i].table, path, nullptr});
+            continue;
+        }
+        const auto entry = listed.constFind(catalogue[i].table.toCaseFolded());
+        if (entry == listed.cend())
+            continue;   // not a table of the sender's run
+        if (entry->rows > 0 && path.isEmpty())
+            return refuseFolder(refusal(result.folder, name,
+                                        QStringLiteral("it is missing from the folder, whose list %1 names it with %2 rows")
+                                            .arg(contentsFileName())
+                                            .arg(entry->rows)));
+        if (entry->rows == 0 && !path.isEmpty())
+            return refuseFolder(refusal(result.folder, path,
+                                        QStringLiteral("the folder's list %1 gives the table %2 no rows, so the file is "
+                                                       "not one the folder was made with")
+                                            .arg(contentsFileName(), catalogue[i].table)));
+        files.append({catalogue[i].table, path, &*entry});
     }
     if (files.isEmpty()) {
         result.status = AppendStatus::Empty;
@@ -666,7 +806,9 @@ AppendResult Appender::append(const QString &office)
         reportDbFailure(db.lastError());
         return result;
     }
-    for (const auto &[table, path] : files) {
+    for (const Work &work : std::as_const(files)) {
+        const QString &table = work.table;
+        const QString &path = work.path;
         auto refuse = [&](const QString &why) {
             tx.rollback();
             Messages::inform(refusal(result.folder, path, why), Messages::Icon::Warning);
@@ -678,6 +820,19 @@ AppendResult Appender::append(const QString &office)
             reportDbFailure(error);
             return result;
         };
+        if (path.isEmpty()) {
+            // Emptied by the sender: its own rows go, as a file without rows
+            // would take them.
+            Statement *remove = d->statement(sliceDelete(table));
+            if (!remove)
+                return failure(sqliteError(handle));
+            remove->bindText(1, own);
+            remove->bindText(2, iso);
+            if (!remove->step())
+                return failure(remove->error());
+            ++appended;
+            continue;
+        }
         DataFileReader reader;
         if (!reader.open(path))
             return refuse(reader.error());
@@ -702,8 +857,7 @@ AppendResult Appender::append(const QString &office)
             QStringList quotedColumns;
             for (const QString &c : header.columns)
                 quotedColumns << quotedTable(c);
-            plan.remove = d->statement(
-                QStringLiteral("DELETE FROM %1 WHERE STR_BRANCH_CODE = ? AND DT_CLOSING_DATE = ?").arg(quotedTable(table)));
+            plan.remove = d->statement(sliceDelete(table));
             plan.insert = d->statement(
                 QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                     .arg(quotedTable(table), quotedColumns.join(QStringLiteral(", ")),
@@ -806,6 +960,10 @@ AppendResult Appender::append(const QString &office)
         }
         if (reader.failed())
             return refuse(reader.error());
+        if (work.entry && (header.rows != work.entry->rows || reader.checksum() != work.entry->checksum))
+            return refuse(QStringLiteral("it differs from its entry in the folder's list %1, so it is not the file "
+                                         "the folder was made with")
+                              .arg(contentsFileName()));
         for (Carried &c : carried) {
             if (!c.mustMatch)
                 continue;

@@ -32,6 +32,10 @@ void setIncomingRoot(const QString &path);
 QString dateTag(const QDate &date);                                  // "31_12_2014"
 QString folderName(const QString &office, const QDate &date);        // "Data_file_00105_31_12_2014"
 QString fileName(const QString &table, const QDate &date);           // "TBL_MATURITY_31_12_2014.txt"
+// The folder's list of the tables its creation run wrote: "CONTENTS.txt", a
+// data file whose rows are each table's name, rows and file checksum (an
+// emptied table with 0 rows and no file). Folders of earlier builds have none.
+QString contentsFileName();
 
 // An entry of folder whose name matches name without regard to case, or an
 // empty text. Received folders come from other machines, so the letter case
@@ -96,7 +100,9 @@ struct CreateResult
 // table whose slice has rows. A table whose slice is empty has its file of an
 // earlier run removed, so the folder never carries figures the office no
 // longer holds. A table counts as written only once its file has been read
-// back, checked and synced; a failure is shown and stops the office.
+// back, checked and synced; a failure is shown and stops the office. Last,
+// a folder gets its list of every table of the run (an emptied one with 0
+// rows), so that it travels whole.
 CreateResult createOfficeFiles(DbConnection &db, const QString &office, const QString &codeBox,
                                const QDate &date, const QString &root = outgoingRoot());
 
@@ -131,8 +137,10 @@ struct AppendResult
 // appended. The closing entries of another office that a main branch's file
 // carries replace that office's only when this database keeps it under the
 // sender, holds none of its rows for the date, or holds the very same
-// figures; otherwise the folder is refused, naming the office. Running it
-// twice leaves the database as running it once.
+// figures; otherwise the folder is refused, naming the office. A folder with
+// a list is appended only whole: a listed file missing, or other than its
+// entry, refuses it; a table listed with 0 rows has the sender's slice
+// emptied. Running it twice leaves the database as running it once.
 AppendResult appendOffice(DbConnection &db, const QString &office, const QString &codeBox, const QDate &date,
                           const QString &root = incomingRoot());
 

@@ -17,6 +17,7 @@ namespace {
 const QByteArray magic = QByteArrayLiteral("ORVALEN DATA FILE");
 const QByteArray trailerKey = QByteArrayLiteral("end\t");
 constexpr int HeaderLines = 8;
+constexpr qsizetype ChecksumHex = 64;   // SHA-256 in hex, the trailer's value
 
 QString incomplete()
 {
@@ -468,6 +469,7 @@ bool DataFileReader::finishFile(const char *trailer, qsizetype size)
     const bool last = m_start == m_end && !fill() && m_start == m_end;
     if (!last || sum != m_hash.result().toHex())
         return fail(altered());
+    m_checksum = sum.toByteArray();
     return true;
 }
 
@@ -692,8 +694,10 @@ bool DataFileWriter::save(const QString &fileName)
     if (!ok) {
         QFile::remove(temporary);
         m_error = why;
+        return false;
     }
-    return ok;
+    m_checksum = content.sliced(content.size() - 1 - ChecksumHex, ChecksumHex);
+    return true;
 }
 
 // ---- whole files in memory -----------------------------------------------------

@@ -88,6 +88,8 @@ public:
 
     bool failed() const { return !m_error.isEmpty(); }
     QString error() const { return m_error; }
+    // The file's checksum (hex), once it has proved whole and unaltered.
+    QByteArray checksum() const { return m_checksum; }
 
 private:
     bool readLine(const char **begin, qsizetype *size);
@@ -115,6 +117,7 @@ private:
     QList<ColumnRule> m_rules;
     QList<FileValue> m_values;
     QByteArray m_scratch;
+    QByteArray m_checksum;
     QString m_error;
 };
 
@@ -138,6 +141,8 @@ public:
     // Writes fileName; the caller syncs the folder once its files are in place.
     bool save(const QString &fileName);
     QString error() const { return m_error; }
+    // The checksum (hex) of the file saved.
+    QByteArray checksum() const { return m_checksum; }
 
 private:
     DataFileHeader m_header;
@@ -145,6 +150,7 @@ private:
     QByteArray m_body;
     int m_column = 0;
     qint64 m_rows = 0;
+    QByteArray m_checksum;
     QString m_error;
 };
 

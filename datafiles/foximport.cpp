@@ -7,41 +7,97 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QHash>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QSqlQuery>
+
+#include <cmath>
+#include <limits>
 
 namespace FoxImport {
 
 namespace {
 
-// A cell's figure: numbers as stored, text only when it is wholly a number
-// (a figure with letters in it is not guessed at). Null and blank read 0.
+// Every cell goes through this one conversion: a number as stored, text only
+// when it is wholly a number (a figure with letters in it is not guessed
+// at); Null and blank read 0. Nothing when the cell holds no amount a
+// closing figure can hold: not finite, or beyond fifteen digits of rupees.
 std::optional<Money> figureOf(const QVariant &cell)
 {
     if (cell.isNull())
         return Money();
+    bool ok = false;
+    Money m;
+    switch (cell.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+        m = Money::fromWhole(cell.toLongLong(), &ok);
+        break;
+    case QMetaType::ULongLong:
+        ok = cell.toULongLong() <= quint64(std::numeric_limits<qint64>::max());
+        if (ok)
+            m = Money::fromWhole(cell.toLongLong(), &ok);
+        break;
+    case QMetaType::Double:
+        m = Money::fromDouble(cell.toDouble(), &ok);
+        break;
+    default: {
+        const QString text = cell.toString().trimmed();
+        if (text.isEmpty())
+            return Money();
+        static const QRegularExpression number(QStringLiteral("^[-+]?(\\d+(\\.\\d*)?|\\.\\d+)$"));
+        if (number.match(text).hasMatch())
+            m = Money::parse(text, &ok);
+    }
+    }
+    if (!ok)
+        return std::nullopt;
+    return m;
+}
+
+// A cell as a message shows it.
+QString shownCell(const QVariant &cell)
+{
+    if (cell.typeId() == QMetaType::Double)
+        return QString::number(cell.toDouble(), 'g', QLocale::FloatingPointShortest);
+    return cell.toString();
+}
+
+// The code an office cell stands for: trimmed, and a number padded with
+// zeros to the five digits of a branch code. Empty when it cannot be one.
+QString codeOf(const QVariant &cell)
+{
+    if (cell.isNull())
+        return QString();
+    qint64 number = -1;
     switch (cell.typeId()) {
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::UInt:
     case QMetaType::ULongLong:
-        return Money::fromMinor(cell.toLongLong() * 100);
-    case QMetaType::Double:
-        return Money::fromDouble(cell.toDouble());
-    default:
+        number = cell.toLongLong();
+        break;
+    case QMetaType::Double: {
+        const double d = cell.toDouble();
+        if (d >= 0 && d < 1e15 && d == std::floor(d))
+            number = qint64(d);
+        else
+            return shownCell(cell);
         break;
     }
-    const QString text = cell.toString().trimmed();
-    if (text.isEmpty())
-        return Money();
-    static const QRegularExpression number(QStringLiteral("^[-+]?(\\d+(\\.\\d*)?|\\.\\d+)$"));
-    if (!number.match(text).hasMatch())
-        return std::nullopt;
-    bool ok = true;
-    const Money m = Money::parse(text, &ok);
-    if (!ok)
-        return std::nullopt;
-    return m;
+    default:
+        return cell.toString().trimmed();
+    }
+    if (number < 0)
+        return QString::number(number);
+    return QStringLiteral("%1").arg(number, 5, 10, QLatin1Char('0'));
+}
+
+QString nothingImported()
+{
+    return QStringLiteral("\n\nNothing has been imported.");
 }
 
 } // namespace
@@ -94,18 +150,65 @@ bool run()
         Money figure;
     };
     QList<Row> rows;
+    // The office of each row of the older table, looked up once and only for
+    // rows that give a figure: no figure is filed under a code that names no
+    // office, and no office takes the figures of two rows.
+    QHash<int, QString> officeOfRow;
+    QHash<QString, int> rowOfOffice;
+    auto officeOf = [&](int row, QString *office) {
+        if (const auto known = officeOfRow.constFind(row); known != officeOfRow.cend()) {
+            *office = *known;
+            return true;
+        }
+        const QVariant cell = rs.field(branchField);
+        const QString code = codeOf(cell);
+        if (code.isEmpty()) {
+            Messages::inform(QStringLiteral("A row of soa0607 has no office code in branch_cd.") + nothingImported());
+            return false;
+        }
+        Recordset branch;
+        if (!OpenRecordsetOn(db, branch, QStringLiteral("SELECT STR_BRANCH_CODE FROM TBL_BRANCH WHERE STR_BRANCH_CODE = ?"),
+                             {code}))
+            return false;
+        if (branch.eof()) {
+            const QString raw = shownCell(cell);
+            Messages::inform(QStringLiteral("The office code \"%1\"%2 in branch_cd of soa0607 is not the code of an office "
+                                            "in Branches.")
+                                 .arg(raw, raw == code ? QString() : QStringLiteral(" (read as %1)").arg(code))
+                             + nothingImported());
+            return false;
+        }
+        *office = branch.field(0).toString();
+        const auto other = rowOfOffice.constFind(office->toCaseFolded());
+        if (other != rowOfOffice.cend() && *other != row) {
+            Messages::inform(QStringLiteral("soa0607 holds the figures of office %1 twice, in two rows whose branch_cd "
+                                            "reads as %1.")
+                                 .arg(*office)
+                             + nothingImported());
+            return false;
+        }
+        rowOfOffice.insert(office->toCaseFolded(), row);
+        officeOfRow.insert(row, *office);
+        return true;
+    };
     for (int column = 1; column < rs.fieldCount(); ++column) {
-        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-            const QString branch = rs.field(branchField).toString();
-            const auto figure = figureOf(rs.field(column));
+        int row = 0;
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext(), ++row) {
+            const QVariant cell = rs.field(column);
+            const auto figure = figureOf(cell);
             if (!figure) {
-                Messages::inform(QStringLiteral("The figure \"%1\" of account %2, office %3 in soa0607 is not a "
-                                                "number.\n\nNothing has been imported.")
-                                     .arg(rs.field(column).toString(), rs.fieldName(column), branch));
+                Messages::inform(QStringLiteral("The figure \"%1\" of account %2, office %3 in soa0607 is not an amount: "
+                                                "a closing figure is a number of at most 15 digits before the point.")
+                                     .arg(shownCell(cell), rs.fieldName(column), rs.field(branchField).toString())
+                                 + nothingImported());
                 return false;
             }
-            if (!figure->isZero())
-                rows.append({rs.fieldName(column), branch, *figure});
+            if (figure->isZero())
+                continue;
+            QString office;
+            if (!officeOf(row, &office))
+                return false;
+            rows.append({rs.fieldName(column), office, *figure});
         }
     }
 
@@ -130,7 +233,7 @@ bool run()
     if (!ok || !tx.commit()) {
         const QSqlError error = db.lastError();
         tx.rollback();
-        Messages::inform(dbFailureText(error) + QStringLiteral("\n\nNothing has been imported."));
+        Messages::inform(dbFailureText(error) + nothingImported());
         return false;
     }
     Messages::inform(QStringLiteral("Successfull"));

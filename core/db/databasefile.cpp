@@ -6,12 +6,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLockFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
 
+#include <algorithm>
 #include <memory>
 
 namespace DatabaseFile {
@@ -45,6 +47,132 @@ HeldLock &held()
 QString notOurs()
 {
     return QStringLiteral("The file is not an Orvalen database.");
+}
+
+// SQL as a comparison sees it: comments gone, letters in one case outside
+// string literals, and a blank only where it parts two words. Layout and
+// comments of a script never count; a changed word, type or clause does.
+QString normalised(const QString &sql)
+{
+    QString out;
+    out.reserve(sql.size());
+    const qsizetype n = sql.size();
+    bool blank = false;
+    auto isWord = [](QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; };
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = sql[i];
+        if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
+            while (i < n && sql[i] != u'\n')
+                ++i;
+            blank = true;
+            continue;
+        }
+        if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
+            const qsizetype end = sql.indexOf(QStringLiteral("*/"), i + 2);
+            i = end < 0 ? n : end + 1;
+            blank = true;
+            continue;
+        }
+        if (c.isSpace()) {
+            blank = true;
+            continue;
+        }
+        if (blank && !out.isEmpty() && isWord(out.back()) && isWord(c))
+            out += u' ';
+        blank = false;
+        if (c == u'\'') {
+            // A string literal stays as it is, doubled quotes and all.
+            qsizetype end = i + 1;
+            for (; end < n; ++end) {
+                if (sql[end] != u'\'')
+                    continue;
+                if (end + 1 < n && sql[end + 1] == u'\'') {
+                    ++end;
+                    continue;
+                }
+                break;
+            }
+            out += sql.mid(i, end - i + 1);
+            i = end;
+            continue;
+        }
+        out += c.toLower();
+    }
+    return out;
+}
+
+// Empty when the file's schema (q is open on it) is the one this program
+// makes for version: the same tables, not views, with the same columns and
+// declared types, and no trigger, view or index of anyone else's. Else the
+// first difference. Tables of its own a user added (the older table the
+// one-off import reads) are left alone.
+QString schemaDifference(QSqlQuery &q, int version)
+{
+    const QList<Schema::Object> reference = Schema::objectsOf(version);
+    if (reference.isEmpty())
+        return QStringLiteral("Its version %1 is not one this program can check.").arg(version);
+    QHash<QString, Schema::Object> present;   // by name, case-folded
+    QList<Schema::Object> order;
+    if (!q.exec(QStringLiteral("SELECT type, name, sql FROM sqlite_master WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
+                               "ORDER BY rowid")))
+        return QStringLiteral("The file is damaged or is not an Orvalen database.");
+    while (q.next()) {
+        const Schema::Object o{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), {}};
+        present.insert(o.name.toCaseFolded(), o);
+        order.append(o);
+    }
+    const auto altered = [](const QString &what) {
+        return QStringLiteral("The database in the file is not as Orvalen makes it: %1.").arg(what);
+    };
+    for (const Schema::Object &want : reference) {
+        const auto found = present.constFind(want.name.toCaseFolded());
+        if (found == present.cend()) {
+            if (want.type == QLatin1String("table"))
+                return QStringLiteral("The file is not a whole Orvalen database: the table %1 is missing.").arg(want.name);
+            return altered(QStringLiteral("the %1 %2 is missing").arg(want.type, want.name));
+        }
+        if (found->type != want.type)
+            return altered(QStringLiteral("the %1 %2 is a %3").arg(want.type, want.name, found->type));
+        if (want.type == QLatin1String("table")) {
+            QList<Schema::Column> columns;
+            q.prepare(QStringLiteral("SELECT name, type FROM pragma_table_info(?)"));
+            q.addBindValue(want.name);
+            if (q.exec())
+                while (q.next())
+                    columns.append({q.value(0).toString(), q.value(1).toString()});
+            for (qsizetype i = 0; i < want.columns.size(); ++i) {
+                const Schema::Column &c = want.columns[i];
+                const auto same = std::find_if(columns.cbegin(), columns.cend(), [&](const Schema::Column &have) {
+                    return have.name.compare(c.name, Qt::CaseInsensitive) == 0;
+                });
+                if (same == columns.cend())
+                    return QStringLiteral("The file is not a whole Orvalen database: the table %1 has no column %2.")
+                        .arg(want.name, c.name);
+                if (same->type.compare(c.type, Qt::CaseInsensitive) != 0)
+                    return altered(QStringLiteral("the column %1 of the table %2 is declared %3, where Orvalen declares %4")
+                                       .arg(c.name, want.name, same->type.isEmpty() ? QStringLiteral("without a type") : same->type,
+                                            c.type));
+            }
+            for (const Schema::Column &have : std::as_const(columns))
+                if (!std::any_of(want.columns.cbegin(), want.columns.cend(), [&](const Schema::Column &c) {
+                        return c.name.compare(have.name, Qt::CaseInsensitive) == 0;
+                    }))
+                    return altered(QStringLiteral("the table %1 has a column %2 that Orvalen does not make").arg(want.name, have.name));
+        }
+        // Constraints, collations, column order, a view's query, a
+        // trigger's action: all in the statement that made it.
+        if (normalised(found->sql) != normalised(want.sql))
+            return altered(QStringLiteral("the %1 %2 is not as Orvalen makes it").arg(want.type, want.name));
+    }
+    for (const Schema::Object &o : std::as_const(order)) {
+        if (o.type == QLatin1String("table"))
+            continue;
+        const bool ours = std::any_of(reference.cbegin(), reference.cend(),
+                                      [&](const Schema::Object &want) { return want.name.compare(o.name, Qt::CaseInsensitive) == 0; });
+        if (!ours)
+            return altered(QStringLiteral("it has the %1 %2, which Orvalen does not make").arg(o.type, o.name));
+    }
+    return QString();
 }
 
 } // namespace
@@ -96,27 +224,7 @@ QString whyNotADatabase(const QString &file)
             } else if (version > Schema::latestVersion()) {
                 why = QStringLiteral("The file was made by a newer version of Orvalen.");
             } else {
-                // Every table of the file's own version, with every column:
-                // an older file is whole too, and is brought up to date when opened.
-                for (const auto &[table, columns] : Schema::tablesOf(version)) {
-                    QStringList present;
-                    q.prepare(QStringLiteral("SELECT name FROM pragma_table_info(?)"));
-                    q.addBindValue(table);
-                    if (q.exec())
-                        while (q.next())
-                            present << q.value(0).toString();
-                    for (const QString &c : columns) {
-                        if (!present.contains(c, Qt::CaseInsensitive)) {
-                            why = present.isEmpty()
-                                ? QStringLiteral("The file is not a whole Orvalen database: the table %1 is missing.").arg(table)
-                                : QStringLiteral("The file is not a whole Orvalen database: the table %1 has no column %2.")
-                                      .arg(table, c);
-                            break;
-                        }
-                    }
-                    if (!why.isEmpty())
-                        break;
-                }
+                why = schemaDifference(q, version);
             }
             q.finish();
         }

@@ -7,9 +7,10 @@
 // off it, and the files a restore works with.
 namespace DatabaseFile {
 
-// Empty when file is a whole Orvalen database this program can open (every
-// table of its own version there); else why not. Looking changes nothing and
-// leaves no file beside it.
+// Empty when file is a whole Orvalen database this program can open: its
+// schema is the one this program makes for the file's version (tables with
+// their columns and declared types; no trigger, view or index of anyone
+// else's). Else why not. Looking changes nothing and leaves no file beside it.
 QString whyNotADatabase(const QString &file);
 
 // Beside the database while a restore runs: the checked copy on its way in,

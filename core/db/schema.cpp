@@ -72,22 +72,25 @@ bool migrate(DbConnection &db, QString *error)
     return migrateTo(db, scripts(), error);
 }
 
-QList<QPair<QString, QStringList>> tablesOf(int version)
+QList<Object> objectsOf(int version)
 {
-    QList<QPair<QString, QStringList>> out;
+    QList<Object> out;
     DbConnection db;
     if (version < 1 || !db.open(QStringLiteral(":memory:")) || !migrateTo(db, scripts().mid(0, version), nullptr))
         return out;
-    QSqlQuery tables;
-    if (!db.run(tables, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid")))
+    QSqlQuery objects;
+    if (!db.run(objects, QStringLiteral("SELECT type, name, sql FROM sqlite_master WHERE name NOT LIKE 'sqlite\\_%' "
+                                        "ESCAPE '\\' ORDER BY rowid")))
         return out;
-    while (tables.next()) {
-        QStringList columns;
-        QSqlQuery info;
-        db.run(info, QStringLiteral("SELECT name FROM pragma_table_info(?)"), {tables.value(0)});
-        while (info.next())
-            columns << info.value(0).toString();
-        out.append({tables.value(0).toString(), columns});
+    while (objects.next()) {
+        Object o{objects.value(0).toString(), objects.value(1).toString(), objects.value(2).toString(), {}};
+        if (o.type == QLatin1String("table")) {
+            QSqlQuery info;
+            db.run(info, QStringLiteral("SELECT name, type FROM pragma_table_info(?)"), {o.name});
+            while (info.next())
+                o.columns.append({info.value(0).toString(), info.value(1).toString()});
+        }
+        out.append(o);
     }
     return out;
 }

@@ -19,9 +19,24 @@ int version(DbConnection &db);
 // than this program.
 bool migrate(DbConnection &db, QString *error = nullptr);
 
-// The tables, with their columns in order, that a database of the given
-// version has: what a file of that version must hold to be whole.
-QList<QPair<QString, QStringList>> tablesOf(int version);
+struct Column
+{
+    QString name;
+    QString type;   // as declared
+};
+
+// One entry of a database's schema as SQLite keeps it.
+struct Object
+{
+    QString type;   // "table", "index", "view" or "trigger"
+    QString name;
+    QString sql;
+    QList<Column> columns;   // of a table, in order
+};
+
+// What a database of the given version holds, in the order the scripts make
+// it (SQLite's own objects left out): what a file of that version must be.
+QList<Object> objectsOf(int version);
 
 // The statements of one script, split at the ";" that ends a line.
 QStringList splitStatements(const QString &script);

@@ -79,12 +79,13 @@ Money Money::parse(const QString &text, bool *ok)
         frac *= 10;
         ++fracDigits;
     }
-    if (overflow) {
+    const qint64 minor = whole * 100 + frac + (roundUp ? 1 : 0);
+    // Rounding may carry fifteen nines into a sixteenth digit.
+    if (overflow || minor > MaxMinor) {
         if (ok)
             *ok = false;
         return {};
     }
-    qint64 minor = whole * 100 + frac + (roundUp ? 1 : 0);
     return fromMinor(negative ? -minor : minor);
 }
 
@@ -148,13 +149,24 @@ void MoneySum::subtract(Money m)
         m_sum = *r;
 }
 
-Money Money::fromDouble(double value)
+Money Money::fromDouble(double value, bool *ok)
 {
     // Round the decimal the user sees, not the binary residue: 1.005 is
     // stored as 1.00499999..., so go through the shortest decimal text.
-    if (!std::isfinite(value))
+    if (!std::isfinite(value)) {
+        if (ok)
+            *ok = false;
         return {};
-    return parse(QString::number(value, 'f', 6));
+    }
+    return parse(QString::number(value, 'f', 6), ok);
+}
+
+Money Money::fromWhole(qint64 units, bool *ok)
+{
+    const bool fits = units >= -(MaxMinor / 100) && units <= MaxMinor / 100;
+    if (ok)
+        *ok = fits;
+    return fits ? fromMinor(units * 100) : Money();
 }
 
 QString Money::toFixed() const

@@ -20,8 +20,11 @@ public:
     // half away from zero. A number too large to hold reads 0 and clears *ok.
     static Money parse(const QString &text, bool *ok = nullptr);
 
-    // Rounds half away from zero to the minor unit.
-    static Money fromDouble(double value);
+    // Rounds half away from zero to the minor unit. A value that is not a
+    // finite amount within MaxMinor reads 0 and clears *ok.
+    static Money fromDouble(double value, bool *ok = nullptr);
+    // A whole number of rupees; beyond MaxMinor reads 0 and clears *ok.
+    static Money fromWhole(qint64 units, bool *ok = nullptr);
 
     constexpr qint64 minor() const { return m_minor; }
     double toDouble() const { return double(m_minor) / 100.0; }

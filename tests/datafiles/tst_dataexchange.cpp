@@ -45,6 +45,9 @@ private slots:
     void headOfficeAndMixedCaseRowUseTheOwnCode();
     void officeWithoutRowsWritesNothing();
     void emptiedTableLosesItsOldFile();
+    void emptiedTableTravels();
+    void folderTravelsWhole_data();
+    void folderTravelsWhole();
     void unsoundFileRefusesTheFolder_data();
     void unsoundFileRefusesTheFolder();
     void rowsOutsideTheSliceAreRefused();
@@ -319,7 +322,116 @@ void tst_dataexchange::emptiedTableLosesItsOldFile()
     QString error;
     QVERIFY(DataFile::load(QDir(folder).filePath(fileName("TBL_ADJ_ENTRIES", closing)), &f, &error));
     QCOMPARE(f.rows[0].last().toLongLong(), 1);
-    QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 13);
+    // Thirteen tables' files and the folder's list of them.
+    QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 14);
+}
+
+void tst_dataexchange::emptiedTableTravels()
+{
+    // 00105 keeps 00107 on both sides; its figures are sent and appended.
+    DbConnection &a = appState().db;
+    m_a->exec("INSERT INTO TBL_MAIN_BRANCH VALUES ('00105', '00107')");
+    m_b.execute("INSERT INTO TBL_MAIN_BRANCH VALUES ('00105', '00107')");
+    seedEveryTable(a, {"00105", "00107"}, closing, 0);
+    QVERIFY(createOfficeFiles(a, "00105", "00105", closing, m_in).ok);
+    MessageLog log;
+    QCOMPARE(int(appendOffice(m_b, "00105", "00105", closing).status), int(AppendStatus::Appended));
+    QCOMPARE(rowsOf(m_b, "TBL_ADJ_ENTRIES", sliceWhereText("00105", closing)).size(), 2);
+
+    // The office deletes its adjusting entries and every closing entry it
+    // sends, and sends again.
+    m_a->exec("DELETE FROM TBL_ADJ_ENTRIES WHERE STR_BRANCH_CODE = '00105'");
+    m_a->exec("DELETE FROM TBL_CLOSING_ENTRIES");
+    const CreateResult r = createOfficeFiles(a, "00105", "00105", closing, m_in);
+    QVERIFY(r.ok);
+    const QString folder = QDir(m_in).filePath(folderName("00105", closing));
+    QVERIFY(!QFileInfo::exists(QDir(folder).filePath(fileName("TBL_ADJ_ENTRIES", closing))));
+    const auto kept07 = rowsOf(m_b, "TBL_CLOSING_ENTRIES", sliceWhereText("00107", closing));
+    for (int pass = 0; pass < 2; ++pass) {
+        const AppendResult appended = appendOffice(m_b, "00105", "00105", closing);
+        QCOMPARE(int(appended.status), int(AppendStatus::Appended));
+        QCOMPARE(appended.tables, 14);
+        // The emptied tables are emptied here too; the others are the sender's.
+        QCOMPARE(rowsOf(m_b, "TBL_ADJ_ENTRIES", sliceWhereText("00105", closing)).size(), 0);
+        QCOMPARE(rowsOf(m_b, "TBL_CLOSING_ENTRIES", sliceWhereText("00105", closing)).size(), 0);
+        for (const QString &t : catalogued(a))
+            QCOMPARE(rowsOf(m_b, t, sliceWhereText("00105", closing)), rowsOf(a, t, sliceWhereText("00105", closing)));
+        // A kept office's rows go only when the file carries that office.
+        QCOMPARE(rowsOf(m_b, "TBL_CLOSING_ENTRIES", sliceWhereText("00107", closing)), kept07);
+    }
+    QCOMPARE(log.count(), 0);
+}
+
+void tst_dataexchange::folderTravelsWhole_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("appended");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("a listed file missing") << "missing" << false << "TBL_MATURITY_31_12_2014.txt";
+    QTest::newRow("a file of the earlier run") << "earlier" << false << "TBL_MATURITY_31_12_2014.txt";
+    QTest::newRow("a file of a table listed as emptied") << "emptied" << false << "TBL_MATURITY_31_12_2014.txt";
+    QTest::newRow("the list altered") << "list" << false << "CONTENTS.txt";
+    QTest::newRow("an earlier build's folder, without a list") << "nolist" << true << "";
+}
+
+void tst_dataexchange::folderTravelsWhole()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, appended);
+    QFETCH(QString, said);
+    // The ledger and the maturity statement are sent and appended ...
+    DbConnection &a = appState().db;
+    seedEveryTable(a, {"00105"}, closing, 0);
+    QVERIFY(createOfficeFiles(a, "00105", "00105", closing, m_in).ok);
+    MessageLog log;
+    QCOMPARE(int(appendOffice(m_b, "00105", "00105", closing).status), int(AppendStatus::Appended));
+    const QString folder = QDir(m_in).filePath(folderName("00105", closing));
+    const QString maturity = QDir(folder).filePath(fileName("TBL_MATURITY", closing));
+    const QString earlier = m_dir.filePath("earlier.txt");
+    QFile::remove(earlier);
+    QVERIFY(QFile::copy(maturity, earlier));
+
+    // ... then both are corrected and sent again.
+    m_a->exec("UPDATE TBL_CLOSING_ENTRIES SET CR_ACCOUNT_FIGURE = 1500000");
+    m_a->exec("UPDATE TBL_MATURITY SET CR_LUPTO3_MON = 1500000");
+    if (change == "emptied")
+        m_a->exec("DELETE FROM TBL_MATURITY");
+    QVERIFY(createOfficeFiles(a, "00105", "00105", closing, m_in).ok);
+    const QString list = QDir(folder).filePath("CONTENTS.txt");
+    if (change == "missing") {
+        QVERIFY(QFile::remove(maturity));
+    } else if (change == "earlier" || change == "emptied") {
+        QFile::remove(maturity);
+        QVERIFY(QFile::copy(earlier, maturity));
+    } else if (change == "list") {
+        // Rewritten soundly by hand, it no longer matches its own checksum.
+        QFile f(list);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QByteArray bytes = f.readAll();
+        const qsizetype at = bytes.indexOf("\tI2\t");
+        QVERIFY(at > 0);
+        bytes[at + 2] = '3';
+        QVERIFY(f.seek(0));
+        f.write(bytes);
+    } else if (change == "nolist") {
+        QVERIFY(QFile::remove(list));
+        QVERIFY(QFile::remove(maturity));
+    }
+    const auto before = receiverRows();
+    const AppendResult r = appendOffice(m_b, "00105", "00105", closing);
+    if (!appended) {
+        QCOMPARE(int(r.status), int(AppendStatus::Refused));
+        QCOMPARE(log.count(), 1);
+        QVERIFY2(log.last().contains(said), qPrintable(log.last()));
+        QVERIFY(log.last().contains("Nothing was appended"));
+        QCOMPARE(receiverRows(), before);
+        return;
+    }
+    // As before: the table without a file keeps what this database holds.
+    QCOMPARE(int(r.status), int(AppendStatus::Appended));
+    QCOMPARE(log.count(), 0);
+    QCOMPARE(rowsOf(m_b, "TBL_CLOSING_ENTRIES"), rowsOf(a, "TBL_CLOSING_ENTRIES"));
+    QCOMPARE(rowsOf(m_b, "TBL_MATURITY"), before["TBL_MATURITY"]);
 }
 
 void tst_dataexchange::unsoundFileRefusesTheFolder_data()
@@ -546,7 +658,7 @@ void tst_dataexchange::specialFileIsRefusedUnread_data()
     QTest::addColumn<QString>("reason");
     QTest::newRow("link to an endless device") << "zero" << "it is not a regular file";
     QTest::newRow("named pipe") << "fifo" << "it is not a regular file";
-    QTest::newRow("folder") << "folder" << "it is not a regular file";
+    QTest::newRow("folder") << "folder" << "it is missing from the folder";
     QTest::newRow("file far beyond an office's size") << "huge" << "it is larger than 256 MB";
 }
 
@@ -572,12 +684,7 @@ void tst_dataexchange::specialFileIsRefusedUnread()
     }
     MessageLog log;
     const AppendStatus status = appendOffice(m_b, "00105", "00105", closing).status;
-    if (kind == "folder") {
-        // Not taken for the table's file: the table keeps its rows, the rest is appended.
-        QCOMPARE(int(status), int(AppendStatus::Appended));
-        QCOMPARE(rowsOf(m_b, "TBL_MATURITY"), before["TBL_MATURITY"]);
-        return;
-    }
+    // A folder of the file's name is not taken for the file the folder's list names.
     QCOMPARE(int(status), int(AppendStatus::Refused));
     QVERIFY2(log.last().contains(reason), qPrintable(log.last()));
     QVERIFY(log.last().contains("TBL_MATURITY_31_12_2014.txt"));
@@ -675,7 +782,7 @@ void tst_dataexchange::clearAppendedFolders()
     QCOMPARE(receivedFolders(m_in), (QStringList{"Data_file_00105_31_12_2014 - Copy", "Data_file_00106_31_12_2014",
                                                  "Data_file_00107_31_12_2014"}));
     // The link went, never what it points to.
-    QCOMPARE(QDir(linked).entryList(QDir::Files).size(), 14);
+    QCOMPARE(QDir(linked).entryList(QDir::Files).size(), 15);
 }
 
 QTEST_MAIN(tst_dataexchange)

@@ -155,7 +155,7 @@ void tst_datafilewindows::createBranchWise()
     grabForReview(m_main, "frmData_File");
     const QDir folder(ProgramFolder::file("OVL_Data_File/Data_file_00105_31_12_2014"));
     QCOMPARE(folder.entryList(QDir::Files),
-             (QStringList{"TBL_CLOSING_ENTRIES_31_12_2014.txt", "TBL_MATURITY_31_12_2014.txt"}));
+             (QStringList{"CONTENTS.txt", "TBL_CLOSING_ENTRIES_31_12_2014.txt", "TBL_MATURITY_31_12_2014.txt"}));
     QCOMPARE(m_db->count("Backup_Summary", "backup_status = 'Yes' AND Branch_code = '00105' AND backup_date = '2014-12-31'"), 2);
     QCOMPARE(m_db->count("Backup_Summary", "backup_status = 'No'"), 12);
     QCOMPARE(log.count(), 0);
@@ -251,7 +251,7 @@ void tst_datafilewindows::createPoroWise()
     QCOMPARE(grid()->rowCount(), 0);
     QCOMPARE(m_db->count("Backup_Summary", "backup_status IS NOT NULL"), 0);   // only a branch-wise run records
     QCOMPARE(QDir(ProgramFolder::file("OVL_Data_File/Data_file_00107_31_12_2014")).entryList(QDir::Files),
-             QStringList{"TBL_MATURITY_31_12_2014.txt"});
+             (QStringList{"CONTENTS.txt", "TBL_MATURITY_31_12_2014.txt"}));
     QVERIFY(QFileInfo::exists(ProgramFolder::file("OVL_Data_File/Data_file_00106_31_12_2014/TBL_CLOSING_ENTRIES_31_12_2014.txt")));
     QVERIFY(m_w->findChild<QProgressBar *>("ProgressBar1")->isHidden());
     QVERIFY(m_w->findChild<QRadioButton *>("optbranchwise")->isChecked());

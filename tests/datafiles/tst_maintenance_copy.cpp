@@ -20,9 +20,11 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProcess>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <memory>
@@ -95,6 +97,9 @@ private slots:
     void failedBackupKeepsConnection();
     void restoreRefusesWhatIsNoDatabase_data();
     void restoreRefusesWhatIsNoDatabase();
+    void restoreBesideAnotherProgramsWrite_data();
+    void restoreBesideAnotherProgramsWrite();
+    void restoreKeepsTheLinkToTheDatabase();
     void restoreWindow();
     void menuCommands();
 
@@ -178,10 +183,22 @@ void tst_maintenance_copy::backupThenRestoreRoundTrip()
 void tst_maintenance_copy::olderBackupIsRestoredAndBroughtUpToDate()
 {
     QVERIFY(DatabaseCopy::backup(QDate(2015, 2, 1)));
+    // A database as the version before this one made it, holding a branch,
+    // the older table the one-off import reads, and SQLite's statistics.
+    const int version = Schema::latestVersion() - 1;
+    QStringList statements;
+    const QStringList scripts = QDir(":/schema").entryList({"*.sql"}, QDir::Files, QDir::Name);
+    QCOMPARE(scripts.size(), version + 1);
+    for (const QString &script : scripts.mid(0, version)) {
+        QFile f(":/schema/" + script);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        statements << Schema::splitStatements(QString::fromUtf8(f.readAll()));
+    }
+    statements << QStringLiteral("PRAGMA user_version = %1").arg(version)
+               << "INSERT INTO TBL_BRANCH VALUES ('00105', 'Motijheel Branch', 1, '00018', ' ')"
+               << "CREATE TABLE soa0607 (branch_cd TEXT, A0101 REAL)" << "ANALYZE";
     const QString older = QDir(DatabaseCopy::backupFolder()).filePath("older.db");
-    QVERIFY(QFile::copy(QDir(DatabaseCopy::backupFolder()).filePath("ZPT_01-02-15.db"), older));
-    // The last script changes views only: the tables are those of the version before.
-    onOtherConnection(older, {QStringLiteral("PRAGMA user_version = %1").arg(Schema::latestVersion() - 1)});
+    onOtherConnection(older, statements);
     m_log->clear();
     QVERIFY(DatabaseCopy::restore(older));
     QCOMPARE(m_log->texts(), QStringList{"Data restore successfull. "});
@@ -302,20 +319,29 @@ void tst_maintenance_copy::failedBackupKeepsConnection()
 void tst_maintenance_copy::restoreRefusesWhatIsNoDatabase_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::newRow("text file") << "text";
-    QTest::newRow("empty file") << "empty";
-    QTest::newRow("database of another program") << "foreign";
-    QTest::newRow("truncated backup") << "truncated";
-    QTest::newRow("damaged backup") << "damaged";
-    QTest::newRow("backup of a newer version") << "newer";
-    QTest::newRow("backup without one of its tables") << "missing table";
-    QTest::newRow("database in write-ahead-log mode") << "wal";
-    QTest::newRow("copy cut short by a full disk") << "short";
+    QTest::addColumn<QString>("reason");   // what the message names, where it matters
+    QTest::newRow("text file") << "text" << "";
+    QTest::newRow("empty file") << "empty" << "";
+    QTest::newRow("database of another program") << "foreign" << "";
+    QTest::newRow("truncated backup") << "truncated" << "";
+    QTest::newRow("damaged backup") << "damaged" << "";
+    QTest::newRow("backup of a newer version") << "newer" << "";
+    QTest::newRow("backup without one of its tables") << "missing table" << "the table TBL_MATURITY is missing";
+    QTest::newRow("database in write-ahead-log mode") << "wal" << "";
+    QTest::newRow("copy cut short by a full disk") << "short" << "";
+    // Altered backups that read as whole databases.
+    QTest::newRow("a trigger multiplies later saved figures") << "trigger" << "the trigger tenfold";
+    QTest::newRow("the closing entries are a view") << "view" << "the table TBL_CLOSING_ENTRIES is a view";
+    QTest::newRow("an amount column declared REAL")
+        << "real" << "the column CR_ACCOUNT_FIGURE of the table TBL_CLOSING_ENTRIES is declared REAL";
+    QTest::newRow("a report view changed") << "report view" << "the view QTOTALACCCHEQUE";
+    QTest::newRow("an index Orvalen does not make") << "index" << "the index IX_ONE_FIGURE";
 }
 
 void tst_maintenance_copy::restoreRefusesWhatIsNoDatabase()
 {
     QFETCH(QString, kind);
+    QFETCH(QString, reason);
     QVERIFY(DatabaseCopy::backup(QDate(2015, 2, 1)));
     const QString good = QDir(DatabaseCopy::backupFolder()).filePath("ZPT_01-02-15.db");
     const QString bad = QDir(DatabaseCopy::backupFolder()).filePath("candidate.db");
@@ -345,6 +371,41 @@ void tst_maintenance_copy::restoreRefusesWhatIsNoDatabase()
         onOtherConnection(bad, {"PRAGMA journal_mode = WAL"});
     } else if (kind == "short") {
         FileWrite::setWriteBudgetForTests(4096);
+    } else if (kind == "trigger") {
+        onOtherConnection(bad, {"CREATE TRIGGER tenfold AFTER INSERT ON TBL_CLOSING_ENTRIES BEGIN "
+                                "UPDATE TBL_CLOSING_ENTRIES SET CR_ACCOUNT_FIGURE = CR_ACCOUNT_FIGURE * 10 "
+                                "WHERE rowid = new.rowid; END"});
+    } else if (kind == "view") {
+        // Saved figures go nowhere.
+        onOtherConnection(bad, {"DROP TABLE TBL_CLOSING_ENTRIES",
+                                "CREATE TABLE kept_entries (STR_ACCOUNT_CODE TEXT, STR_BRANCH_CODE TEXT, "
+                                "DT_CLOSING_DATE TEXT, CR_ACCOUNT_FIGURE INTEGER, STR_USER_NAME TEXT, DT_ENTRY_DATE TEXT)",
+                                "CREATE VIEW TBL_CLOSING_ENTRIES AS SELECT * FROM kept_entries",
+                                "CREATE TRIGGER swallow INSTEAD OF INSERT ON TBL_CLOSING_ENTRIES BEGIN SELECT 1; END"});
+    } else if (kind == "real") {
+        // 99999999999999999 paise would read back as 1e+17.
+        onOtherConnection(bad, {"DROP TABLE TBL_CLOSING_ENTRIES",
+                                "CREATE TABLE TBL_CLOSING_ENTRIES (\n"
+                                "    STR_ACCOUNT_CODE TEXT COLLATE NOCASE,\n"
+                                "    STR_BRANCH_CODE TEXT COLLATE NOCASE,\n"
+                                "    DT_CLOSING_DATE TEXT COLLATE NOCASE,\n"
+                                "    CR_ACCOUNT_FIGURE REAL,\n"
+                                "    STR_USER_NAME TEXT COLLATE NOCASE,\n"
+                                "    DT_ENTRY_DATE TEXT COLLATE NOCASE\n"
+                                ")",
+                                "CREATE INDEX IX_CLOSING_ENTRIES_KEY ON TBL_CLOSING_ENTRIES (STR_BRANCH_CODE, "
+                                "DT_CLOSING_DATE, STR_ACCOUNT_CODE)",
+                                "CREATE INDEX IX_CLOSING_ENTRIES_DATE ON TBL_CLOSING_ENTRIES (DT_CLOSING_DATE)"});
+    } else if (kind == "report view") {
+        onOtherConnection(bad, {"DROP VIEW QTOTALACCCHEQUE",
+                                "CREATE VIEW QTOTALACCCHEQUE AS SELECT DT_CLOSING_DATE, STR_ACCOUNT_CODE, "
+                                "'' AS STR_ACCOUNT_NAME, '' AS PARENT_CODE, '' AS PARENT_NAME, 1 AS N_OFFICES, "
+                                "SUM(CR_ACCOUNT_FIGURE) * 2 AS CR_ACCOUNT_FIGURE FROM TBL_CLOSING_ENTRIES "
+                                "GROUP BY DT_CLOSING_DATE, STR_ACCOUNT_CODE"});
+    } else if (kind == "index") {
+        // One figure per office and date: every save of a second account fails.
+        onOtherConnection(bad, {"CREATE UNIQUE INDEX IX_ONE_FIGURE ON TBL_CLOSING_ENTRIES (STR_BRANCH_CODE, "
+                                "DT_CLOSING_DATE)"});
     }
     f.close();
 
@@ -356,6 +417,7 @@ void tst_maintenance_copy::restoreRefusesWhatIsNoDatabase()
     QVERIFY(!restored);
     QCOMPARE(m_log->count(), 1);
     QVERIFY2(m_log->last().contains("The database has not been changed."), qPrintable(m_log->last()));
+    QVERIFY2(m_log->last().contains(reason), qPrintable(m_log->last()));
     QVERIFY(appState().db.isOpen());
     QCOMPARE(hashOf(m_db->file()), before);
     QCOMPARE(m_db->scalar("SELECT STR_BRANCH_NAME FROM TBL_BRANCH").toString(),
@@ -364,6 +426,106 @@ void tst_maintenance_copy::restoreRefusesWhatIsNoDatabase()
     // Looking at the file left nothing beside it either.
     QCOMPARE(QDir(DatabaseCopy::backupFolder()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
              (QStringList{"ZPT_01-02-15.db", "candidate.db"}));
+}
+
+void tst_maintenance_copy::restoreBesideAnotherProgramsWrite_data()
+{
+    QTest::addColumn<QString>("write");
+    QTest::addColumn<bool>("killed");   // else still running when the restore starts
+    QTest::newRow("killed while deleting rows") << "DELETE FROM TBL_CLOSING_ENTRIES WHERE rowid % 2 = 0" << true;
+    QTest::newRow("killed while changing figures")
+        << "UPDATE TBL_CLOSING_ENTRIES SET CR_ACCOUNT_FIGURE = CR_ACCOUNT_FIGURE + 7 WHERE rowid % 3 = 0" << true;
+    QTest::newRow("still writing") << "DELETE FROM TBL_CLOSING_ENTRIES WHERE rowid % 2 = 0" << false;
+}
+
+void tst_maintenance_copy::restoreBesideAnotherProgramsWrite()
+{
+    QFETCH(QString, write);
+    QFETCH(bool, killed);
+    const QString tool = QStandardPaths::findExecutable("sqlite3");
+    QVERIFY2(!tool.isEmpty(), "the sqlite3 tool is needed");
+    // 20,000 ledger rows backed up, then changed on every page.
+    m_db->exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+               "INSERT INTO TBL_CLOSING_ENTRIES SELECT printf('A%05d', i), '00105', '2014-12-31', i * 100 + 17, "
+               "'Karim', '2015-01-02 10:00:00' FROM n");
+    QVERIFY(DatabaseCopy::backup(QDate(2015, 2, 1)));
+    const qint64 backedUp = m_db->scalar("SELECT SUM(CR_ACCOUNT_FIGURE) FROM TBL_CLOSING_ENTRIES").toLongLong();
+    m_db->exec("UPDATE TBL_CLOSING_ENTRIES SET CR_ACCOUNT_FIGURE = CR_ACCOUNT_FIGURE + 1");
+    const qint64 changed = backedUp + 20000;
+
+    // Another program writes in one large transaction, through a small
+    // cache, so that its changes reach the file before it commits.
+    QProcess writer;
+    writer.start(tool, {m_db->file()});
+    QVERIFY(writer.waitForStarted());
+    writer.write(("PRAGMA cache_size = 8;\nBEGIN;\n" + write + ";\nSELECT 'ready';\n").toUtf8());
+    QTRY_VERIFY_WITH_TIMEOUT(writer.canReadLine(), 20000);
+    QCOMPARE(writer.readLine().trimmed(), QByteArray("ready"));
+    const QString journal = m_db->file() + "-journal";
+    QVERIFY(QFileInfo(journal).size() > 0);
+    if (killed) {
+        writer.kill();
+        QVERIFY(writer.waitForFinished());
+        QVERIFY(QFileInfo::exists(journal));   // left hot beside the database
+    }
+
+    m_log->clear();
+    const bool restored = DatabaseCopy::restore(QDir(DatabaseCopy::backupFolder()).filePath("ZPT_01-02-15.db"));
+    if (!killed) {
+        writer.kill();
+        writer.waitForFinished();
+    }
+    QCOMPARE(restored, killed);
+    QCOMPARE(m_log->count(), 1);
+    if (killed) {
+        QCOMPARE(m_log->last(), QStringLiteral("Data restore successfull. "));
+    } else {
+        QVERIFY2(m_log->last().contains("Another program is using the database"), qPrintable(m_log->last()));
+        QVERIFY(m_log->last().contains("The database has not been changed."));
+    }
+    // Exactly the backup, or exactly the database as it was before the write.
+    QVERIFY(appState().db.isOpen());
+    QCOMPARE(m_db->scalar("PRAGMA integrity_check").toString(), QStringLiteral("ok"));
+    QCOMPARE(m_db->count("TBL_CLOSING_ENTRIES"), 20000);
+    QCOMPARE(m_db->scalar("SELECT SUM(CR_ACCOUNT_FIGURE) FROM TBL_CLOSING_ENTRIES").toLongLong(),
+             killed ? backedUp : changed);
+    QCOMPARE(databaseFolderFiles(), databaseAlone);
+}
+
+void tst_maintenance_copy::restoreKeepsTheLinkToTheDatabase()
+{
+    // The database lies elsewhere; the program folder holds a link to it.
+    const QString database = m_db->file();
+    const QString real = QDir(m_db->folder()).filePath("shared/zpt-real.db");
+    appState().db.close();
+    QVERIFY(QDir().mkpath(QFileInfo(real).path()));
+    QVERIFY(QFile::rename(database, real));
+    QVERIFY(QFile::link(real, database));
+    QVERIFY(OpenConnection());
+    QVERIFY(DatabaseCopy::backup(QDate(2015, 2, 1)));
+    m_db->exec("DELETE FROM TBL_BRANCH");
+    seedBranch(*m_db, "00107", "Gulshan Branch", 1);
+
+    m_log->clear();
+    QVERIFY(DatabaseCopy::restore(QDir(DatabaseCopy::backupFolder()).filePath("ZPT_01-02-15.db")));
+    QCOMPARE(m_log->texts(), QStringList{"Data restore successfull. "});
+    QCOMPARE(branches(), QStringList{"00105"});
+    // The link stays, and the file it names holds the restored figures.
+    QVERIFY(QFileInfo(database).isSymLink());
+    QCOMPARE(QFileInfo(database).symLinkTarget(), real);
+    {
+        QSqlDatabase direct = QSqlDatabase::addDatabase("QSQLITE", "direct");
+        direct.setDatabaseName(real);
+        QVERIFY(direct.open());
+        QSqlQuery q(direct);
+        QVERIFY(q.exec("SELECT group_concat(STR_BRANCH_CODE) FROM TBL_BRANCH") && q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("00105"));
+        q.finish();
+        direct.close();
+    }
+    QSqlDatabase::removeDatabase("direct");
+    QCOMPARE(databaseFolderFiles(), databaseAlone);
+    QCOMPARE(QDir(QFileInfo(real).path()).entryList(QDir::Files | QDir::Hidden), QStringList{"zpt-real.db"});
 }
 
 void tst_maintenance_copy::restoreWindow()

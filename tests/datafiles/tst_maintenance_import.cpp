@@ -36,6 +36,9 @@ private slots:
     void withoutTheOlderTable();
     void importsNonZeroCellsOnce();
     void cellThatIsNoNumberImportsNothing();
+    void cellsAndCodesAreCheckedBeforeAnythingIsImported_data();
+    void cellsAndCodesAreCheckedBeforeAnythingIsImported();
+    void twoRowsOfOneOfficeImportNothing();
 
 private:
     TestDatabase *m_db = nullptr;
@@ -47,6 +50,8 @@ void tst_maintenance_import::init()
     m_db = new TestDatabase;
     QVERIFY(m_db->isOpen());
     m_log = new MessageLog;
+    seedBranch(*m_db, "00105", "Motijheel Branch", 1);
+    seedBranch(*m_db, "00106", "Dilkusha Branch", 1);
     // What the ledger held before: a figure of an account the old table has
     // no column for, one it replaces, a figure a zero cell leaves alone, a row
     // of that office on another date and one of an office it does not carry.
@@ -116,6 +121,82 @@ void tst_maintenance_import::cellThatIsNoNumberImportsNothing()
     QVERIFY(!FoxImport::run());
     QCOMPARE(m_log->count(), 1);
     QVERIFY2(m_log->last().contains("\"12abc\" of account L0101, office 00106"), qPrintable(m_log->last()));
+    QVERIFY(m_log->last().endsWith("Nothing has been imported."));
+    QCOMPARE(ledger(), before);
+}
+
+void tst_maintenance_import::cellsAndCodesAreCheckedBeforeAnythingIsImported_data()
+{
+    QTest::addColumn<QString>("code");    // branch_cd, as an SQL literal
+    QTest::addColumn<QString>("cell");    // the figure of A0101, as an SQL literal
+    QTest::addColumn<QString>("type");    // the declared type of A0101
+    QTest::addColumn<QString>("filed");   // "office/paise", or empty when refused
+    QTest::addColumn<QString>("said");    // what the refusal names
+    const QString ok = "1500";
+    // Amounts at the limits, one check for every kind of cell.
+    QTest::newRow("real of sixteen digits") << "'00105'" << "1e15" << "REAL" << "" << "\"1e+15\" of account A0101, office 00105";
+    QTest::newRow("real beyond any amount") << "'00105'" << "2e17" << "REAL" << "" << "\"2e+17\" of account A0101";
+    QTest::newRow("real infinity") << "'00105'" << "9e999" << "REAL" << "" << "\"inf\" of account A0101";
+    QTest::newRow("real minus infinity") << "'00105'" << "-9e999" << "REAL" << "" << "\"-inf\" of account A0101";
+    QTest::newRow("integer whose paise overflow")
+        << "'00105'" << "92233720368547759" << "INTEGER" << "" << "\"92233720368547759\" of account A0101";
+    QTest::newRow("text of sixteen digits")
+        << "'00105'" << "'1234567890123456'" << "TEXT" << "" << "\"1234567890123456\" of account A0101";
+    QTest::newRow("largest integer") << "'00105'" << "999999999999999" << "INTEGER" << "00105/99999999999999900" << "";
+    QTest::newRow("largest text") << "'00105'" << "'-999999999999999.99'" << "TEXT" << "00105/-99999999999999999" << "";
+    QTest::newRow("real rounded to the paisa") << "'00105'" << "1.005" << "REAL" << "00105/101" << "";
+    // Office codes.
+    QTest::newRow("code as a number") << "105" << ok << "INTEGER" << "00105/150000" << "";
+    QTest::newRow("code as a real number") << "105.0" << ok << "INTEGER" << "00105/150000" << "";
+    QTest::newRow("code with trailing blanks") << "'00105   '" << ok << "INTEGER" << "00105/150000" << "";
+    QTest::newRow("code with a leading blank") << "' 00105'" << ok << "INTEGER" << "00105/150000" << "";
+    QTest::newRow("no code") << "NULL" << ok << "INTEGER" << "" << "has no office code";
+    QTest::newRow("blank code") << "'   '" << ok << "INTEGER" << "" << "has no office code";
+    QTest::newRow("code of no office") << "'00999'" << ok << "INTEGER" << "" << "office code \"00999\"";
+    QTest::newRow("number of no office") << "999" << ok << "INTEGER" << "" << "office code \"999\" (read as 00999)";
+    QTest::newRow("short text code") << "'105'" << ok << "INTEGER" << "" << "office code \"105\"";
+}
+
+void tst_maintenance_import::cellsAndCodesAreCheckedBeforeAnythingIsImported()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, cell);
+    QFETCH(QString, type);
+    QFETCH(QString, filed);
+    QFETCH(QString, said);
+    // Another office's sound figure comes first: it is not imported either
+    // when the import is refused.
+    m_db->exec(QStringLiteral("CREATE TABLE soa0607 (branch_cd, A0101 %1)").arg(type));
+    m_db->exec(QStringLiteral("INSERT INTO soa0607 VALUES ('00106', 25), (%1, %2)").arg(code, cell));
+    const QStringList before = ledger();
+    const bool imported = FoxImport::run();
+    QCOMPARE(m_log->count(), 1);
+    if (filed.isEmpty()) {
+        QVERIFY(!imported);
+        QVERIFY2(m_log->last().contains(said), qPrintable(m_log->last()));
+        QVERIFY(m_log->last().endsWith("Nothing has been imported."));
+        QCOMPARE(ledger(), before);
+        return;
+    }
+    QVERIFY2(imported, qPrintable(m_log->last()));
+    QCOMPARE(m_log->last(), QStringLiteral("Successfull"));
+    const QString office = filed.section(u'/', 0, 0);
+    const QString row = QStringLiteral("A0101/%1/2007-06-30/%2/Admin/2007-06-30 00:00:00").arg(office, filed.section(u'/', 1));
+    QVERIFY2(ledger().contains(row), qPrintable(ledger().join('\n')));
+    // Nothing filed under the code as the older table spells it.
+    QCOMPARE(m_db->count("TBL_CLOSING_ENTRIES", "STR_BRANCH_CODE NOT IN ('00105', '00106', '00999')"), 0);
+    QCOMPARE(m_db->count("TBL_CLOSING_ENTRIES", "STR_BRANCH_CODE = ? AND DT_CLOSING_DATE = '2007-06-30' "
+                                                "AND STR_ACCOUNT_CODE = 'A0101'", {office}), 1);
+}
+
+void tst_maintenance_import::twoRowsOfOneOfficeImportNothing()
+{
+    m_db->exec("CREATE TABLE soa0607 (branch_cd, A0101 INTEGER)");
+    m_db->exec("INSERT INTO soa0607 VALUES ('00105', 100), (105, 200)");
+    const QStringList before = ledger();
+    QVERIFY(!FoxImport::run());
+    QCOMPARE(m_log->count(), 1);
+    QVERIFY2(m_log->last().contains("office 00105 twice"), qPrintable(m_log->last()));
     QVERIFY(m_log->last().endsWith("Nothing has been imported."));
     QCOMPARE(ledger(), before);
 }

@@ -16,6 +16,8 @@ private slots:
     void moneyArithmeticIsExact();
     void moneyFromDouble_data();
     void moneyFromDouble();
+    void moneyFromWhole_data();
+    void moneyFromWhole();
     void moneySumsAreChecked();
     void moneyShownAs_data();
     void moneyShownAs();
@@ -54,6 +56,7 @@ void tst_values::moneyParse_data()
     QTest::newRow("fifteen digits") << "999999999999999.99" << 99999999999999999LL << true;
     QTest::newRow("leading zeros") << "0000000000000000012" << 1200LL << true;
     QTest::newRow("sixteen digits") << "1234567890123456" << 0LL << false;
+    QTest::newRow("rounded up to sixteen digits") << "-999999999999999.995" << 0LL << false;
 }
 
 void tst_values::moneyParse()
@@ -110,17 +113,49 @@ void tst_values::moneyFromDouble_data()
 {
     QTest::addColumn<double>("value");
     QTest::addColumn<qint64>("minor");
-    QTest::newRow("binary residue") << 1.005 << 101LL;
-    QTest::newRow("negative half") << -2.675 << -268LL;
-    QTest::newRow("sum residue") << (0.1 + 0.2) << 30LL;
-    QTest::newRow("plain") << 1234.5 << 123450LL;
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("binary residue") << 1.005 << 101LL << true;
+    QTest::newRow("negative half") << -2.675 << -268LL << true;
+    QTest::newRow("sum residue") << (0.1 + 0.2) << 30LL << true;
+    QTest::newRow("plain") << 1234.5 << 123450LL << true;
+    QTest::newRow("fifteen digits") << -999999999999999.875 << -99999999999999988LL << true;
+    QTest::newRow("sixteen digits") << 1e15 << 0LL << false;
+    QTest::newRow("far beyond") << -2e17 << 0LL << false;
+    QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << 0LL << false;
+    QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << 0LL << false;
 }
 
 void tst_values::moneyFromDouble()
 {
     QFETCH(double, value);
     QFETCH(qint64, minor);
-    QCOMPARE(Money::fromDouble(value).minor(), minor);
+    QFETCH(bool, ok);
+    bool converted = !ok;
+    QCOMPARE(Money::fromDouble(value, &converted).minor(), minor);
+    QCOMPARE(converted, ok);
+}
+
+void tst_values::moneyFromWhole_data()
+{
+    QTest::addColumn<qint64>("units");
+    QTest::addColumn<qint64>("minor");
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("plain") << 1500LL << 150000LL << true;
+    QTest::newRow("negative") << -75LL << -7500LL << true;
+    QTest::newRow("fifteen digits") << 999999999999999LL << 99999999999999900LL << true;
+    QTest::newRow("sixteen digits") << 1000000000000000LL << 0LL << false;
+    QTest::newRow("paise would wrap round") << 92233720368547759LL << 0LL << false;
+    QTest::newRow("lowest") << std::numeric_limits<qint64>::min() << 0LL << false;
+}
+
+void tst_values::moneyFromWhole()
+{
+    QFETCH(qint64, units);
+    QFETCH(qint64, minor);
+    QFETCH(bool, ok);
+    bool converted = !ok;
+    QCOMPARE(Money::fromWhole(units, &converted).minor(), minor);
+    QCOMPARE(converted, ok);
 }
 
 void tst_values::moneySumsAreChecked()
