@@ -532,6 +532,17 @@ CreateResult createOfficeFiles(DbConnection &db, const QString &office, const QS
             result.closingEntriesHadRows = true;
         if (!QDir().mkpath(folder))
             return stop(QStringLiteral("The folder %1 could not be created.").arg(folder));
+        // A folder's first run lists nothing until it is done: a run that
+        // stops half way leaves files its list does not name, and the
+        // folder is refused rather than appended half.
+        const QString listPath = QDir(folder).filePath(contentsFileName());
+        if (!QFileInfo::exists(listPath)) {
+            DataFileWriter nothingYet(listHeader(office, date), listRules());
+            changed = true;
+            if (!nothingYet.save(listPath))
+                return stop(QStringLiteral("The list of data files %1 could not be written: %2")
+                                .arg(listPath, nothingYet.error()));
+        }
 
         DataFileHeader header;
         header.table = row.table;
@@ -767,8 +778,16 @@ AppendResult Appender::append(const QString &office)
             continue;
         }
         const auto entry = listed.constFind(catalogue[i].table.toCaseFolded());
-        if (entry == listed.cend())
-            continue;   // not a table of the sender's run
+        if (entry == listed.cend()) {
+            if (path.isEmpty())
+                continue;   // not a table of the sender's run
+            // A file its run did not write: a run that stopped half way, or
+            // a file put into the folder since.
+            return refuseFolder(refusal(result.folder, path,
+                                        QStringLiteral("the folder's list %1 does not name it, so the file is not "
+                                                       "one the folder was made with")
+                                            .arg(contentsFileName())));
+        }
         if (entry->rows > 0 && path.isEmpty())
             return refuseFolder(refusal(result.folder, name,
                                         QStringLiteral("it is missing from the folder, whose list %1 names it with %2 rows")

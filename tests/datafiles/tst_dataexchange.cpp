@@ -48,6 +48,7 @@ private slots:
     void emptiedTableTravels();
     void folderTravelsWhole_data();
     void folderTravelsWhole();
+    void firstRunStoppedHalfWayIsRefused();
     void unsoundFileRefusesTheFolder_data();
     void unsoundFileRefusesTheFolder();
     void rowsOutsideTheSliceAreRefused();
@@ -432,6 +433,36 @@ void tst_dataexchange::folderTravelsWhole()
     QCOMPARE(log.count(), 0);
     QCOMPARE(rowsOf(m_b, "TBL_CLOSING_ENTRIES"), rowsOf(a, "TBL_CLOSING_ENTRIES"));
     QCOMPARE(rowsOf(m_b, "TBL_MATURITY"), before["TBL_MATURITY"]);
+}
+
+// A folder's first run that stops half way (the disk full within its
+// second file) leaves files that no list names: refused, never appended half.
+void tst_dataexchange::firstRunStoppedHalfWayIsRefused()
+{
+    DbConnection &a = appState().db;
+    seedEveryTable(a, {"00105"}, closing, 0, 40);
+    const QString whole = m_dir.filePath("whole");
+    QVERIFY(createOfficeFiles(a, "00105", "00105", closing, whole).ok);
+    const QDir made(QDir(whole).filePath(folderName("00105", closing)));
+    const qint64 list = QFileInfo(made.filePath("CONTENTS.txt")).size();
+    const qint64 first = QFileInfo(made.filePath(fileName("TBL_CLOSING_ENTRIES", closing))).size();
+    QVERIFY(QFileInfo(made.filePath(fileName("TBL_ADJ_ENTRIES", closing))).size() > list);
+
+    MessageLog log;
+    FileWrite::setWriteBudgetForTests(list + first);
+    QVERIFY(!createOfficeFiles(a, "00105", "00105", closing, m_in).ok);
+    FileWrite::setWriteBudgetForTests(-1);
+    const QDir half(QDir(m_in).filePath(folderName("00105", closing)));
+    QVERIFY(half.exists(fileName("TBL_CLOSING_ENTRIES", closing)));
+    QVERIFY(!half.exists(fileName("TBL_ADJ_ENTRIES", closing)));
+
+    log.clear();
+    const auto before = receiverRows();
+    QCOMPARE(int(appendOffice(m_b, "00105", "00105", closing).status), int(AppendStatus::Refused));
+    QCOMPARE(log.count(), 1);
+    QVERIFY2(log.last().contains(fileName("TBL_CLOSING_ENTRIES", closing)), qPrintable(log.last()));
+    QVERIFY(log.last().contains("Nothing was appended"));
+    QCOMPARE(receiverRows(), before);
 }
 
 void tst_dataexchange::unsoundFileRefusesTheFolder_data()

@@ -182,10 +182,19 @@ void tst_datafilewindows::createOnAFullDisk()
     QVERIFY(createOfficeFiles(appState().db, "00105", "00105", closing, probe.path()).ok);
     const qint64 ledger = QFileInfo(probe.filePath("Data_file_00105_31_12_2014/TBL_CLOSING_ENTRIES_31_12_2014.txt")).size();
     MessageLog log;
+    // The folder's list is written first, naming nothing: a run that stops
+    // early leaves it so.
+    QTemporaryDir stopped;
+    FileWrite::setWriteBudgetForTests(ledger + QFileInfo(probe.filePath("Data_file_00105_31_12_2014/CONTENTS.txt")).size());
+    QVERIFY(!createOfficeFiles(appState().db, "00105", "00105", closing, stopped.path()).ok);
+    FileWrite::setWriteBudgetForTests(-1);
+    const qint64 list = QFileInfo(stopped.filePath("Data_file_00105_31_12_2014/CONTENTS.txt")).size();
+    QVERIFY(list > 0);
+    log.clear();
     QVERIFY(open("frmData_File"));
     enter("00105");
     enter("31/12/2014");
-    FileWrite::setWriteBudgetForTests(ledger + 10);
+    FileWrite::setWriteBudgetForTests(list + ledger + 10);
     QTest::keyClick(button("cmdDatafile"), Qt::Key_Return);
     FileWrite::setWriteBudgetForTests(-1);
 
@@ -198,7 +207,9 @@ void tst_datafilewindows::createOnAFullDisk()
         QCOMPARE(grid()->item(r, 2)->text(), QStringLiteral("No"));
     QCOMPARE(m_db->count("Backup_Summary", "backup_status = 'Yes'"), 1);
     const QDir folder(ProgramFolder::file("OVL_Data_File/Data_file_00105_31_12_2014"));
-    QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden), QStringList{"TBL_CLOSING_ENTRIES_31_12_2014.txt"});
+    // Its list names nothing yet: the folder is refused if it is ever appended.
+    QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden),
+             QStringList({"CONTENTS.txt", "TBL_CLOSING_ENTRIES_31_12_2014.txt"}));
 }
 
 void tst_datafilewindows::codesRefusedByMode()
