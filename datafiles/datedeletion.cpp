@@ -2,6 +2,7 @@
 
 #include "dataexchange.h"
 
+#include "core/db/branchtypes.h"
 #include "core/db/appstate.h"
 #include "core/db/recordset.h"
 #include "core/values/messages.h"
@@ -25,7 +26,7 @@ std::optional<QList<QDate>> closingDates()
 
 std::optional<QString> officeName(const QString &code, Mode mode)
 {
-    return BranchNameOf(code, mode == Mode::BranchWise ? QList<int>{0, 1, 2} : QList<int>{3, 4, 5});
+    return BranchNameOf(code, mode == Mode::BranchWise ? BranchType::Branches : BranchType::Controlling);
 }
 
 std::optional<QStringList> officeList(const QString &code, Mode mode)
@@ -34,7 +35,8 @@ std::optional<QStringList> officeList(const QString &code, Mode mode)
     const QString match = mode == Mode::PoroWise ? QStringLiteral("STR_CTRL_BRANCH_CODE")
                                                  : QStringLiteral("STR_BRANCH_CODE");
     const QString offices = QStringLiteral("SELECT STR_BRANCH_CODE FROM TBL_BRANCH WHERE %1 = ? "
-                                           "AND N_BRANCH_TYPEID IN (0,1,2,5,6)").arg(match);
+                                           "AND N_BRANCH_TYPEID IN (%2)")
+                               .arg(match, BranchType::sqlList(BranchType::AllButPoRo));
     QStringList list;
     Recordset rs;
     if (!OpenRecordset(rs, offices + QStringLiteral(" ORDER BY STR_BRANCH_CODE"), {code}))

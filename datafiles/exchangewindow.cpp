@@ -1,5 +1,6 @@
 #include "exchangewindow.h"
 
+#include "core/db/branchtypes.h"
 #include "core/db/appstate.h"
 #include "core/db/recordset.h"
 #include "core/values/dates.h"
@@ -151,7 +152,7 @@ bool ExchangeWindow::checkCode()
     const QString code = codeText();
     if (!code.isEmpty()) {
         const std::optional<QString> name
-            = BranchNameOf(code, mode() == Mode::BranchWise ? m_branchTypes : QList<int>{3, 4});
+            = BranchNameOf(code, mode() == Mode::BranchWise ? m_branchTypes : BranchType::PoRo);
         ok = name && !name->isNull();
         if (ok) {
             m_c.name->setText(*name);

@@ -1,5 +1,6 @@
 #include "frmdata_extract.h"
 
+#include "core/db/branchtypes.h"
 #include "core/db/appstate.h"
 #include "core/values/messages.h"
 #include "dataexchange.h"
@@ -30,7 +31,7 @@ frmData_extract::frmData_extract(QWidget *parent) : ExchangeWindow(parent), ui(s
     c.start = ui->cmdextract;
     c.exit = ui->cmdExit;
     // GM offices too, unlike the creation window.
-    setupExchange(c, {0, 1, 2, 5, 6});
+    setupExchange(c, BranchType::AllButPoRo);
 }
 
 frmData_extract::~frmData_extract() = default;

@@ -1,5 +1,6 @@
 #include "frmdata_file.h"
 
+#include "core/db/branchtypes.h"
 #include "core/db/appstate.h"
 #include "core/values/messages.h"
 #include "dataexchange.h"
@@ -25,7 +26,7 @@ frmData_File::frmData_File(QWidget *parent) : ExchangeWindow(parent), ui(std::ma
     c.start = ui->cmdDatafile;
     c.exit = ui->cmdExit;
     // Branch, local and corporate offices and the head office; not a GM office.
-    setupExchange(c, {0, 1, 2, 5});
+    setupExchange(c, BranchType::BranchesAndHeadOffice);
 }
 
 frmData_File::~frmData_File() = default;
