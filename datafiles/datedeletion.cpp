@@ -2,8 +2,8 @@
 
 #include "dataexchange.h"
 
-#include "core/db/branchtypes.h"
 #include "core/db/appstate.h"
+#include "core/db/branchtypes.h"
 #include "core/db/recordset.h"
 #include "core/values/messages.h"
 

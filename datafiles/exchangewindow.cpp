@@ -1,7 +1,7 @@
 #include "exchangewindow.h"
 
-#include "core/db/branchtypes.h"
 #include "core/db/appstate.h"
+#include "core/db/branchtypes.h"
 #include "core/db/recordset.h"
 #include "core/values/dates.h"
 #include "core/values/messages.h"

@@ -1,7 +1,7 @@
 #include "frmdata_extract.h"
 
-#include "core/db/branchtypes.h"
 #include "core/db/appstate.h"
+#include "core/db/branchtypes.h"
 #include "core/values/messages.h"
 #include "dataexchange.h"
 #include "ui_frmdata_extract.h"
