@@ -163,6 +163,7 @@ class tst_crashsafety : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    void init();
     void appendKilledAtRandom();
     void backupKilledAtRandom();
     void restoreKilledAtRandom();
@@ -180,6 +181,10 @@ private:
     QString checkDatabase(QHash<QString, int> *states = nullptr);
     QByteArray contentDigest(const QString &file);
 
+    // Every random choice comes from here. Each test function starts again
+    // from the seed, so that one can also be replayed alone.
+    quint32 m_seed = 0;
+    QRandomGenerator m_random;
     QTemporaryDir m_dir;
     QString m_folder;     // the program folder of the copies killed
     QString m_incoming;
@@ -189,6 +194,11 @@ private:
 
 void tst_crashsafety::initTestCase()
 {
+    const QByteArray given = qgetenv("ORVALEN_CRASH_SEED");
+    bool ok = true;
+    m_seed = given.isEmpty() ? QRandomGenerator::system()->generate() : given.toUInt(&ok);
+    QVERIFY2(ok, "ORVALEN_CRASH_SEED is not a number from 0 to 4294967295");
+    qInfo("random seed %u: ORVALEN_CRASH_SEED=%u kills the runs at the same moments again", m_seed, m_seed);
     QVERIFY(m_dir.isValid());
     m_folder = m_dir.filePath("program");
     m_incoming = m_dir.filePath("incoming");
@@ -210,6 +220,11 @@ void tst_crashsafety::initTestCase()
     m_before = officeDigests(receiver, officeCodes(), closing);
     for (const QString &office : officeCodes())
         QVERIFY(m_after[office] != m_before[office]);
+}
+
+void tst_crashsafety::init()
+{
+    m_random.seed(m_seed);
 }
 
 void tst_crashsafety::resetFolder()
@@ -238,7 +253,8 @@ void tst_crashsafety::killedRun(const QStringList &args, qint64 span)
 {
     QProcess p;
     QVERIFY(startChild(p, args));
-    QThread::usleep(QRandomGenerator::global()->bounded(span + span / 10 + 1));
+    // The same share of the work under the same seed, however long it took.
+    QThread::usleep(qint64(m_random.generateDouble() * (span + span / 10)));
     p.kill();
     QVERIFY(p.waitForFinished(30000));
 }
