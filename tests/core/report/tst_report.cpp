@@ -34,6 +34,11 @@ using Kind = ReportLine::Kind;
 
 namespace {
 
+// The PDF tests read the files back with the tools of poppler-utils, which
+// the test command installs: without them a test fails, it is never skipped.
+const char *const PopplerMissing = "pdftotext and pdfinfo (poppler-utils, installed by scripts/install-deps.sh --tests) "
+                                   "are needed";
+
 const QString FixtureSql = QStringLiteral(
     "SELECT b.STR_CTRL_BRANCH_CODE, c.STR_BRANCH_NAME AS CTRL_NAME, e.STR_BRANCH_CODE, b.STR_BRANCH_NAME, "
     "       e.STR_ACCOUNT_CODE, a.STR_ACCOUNT_NAME, e.DT_CLOSING_DATE, e.CR_ACCOUNT_FIGURE "
@@ -391,8 +396,7 @@ void tst_report::groupedReportPageModel()
 void tst_report::groupedReportAsPdf()
 {
     const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
-    // From poppler-utils, which scripts/install-deps.sh installs.
-    QVERIFY2(!pdftotext.isEmpty(), "pdftotext is not installed");
+    QVERIFY2(!pdftotext.isEmpty(), PopplerMissing);
     seedFixture();
     installLayout("rptFixtureGroups.json", fixtureLayout());
     MessageLog log;
@@ -443,8 +447,7 @@ void tst_report::pdfInPartsAndPrintRange()
     // file reads as the one written at once, page for page.
     const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
     const QString pdfinfo = QStandardPaths::findExecutable("pdfinfo");
-    if (pdftotext.isEmpty() || pdfinfo.isEmpty())
-        QSKIP("poppler-utils are not installed");
+    QVERIFY2(!pdftotext.isEmpty() && !pdfinfo.isEmpty(), PopplerMissing);
     seedFixture();
     ReportLayout layout;
     QString error;
