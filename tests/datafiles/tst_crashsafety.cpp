@@ -68,9 +68,9 @@ bool replaceFile(const QString &from, const QString &to)
 int childMain(const QStringList &args)
 {
     const QString mode = args.value(0);
-    ProgramFolder::setPath(args.value(1));
-    setDataSourceResolver([](QString *) { return ProgramFolder::databaseFile(); });
-    Messages::setHandler([](const Messages::Request &r) {
+    const Seam folder(ProgramFolder::setPath, args.value(1), ProgramFolder::path());
+    const Seam source(setDataSourceResolver, [](QString *) { return ProgramFolder::databaseFile(); });
+    const Seam answers(Messages::setHandler, [](const Messages::Request &r) {
         std::fprintf(stderr, "message: %s\n", qPrintable(r.text));
         return r.buttons == Messages::Buttons::Ok ? Messages::Answer::Ok : Messages::Answer::Yes;
     });
@@ -80,13 +80,12 @@ int childMain(const QStringList &args)
         std::printf("opened\n");
         return 0;
     }
-    if (mode == QLatin1String("restore-at")) {
-        const QByteArray step = args.value(3).toLatin1();
-        DatabaseCopy::setStepHookForTests([step](const char *name) {
-            if (step == name)
-                std::raise(SIGKILL);
-        });
-    }
+    // Killed at the step named, in a restore-at run.
+    const QByteArray step = mode == QLatin1String("restore-at") ? args.value(3).toLatin1() : QByteArray();
+    const Seam stopAt(DatabaseCopy::setStepHookForTests, [step](const char *name) {
+        if (step == name)
+            std::raise(SIGKILL);
+    });
     std::printf("ready\n");
     std::fflush(stdout);
     if (mode == QLatin1String("append")) {
@@ -422,7 +421,7 @@ void tst_crashsafety::secondCopyIsRefused()
     resetFolder();
     QProcess first;
     QVERIFY(startChild(first, {"hold", m_folder}));
-    ProgramFolder::setPath(m_folder);
+    const Seam folder(ProgramFolder::setPath, m_folder, ProgramFolder::path());
     MessageLog log;
     QVERIFY(!OpenConnectionTo(databaseIn(m_folder)));
     QCOMPARE(log.count(), 1);

@@ -30,6 +30,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <optional>
+
 using Kind = ReportLine::Kind;
 
 namespace {
@@ -138,6 +140,8 @@ private:
     std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<QMainWindow> m_main;
     QMdiArea *m_area = nullptr;
+    // Reports open in m_area.
+    std::optional<Seam<QMdiArea *>> m_viewerArea;
 };
 
 void tst_report::init()
@@ -149,12 +153,12 @@ void tst_report::init()
     m_main->setCentralWidget(m_area);
     m_main->resize(1100, 760);
     m_main->show();
-    ReportViewer::setMdiArea(m_area);
+    m_viewerArea.emplace(ReportViewer::setMdiArea, m_area);
 }
 
 void tst_report::cleanup()
 {
-    ReportViewer::setMdiArea(nullptr);
+    m_viewerArea.reset();
     m_main.reset();
     m_db.reset();
 }
@@ -890,7 +894,7 @@ void tst_report::branchList()
 void tst_report::viewerOpensInTheMainWindow()
 {
     // Without a chosen area the viewer finds the application's main window.
-    ReportViewer::setMdiArea(nullptr);
+    m_viewerArea.reset();
     m_main.reset();
     MessageLog log;
     frmMDIForm main;
@@ -913,7 +917,7 @@ void tst_report::viewerOpensAloneWithItsFirstPage()
 {
     // With no main window (a tool that shows a report) the viewer is a window
     // of its own, and grabbed at once it already shows its first page whole.
-    ReportViewer::setMdiArea(nullptr);
+    m_viewerArea.reset();
     m_main.reset();
     installLayout("rptOffices.json", R"({ "title": "Offices", "columns": [ { "field": "STR_BRANCH_CODE", "width": 20 } ] })");
     seedBranch(*m_db, "00105", "Motijheel", 0, "00100");
