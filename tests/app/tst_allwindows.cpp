@@ -4,7 +4,6 @@
 #include "core/shell/login.h"
 #include "core/shell/mainmenu.h"
 #include "core/shell/passwordprompt.h"
-#include "core/window/branchpicker.h"
 #include "core/window/frmsearch.h"
 #include "core/window/windowregistry.h"
 #include "datafiles/datafiles.h"
@@ -58,6 +57,7 @@ private slots:
 private:
     void openMainWindow();
 
+    PickerAnswers m_picker;   // the user cancels it
     std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<MessageLog> m_log;
     std::unique_ptr<frmMDIForm> m_main;
@@ -88,12 +88,10 @@ void tst_allwindows::initTestCase()
     m_db->exec("INSERT INTO TBL_SUSPENSE_HEAD VALUES ('SH1', 'Suspense')");
     m_db->exec("INSERT INTO TBL_INVESTMENT_HEAD VALUES ('IH1', 'Bonds', 'Govt.')");
     m_db->exec("INSERT INTO TBL_ASSET_SUB_HEAD VALUES ('FA1', 'Furniture', 10)");
-    BranchPicker::setHandler([] { return QStringList{QString()}; });
 }
 
 void tst_allwindows::cleanupTestCase()
 {
-    BranchPicker::setHandler({});
     m_db.reset();
 }
 

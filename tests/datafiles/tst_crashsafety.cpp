@@ -68,9 +68,9 @@ bool replaceFile(const QString &from, const QString &to)
 int childMain(const QStringList &args)
 {
     const QString mode = args.value(0);
-    ProgramFolder::setPath(args.value(1));
-    setDataSourceResolver([](QString *) { return ProgramFolder::databaseFile(); });
-    Messages::setHandler([](const Messages::Request &r) {
+    const Seam folder(ProgramFolder::setPath, args.value(1), ProgramFolder::path());
+    const Seam source(setDataSourceResolver, [](QString *) { return ProgramFolder::databaseFile(); });
+    const Seam answers(Messages::setHandler, [](const Messages::Request &r) {
         std::fprintf(stderr, "message: %s\n", qPrintable(r.text));
         return r.buttons == Messages::Buttons::Ok ? Messages::Answer::Ok : Messages::Answer::Yes;
     });
@@ -80,13 +80,12 @@ int childMain(const QStringList &args)
         std::printf("opened\n");
         return 0;
     }
-    if (mode == QLatin1String("restore-at")) {
-        const QByteArray step = args.value(3).toLatin1();
-        DatabaseCopy::setStepHookForTests([step](const char *name) {
-            if (step == name)
-                std::raise(SIGKILL);
-        });
-    }
+    // Killed at the step named, in a restore-at run.
+    const QByteArray step = mode == QLatin1String("restore-at") ? args.value(3).toLatin1() : QByteArray();
+    const Seam stopAt(DatabaseCopy::setStepHookForTests, [step](const char *name) {
+        if (step == name)
+            std::raise(SIGKILL);
+    });
     std::printf("ready\n");
     std::fflush(stdout);
     if (mode == QLatin1String("append")) {
@@ -163,6 +162,7 @@ class tst_crashsafety : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    void init();
     void appendKilledAtRandom();
     void backupKilledAtRandom();
     void restoreKilledAtRandom();
@@ -180,6 +180,10 @@ private:
     QString checkDatabase(QHash<QString, int> *states = nullptr);
     QByteArray contentDigest(const QString &file);
 
+    // Every random choice comes from here. Each test function starts again
+    // from the seed, so that one can also be replayed alone.
+    quint32 m_seed = 0;
+    QRandomGenerator m_random;
     QTemporaryDir m_dir;
     QString m_folder;     // the program folder of the copies killed
     QString m_incoming;
@@ -189,6 +193,11 @@ private:
 
 void tst_crashsafety::initTestCase()
 {
+    const QByteArray given = qgetenv("ORVALEN_CRASH_SEED");
+    bool ok = true;
+    m_seed = given.isEmpty() ? QRandomGenerator::system()->generate() : given.toUInt(&ok);
+    QVERIFY2(ok, "ORVALEN_CRASH_SEED is not a number from 0 to 4294967295");
+    qInfo("random seed %u: ORVALEN_CRASH_SEED=%u kills the runs at the same moments again", m_seed, m_seed);
     QVERIFY(m_dir.isValid());
     m_folder = m_dir.filePath("program");
     m_incoming = m_dir.filePath("incoming");
@@ -210,6 +219,11 @@ void tst_crashsafety::initTestCase()
     m_before = officeDigests(receiver, officeCodes(), closing);
     for (const QString &office : officeCodes())
         QVERIFY(m_after[office] != m_before[office]);
+}
+
+void tst_crashsafety::init()
+{
+    m_random.seed(m_seed);
 }
 
 void tst_crashsafety::resetFolder()
@@ -238,7 +252,8 @@ void tst_crashsafety::killedRun(const QStringList &args, qint64 span)
 {
     QProcess p;
     QVERIFY(startChild(p, args));
-    QThread::usleep(QRandomGenerator::global()->bounded(span + span / 10 + 1));
+    // The same share of the work under the same seed, however long it took.
+    QThread::usleep(qint64(m_random.generateDouble() * (span + span / 10)));
     p.kill();
     QVERIFY(p.waitForFinished(30000));
 }
@@ -406,7 +421,7 @@ void tst_crashsafety::secondCopyIsRefused()
     resetFolder();
     QProcess first;
     QVERIFY(startChild(first, {"hold", m_folder}));
-    ProgramFolder::setPath(m_folder);
+    const Seam folder(ProgramFolder::setPath, m_folder, ProgramFolder::path());
     MessageLog log;
     QVERIFY(!OpenConnectionTo(databaseIn(m_folder)));
     QCOMPARE(log.count(), 1);

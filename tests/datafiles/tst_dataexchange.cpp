@@ -17,6 +17,8 @@
 #include <QSqlRecord>
 #include <QTest>
 
+#include <optional>
+
 #include <sys/stat.h>
 
 using namespace DataExchange;
@@ -70,6 +72,7 @@ private:
     QString sent(const QString &table);
     QHash<QString, QList<QVariantList>> receiverRows();
     TestDatabase *m_a = nullptr;
+    std::optional<Seam<const QString &>> m_incoming;
     DbConnection m_b;
     QTemporaryDir m_dir;
     QString m_out, m_in;
@@ -85,7 +88,7 @@ void tst_dataexchange::init()
     QDir(m_out).removeRecursively();
     QDir(m_in).removeRecursively();
     QDir().mkpath(m_in);
-    setIncomingRoot(m_in);
+    m_incoming.emplace(setIncomingRoot, m_in);
 }
 
 void tst_dataexchange::cleanup()
@@ -93,7 +96,7 @@ void tst_dataexchange::cleanup()
     m_b.close();
     delete m_a;
     m_a = nullptr;
-    setIncomingRoot(QString());
+    m_incoming.reset();
 }
 
 QString tst_dataexchange::sent(const QString &table)
@@ -130,7 +133,7 @@ void tst_dataexchange::namesOfFoldersAndFiles()
     QCOMPARE(officeOfFolder("data_file_00105_31_12_2014"), QStringLiteral("00105"));
     QCOMPARE(dateOfFolder("Data_file_00105_31_12_2014"), closing);
     QCOMPARE(outgoingRoot(), QDir(m_a->folder()).filePath("OVL_Data_File"));
-    setIncomingRoot(QString());
+    m_incoming.reset();
     QCOMPARE(incomingRoot(), QDir::home().filePath("OVL_Data_File"));
 }
 
@@ -449,9 +452,10 @@ void tst_dataexchange::firstRunStoppedHalfWayIsRefused()
     QVERIFY(QFileInfo(made.filePath(fileName("TBL_ADJ_ENTRIES", closing))).size() > list);
 
     MessageLog log;
-    FileWrite::setWriteBudgetForTests(list + first);
-    QVERIFY(!createOfficeFiles(a, "00105", "00105", closing, m_in).ok);
-    FileWrite::setWriteBudgetForTests(-1);
+    {
+        const Seam budget(FileWrite::setWriteBudgetForTests, list + first, -1);
+        QVERIFY(!createOfficeFiles(a, "00105", "00105", closing, m_in).ok);
+    }
     const QDir half(QDir(m_in).filePath(folderName("00105", closing)));
     QVERIFY(half.exists(fileName("TBL_CLOSING_ENTRIES", closing)));
     QVERIFY(!half.exists(fileName("TBL_ADJ_ENTRIES", closing)));
@@ -580,9 +584,8 @@ void tst_dataexchange::shortWriteNeverReplacesAGoodFile()
     m_a->exec("UPDATE TBL_ADJ_ENTRIES SET CR_BALANCE_AMOUNT = 7");
 
     MessageLog log;
-    FileWrite::setWriteBudgetForTests(spare < 0 ? 0 : firstBefore.size() + spare);
+    const Seam budget(FileWrite::setWriteBudgetForTests, spare < 0 ? 0 : firstBefore.size() + spare, -1);
     const CreateResult r = createOfficeFiles(appState().db, "00105", "00105", closing, m_in);
-    FileWrite::setWriteBudgetForTests(-1);
     QVERIFY(!r.ok);
     QCOMPARE(log.count(), 1);
     QVERIFY2(log.last().contains("could not be written: the disk is full"), qPrintable(log.last()));

@@ -1,7 +1,6 @@
 #include "core/db/appstate.h"
 #include "core/db/programfolder.h"
 #include "core/shell/frmmdiform.h"
-#include "core/window/branchpicker.h"
 #include "core/window/windowregistry.h"
 #include "datafiles/dataexchange.h"
 #include "datafiles/filewrite.h"
@@ -21,6 +20,8 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
+
+#include <optional>
 
 using namespace DataExchange;
 
@@ -80,6 +81,8 @@ private:
     }
 
     TestDatabase *m_db = nullptr;
+    std::optional<PickerAnswers> m_picker;
+    std::optional<Seam<const QString &>> m_incoming;
     frmMDIForm *m_main = nullptr;
     QWidget *m_w = nullptr;
     QTemporaryDir m_in;
@@ -89,8 +92,8 @@ void tst_datafilewindows::init()
 {
     m_db = new TestDatabase;
     appState().ClosingDate = closing;
-    BranchPicker::setHandler([] { return QStringList{QString()}; });   // the user cancels the picker
-    setIncomingRoot(m_in.path());
+    m_picker.emplace();   // the user cancels the picker
+    m_incoming.emplace(setIncomingRoot, m_in.path());
     for (const QString &name : QDir(m_in.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
         QDir(m_in.filePath(name)).removeRecursively();
     if (!WindowRegistry::instance().contains("frmData_File"))
@@ -112,8 +115,8 @@ void tst_datafilewindows::cleanup()
     delete m_main;
     m_main = nullptr;
     m_w = nullptr;
-    BranchPicker::setHandler({});
-    setIncomingRoot(QString());
+    m_picker.reset();
+    m_incoming.reset();
     delete m_db;
     m_db = nullptr;
 }
@@ -185,18 +188,21 @@ void tst_datafilewindows::createOnAFullDisk()
     // The folder's list is written first, naming nothing: a run that stops
     // early leaves it so.
     QTemporaryDir stopped;
-    FileWrite::setWriteBudgetForTests(ledger + QFileInfo(probe.filePath("Data_file_00105_31_12_2014/CONTENTS.txt")).size());
-    QVERIFY(!createOfficeFiles(appState().db, "00105", "00105", closing, stopped.path()).ok);
-    FileWrite::setWriteBudgetForTests(-1);
+    {
+        const Seam budget(FileWrite::setWriteBudgetForTests,
+                          ledger + QFileInfo(probe.filePath("Data_file_00105_31_12_2014/CONTENTS.txt")).size(), -1);
+        QVERIFY(!createOfficeFiles(appState().db, "00105", "00105", closing, stopped.path()).ok);
+    }
     const qint64 list = QFileInfo(stopped.filePath("Data_file_00105_31_12_2014/CONTENTS.txt")).size();
     QVERIFY(list > 0);
     log.clear();
     QVERIFY(open("frmData_File"));
     enter("00105");
     enter("31/12/2014");
-    FileWrite::setWriteBudgetForTests(list + ledger + 10);
-    QTest::keyClick(button("cmdDatafile"), Qt::Key_Return);
-    FileWrite::setWriteBudgetForTests(-1);
+    {
+        const Seam budget(FileWrite::setWriteBudgetForTests, list + ledger + 10, -1);
+        QTest::keyClick(button("cmdDatafile"), Qt::Key_Return);
+    }
 
     QCOMPARE(log.count(), 1);
     QVERIFY2(log.last().contains("TBL_MATURITY_31_12_2014.txt could not be written: the disk is full"), qPrintable(log.last()));

@@ -114,7 +114,6 @@ void tst_fulldisk::init()
 
 void tst_fulldisk::cleanup()
 {
-    DataExchange::setIncomingRoot(QString());
     appState().db.close();
     while (!m_mounts.isEmpty())
         ::umount2(QFile::encodeName(m_mounts.takeLast()).constData(), MNT_DETACH);
@@ -260,7 +259,7 @@ void tst_fulldisk::failedClearingIsNoSuccess()
 {
     MessageLog log;
     const QString incoming = QDir(m_db->folder()).filePath("incoming");
-    DataExchange::setIncomingRoot(incoming);
+    const Seam incomingRoot(DataExchange::setIncomingRoot, incoming);
     appState().ClosingDate = closing;
     seedEveryTable(appState().db, {"00105"}, closing, 0);
     QVERIFY(DataExchange::createOfficeFiles(appState().db, "00105", "00105", closing, incoming).ok);

@@ -28,6 +28,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -347,6 +348,7 @@ void tst_maintenance_copy::restoreRefusesWhatIsNoDatabase()
     const QString bad = QDir(DatabaseCopy::backupFolder()).filePath("candidate.db");
     QFile::copy(good, bad);
     QFile f(bad);
+    std::optional<Seam<qint64>> shortDisk;
     if (kind == "text") {
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write("branch;figure\n00105;1500\n");
@@ -370,7 +372,7 @@ void tst_maintenance_copy::restoreRefusesWhatIsNoDatabase()
     } else if (kind == "wal") {
         onOtherConnection(bad, {"PRAGMA journal_mode = WAL"});
     } else if (kind == "short") {
-        FileWrite::setWriteBudgetForTests(4096);
+        shortDisk.emplace(FileWrite::setWriteBudgetForTests, 4096, -1);
     } else if (kind == "trigger") {
         onOtherConnection(bad, {"CREATE TRIGGER tenfold AFTER INSERT ON TBL_CLOSING_ENTRIES BEGIN "
                                 "UPDATE TBL_CLOSING_ENTRIES SET CR_ACCOUNT_FIGURE = CR_ACCOUNT_FIGURE * 10 "
@@ -413,7 +415,7 @@ void tst_maintenance_copy::restoreRefusesWhatIsNoDatabase()
     const QByteArray before = hashOf(m_db->file());
     m_log->clear();
     const bool restored = DatabaseCopy::restore(bad);
-    FileWrite::setWriteBudgetForTests(-1);
+    shortDisk.reset();
     QVERIFY(!restored);
     QCOMPARE(m_log->count(), 1);
     QVERIFY2(m_log->last().contains("The database has not been changed."), qPrintable(m_log->last()));

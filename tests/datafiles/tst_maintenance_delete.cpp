@@ -1,7 +1,6 @@
 #include "core/db/appstate.h"
 #include "core/shell/corewindows.h"
 #include "core/shell/frmmdiform.h"
-#include "core/window/branchpicker.h"
 #include "core/window/windowregistry.h"
 #include "datafiles/datafiles.h"
 #include "grab.h"
@@ -192,7 +191,6 @@ void tst_maintenance_delete::init()
 
 void tst_maintenance_delete::cleanup()
 {
-    BranchPicker::setHandler({});
     m_main.reset();
     m_log.reset();
     m_db.reset();
@@ -383,7 +381,7 @@ void tst_maintenance_delete::windowModes()
     QCOMPARE(m_log->count(), 0);
 
     // The picker fills the box and moves on to the date, without the check.
-    BranchPicker::setHandler([] { return QStringList{"00108"}; });
+    PickerAnswers picker({"00108"});
     x.w->findChild<QToolButton *>("cmdFind")->click();
     QCOMPARE(x.code->text(), QStringLiteral("00108"));
     QTRY_VERIFY(x.date->hasFocus());
@@ -397,7 +395,7 @@ void tst_maintenance_delete::windowModes()
     QVERIFY(x.frame->isEnabled());
 
     // Enter on an empty code opens the picker; the focus stays in the box.
-    BranchPicker::setHandler([] { return QStringList{"00105"}; });
+    picker.answer({"00105"});
     x.code->setFocus();
     QTest::keyClick(x.code, Qt::Key_Return);
     QCOMPARE(x.code->text(), QStringLiteral("00105"));

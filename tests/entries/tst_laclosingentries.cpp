@@ -179,7 +179,6 @@ void tst_laclosingentries::init()
 
 void tst_laclosingentries::cleanup()
 {
-    BranchPicker::setHandler({});
     delete m_db;
     m_db = nullptr;
 }
@@ -717,7 +716,7 @@ void tst_laclosingentries::subTotals()
 void tst_laclosingentries::pickerFillsGrids()
 {
     MessageLog log;
-    BranchPicker::setHandler([] { return QStringList{"00018", "Head Office", "5", "00018", " ", ""}; });
+    PickerAnswers picker({"00018", "Head Office", "5", "00018", " ", ""});
     frmLAClosingEntries window;
     window.show();
     QApplication::setActiveWindow(&window);
@@ -836,20 +835,15 @@ void tst_laclosingentries::branchOfBlanksIsTakenAsEmpty()
 {
     QFETCH(QString, window);
     MessageLog log;
-    bool picked = false;
-    BranchPicker::setHandler([&] {
-        picked = true;
-        return QStringList{QString()};
-    });
+    PickerAnswers picker;
     auto w = closingWindow(window);
     auto *branch = w->findChild<QLineEdit *>("txtBRCode");
     branch->setFocus();
     QTest::keyClicks(branch, "   ");
     QTest::keyClick(branch, Qt::Key_Return);
     QCoreApplication::processEvents();
-    BranchPicker::setHandler({});
     QCOMPARE(log.count(), 0);
-    QVERIFY(!picked);
+    QCOMPARE(picker.opened(), 0);
     QVERIFY(branch->hasFocus());
 }
 

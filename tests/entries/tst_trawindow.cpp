@@ -123,7 +123,6 @@ void tst_trawindow::init()
 
 void tst_trawindow::cleanup()
 {
-    BranchPicker::setHandler({});
     delete m_db;
     m_db = nullptr;
 }
@@ -562,7 +561,7 @@ void tst_trawindow::branchRefusedOrUnchecked()
     QVERIFY(s.hasFocus("txtBRCode"));
     // The picker fills the box; the pick is checked when the box is left.
     log.clear();
-    BranchPicker::setHandler([] { return QStringList{"00106", "Gulshan", "1", "00018", " ", ""}; });
+    PickerAnswers picker({"00106", "Gulshan", "1", "00018", " ", ""});
     QTest::keyClick(s.box("txtBRCode"), Qt::Key_Return);
     QCOMPARE(s.box("txtBRCode")->text(), QStringLiteral("00106"));
     QTest::keyClick(s.box("txtBRCode"), Qt::Key_Tab);

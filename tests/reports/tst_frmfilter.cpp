@@ -1,7 +1,6 @@
 #include "core/db/appstate.h"
 #include "core/report/reportviewer.h"
 #include "core/shell/frmmdiform.h"
-#include "core/window/branchpicker.h"
 #include "core/window/windowregistry.h"
 #include "grab.h"
 #include "reportfixture.h"
@@ -20,6 +19,8 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
+
+#include <optional>
 
 using ReportFixture::closing;
 
@@ -78,6 +79,7 @@ private:
     }
 
     TestDatabase *m_db = nullptr;
+    std::optional<PickerAnswers> m_picker;
     frmMDIForm *m_main = nullptr;
     frmFilter *m_w = nullptr;
 };
@@ -89,7 +91,7 @@ void tst_frmfilter::init()
     ReportFixture::installLayouts();
     appState().ClosingDate = closing;
     appState().LoginUserName = "asha";
-    BranchPicker::setHandler([] { return QStringList{QString()}; });
+    m_picker.emplace();
     if (!WindowRegistry::instance().contains("frmFilter"))
         registerReportsWindows(WindowRegistry::instance());
     m_main = new frmMDIForm;
@@ -103,7 +105,7 @@ void tst_frmfilter::cleanup()
     delete m_main;
     m_main = nullptr;
     m_w = nullptr;
-    BranchPicker::setHandler({});
+    m_picker.reset();
     delete m_db;
     m_db = nullptr;
 }
@@ -349,7 +351,7 @@ void tst_frmfilter::anotherReportFromTheMenu()
 
 void tst_frmfilter::pickerFillsTheCode()
 {
-    BranchPicker::setHandler([] { return QStringList{"00106", "Gulshan", ""}; });
+    m_picker->answer({"00106", "Gulshan", ""});
     QVERIFY(open(243, "Deposit Analysis Statement"));
     option("optbranchwise")->click();
     m_w->findChild<QToolButton *>("cmdFind")->click();

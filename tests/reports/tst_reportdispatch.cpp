@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <optional>
+
 using namespace ReportDispatch;
 using ReportFixture::closing;
 
@@ -95,6 +97,8 @@ private:
     std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<QMainWindow> m_main;
     QMdiArea *m_area = nullptr;
+    // Reports open in m_area.
+    std::optional<Seam<QMdiArea *>> m_viewerArea;
 };
 
 void tst_reportdispatch::init()
@@ -109,12 +113,12 @@ void tst_reportdispatch::init()
     m_main->setCentralWidget(m_area);
     m_main->resize(1000, 700);
     m_main->show();
-    ReportViewer::setMdiArea(m_area);
+    m_viewerArea.emplace(ReportViewer::setMdiArea, m_area);
 }
 
 void tst_reportdispatch::cleanup()
 {
-    ReportViewer::setMdiArea(nullptr);
+    m_viewerArea.reset();
     m_main.reset();
     m_db.reset();
 }

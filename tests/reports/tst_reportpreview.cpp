@@ -2,7 +2,6 @@
 #include "core/report/reportviewer.h"
 #include "core/shell/corewindows.h"
 #include "core/shell/frmmdiform.h"
-#include "core/window/branchpicker.h"
 #include "core/window/windowregistry.h"
 #include "grab.h"
 #include "reportfixture.h"
@@ -20,6 +19,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 // A report preview comes in front of the window that asked for it, however the
 // user asked; when it closes, the windows behind it are as they were.
@@ -47,6 +47,7 @@ private:
     }
 
     std::unique_ptr<TestDatabase> m_db;
+    std::optional<PickerAnswers> m_picker;
     std::unique_ptr<MessageLog> m_log;
     std::unique_ptr<frmMDIForm> m_main;
 };
@@ -117,7 +118,7 @@ void tst_reportpreview::init()
     s.ClosingDate = ReportFixture::closing;
     s.LoginUserName = QStringLiteral("asha");
     s.AdjCrList = QStringLiteral("'L0101'");
-    BranchPicker::setHandler([] { return QStringList{QString()}; });
+    m_picker.emplace();
     m_log = std::make_unique<MessageLog>();
     m_main = std::make_unique<frmMDIForm>();
     m_main->resize(1100, 780);
@@ -130,7 +131,7 @@ void tst_reportpreview::cleanup()
 {
     m_main.reset();
     m_log.reset();
-    BranchPicker::setHandler({});
+    m_picker.reset();
     m_db.reset();
 }
 

@@ -1,6 +1,5 @@
 // The investment analysis window, driven through its widgets.
 #include "statementfixture.h"
-#include "core/window/branchpicker.h"
 #include "entries/closingledger.h"
 #include "statements/frminvestmentanalysis.h"
 #include "statements/investment.h"
@@ -70,7 +69,6 @@ void tst_investment::init()
 
 void tst_investment::cleanup()
 {
-    BranchPicker::setHandler({});
     delete m_db;
     m_db = nullptr;
 }
@@ -117,7 +115,7 @@ void tst_investment::headsLedgerAndAvailability()
 
     // The picker's button takes the grid away, also when nothing is picked;
     // a valid date, even an empty one, gives it back and loads nothing.
-    BranchPicker::setHandler([] { return QStringList{QString()}; });
+    PickerAnswers picker;
     QTest::mouseClick(f.find, Qt::LeftButton);
     QVERIFY(!f.grid->isEnabled());
     QCOMPARE(f.branch->text(), QStringLiteral("00301"));

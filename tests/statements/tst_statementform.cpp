@@ -7,7 +7,6 @@
 #include "core/entry/amountgrid.h"
 #include "core/entry/statementform.h"
 #include "core/entry/statementwindow.h"
-#include "core/window/branchpicker.h"
 #include "core/window/windowregistry.h"
 #include "maturity/maturity.h"
 #include "statements/adjusting.h"
@@ -711,9 +710,10 @@ void tst_statementform::pickerButtonTakesTheGridAway()
     QVERIFY(w);
     OpenStatement(w->findChild<QLineEdit *>("txtBRCode"), w->findChild<QLineEdit *>("TxtClosingDate"), "00301");
     QVERIFY(w->grid()->isEnabled());
-    BranchPicker::setHandler([] { return QStringList{QString()}; });
-    QTest::mouseClick(w->findChild<QAbstractButton *>("cmdFind"), Qt::LeftButton);
-    BranchPicker::setHandler({});
+    {
+        PickerAnswers picker;
+        QTest::mouseClick(w->findChild<QAbstractButton *>("cmdFind"), Qt::LeftButton);
+    }
     QCOMPARE(w->grid()->isEnabled(), available);
     auto *date = w->findChild<QLineEdit *>("TxtClosingDate");
     date->setFocus();

@@ -3,6 +3,7 @@
 #include "core/db/appstate.h"
 #include "core/db/connection.h"
 #include "core/db/programfolder.h"
+#include "core/window/branchpicker.h"
 
 #include <QDir>
 #include <QFile>
@@ -52,24 +53,32 @@ QStringList MessageLog::texts() const
     return out;
 }
 
+PickerAnswers::PickerAnswers(const QStringList &row)
+    : m_row(row)
+{
+    BranchPicker::setHandler([this] {
+        ++m_opened;
+        return m_row;
+    });
+}
+
+PickerAnswers::~PickerAnswers()
+{
+    BranchPicker::setHandler({});
+}
+
 TestDatabase::TestDatabase()
 {
     appState().reset();
-    ProgramFolder::setPath(m_dir.path());
-    // The data source of a test is its own file: no test reads or writes the
-    // machine's ODBC configuration.
-    setDataSourceResolver([](QString *) { return ProgramFolder::databaseFile(); });
     // Creating the file asks first; this test says yes.
-    Messages::setHandler([](const Messages::Request &) { return Messages::Answer::Yes; });
-    const bool ok = OpenConnectionTo(ProgramFolder::databaseFile());
-    Messages::setHandler({});
-    if (!ok)
-        qWarning("TestDatabase: the database could not be created in %s", qPrintable(m_dir.path()));
+    MessageLog log;
+    if (!OpenConnectionTo(ProgramFolder::databaseFile()))
+        qWarning("TestDatabase: the database could not be created in %s: %s", qPrintable(m_dir.path()),
+                 qPrintable(log.texts().join(u' ')));
 }
 
 TestDatabase::~TestDatabase()
 {
-    setDataSourceResolver({});
     appState().reset();
 }
 

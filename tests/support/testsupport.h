@@ -1,9 +1,13 @@
 #pragma once
 
+#include "core/db/connection.h"
+#include "core/db/programfolder.h"
 #include "core/values/messages.h"
+#include "seam.h"
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QVariantList>
 #include <optional>
@@ -34,6 +38,25 @@ private:
     QList<std::optional<Messages::Answer>> m_answers;
 };
 
+// Answers the branch picker for a test in place of its dialog, and counts how
+// often it was opened. By default the user cancels it.
+class PickerAnswers
+{
+public:
+    explicit PickerAnswers(const QStringList &row = {QString()});
+    ~PickerAnswers();
+    PickerAnswers(const PickerAnswers &) = delete;
+    PickerAnswers &operator=(const PickerAnswers &) = delete;
+
+    // What every later opening returns: the row picked, its code first; {""} is Cancel.
+    void answer(const QStringList &row) { m_row = row; }
+    int opened() const { return m_opened; }
+
+private:
+    QStringList m_row;
+    int m_opened = 0;
+};
+
 // A fresh program folder with a new database built from the schema, open on
 // the application's connection for the length of a test.
 class TestDatabase
@@ -54,6 +77,11 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    // The program folder and the data source are the test's own while it
+    // lives: no test reads or writes the machine's ODBC configuration.
+    Seam<const QString &> m_folder{ProgramFolder::setPath, m_dir.path(), ProgramFolder::path()};
+    Seam<DataSourceResolver> m_dataSource{setDataSourceResolver,
+                                          [](QString *) { return ProgramFolder::databaseFile(); }};
 };
 
 // Seeds a branch row.

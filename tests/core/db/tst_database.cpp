@@ -263,7 +263,7 @@ void tst_database::transactionRollsBack()
 void tst_database::missingFileAsksBeforeCreating()
 {
     QTemporaryDir dir;
-    ProgramFolder::setPath(dir.path());
+    const Seam folder(ProgramFolder::setPath, dir.path(), ProgramFolder::path());
     const QString file = ProgramFolder::databaseFile();
     {
         MessageLog log;

@@ -29,7 +29,7 @@ int runChild(int argc, char *argv[])
     const QStringList args = app.arguments();
     if (args.size() < 4 || !qEnvironmentVariableIsSet("ODBCSYSINI") || !qEnvironmentVariableIsSet("ODBCINI"))
         return 2;   // never against the machine's own configuration
-    ProgramFolder::setPath(args[2]);
+    const Seam folder(ProgramFolder::setPath, args[2], ProgramFolder::path());
     const bool answerYes = args[3] == QLatin1String("yes");
 
     QTextStream out(stdout);
@@ -42,7 +42,7 @@ int runChild(int argc, char *argv[])
     out << "file=" << DataSource::databaseFile() << '\n';
 
     int messages = 0;
-    Messages::setHandler([&](const Messages::Request &req) {
+    const Seam answers(Messages::setHandler, [&](const Messages::Request &req) {
         ++messages;
         out << "message=" << req.text.section(QLatin1Char('\n'), 0, 0) << '\n';
         out << "named=" << req.text.section(QLatin1Char('\n'), 1, 1) << '\n';

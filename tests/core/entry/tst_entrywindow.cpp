@@ -1,7 +1,6 @@
 #include "core/db/appstate.h"
 #include "core/entry/amountgrid.h"
 #include "core/entry/entrywindow.h"
-#include "core/window/branchpicker.h"
 #include "testsupport.h"
 
 #include <QLabel>
@@ -108,7 +107,6 @@ void tst_entrywindow::init()
 
 void tst_entrywindow::cleanup()
 {
-    BranchPicker::setHandler({});
     delete m_db;
     m_db = nullptr;
 }
@@ -116,30 +114,30 @@ void tst_entrywindow::cleanup()
 void tst_entrywindow::enterOnEmptyBranchOpensPicker()
 {
     MessageLog log;
-    int opened = 0;
-    BranchPicker::setHandler([&] { ++opened; return QStringList{"00105", "Motijheel", "0", "00018", " ", ""}; });
+    PickerAnswers picker({"00105", "Motijheel", "0", "00018", " ", ""});
     ProbeWindow w;
     w.show();
     QCOMPARE(w.date->text(), QStringLiteral("31/12/2014"));
     w.branch->setFocus();
     QTest::keyClick(w.branch, Qt::Key_Return);
-    QCOMPARE(opened, 1);
+    QCOMPARE(picker.opened(), 1);
     QCOMPARE(w.branch->text(), QStringLiteral("00105"));
     QCOMPARE(w.name->text(), QStringLiteral("Motijheel"));
     QCOMPARE(w.found, QStringList{"00105"});
     QCOMPARE(log.count(), 0);
     // Enter on a filled box checks it and opens nothing.
     QTest::keyClick(w.branch, Qt::Key_Return);
-    QCOMPARE(opened, 1);
+    QCOMPARE(picker.opened(), 1);
     QCOMPARE(w.found.size(), 2);
 }
 
 void tst_entrywindow::pickerCancelLeavesBoxEmpty()
 {
-    BranchPicker::setHandler([] { return QStringList{QString()}; });
+    PickerAnswers picker;
     ProbeWindow w;
     w.show();
     QTest::mouseClick(w.find, Qt::LeftButton);
+    QCOMPARE(picker.opened(), 1);
     QCOMPARE(w.branch->text(), QString());
     QVERIFY(w.found.isEmpty());
 }

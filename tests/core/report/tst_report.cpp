@@ -30,9 +30,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <optional>
+
 using Kind = ReportLine::Kind;
 
 namespace {
+
+// The PDF tests read the files back with the tools of poppler-utils, which
+// the test command installs: without them a test fails, it is never skipped.
+const char *const PopplerMissing = "pdftotext and pdfinfo (poppler-utils, installed by scripts/install-deps.sh --tests) "
+                                   "are needed";
 
 const QString FixtureSql = QStringLiteral(
     "SELECT b.STR_CTRL_BRANCH_CODE, c.STR_BRANCH_NAME AS CTRL_NAME, e.STR_BRANCH_CODE, b.STR_BRANCH_NAME, "
@@ -133,6 +140,8 @@ private:
     std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<QMainWindow> m_main;
     QMdiArea *m_area = nullptr;
+    // Reports open in m_area.
+    std::optional<Seam<QMdiArea *>> m_viewerArea;
 };
 
 void tst_report::init()
@@ -144,12 +153,12 @@ void tst_report::init()
     m_main->setCentralWidget(m_area);
     m_main->resize(1100, 760);
     m_main->show();
-    ReportViewer::setMdiArea(m_area);
+    m_viewerArea.emplace(ReportViewer::setMdiArea, m_area);
 }
 
 void tst_report::cleanup()
 {
-    ReportViewer::setMdiArea(nullptr);
+    m_viewerArea.reset();
     m_main.reset();
     m_db.reset();
 }
@@ -391,8 +400,7 @@ void tst_report::groupedReportPageModel()
 void tst_report::groupedReportAsPdf()
 {
     const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
-    // From poppler-utils, which scripts/install-deps.sh installs.
-    QVERIFY2(!pdftotext.isEmpty(), "pdftotext is not installed");
+    QVERIFY2(!pdftotext.isEmpty(), PopplerMissing);
     seedFixture();
     installLayout("rptFixtureGroups.json", fixtureLayout());
     MessageLog log;
@@ -443,8 +451,7 @@ void tst_report::pdfInPartsAndPrintRange()
     // file reads as the one written at once, page for page.
     const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
     const QString pdfinfo = QStandardPaths::findExecutable("pdfinfo");
-    if (pdftotext.isEmpty() || pdfinfo.isEmpty())
-        QSKIP("poppler-utils are not installed");
+    QVERIFY2(!pdftotext.isEmpty() && !pdfinfo.isEmpty(), PopplerMissing);
     seedFixture();
     ReportLayout layout;
     QString error;
@@ -887,7 +894,7 @@ void tst_report::branchList()
 void tst_report::viewerOpensInTheMainWindow()
 {
     // Without a chosen area the viewer finds the application's main window.
-    ReportViewer::setMdiArea(nullptr);
+    m_viewerArea.reset();
     m_main.reset();
     MessageLog log;
     frmMDIForm main;
@@ -910,7 +917,7 @@ void tst_report::viewerOpensAloneWithItsFirstPage()
 {
     // With no main window (a tool that shows a report) the viewer is a window
     // of its own, and grabbed at once it already shows its first page whole.
-    ReportViewer::setMdiArea(nullptr);
+    m_viewerArea.reset();
     m_main.reset();
     installLayout("rptOffices.json", R"({ "title": "Offices", "columns": [ { "field": "STR_BRANCH_CODE", "width": 20 } ] })");
     seedBranch(*m_db, "00105", "Motijheel", 0, "00100");

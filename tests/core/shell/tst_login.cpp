@@ -90,7 +90,6 @@ class tst_login : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase();
     void cleanup();
     void layoutAndKeys();
     void login_data();
@@ -102,17 +101,15 @@ private slots:
     void cancelAndCloseBoxEndTheRun_data();
     void cancelAndCloseBoxEndTheRun();
     void passwordsAreNeverStoredAsTyped();
-};
 
-void tst_login::initTestCase()
-{
-    PasswordHash::setIterations(1000);   // the stored strings carry their own count
-}
+private:
+    // Quick hashes; the stored strings carry their own count.
+    const Seam<int> m_iterations{PasswordHash::setIterations, 1000, PasswordHash::iterations()};
+};
 
 void tst_login::cleanup()
 {
     closeMainWindows();
-    PasswordPrompt::setHandler({});
 }
 
 void tst_login::layoutAndKeys()
@@ -244,7 +241,7 @@ void tst_login::firstUser()
     MessageLog log;
     log.defaultAnswer = createYes ? Messages::Answer::Yes : Messages::Answer::No;
     QStringList prompted;
-    PasswordPrompt::setHandler([&](const QString &user) -> std::optional<QString> {
+    const Seam prompt(PasswordPrompt::setHandler, [&](const QString &user) -> std::optional<QString> {
         prompted << user;
         if (typedAgain == "<cancel>")
             return std::nullopt;
@@ -287,26 +284,30 @@ void tst_login::connectionFailureKeepsLoginOpen()
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(QByteArray(4096, 'x'));
     f.close();
-    setDataSourceResolver([&](QString *whyNot) -> QString {
-        if (target == "foreign")
-            return foreign;
-        if (target == "missing")
-            return db.folder() + "/moved/zpt.db";
-        *whyNot = "The data source DSNZPT is not registered, so the database cannot be found.";
-        return QString();
-    });
     MessageLog log;
     log.defaultAnswer = Messages::Answer::No;
-
     Attempt a;
-    a.run("Admin", "Secret");
-    QCOMPARE(log.count(), 1);
-    QVERIFY(a.window.isVisible());
-    QVERIFY(!mainWindow());
-    QVERIFY(!QFile::exists(db.folder() + "/moved/zpt.db"));
+    {
+        // To the end of the block the data source names no usable database; then the test's own again.
+        const Seam source(
+            setDataSourceResolver,
+            [&](QString *whyNot) -> QString {
+                if (target == "foreign")
+                    return foreign;
+                if (target == "missing")
+                    return db.folder() + "/moved/zpt.db";
+                *whyNot = "The data source DSNZPT is not registered, so the database cannot be found.";
+                return QString();
+            },
+            [&](QString *) { return db.file(); });
+        a.run("Admin", "Secret");
+        QCOMPARE(log.count(), 1);
+        QVERIFY(a.window.isVisible());
+        QVERIFY(!mainWindow());
+        QVERIFY(!QFile::exists(db.folder() + "/moved/zpt.db"));
+    }
 
     // A second OK opens a new connection again.
-    setDataSourceResolver([&](QString *) { return db.file(); });
     log.clear();
     QTest::keyClick(a.password, Qt::Key_Return);
     QCOMPARE(log.count(), 0);
@@ -349,7 +350,7 @@ void tst_login::passwordsAreNeverStoredAsTyped()
 {
     TestDatabase db;
     MessageLog log;
-    PasswordPrompt::setHandler([](const QString &) { return std::optional<QString>("Secret"); });
+    const Seam prompt(PasswordPrompt::setHandler, [](const QString &) { return std::optional<QString>("Secret"); });
     {
         Attempt first;   // the first user, made at login
         first.run("Admin", "Secret");

@@ -88,7 +88,6 @@ class tst_users : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase();
     void layoutAndGrid();
     void checks_data();
     void checks();
@@ -97,12 +96,11 @@ private slots:
     void failedWriteKeepsTheOldUser();
     void gridClickCopiesTheName();
     void openedFromTheMainWindow();
-};
 
-void tst_users::initTestCase()
-{
-    PasswordHash::setIterations(1000);
-}
+private:
+    // Quick hashes; the stored strings carry their own count.
+    const Seam<int> m_iterations{PasswordHash::setIterations, 1000, PasswordHash::iterations()};
+};
 
 void tst_users::layoutAndGrid()
 {
