@@ -109,6 +109,7 @@ QString normalised(const QString &sql)
 QString schemaDifference(QSqlQuery &q, int version)
 {
     const QList<Schema::Object> reference = Schema::objectsOf(version);
+    const QList<Schema::Object> earlierForms = Schema::alsoMadeAs(version);
     if (reference.isEmpty())
         return QStringLiteral("Its version %1 is not one this program can check.").arg(version);
     QHash<QString, Schema::Object> present;   // by name, case-folded
@@ -161,7 +162,10 @@ QString schemaDifference(QSqlQuery &q, int version)
         }
         // Constraints, collations, column order, a view's query, a
         // trigger's action: all in the statement that made it.
-        if (normalised(found->sql) != normalised(want.sql))
+        const auto sameAs = [&](const Schema::Object &o) { return normalised(found->sql) == normalised(o.sql); };
+        if (!sameAs(want) && std::none_of(earlierForms.cbegin(), earlierForms.cend(), [&](const Schema::Object &o) {
+                return o.name.compare(want.name, Qt::CaseInsensitive) == 0 && o.type == want.type && sameAs(o);
+            }))
             return altered(QStringLiteral("the %1 %2 is not as Orvalen makes it").arg(want.type, want.name));
     }
     for (const Schema::Object &o : std::as_const(order)) {

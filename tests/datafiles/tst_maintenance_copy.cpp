@@ -90,6 +90,7 @@ private slots:
     void backupFileNames_data();
     void backupFileNames();
     void backupThenRestoreRoundTrip();
+    void olderBackupIsRestoredAndBroughtUpToDate_data();
     void olderBackupIsRestoredAndBroughtUpToDate();
     void backupBesideAnotherConnection_data();
     void backupBesideAnotherConnection();
@@ -181,20 +182,44 @@ void tst_maintenance_copy::backupThenRestoreRoundTrip()
     QCOMPARE(databaseFolderFiles(), databaseAlone);
 }
 
+void tst_maintenance_copy::olderBackupIsRestoredAndBroughtUpToDate_data()
+{
+    QTest::addColumn<int>("version");
+    QTest::addColumn<QString>("ledgerTotal");   // the view QTOTALACCCHEQUE as a build made it; empty: as the scripts do
+    // As the first builds with the report views made it: names looked up,
+    // then added up.
+    const QString first = "CREATE VIEW QTOTALACCCHEQUE AS SELECT DT_CLOSING_DATE, STR_ACCOUNT_CODE, "
+                          "MAX(STR_ACCOUNT_NAME) AS STR_ACCOUNT_NAME, MAX(PARENT_CODE) AS PARENT_CODE, "
+                          "MAX(PARENT_NAME) AS PARENT_NAME, COUNT(DISTINCT STR_BRANCH_CODE) AS N_OFFICES, "
+                          "SUM(CR_ACCOUNT_FIGURE) AS CR_ACCOUNT_FIGURE FROM qtotalaccchequebranch "
+                          "GROUP BY DT_CLOSING_DATE, STR_ACCOUNT_CODE";
+    QString now;
+    for (const Schema::Object &o : Schema::objectsOf(Schema::latestVersion()))
+        if (o.name == "QTOTALACCCHEQUE")
+            now = o.sql;
+    QTest::newRow("the version before this one") << Schema::latestVersion() - 1 << "";
+    QTest::newRow("version 4, ledger total as first made") << 4 << first;
+    QTest::newRow("version 6, ledger total as first made") << 6 << first;
+    QTest::newRow("version 6, ledger total as made later") << 6 << now;
+}
+
 void tst_maintenance_copy::olderBackupIsRestoredAndBroughtUpToDate()
 {
+    QFETCH(int, version);
+    QFETCH(QString, ledgerTotal);
     QVERIFY(DatabaseCopy::backup(QDate(2015, 2, 1)));
-    // A database as the version before this one made it, holding a branch,
-    // the older table the one-off import reads, and SQLite's statistics.
-    const int version = Schema::latestVersion() - 1;
+    // A database as an earlier build made it, holding a branch, the older
+    // table the one-off import reads, and SQLite's statistics.
     QStringList statements;
     const QStringList scripts = QDir(":/schema").entryList({"*.sql"}, QDir::Files, QDir::Name);
-    QCOMPARE(scripts.size(), version + 1);
+    QCOMPARE(scripts.size(), Schema::latestVersion());
     for (const QString &script : scripts.mid(0, version)) {
         QFile f(":/schema/" + script);
         QVERIFY(f.open(QIODevice::ReadOnly));
         statements << Schema::splitStatements(QString::fromUtf8(f.readAll()));
     }
+    if (!ledgerTotal.isEmpty())
+        statements << "DROP VIEW QTOTALACCCHEQUE" << ledgerTotal;
     statements << QStringLiteral("PRAGMA user_version = %1").arg(version)
                << "INSERT INTO TBL_BRANCH VALUES ('00105', 'Motijheel Branch', 1, '00018', ' ')"
                << "CREATE TABLE soa0607 (branch_cd TEXT, A0101 REAL)" << "ANALYZE";
@@ -205,6 +230,14 @@ void tst_maintenance_copy::olderBackupIsRestoredAndBroughtUpToDate()
     QCOMPARE(m_log->texts(), QStringList{"Data restore successfull. "});
     QCOMPARE(Schema::version(appState().db), Schema::latestVersion());
     QCOMPARE(branches(), QStringList{"00105"});
+    // Brought up to date, it is backed up as any other.
+    const QList<Schema::Object> latest = Schema::objectsOf(Schema::latestVersion());
+    QCOMPARE(m_db->scalar("SELECT sql FROM sqlite_master WHERE name = 'QTOTALACCCHEQUE'").toString(),
+             std::find_if(latest.cbegin(), latest.cend(), [](const Schema::Object &o) { return o.name == "QTOTALACCCHEQUE"; })
+                 ->sql);
+    m_log->clear();
+    QVERIFY(DatabaseCopy::backup(QDate(2015, 2, 1)));
+    QCOMPARE(m_log->texts(), QStringList{"Data Backup Completed .........."});
 }
 
 void tst_maintenance_copy::backupBesideAnotherConnection_data()
