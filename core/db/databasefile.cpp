@@ -13,6 +13,8 @@
 #include <QSqlQuery>
 #include <QUrl>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <memory>
 
@@ -101,11 +103,19 @@ QString normalised(const QString &sql)
     return out;
 }
 
+// The one-off import reads soa0607, which the user brings into the
+// database as a table or a view of their own.
+bool isImportSource(const Schema::Object &o)
+{
+    return o.name.compare(QLatin1String("soa0607"), Qt::CaseInsensitive) == 0
+        && (o.type == QLatin1String("table") || o.type == QLatin1String("view"));
+}
+
 // Empty when the file's schema (q is open on it) is the one this program
 // makes for version: the same tables, not views, with the same columns and
 // declared types, and no trigger, view or index of anyone else's. Else the
-// first difference. Tables of its own a user added (the older table the
-// one-off import reads) are left alone.
+// first difference. Tables of its own a user added and the import's source
+// are left alone.
 QString schemaDifference(QSqlQuery &q, int version)
 {
     const QList<Schema::Object> reference = Schema::objectsOf(version);
@@ -169,7 +179,7 @@ QString schemaDifference(QSqlQuery &q, int version)
             return altered(QStringLiteral("the %1 %2 is not as Orvalen makes it").arg(want.type, want.name));
     }
     for (const Schema::Object &o : std::as_const(order)) {
-        if (o.type == QLatin1String("table"))
+        if (o.type == QLatin1String("table") || isImportSource(o))
             continue;
         const bool ours = std::any_of(reference.cbegin(), reference.cend(),
                                       [&](const Schema::Object &want) { return want.name.compare(o.name, Qt::CaseInsensitive) == 0; });
@@ -221,8 +231,15 @@ QString whyNotADatabase(const QString &file)
         } else {
             QSqlQuery q(db);
             int version = 0;
-            if (!q.exec(QStringLiteral("PRAGMA quick_check")) || !q.next() || q.value(0).toString() != QLatin1String("ok")) {
-                why = QStringLiteral("The file is damaged or is not an Orvalen database.");
+            // The whole check: every page, and every index against its
+            // table (a row an index misses reads differently by key and by scan).
+            if (!q.exec(QStringLiteral("PRAGMA integrity_check")) || !q.next()) {
+                const int code = q.lastError().nativeErrorCode().toInt() & 0xff;
+                why = (code == SQLITE_CORRUPT || code == SQLITE_NOTADB ? QStringLiteral("The file is damaged: %1")
+                                                                        : QStringLiteral("The file cannot be read: %1"))
+                          .arg(q.lastError().databaseText());
+            } else if (const QString found = q.value(0).toString(); found != QLatin1String("ok")) {
+                why = QStringLiteral("The file is damaged: %1").arg(found);
             } else if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next() || (version = q.value(0).toInt()) < 1) {
                 why = notOurs();
             } else if (version > Schema::latestVersion()) {

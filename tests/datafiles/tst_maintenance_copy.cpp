@@ -96,6 +96,7 @@ private slots:
     void backupBesideAnotherConnection();
     void leftoversOfABrokenRestoreAreOffered_data();
     void leftoversOfABrokenRestoreAreOffered();
+    void failedBackupKeepsConnection_data();
     void failedBackupKeepsConnection();
     void restoreRefusesWhatIsNoDatabase_data();
     void restoreRefusesWhatIsNoDatabase();
@@ -337,15 +338,42 @@ void tst_maintenance_copy::leftoversOfABrokenRestoreAreOffered()
     QVERIFY(QFileInfo::exists(left));
 }
 
+void tst_maintenance_copy::failedBackupKeepsConnection_data()
+{
+    QTest::addColumn<QString>("cause");   // a file in the backup folder's place, or SQL another program ran
+    QTest::addColumn<QString>("said");
+    QTest::newRow("the backup folder cannot be made") << "" << "cannot be created";
+    // The database this program works on is checked as its backups are.
+    QTest::newRow("a trigger another program added")
+        << "CREATE TRIGGER doubled AFTER INSERT ON TBL_CLOSING_ENTRIES BEGIN "
+           "UPDATE TBL_CLOSING_ENTRIES SET CR_ACCOUNT_FIGURE = CR_ACCOUNT_FIGURE * 2 WHERE rowid = new.rowid; END"
+        << "the trigger doubled";
+    QTest::newRow("an index another program added")
+        << "CREATE INDEX IX_BY_USER ON TBL_CLOSING_ENTRIES (STR_USER_NAME)" << "the index IX_BY_USER";
+}
+
 void tst_maintenance_copy::failedBackupKeepsConnection()
 {
-    // A file where the backup folder should be: the folder cannot be made.
-    QFile blocker(DatabaseCopy::backupFolder());
-    QVERIFY(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
+    QFETCH(QString, cause);
+    QFETCH(QString, said);
+    QByteArray earlier;
+    const QString dayFile = QDir(DatabaseCopy::backupFolder()).filePath("ZPT_01-02-15.db");
+    if (cause.isEmpty()) {
+        // A file where the backup folder should be.
+        QFile blocker(DatabaseCopy::backupFolder());
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+    } else {
+        QVERIFY(DatabaseCopy::backup(QDate(2015, 2, 1)));
+        earlier = hashOf(dayFile);
+        onOtherConnection(m_db->file(), {cause});
+    }
+    m_log->clear();
     QVERIFY(!DatabaseCopy::backup(QDate(2015, 2, 1)));
     QCOMPARE(m_log->count(), 1);
     QVERIFY(m_log->last().startsWith("The backup could not be made."));
+    QVERIFY2(m_log->last().contains(said), qPrintable(m_log->last()));
+    QVERIFY(m_log->last().endsWith("The day's earlier backup, if there is one, is as it was."));
+    QCOMPARE(hashOf(dayFile), earlier);
     QVERIFY(appState().db.isOpen());
     QCOMPARE(branches(), QStringList{"00105"});
 }
@@ -370,6 +398,8 @@ void tst_maintenance_copy::restoreRefusesWhatIsNoDatabase_data()
         << "real" << "the column CR_ACCOUNT_FIGURE of the table TBL_CLOSING_ENTRIES is declared REAL";
     QTest::newRow("a report view changed") << "report view" << "the view QTOTALACCCHEQUE";
     QTest::newRow("an index Orvalen does not make") << "index" << "the index IX_ONE_FIGURE";
+    // Read by key a window sees one figure, read by a scan a report two.
+    QTest::newRow("an index that misses a row") << "index misses a row" << "missing from index IX_CLOSING_ENTRIES_KEY";
 }
 
 void tst_maintenance_copy::restoreRefusesWhatIsNoDatabase()
@@ -441,6 +471,28 @@ void tst_maintenance_copy::restoreRefusesWhatIsNoDatabase()
         // One figure per office and date: every save of a second account fails.
         onOtherConnection(bad, {"CREATE UNIQUE INDEX IX_ONE_FIGURE ON TBL_CLOSING_ENTRIES (STR_BRANCH_CODE, "
                                 "DT_CLOSING_DATE)"});
+    } else if (kind == "index misses a row") {
+        // The key index made without the second figure, then given back the
+        // statement Orvalen makes it with: the schema is as Orvalen makes it.
+        const QString key = "IX_CLOSING_ENTRIES_KEY";
+        QString made;
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "schema");
+            other.setDatabaseName(bad);
+            QVERIFY(other.open());
+            QSqlQuery q(other);
+            QVERIFY(q.exec("SELECT sql FROM sqlite_master WHERE name = '" + key + "'") && q.next());
+            made = q.value(0).toString();
+            q.finish();
+            other.close();
+        }
+        QSqlDatabase::removeDatabase("schema");
+        onOtherConnection(bad, {"INSERT INTO TBL_CLOSING_ENTRIES VALUES ('A0101', '00105', '2014-12-31', 100000, 'Karim', "
+                                "'2015-01-02 10:00:00'), ('A0102', '00105', '2014-12-31', 250000, 'Karim', "
+                                "'2015-01-02 10:00:00')",
+                                "DROP INDEX " + key, made + " WHERE CR_ACCOUNT_FIGURE <> 250000",
+                                "PRAGMA writable_schema = ON",
+                                "UPDATE sqlite_master SET sql = '" + made + "' WHERE name = '" + key + "'"});
     }
     f.close();
 
