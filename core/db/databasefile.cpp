@@ -16,6 +16,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace DatabaseFile {
@@ -201,11 +204,82 @@ QString previousFile(const QString &database)
     return database + QStringLiteral(".previous");
 }
 
+QString resolved(const QString &path)
+{
+    const QFileInfo info(path);
+    if (const QString real = info.canonicalFilePath(); !real.isEmpty())
+        return real;
+    // A file still to be made: the link that names it followed to its end,
+    // and the folder it is to be made in.
+    QString file = info.absoluteFilePath();
+    for (int hops = 0; hops < 40 && QFileInfo(file).isSymLink(); ++hops)
+        file = QFileInfo(file).symLinkTarget();
+    const QFileInfo target(file);
+    const QString folder = QFileInfo(target.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? file : QDir(folder).filePath(target.fileName());
+}
+
+QStringList companions(const QString &file)
+{
+    QStringList out;
+    for (const char *suffix : {"-journal", "-wal", "-shm"}) {
+        const QString beside = file + QLatin1String(suffix);
+        if (QFileInfo(beside).exists() || QFileInfo(beside).isSymLink())
+            out << beside;
+    }
+    return out;
+}
+
+bool settle(const QString &file, QString *why, bool *busy)
+{
+    *busy = false;
+    sqlite3 *db = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc == SQLITE_OK) {
+        // A writer's commit is waited for a moment.
+        sqlite3_busy_timeout(db, 2000);
+        // The first read rolls a journal back, or opens the log; closing
+        // the last connection folds the log in.
+        rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    }
+    if (rc != SQLITE_OK) {
+        *busy = (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
+        *why = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    }
+    sqlite3_close_v2(db);
+    return rc == SQLITE_OK;
+}
+
+bool setAside(const QString &database, Moves *moved, QString *why)
+{
+    for (const QString &file : companions(database)) {
+        QString aside = file + QStringLiteral(".set-aside");
+        for (int n = 2; QFileInfo(aside).exists() || QFileInfo(aside).isSymLink(); ++n)
+            aside = file + QStringLiteral(".set-aside-%1").arg(n);
+        if (std::rename(QFile::encodeName(file).constData(), QFile::encodeName(aside).constData()) != 0) {
+            *why = QStringLiteral("%1 cannot be moved aside: %2")
+                       .arg(QDir::toNativeSeparators(file), QString::fromLocal8Bit(std::strerror(errno)));
+            return false;
+        }
+        moved->append({file, aside});
+    }
+    return true;
+}
+
+void moveBack(const Moves &moved)
+{
+    for (auto m = moved.crbegin(); m != moved.crend(); ++m)
+        std::rename(QFile::encodeName(m->second).constData(), QFile::encodeName(m->first).constData());
+}
+
 QString whyNotADatabase(const QString &file)
 {
     const QFileInfo info(file);
     if (!info.isFile() || !info.isReadable())
         return QStringLiteral("The file cannot be read.");
+    if (const QStringList beside = companions(file); !beside.isEmpty())
+        return QStringLiteral("The file is not read without %1, which SQLite keeps beside it.")
+            .arg(QDir::toNativeSeparators(beside.join(QStringLiteral(", "))));
     {
         QFile f(file);
         const QByteArray head = f.open(QIODevice::ReadOnly) ? f.read(100) : QByteArray();
@@ -221,7 +295,7 @@ QString whyNotADatabase(const QString &file)
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         // Read only and immutable: looking neither changes the file nor
-        // leaves a journal beside it.
+        // leaves a journal beside it (and none lies there, see above).
         QUrl url = QUrl::fromLocalFile(info.absoluteFilePath());
         url.setQuery(QStringLiteral("immutable=1"));
         db.setDatabaseName(url.toString(QUrl::FullyEncoded));
