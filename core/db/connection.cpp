@@ -105,11 +105,12 @@ bool OpenConnectionTo(const QString &databaseFile)
     // One copy of the program per database, for the whole run: taken before
     // anything is asked or opened.
     QString whyNot;
-    if (info.dir().exists() && !DatabaseFile::lock(databaseFile, &whyNot)) {
+    const QString real = DatabaseFile::resolved(databaseFile);
+    if (QFileInfo(real).dir().exists() && !DatabaseFile::lock(databaseFile, &whyNot)) {
         Messages::critical(whyNot);
         return false;
     }
-    const Leftovers leftovers = info.exists() ? Leftovers::None : offerLeftovers(databaseFile);
+    const Leftovers leftovers = info.exists() ? Leftovers::None : offerLeftovers(real);
     if (leftovers == Leftovers::Kept)
         return false;
     if (!info.exists() && leftovers == Leftovers::None) {

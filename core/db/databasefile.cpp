@@ -331,7 +331,8 @@ QString whyNotADatabase(const QString &file)
 
 bool lock(const QString &database, QString *whyNot)
 {
-    const QString file = QFileInfo(database).absoluteFilePath() + QStringLiteral(".lock");
+    // Two paths to one file (a link) are one database.
+    const QString file = resolved(database) + QStringLiteral(".lock");
     if (held().lock && held().file == file)
         return true;
     auto lock = std::make_unique<QLockFile>(file);
@@ -361,11 +362,6 @@ bool lock(const QString &database, QString *whyNot)
     held().lock = std::move(lock);
     held().file = file;
     return true;
-}
-
-void unlock()
-{
-    held().release();
 }
 
 } // namespace DatabaseFile

@@ -49,11 +49,10 @@ void moveBack(const Moves &moved);
 QString incomingFile(const QString &database);
 QString previousFile(const QString &database);
 
-// Takes the lock beside the database and holds it for the rest of the run
-// (a lock this process holds already is kept). False, with a message that
-// names the file, while another copy of the program holds it.
+// Takes the lock beside the file the database path names (its links
+// resolved) and holds it for the rest of the run (a lock this process holds
+// already is kept). False, with a message that names the file, while
+// another copy of the program holds it.
 bool lock(const QString &database, QString *whyNot);
-// Lets the lock go, for a process that hands its closed database to another.
-void unlock();
 
 } // namespace DatabaseFile

@@ -713,8 +713,10 @@ void tst_maintenance_copy::restoreKeepsTheLinkToTheDatabase()
         direct.close();
     }
     QSqlDatabase::removeDatabase("direct");
-    QCOMPARE(databaseFolderFiles(), databaseAlone);
-    QCOMPARE(QDir(QFileInfo(real).path()).entryList(QDir::Files | QDir::Hidden), QStringList{"zpt-real.db"});
+    // The one-copy lock lies beside the file itself.
+    QCOMPARE(databaseFolderFiles(), QStringList{"zpt.db"});
+    QCOMPARE(QDir(QFileInfo(real).path()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{"zpt-real.db", "zpt-real.db.lock"}));
 }
 
 void tst_maintenance_copy::restoreWindow()
