@@ -2,8 +2,9 @@
 // offices, branches, main branches with the offices they keep), about 550
 // ledger rows each and rows in every exchanged table. Creates every office's
 // data files with the program's own functions (PO/RO wise, and branch wise
-// for a sample), appends them all into a fresh database, and measures
-// report 21 (Region Wise Consolidated, class A) in the viewer and as PDF.
+// for a sample), appends them all into a fresh database, backs it up and
+// checks the backup as a restore does, and measures report 21 (Region Wise
+// Consolidated, class A) in the viewer and as PDF.
 // The append and the report are set against the sqlite3 tool doing the
 // same work on the same file system. Each phase runs in a child process of
 // its own, so that its peak memory is its own. Run from the build folder:
@@ -11,6 +12,7 @@
 // It exits non-zero when the appended rows differ from the created ones.
 #include "core/db/appstate.h"
 #include "core/db/connection.h"
+#include "core/db/databasefile.h"
 #include "core/db/dbconnection.h"
 #include "core/db/programfolder.h"
 #include "core/db/recordset.h"
@@ -19,6 +21,7 @@
 #include "core/report/reportviewer.h"
 #include "core/report/showreport.h"
 #include "core/values/messages.h"
+#include "datafiles/databasecopy.h"
 #include "datafiles/dataexchange.h"
 #include "reports/reportdispatch.h"
 
@@ -700,6 +703,43 @@ int phaseAppend(const QString &programFolder, const QString &root)
     return 0;
 }
 
+// The region's database backed up as Backup Database does, then the backup
+// checked as a restore checks it before it takes the database's place; and
+// SQLite's integrity check, the largest part of that check, alone.
+int phaseBackup(const QString &programFolder)
+{
+    QStringList shown;
+    if (!openProgram(programFolder, &shown))
+        return 1;
+    QElapsedTimer t;
+    t.start();
+    if (!DatabaseCopy::backup(Closing)) {
+        std::fprintf(stderr, "no backup: %s\n", qPrintable(shown.join(u'|')));
+        return 1;
+    }
+    const double backup = t.nsecsElapsed() / 1e9;
+    const QString file = QDir(DatabaseCopy::backupFolder()).filePath(DatabaseCopy::backupFileName(Closing));
+    t.restart();
+    const QString why = DatabaseFile::whyNotADatabase(file);
+    const double check = t.nsecsElapsed() / 1e9;
+    if (!why.isEmpty()) {
+        std::fprintf(stderr, "the backup does not check out: %s\n", qPrintable(why));
+        return 1;
+    }
+    sqlite3 *db = nullptr;
+    t.restart();
+    const bool whole = sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
+        && sqlite3_exec(db, "PRAGMA integrity_check", nullptr, nullptr, nullptr) == SQLITE_OK;
+    const double integrity = t.nsecsElapsed() / 1e9;
+    sqlite3_close(db);
+    const double mb = QFileInfo(file).size() / 1048576.0;
+    QFile::remove(file);
+    if (!whole)
+        return 1;
+    result(QStringLiteral("backup_s=%1 check_s=%2 integrity_s=%3 mb=%4").arg(backup).arg(check).arg(integrity).arg(mb));
+    return 0;
+}
+
 QString capturedSql;
 
 int traceStatement(unsigned, void *, void *p, void *)
@@ -821,6 +861,8 @@ int runPhase(const QStringList &a)
         return phaseCreate(a.value(1), a.value(2), name == QStringLiteral("create-branch"));
     if (name == QStringLiteral("append"))
         return phaseAppend(a.value(1), a.value(2));
+    if (name == QStringLiteral("backup"))
+        return phaseBackup(a.value(1));
     if (name == QStringLiteral("report-view") || name == QStringLiteral("report-pdf"))
         return phaseReport(a.value(1), name == QStringLiteral("report-pdf"), a.value(2));
     std::fprintf(stderr, "unknown phase %s\n", qPrintable(name));
@@ -923,6 +965,23 @@ int runBench()
                 median(oursCpu), median(toolCpu));
     std::printf("  sqlite3 tool, plain .import per table (information): median %.2f s\n", median(plain));
     std::printf("appended rows equal the created ones: %s\n%s\n", exact ? "yes" : "NO", qPrintable(checkReport));
+
+    // Backup and the check of a backup, on the appended database.
+    QList<double> backups, checks, integrity;
+    double backupMb = 0;
+    for (int run = 0; run < Runs; ++run) {
+        const Child c = phase(work, {QStringLiteral("backup"), receiver});
+        if (!c.ok)
+            return 1;
+        backups << c.value(QStringLiteral("backup_s"));
+        checks << c.value(QStringLiteral("check_s"));
+        integrity << c.value(QStringLiteral("integrity_s"));
+        backupMb = c.value(QStringLiteral("mb"));
+    }
+    std::printf("backup of the appended database (%.0f MB), %d runs:\n"
+                "  Backup Database (copy, sync, check): median %.2f s\n"
+                "  the check of a backup before a restore: median %.2f s, of which PRAGMA integrity_check %.2f s\n\n",
+                backupMb, Runs, median(backups), median(checks), median(integrity));
 
     // Report 21 on the appended database.
     const QString reports = QDir(receiver).filePath(QStringLiteral("Report Files"));

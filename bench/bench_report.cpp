@@ -10,8 +10,8 @@
 //     the report's SQL on the same file (warm cache, output to /dev/null).
 #include "core/db/appstate.h"
 #include "core/db/connection.h"
-#include "core/db/databasefile.h"
 #include "core/db/programfolder.h"
+#include "core/db/schema.h"
 #include "core/report/reportdocument.h"
 #include "core/report/reportlayout.h"
 #include "core/report/reportquery.h"
@@ -92,6 +92,16 @@ bool openDatabase(const QString &folder)
         return Messages::Answer::Yes;
     });
     return OpenConnectionTo(ProgramFolder::databaseFile());
+}
+
+// The database made as the program makes it, but without the program's
+// one-copy lock: the phases open it in processes of their own.
+bool makeUnlockedDatabase(const QString &folder)
+{
+    ProgramFolder::setPath(folder);
+    const QString file = ProgramFolder::databaseFile();
+    QString error;
+    return QDir().mkpath(QFileInfo(file).path()) && appState().db.open(file) && Schema::migrate(appState().db, &error);
 }
 
 const char *Layout = R"json({
@@ -371,7 +381,7 @@ int regionReport(int offices, int runs)
     const QString tool = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
     QTemporaryDir dir;
     printMachine(dir.path());
-    if (!openDatabase(dir.path()) || !seedRegion(offices, 550)) {
+    if (!makeUnlockedDatabase(dir.path()) || !seedRegion(offices, 550)) {
         std::fprintf(stderr, "cannot prepare the database\n");
         return 1;
     }
@@ -387,7 +397,6 @@ int regionReport(int offices, int runs)
             return 1;
     }
     appState().db.close();
-    DatabaseFile::unlock();   // the phases open it in processes of their own
 
     QList<double> toolMs, firstMs, pdfMs, writeMs;
     long firstPeak = 0, pdfPeak = 0, base = 0;

@@ -9,13 +9,16 @@
 #include "filewrite.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
+#include <QThread>
 #include <QtEndian>
 
-#include <sqlite3.h>
-
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -55,85 +58,120 @@ int copyVersion(const QString &file)
     return head.size() == 64 ? qFromBigEndian<qint32>(head.constData() + 60) : -1;
 }
 
-// The file a link names, followed to its end; the path itself when it is no
-// link. A restore replaces that file, so the link and whatever else names
-// the file see the restored database.
-QString linkedFile(const QString &path)
-{
-    QString file = QFileInfo(path).absoluteFilePath();
-    for (int hops = 0; hops < 40; ++hops) {
-        const QFileInfo info(file);
-        if (!info.isSymLink())
-            break;
-        file = info.symLinkTarget();
-    }
-    return file;
-}
-
-// SQLite's exclusive lock on a database file, the one a writer takes:
-// while it is held no program can write the file, and taking it rolls back
-// what a program that stopped in the middle of a write left in its journal,
-// so that the journal can never be applied to another file put in its place.
-class WriteLock
+// SQLite's locks on a database file, taken without SQLite: a lock of the
+// open file description on the bytes SQLite locks (a write lock on them is
+// a writer's exclusive lock, a read lock keeps writers out). It needs no
+// readable database, so a damaged file can be locked too; and unlike a
+// process's own locks it is not let go when the process closes another
+// descriptor of the file (a copy of it, its own SQLite connection).
+class FileLock
 {
 public:
-    WriteLock() = default;
-    WriteLock(const WriteLock &) = delete;
-    WriteLock &operator=(const WriteLock &) = delete;
-    ~WriteLock() { release(); }
+    enum Kind { Shared, Exclusive };
+
+    FileLock() = default;
+    FileLock(const FileLock &) = delete;
+    FileLock &operator=(const FileLock &) = delete;
+    ~FileLock() { release(); }
 
     // False with the reason; *busy when another program holds the file.
-    bool take(const QString &file, QString *why, bool *busy)
+    bool take(const QString &file, Kind kind, QString *why, bool *busy)
     {
+        release();
         *busy = false;
-        int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
-        QByteArray mode;
-        if (rc == SQLITE_OK) {
-            // A writer's commit is waited for a moment, as by the backup.
-            sqlite3_busy_timeout(m_db, 2000);
-            rc = sqlite3_exec(
-                m_db, "PRAGMA journal_mode = DELETE",
-                [](void *out, int, char **values, char **) {
-                    *static_cast<QByteArray *>(out) = values[0] ? QByteArray(values[0]).toLower() : QByteArray();
-                    return 0;
-                },
-                &mode, nullptr);
-        }
-        if (rc == SQLITE_OK && mode != "delete") {
-            // Still in write-ahead-log mode: another program has it open.
-            *busy = true;
-            release();
+        m_fd = ::open(QFile::encodeName(file).constData(), (kind == Exclusive ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+        if (m_fd < 0) {
+            *why = QString::fromLocal8Bit(std::strerror(errno));
             return false;
         }
-        if (rc == SQLITE_OK)
-            rc = sqlite3_exec(m_db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK) {
-            *busy = (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
-            *why = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
-            release();
-            return false;
+        // SQLite's pending byte, reserved byte and 510 shared bytes.
+        struct flock range = {};
+        range.l_type = kind == Exclusive ? F_WRLCK : F_RDLCK;
+        range.l_whence = SEEK_SET;
+        range.l_start = 0x40000000;
+        range.l_len = 512;
+        // A writer's commit is waited for a moment, as by the backup.
+        QElapsedTimer waited;
+        waited.start();
+        while (::fcntl(m_fd, F_OFD_SETLK, &range) != 0) {
+            const int error = errno;
+            if (error != EAGAIN && error != EACCES && error != EINTR) {
+                *why = QString::fromLocal8Bit(std::strerror(error));
+                release();
+                return false;
+            }
+            if (waited.elapsed() > 2000) {
+                *busy = true;
+                release();
+                return false;
+            }
+            QThread::msleep(20);
         }
         return true;
     }
 
     void release()
     {
-        if (!m_db)
-            return;
-        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close_v2(m_db);
-        m_db = nullptr;
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
     }
 
 private:
-    sqlite3 *m_db = nullptr;
+    int m_fd = -1;
 };
+
+// A journal that still holds a change to roll back (its header begins with
+// SQLite's magic), or a log with changes in it (more than its header).
+bool holdsChanges(const QString &companion)
+{
+    QFile f(companion);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    if (companion.endsWith(QLatin1String("-journal")))
+        return f.read(8) == QByteArray::fromHex("d9d505f920a163d7");
+    if (companion.endsWith(QLatin1String("-wal")))
+        return f.size() > 32;
+    return false;
+}
+
+void removeWithCompanions(const QString &file)
+{
+    QFile::remove(file);
+    for (const QString &c : DatabaseFile::companions(file))
+        QFile::remove(c);
+}
+
+QString listed(const QStringList &files, const QString &separator = QStringLiteral(", "))
+{
+    QStringList shown;
+    for (const QString &f : files)
+        shown << QDir::toNativeSeparators(f);
+    return shown.join(separator);
+}
+
+std::function<int(const char *, const char *)> &linkFunction()
+{
+    static std::function<int(const char *, const char *)> f;
+    return f;
+}
+
+int hardLink(const QString &from, const QString &to)
+{
+    const QByteArray a = QFile::encodeName(from), b = QFile::encodeName(to);
+    return linkFunction() ? linkFunction()(a.constData(), b.constData()) : ::link(a.constData(), b.constData());
+}
 
 } // namespace
 
 void setStepHookForTests(std::function<void(const char *step)> hook)
 {
     stepHook() = std::move(hook);
+}
+
+void setLinkForTests(std::function<int(const char *from, const char *to)> link)
+{
+    linkFunction() = std::move(link);
 }
 
 QString backupFolder()
@@ -206,93 +244,141 @@ bool backup(const QDate &today)
 bool restore(const QString &backupFile)
 {
     const QString shown = QFileInfo(backupFile).fileName();
-    QString whyNot = DatabaseFile::whyNotADatabase(backupFile);
-    if (!whyNot.isEmpty()) {
-        Messages::critical(QStringLiteral("%1 cannot be restored.\n%2\n\nThe database has not been changed.")
-                               .arg(shown, whyNot));
-        return false;
-    }
-    const QString target = linkedFile(databaseFileInUse());
+    const QString target = DatabaseFile::resolved(databaseFileInUse());
     const QString folder = QFileInfo(target).absolutePath();
     const QString incoming = DatabaseFile::incomingFile(target);
     const QString previous = DatabaseFile::previousFile(target);
-    WriteLock lock;
-    const auto refuse = [&](const QString &why) {
+    const QString unchanged = QStringLiteral("The database has not been changed.");
+    FileLock lock;
+    QString whyNot;
+    bool busy = false;
+    const auto refuse = [&](const QString &why, const QString &state) {
         lock.release();
-        QFile::remove(incoming);
-        if (!appState().db.isOpen())
+        removeWithCompanions(incoming);
+        // Opened again on the database as it is; a missing one is not
+        // offered to be made anew here.
+        if (!appState().db.isOpen() && QFileInfo::exists(target))
             OpenConnection();
-        Messages::critical(QStringLiteral("%1 could not be restored.\n%2\n\nThe database has not been changed.")
-                               .arg(shown, why));
+        Messages::critical(QStringLiteral("%1 could not be restored.\n%2\n\n%3").arg(shown, why, state));
         return false;
     };
 
-    // The copy is made beside the database, synced and checked there, so a
-    // short or failed copy never takes the database's place.
-    QFile::remove(incoming);
+    // The backup is copied beside the database with the journal or log
+    // another program left beside it, read there as SQLite reads it, and
+    // checked: a short or failed copy never takes the database's place.
+    // No program writes the backup meanwhile.
+    removeWithCompanions(incoming);
+    if (!lock.take(backupFile, FileLock::Shared, &whyNot, &busy))
+        return refuse(busy ? QStringLiteral("Another program is writing it: close it, and restore again.")
+                           : QStringLiteral("It cannot be read: %1").arg(whyNot),
+                      unchanged);
+    QStringList leftBeside;
+    for (const QString &c : DatabaseFile::companions(backupFile))
+        if (!c.endsWith(QLatin1String("-shm")))
+            leftBeside << c;
     if (!FileWrite::copy(backupFile, incoming, &whyNot))
-        return refuse(whyNot);
+        return refuse(whyNot, unchanged);
+    for (const QString &c : std::as_const(leftBeside))
+        if (!FileWrite::copy(c, incoming + c.mid(backupFile.size()), &whyNot))
+            return refuse(whyNot, unchanged);
+    lock.release();
     step("copied");
+    const QString readWith = leftBeside.isEmpty()
+                                 ? QString()
+                                 : QStringLiteral("\n(It was read together with %1, which a program that changed it "
+                                                  "left beside it.)")
+                                       .arg(listed(leftBeside));
+    if (!leftBeside.isEmpty()) {
+        if (!DatabaseFile::settle(incoming, &whyNot, &busy))
+            return refuse(QStringLiteral("It cannot be read: %1").arg(whyNot) + readWith, unchanged);
+        // What SQLite did not take as part of the copy is not.
+        for (const QString &c : DatabaseFile::companions(incoming))
+            QFile::remove(c);
+    }
     whyNot = DatabaseFile::whyNotADatabase(incoming);
     if (!whyNot.isEmpty())
-        return refuse(whyNot);
+        return refuse(whyNot + readWith, unchanged);
     step("checked");
-    // No other program writes the database from here until the copy is in
-    // its place. The lock is taken while this program's own connection is
-    // still open: it holds no lock while idle, and a refusal leaves it as it was.
+
+    // No other program uses the database from here until the copy is in its
+    // place. A writer that stopped has its journal rolled back first, so
+    // that the database kept aside is whole and no journal of it is left
+    // to be applied to the copy. A database SQLite cannot read is replaced
+    // all the same.
     const bool hadDatabase = QFileInfo::exists(target);
-    const auto takeLock = [&] {
-        bool busy = false;
-        if (lock.take(target, &whyNot, &busy))
-            return true;
-        whyNot = busy ? QStringLiteral("Another program is using the database %1: close it, and restore again.")
-                            .arg(QDir::toNativeSeparators(target))
-                      : QStringLiteral("The database file cannot be locked: %1").arg(whyNot);
-        return false;
-    };
+    bool readable = true;
+    const QString inUse = QStringLiteral("Another program is using the database %1: close it, and restore again.")
+                              .arg(QDir::toNativeSeparators(target));
     if (hadDatabase) {
-        if (!takeLock())
-            return refuse(whyNot);
-    } else {
-        // A journal whose database is gone would be applied to the copy;
-        // SQLite discards the journal of an empty database the same way.
-        QFile::remove(target + QStringLiteral("-journal"));
-    }
-    appState().db.close();
-    // The database as it is stays under a second name until the copy has
-    // replaced it in one step: there is always a whole database file.
-    QFile::remove(previous);
-    if (hadDatabase && ::link(QFile::encodeName(target).constData(), QFile::encodeName(previous).constData()) != 0) {
-        // Without hard links it is copied. Closing the copy's descriptor of
-        // the file would let SQLite's lock go unnoticed (POSIX locks belong to
-        // the process), so the lock is let go for the copy and taken again.
-        lock.release();
-        if (!FileWrite::copy(target, previous, &whyNot))
-            return refuse(QStringLiteral("The database file cannot be kept aside: %1").arg(whyNot));
-        if (!takeLock()) {
-            QFile::remove(previous);
-            return refuse(whyNot);
+        if (!DatabaseFile::companions(target).isEmpty() && !DatabaseFile::settle(target, &whyNot, &busy)) {
+            if (busy)
+                return refuse(inUse, unchanged);
+            readable = false;
         }
+        if (!lock.take(target, FileLock::Exclusive, &whyNot, &busy))
+            return refuse(busy ? inUse : QStringLiteral("The database file cannot be locked: %1").arg(whyNot), unchanged);
     }
+    const QStringList beside = DatabaseFile::companions(target);
+    if (hadDatabase && readable && std::any_of(beside.cbegin(), beside.cend(), holdsChanges))
+        return refuse(QStringLiteral("A program that was changing the database stopped just now and left %1 beside "
+                                     "it: restore again.")
+                          .arg(listed(beside)),
+                      unchanged);
+    // The database as it is stays under a second name until the copy has
+    // replaced it in one step: there is always a whole database file. The
+    // lock stays through a copy made where a hard link cannot be.
+    appState().db.close();
+    removeWithCompanions(previous);
+    if (hadDatabase && hardLink(target, previous) != 0 && !FileWrite::copy(target, previous, &whyNot))
+        return refuse(QStringLiteral("The database file cannot be kept aside: %1").arg(whyNot), unchanged);
     step("kept");
-    if (!FileWrite::replace(incoming, target, &whyNot)) {
-        QFile::remove(previous);
-        return refuse(QStringLiteral("The database file cannot be replaced: %1").arg(whyNot));
+    // What lies beside the database goes with it (SQLite would take it as
+    // the copy's); beside a missing one it is moved aside.
+    DatabaseFile::Moves moved;
+    bool movedAll = true;
+    if (hadDatabase) {
+        for (const QString &c : beside) {
+            const QString to = previous + c.mid(target.size());
+            if (!FileWrite::replace(c, to, &whyNot)) {
+                movedAll = false;
+                break;
+            }
+            moved.append({c, to});
+        }
+    } else {
+        movedAll = DatabaseFile::setAside(target, &moved, &whyNot);
+    }
+    if (!movedAll || !FileWrite::replace(incoming, target, &whyNot)) {
+        DatabaseFile::moveBack(moved);
+        removeWithCompanions(previous);
+        return refuse(QStringLiteral("The database file cannot be replaced: %1").arg(whyNot), unchanged);
     }
     FileWrite::syncFolder(folder);
     step("replaced");
     lock.release();
     if (!OpenConnection()) {
-        // The database as it was comes back rather than none at all.
+        // The database as it was comes back, or none, as before.
         appState().db.close();
         if (hadDatabase)
             FileWrite::replace(previous, target, &whyNot);
+        else
+            QFile::remove(target);
+        DatabaseFile::moveBack(moved);
         FileWrite::syncFolder(folder);
-        return refuse(QStringLiteral("The restored copy cannot be opened."));
+        return refuse(QStringLiteral("The restored copy cannot be opened."),
+                      hadDatabase ? QStringLiteral("The database as it was has been put back.") : unchanged);
     }
-    QFile::remove(previous);
+    removeWithCompanions(previous);
     FileWrite::syncFolder(folder);
-    Messages::inform(QStringLiteral("Data restore successfull. "), Messages::Icon::Information, QStringLiteral(""));
+    QString done = QStringLiteral("Data restore successfull. ");
+    if (!hadDatabase && !moved.isEmpty()) {
+        QStringList aside;
+        for (const auto &m : std::as_const(moved))
+            aside << m.second;
+        done += QStringLiteral("\n\nWhat SQLite had left beside the missing database has been moved aside:\n%1")
+                    .arg(listed(aside, QStringLiteral("\n")));
+    }
+    Messages::inform(done, Messages::Icon::Information, QStringLiteral(""));
     return true;
 }
 

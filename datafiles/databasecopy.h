@@ -22,16 +22,22 @@ QString databaseFileInUse();
 // database) leaves the day's earlier backup as it was, and says so.
 bool backup(const QDate &today = QDate::currentDate());
 
-// Puts the backup file in place of the database. A file that is not a whole
-// Orvalen database is refused before anything is touched. The copy is made
-// and checked beside the database, the database is kept under a second name
-// (a hard link), and the copy replaces it in one rename: at every moment
-// there is a whole database file.
+// Puts the backup file in place of the database. The backup is read as
+// SQLite reads it, with a journal or log left beside it; a file that is not
+// a whole Orvalen database is refused before anything is touched. The copy
+// is made and checked beside the database, the database is kept under a
+// second name (a hard link, or a copy), and the copy replaces it in one
+// rename: at every moment there is a whole database file. While it does,
+// no other program can use the database, readable or not; one that is using
+// it makes the restore refuse.
 bool restore(const QString &backupFile);
 
 // For tests: called with the name of each step of a backup or restore as it
 // is reached ("copied", "checked", "kept", "replaced"), so that a test can
 // stop the process there.
 void setStepHookForTests(std::function<void(const char *step)> hook);
+// For tests: makes the hard links of a restore (link(2)'s arguments, its
+// answer), as on a file system that has none. An empty function restores link(2).
+void setLinkForTests(std::function<int(const char *from, const char *to)> link);
 
 } // namespace DatabaseCopy

@@ -10,7 +10,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 DataSourceResolver &resolver()
@@ -34,15 +36,35 @@ Leftovers offerLeftovers(const QString &database)
         if (!QFileInfo::exists(file))
             continue;
         found = true;
+        // A journal or log beside it is part of it.
+        QString why;
+        bool busy = false;
+        if (!DatabaseFile::companions(file).isEmpty() && !DatabaseFile::settle(file, &why, &busy))
+            continue;
         if (!DatabaseFile::whyNotADatabase(file).isEmpty())
             continue;
+        // SQLite would take a journal or log of the missing database as the
+        // new file's own.
+        const QStringList orphans = DatabaseFile::companions(database);
+        const QString asideFirst =
+            orphans.isEmpty() ? QString()
+                              : QStringLiteral("What SQLite left beside the missing database is moved aside first, "
+                                               "under a name ending in \".set-aside\":\n%1\n\n")
+                                    .arg(QDir::toNativeSeparators(orphans.join(u'\n')));
         if (!Messages::confirm(QStringLiteral("The database file\n%1\ndoes not exist, but a restore that did not finish "
-                                              "left %2:\n%3\n\nPut it in place as the database?")
-                                   .arg(shown, what, QDir::toNativeSeparators(file))))
+                                              "left %2:\n%3\n\n%4Put it in place as the database?")
+                                   .arg(shown, what, QDir::toNativeSeparators(file), asideFirst)))
             continue;
-        if (std::rename(QFile::encodeName(file).constData(), QFile::encodeName(database).constData()) != 0) {
-            Messages::critical(QStringLiteral("The file\n%1\ncannot be put in place of the database.")
-                                   .arg(QDir::toNativeSeparators(file)));
+        DatabaseFile::Moves moved;
+        bool placed = DatabaseFile::setAside(database, &moved, &why);
+        if (placed && std::rename(QFile::encodeName(file).constData(), QFile::encodeName(database).constData()) != 0) {
+            why = QString::fromLocal8Bit(std::strerror(errno));
+            placed = false;
+        }
+        if (!placed) {
+            DatabaseFile::moveBack(moved);
+            Messages::critical(QStringLiteral("The file\n%1\ncannot be put in place of the database: %2")
+                                   .arg(QDir::toNativeSeparators(file), why));
             return Leftovers::Kept;
         }
         return Leftovers::PutInPlace;
@@ -83,11 +105,12 @@ bool OpenConnectionTo(const QString &databaseFile)
     // One copy of the program per database, for the whole run: taken before
     // anything is asked or opened.
     QString whyNot;
-    if (info.dir().exists() && !DatabaseFile::lock(databaseFile, &whyNot)) {
+    const QString real = DatabaseFile::resolved(databaseFile);
+    if (QFileInfo(real).dir().exists() && !DatabaseFile::lock(databaseFile, &whyNot)) {
         Messages::critical(whyNot);
         return false;
     }
-    const Leftovers leftovers = info.exists() ? Leftovers::None : offerLeftovers(databaseFile);
+    const Leftovers leftovers = info.exists() ? Leftovers::None : offerLeftovers(real);
     if (leftovers == Leftovers::Kept)
         return false;
     if (!info.exists() && leftovers == Leftovers::None) {

@@ -13,7 +13,12 @@
 #include <QSqlQuery>
 #include <QUrl>
 
+#include <sqlite3.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace DatabaseFile {
@@ -101,14 +106,23 @@ QString normalised(const QString &sql)
     return out;
 }
 
+// The one-off import reads soa0607, which the user brings into the
+// database as a table or a view of their own.
+bool isImportSource(const Schema::Object &o)
+{
+    return o.name.compare(QLatin1String("soa0607"), Qt::CaseInsensitive) == 0
+        && (o.type == QLatin1String("table") || o.type == QLatin1String("view"));
+}
+
 // Empty when the file's schema (q is open on it) is the one this program
 // makes for version: the same tables, not views, with the same columns and
 // declared types, and no trigger, view or index of anyone else's. Else the
-// first difference. Tables of its own a user added (the older table the
-// one-off import reads) are left alone.
+// first difference. Tables of its own a user added and the import's source
+// are left alone.
 QString schemaDifference(QSqlQuery &q, int version)
 {
     const QList<Schema::Object> reference = Schema::objectsOf(version);
+    const QList<Schema::Object> earlierForms = Schema::alsoMadeAs(version);
     if (reference.isEmpty())
         return QStringLiteral("Its version %1 is not one this program can check.").arg(version);
     QHash<QString, Schema::Object> present;   // by name, case-folded
@@ -161,11 +175,14 @@ QString schemaDifference(QSqlQuery &q, int version)
         }
         // Constraints, collations, column order, a view's query, a
         // trigger's action: all in the statement that made it.
-        if (normalised(found->sql) != normalised(want.sql))
+        const auto sameAs = [&](const Schema::Object &o) { return normalised(found->sql) == normalised(o.sql); };
+        if (!sameAs(want) && std::none_of(earlierForms.cbegin(), earlierForms.cend(), [&](const Schema::Object &o) {
+                return o.name.compare(want.name, Qt::CaseInsensitive) == 0 && o.type == want.type && sameAs(o);
+            }))
             return altered(QStringLiteral("the %1 %2 is not as Orvalen makes it").arg(want.type, want.name));
     }
     for (const Schema::Object &o : std::as_const(order)) {
-        if (o.type == QLatin1String("table"))
+        if (o.type == QLatin1String("table") || isImportSource(o))
             continue;
         const bool ours = std::any_of(reference.cbegin(), reference.cend(),
                                       [&](const Schema::Object &want) { return want.name.compare(o.name, Qt::CaseInsensitive) == 0; });
@@ -187,11 +204,82 @@ QString previousFile(const QString &database)
     return database + QStringLiteral(".previous");
 }
 
+QString resolved(const QString &path)
+{
+    const QFileInfo info(path);
+    if (const QString real = info.canonicalFilePath(); !real.isEmpty())
+        return real;
+    // A file still to be made: the link that names it followed to its end,
+    // and the folder it is to be made in.
+    QString file = info.absoluteFilePath();
+    for (int hops = 0; hops < 40 && QFileInfo(file).isSymLink(); ++hops)
+        file = QFileInfo(file).symLinkTarget();
+    const QFileInfo target(file);
+    const QString folder = QFileInfo(target.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? file : QDir(folder).filePath(target.fileName());
+}
+
+QStringList companions(const QString &file)
+{
+    QStringList out;
+    for (const char *suffix : {"-journal", "-wal", "-shm"}) {
+        const QString beside = file + QLatin1String(suffix);
+        if (QFileInfo(beside).exists() || QFileInfo(beside).isSymLink())
+            out << beside;
+    }
+    return out;
+}
+
+bool settle(const QString &file, QString *why, bool *busy)
+{
+    *busy = false;
+    sqlite3 *db = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc == SQLITE_OK) {
+        // A writer's commit is waited for a moment.
+        sqlite3_busy_timeout(db, 2000);
+        // The first read rolls a journal back, or opens the log; closing
+        // the last connection folds the log in.
+        rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    }
+    if (rc != SQLITE_OK) {
+        *busy = (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
+        *why = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    }
+    sqlite3_close_v2(db);
+    return rc == SQLITE_OK;
+}
+
+bool setAside(const QString &database, Moves *moved, QString *why)
+{
+    for (const QString &file : companions(database)) {
+        QString aside = file + QStringLiteral(".set-aside");
+        for (int n = 2; QFileInfo(aside).exists() || QFileInfo(aside).isSymLink(); ++n)
+            aside = file + QStringLiteral(".set-aside-%1").arg(n);
+        if (std::rename(QFile::encodeName(file).constData(), QFile::encodeName(aside).constData()) != 0) {
+            *why = QStringLiteral("%1 cannot be moved aside: %2")
+                       .arg(QDir::toNativeSeparators(file), QString::fromLocal8Bit(std::strerror(errno)));
+            return false;
+        }
+        moved->append({file, aside});
+    }
+    return true;
+}
+
+void moveBack(const Moves &moved)
+{
+    for (auto m = moved.crbegin(); m != moved.crend(); ++m)
+        std::rename(QFile::encodeName(m->second).constData(), QFile::encodeName(m->first).constData());
+}
+
 QString whyNotADatabase(const QString &file)
 {
     const QFileInfo info(file);
     if (!info.isFile() || !info.isReadable())
         return QStringLiteral("The file cannot be read.");
+    if (const QStringList beside = companions(file); !beside.isEmpty())
+        return QStringLiteral("The file is not read without %1, which SQLite keeps beside it.")
+            .arg(QDir::toNativeSeparators(beside.join(QStringLiteral(", "))));
     {
         QFile f(file);
         const QByteArray head = f.open(QIODevice::ReadOnly) ? f.read(100) : QByteArray();
@@ -207,7 +295,7 @@ QString whyNotADatabase(const QString &file)
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         // Read only and immutable: looking neither changes the file nor
-        // leaves a journal beside it.
+        // leaves a journal beside it (and none lies there, see above).
         QUrl url = QUrl::fromLocalFile(info.absoluteFilePath());
         url.setQuery(QStringLiteral("immutable=1"));
         db.setDatabaseName(url.toString(QUrl::FullyEncoded));
@@ -217,8 +305,15 @@ QString whyNotADatabase(const QString &file)
         } else {
             QSqlQuery q(db);
             int version = 0;
-            if (!q.exec(QStringLiteral("PRAGMA quick_check")) || !q.next() || q.value(0).toString() != QLatin1String("ok")) {
-                why = QStringLiteral("The file is damaged or is not an Orvalen database.");
+            // The whole check: every page, and every index against its
+            // table (a row an index misses reads differently by key and by scan).
+            if (!q.exec(QStringLiteral("PRAGMA integrity_check")) || !q.next()) {
+                const int code = q.lastError().nativeErrorCode().toInt() & 0xff;
+                why = (code == SQLITE_CORRUPT || code == SQLITE_NOTADB ? QStringLiteral("The file is damaged: %1")
+                                                                        : QStringLiteral("The file cannot be read: %1"))
+                          .arg(q.lastError().databaseText());
+            } else if (const QString found = q.value(0).toString(); found != QLatin1String("ok")) {
+                why = QStringLiteral("The file is damaged: %1").arg(found);
             } else if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next() || (version = q.value(0).toInt()) < 1) {
                 why = notOurs();
             } else if (version > Schema::latestVersion()) {
@@ -236,7 +331,8 @@ QString whyNotADatabase(const QString &file)
 
 bool lock(const QString &database, QString *whyNot)
 {
-    const QString file = QFileInfo(database).absoluteFilePath() + QStringLiteral(".lock");
+    // Two paths to one file (a link) are one database.
+    const QString file = resolved(database) + QStringLiteral(".lock");
     if (held().lock && held().file == file)
         return true;
     auto lock = std::make_unique<QLockFile>(file);
@@ -266,11 +362,6 @@ bool lock(const QString &database, QString *whyNot)
     held().lock = std::move(lock);
     held().file = file;
     return true;
-}
-
-void unlock()
-{
-    held().release();
 }
 
 } // namespace DatabaseFile

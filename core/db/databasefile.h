@@ -1,28 +1,58 @@
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QString>
+#include <QStringList>
 
 // The database file and what lies beside it: the check that a file is a
 // whole Orvalen database, the lock that keeps a second copy of the program
-// off it, and the files a restore works with.
+// off it, the files SQLite keeps beside it, and the files a restore works
+// with.
 namespace DatabaseFile {
 
 // Empty when file is a whole Orvalen database this program can open: its
 // schema is the one this program makes for the file's version (tables with
 // their columns and declared types; no trigger, view or index of anyone
-// else's). Else why not. Looking changes nothing and leaves no file beside it.
+// else's), and SQLite's integrity check finds nothing wrong. Else why not.
+// A file with a journal or a log beside it is not looked at (see settle).
+// Looking changes nothing and leaves no file beside it.
 QString whyNotADatabase(const QString &file);
+
+// The file a database path names: links followed, in its folders too.
+QString resolved(const QString &path);
+
+// What SQLite keeps beside a database file while a change is under way or
+// not yet folded in: its rollback journal, its write-ahead log and the log's
+// index (file + "-journal", "-wal", "-shm"), those that exist.
+QStringList companions(const QString &file);
+
+// Reads file once read-write, as SQLite reads it: a journal a writer that
+// stopped left beside it is rolled back, a log is folded into it, and
+// SQLite removes them. False with the reason when SQLite cannot read it;
+// *busy when another program holds it. What is still beside the file
+// afterwards (companions) belongs to a program that holds it open.
+bool settle(const QString &file, QString *why, bool *busy);
+
+// Before a file is put in the place of a database that is missing, what
+// SQLite left beside the missing one is moved aside under names of its own
+// ("zpt.db-wal" to "zpt.db-wal.set-aside"): SQLite would take it as part of
+// the new file. The moves made are added to *moved; false with the reason
+// when one cannot be made (the others made stay in *moved).
+using Moves = QList<QPair<QString, QString>>;   // from, to
+bool setAside(const QString &database, Moves *moved, QString *why);
+// Undoes moves, last first.
+void moveBack(const Moves &moved);
 
 // Beside the database while a restore runs: the checked copy on its way in,
 // and the database as it was until the copy has taken its place.
 QString incomingFile(const QString &database);
 QString previousFile(const QString &database);
 
-// Takes the lock beside the database and holds it for the rest of the run
-// (a lock this process holds already is kept). False, with a message that
-// names the file, while another copy of the program holds it.
+// Takes the lock beside the file the database path names (its links
+// resolved) and holds it for the rest of the run (a lock this process holds
+// already is kept). False, with a message that names the file, while
+// another copy of the program holds it.
 bool lock(const QString &database, QString *whyNot);
-// Lets the lock go, for a process that hands its closed database to another.
-void unlock();
 
 } // namespace DatabaseFile

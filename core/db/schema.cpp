@@ -95,6 +95,28 @@ QList<Object> objectsOf(int version)
     return out;
 }
 
+QList<Object> alsoMadeAs(int version)
+{
+    struct Form
+    {
+        int firstVersion;
+        int lastVersion;
+        const char *name;
+        int asMadeBy;   // the step that makes it so now
+    };
+    // Builds made versions 4 to 6 with the ledger total as step 7 makes it.
+    static const Form forms[] = {{4, 6, "QTOTALACCCHEQUE", 7}};
+    QList<Object> out;
+    for (const Form &f : forms) {
+        if (version < f.firstVersion || version > f.lastVersion)
+            continue;
+        for (const Object &o : objectsOf(f.asMadeBy))
+            if (o.name.compare(QLatin1String(f.name), Qt::CaseInsensitive) == 0)
+                out.append(o);
+    }
+    return out;
+}
+
 namespace {
 bool migrateTo(DbConnection &db, QStringList files, QString *error)
 {

@@ -38,6 +38,11 @@ struct Object
 // it (SQLite's own objects left out): what a file of that version must be.
 QList<Object> objectsOf(int version);
 
+// Objects that builds made under the given version in another form than its
+// scripts make them: a change that once went into a script already in use
+// instead of a step of its own. A file of that version may hold either form.
+QList<Object> alsoMadeAs(int version);
+
 // The statements of one script, split at the ";" that ends a line.
 QStringList splitStatements(const QString &script);
 

@@ -168,6 +168,7 @@ private slots:
     void restoreKilledAtRandom();
     void restoreKilledBetweenItsSteps_data();
     void restoreKilledBetweenItsSteps();
+    void secondCopyIsRefused_data();
     void secondCopyIsRefused();
 
 private:
@@ -416,23 +417,37 @@ void tst_crashsafety::restoreKilledBetweenItsSteps()
     QCOMPARE(QDir(m_folder + "/database").entryList(QDir::Files | QDir::Hidden), QStringList{"zpt.db"});
 }
 
+void tst_crashsafety::secondCopyIsRefused_data()
+{
+    QTest::addColumn<bool>("throughALink");   // this copy names the database by a link to it
+    QTest::newRow("the same path") << false;
+    QTest::newRow("through a link") << true;
+}
+
 void tst_crashsafety::secondCopyIsRefused()
 {
+    QFETCH(bool, throughALink);
     resetFolder();
+    const QString database = throughALink ? m_dir.filePath("linked/zpt.db") : databaseIn(m_folder);
+    if (throughALink) {
+        QDir(m_dir.filePath("linked")).removeRecursively();
+        QVERIFY(QDir().mkpath(m_dir.filePath("linked")));
+        QVERIFY(QFile::link(databaseIn(m_folder), database));
+    }
     QProcess first;
     QVERIFY(startChild(first, {"hold", m_folder}));
     const Seam folder(ProgramFolder::setPath, m_folder, ProgramFolder::path());
     MessageLog log;
-    QVERIFY(!OpenConnectionTo(databaseIn(m_folder)));
+    QVERIFY(!OpenConnectionTo(database));
     QCOMPARE(log.count(), 1);
-    QVERIFY2(log.last().contains(QDir::toNativeSeparators(databaseIn(m_folder))), qPrintable(log.last()));
+    QVERIFY2(log.last().contains(QDir::toNativeSeparators(database)), qPrintable(log.last()));
     QVERIFY(log.last().contains(QStringLiteral("is in use by another copy of Orvalen (process %1").arg(first.processId())));
     QVERIFY(!appState().db.isOpen());
     // Once the first copy has ended, even killed, the database is free.
     first.kill();
     QVERIFY(first.waitForFinished(10000));
     log.clear();
-    QVERIFY(OpenConnectionTo(databaseIn(m_folder)));
+    QVERIFY(OpenConnectionTo(database));
     QCOMPARE(log.count(), 0);
     // Now this copy holds it for the rest of its run.
     QProcess second;
@@ -441,6 +456,9 @@ void tst_crashsafety::secondCopyIsRefused()
     QVERIFY(second.waitForFinished(30000));
     QCOMPARE(second.exitCode(), 3);
     QVERIFY(second.readAllStandardError().contains("is in use by another copy of Orvalen"));
+    // Moving on to another database lets this one go.
+    QTemporaryDir elsewhere;
+    QVERIFY(OpenConnectionTo(elsewhere.filePath("zpt.db")));
     appState().db.close();
 }
 

@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QListWidget>
 #include <QMdiArea>
@@ -27,6 +28,7 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <cerrno>
 #include <memory>
 #include <optional>
 
@@ -77,6 +79,46 @@ void onOtherConnection(const QString &file, const QStringList &statements)
     QSqlDatabase::removeDatabase("other");
 }
 
+// The sqlite3 tool as another program working on file: it runs script
+// through a small cache, so that its changes reach the file before it
+// commits, and is then stopped by a kill or left running.
+bool startOtherProgram(QProcess &tool, const QString &file, const QString &script)
+{
+    const QString path = QStandardPaths::findExecutable("sqlite3");
+    if (path.isEmpty()) {
+        qWarning("the sqlite3 tool is needed");
+        return false;
+    }
+    tool.start(path, {file});
+    if (!tool.waitForStarted())
+        return false;
+    tool.write(("PRAGMA cache_size = 8;\n" + script + "\nSELECT 'ready';\n").toUtf8());
+    // Its answers to the script before, such as a journal mode, are passed over.
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 20000) {
+        if (!tool.canReadLine())
+            tool.waitForReadyRead(100);
+        else if (tool.readLine().trimmed() == "ready")
+            return true;
+    }
+    return false;
+}
+
+void kill(QProcess &tool)
+{
+    tool.kill();
+    tool.waitForFinished();
+}
+
+// 20,000 ledger rows of office 00105.
+void seedLedger(TestDatabase &db)
+{
+    db.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+            "INSERT INTO TBL_CLOSING_ENTRIES SELECT printf('A%05d', i), '00105', '2014-12-31', i * 100 + 17, "
+            "'Karim', '2015-01-02 10:00:00' FROM n");
+}
+
 } // namespace
 
 class tst_maintenance_copy : public QObject
@@ -90,11 +132,13 @@ private slots:
     void backupFileNames_data();
     void backupFileNames();
     void backupThenRestoreRoundTrip();
+    void olderBackupIsRestoredAndBroughtUpToDate_data();
     void olderBackupIsRestoredAndBroughtUpToDate();
     void backupBesideAnotherConnection_data();
     void backupBesideAnotherConnection();
     void leftoversOfABrokenRestoreAreOffered_data();
     void leftoversOfABrokenRestoreAreOffered();
+    void failedBackupKeepsConnection_data();
     void failedBackupKeepsConnection();
     void restoreRefusesWhatIsNoDatabase_data();
     void restoreRefusesWhatIsNoDatabase();
@@ -181,20 +225,44 @@ void tst_maintenance_copy::backupThenRestoreRoundTrip()
     QCOMPARE(databaseFolderFiles(), databaseAlone);
 }
 
+void tst_maintenance_copy::olderBackupIsRestoredAndBroughtUpToDate_data()
+{
+    QTest::addColumn<int>("version");
+    QTest::addColumn<QString>("ledgerTotal");   // the view QTOTALACCCHEQUE as a build made it; empty: as the scripts do
+    // As the first builds with the report views made it: names looked up,
+    // then added up.
+    const QString first = "CREATE VIEW QTOTALACCCHEQUE AS SELECT DT_CLOSING_DATE, STR_ACCOUNT_CODE, "
+                          "MAX(STR_ACCOUNT_NAME) AS STR_ACCOUNT_NAME, MAX(PARENT_CODE) AS PARENT_CODE, "
+                          "MAX(PARENT_NAME) AS PARENT_NAME, COUNT(DISTINCT STR_BRANCH_CODE) AS N_OFFICES, "
+                          "SUM(CR_ACCOUNT_FIGURE) AS CR_ACCOUNT_FIGURE FROM qtotalaccchequebranch "
+                          "GROUP BY DT_CLOSING_DATE, STR_ACCOUNT_CODE";
+    QString now;
+    for (const Schema::Object &o : Schema::objectsOf(Schema::latestVersion()))
+        if (o.name == "QTOTALACCCHEQUE")
+            now = o.sql;
+    QTest::newRow("the version before this one") << Schema::latestVersion() - 1 << "";
+    QTest::newRow("version 4, ledger total as first made") << 4 << first;
+    QTest::newRow("version 6, ledger total as first made") << 6 << first;
+    QTest::newRow("version 6, ledger total as made later") << 6 << now;
+}
+
 void tst_maintenance_copy::olderBackupIsRestoredAndBroughtUpToDate()
 {
+    QFETCH(int, version);
+    QFETCH(QString, ledgerTotal);
     QVERIFY(DatabaseCopy::backup(QDate(2015, 2, 1)));
-    // A database as the version before this one made it, holding a branch,
-    // the older table the one-off import reads, and SQLite's statistics.
-    const int version = Schema::latestVersion() - 1;
+    // A database as an earlier build made it, holding a branch, the older
+    // table the one-off import reads, and SQLite's statistics.
     QStringList statements;
     const QStringList scripts = QDir(":/schema").entryList({"*.sql"}, QDir::Files, QDir::Name);
-    QCOMPARE(scripts.size(), version + 1);
+    QCOMPARE(scripts.size(), Schema::latestVersion());
     for (const QString &script : scripts.mid(0, version)) {
         QFile f(":/schema/" + script);
         QVERIFY(f.open(QIODevice::ReadOnly));
         statements << Schema::splitStatements(QString::fromUtf8(f.readAll()));
     }
+    if (!ledgerTotal.isEmpty())
+        statements << "DROP VIEW QTOTALACCCHEQUE" << ledgerTotal;
     statements << QStringLiteral("PRAGMA user_version = %1").arg(version)
                << "INSERT INTO TBL_BRANCH VALUES ('00105', 'Motijheel Branch', 1, '00018', ' ')"
                << "CREATE TABLE soa0607 (branch_cd TEXT, A0101 REAL)" << "ANALYZE";
@@ -205,6 +273,14 @@ void tst_maintenance_copy::olderBackupIsRestoredAndBroughtUpToDate()
     QCOMPARE(m_log->texts(), QStringList{"Data restore successfull. "});
     QCOMPARE(Schema::version(appState().db), Schema::latestVersion());
     QCOMPARE(branches(), QStringList{"00105"});
+    // Brought up to date, it is backed up as any other.
+    const QList<Schema::Object> latest = Schema::objectsOf(Schema::latestVersion());
+    QCOMPARE(m_db->scalar("SELECT sql FROM sqlite_master WHERE name = 'QTOTALACCCHEQUE'").toString(),
+             std::find_if(latest.cbegin(), latest.cend(), [](const Schema::Object &o) { return o.name == "QTOTALACCCHEQUE"; })
+                 ->sql);
+    m_log->clear();
+    QVERIFY(DatabaseCopy::backup(QDate(2015, 2, 1)));
+    QCOMPARE(m_log->texts(), QStringList{"Data Backup Completed .........."});
 }
 
 void tst_maintenance_copy::backupBesideAnotherConnection_data()
@@ -263,23 +339,48 @@ void tst_maintenance_copy::backupBesideAnotherConnection()
 void tst_maintenance_copy::leftoversOfABrokenRestoreAreOffered_data()
 {
     QTest::addColumn<QString>("leftover");   // "previous", "restoring" or "broken"
+    QTest::addColumn<QString>("beside");     // "journal": a writer killed on the leftover; "log": on the missing database
     QTest::addColumn<bool>("yes");
-    QTest::newRow("the database as it was, put back") << "previous" << true;
-    QTest::newRow("the restored copy, put in place") << "restoring" << true;
-    QTest::newRow("declined: nothing is created") << "previous" << false;
-    QTest::newRow("a broken leftover: nothing is created") << "broken" << true;
+    QTest::newRow("the database as it was, put back") << "previous" << "" << true;
+    QTest::newRow("the restored copy, put in place") << "restoring" << "" << true;
+    QTest::newRow("declined: nothing is created") << "previous" << "" << false;
+    QTest::newRow("a broken leftover: nothing is created") << "broken" << "" << true;
+    QTest::newRow("the database as it was, read with its journal") << "previous" << "journal" << true;
+    QTest::newRow("the missing database's log set aside") << "previous" << "log" << true;
 }
 
 void tst_maintenance_copy::leftoversOfABrokenRestoreAreOffered()
 {
     QFETCH(QString, leftover);
+    QFETCH(QString, beside);
     QFETCH(bool, yes);
     // What a restore killed between its renames left in the old way: no
     // database file, the database beside it under another name.
     const QString database = m_db->file();
-    appState().db.close();
     const QString left = database + (leftover == "restoring" ? ".restoring" : ".previous");
-    QVERIFY(QFile::rename(database, left));
+    if (beside == "journal")
+        seedLedger(*m_db);
+    const qint64 sum = m_db->scalar("SELECT SUM(CR_ACCOUNT_FIGURE) FROM TBL_CLOSING_ENTRIES").toLongLong();
+    appState().db.close();
+    QStringList expectedFiles = databaseAlone;
+    QProcess other;
+    if (beside == "log") {
+        // The database gone, the log of a change to it left.
+        QVERIFY(QFile::copy(database, left));
+        QVERIFY(startOtherProgram(other, database, "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0; "
+                                                   "UPDATE TBL_BRANCH SET STR_BRANCH_NAME = 'From the log';"));
+        kill(other);
+        QVERIFY(QFile::remove(database));
+        expectedFiles << "zpt.db-shm.set-aside" << "zpt.db-wal.set-aside";
+    } else {
+        QVERIFY(QFile::rename(database, left));
+    }
+    if (beside == "journal") {
+        QVERIFY(startOtherProgram(other, left, "BEGIN; UPDATE TBL_CLOSING_ENTRIES SET CR_ACCOUNT_FIGURE = "
+                                               "CR_ACCOUNT_FIGURE + 7 WHERE rowid % 3 = 0;"));
+        kill(other);
+        QVERIFY(QFileInfo::exists(left + "-journal"));
+    }
     if (leftover == "broken") {
         QFile f(left);
         QVERIFY(f.open(QIODevice::ReadWrite));
@@ -293,8 +394,13 @@ void tst_maintenance_copy::leftoversOfABrokenRestoreAreOffered()
         QCOMPARE(m_log->count(), 1);
         QVERIFY(m_log->last().contains(QDir::toNativeSeparators(left)));
         QVERIFY(m_log->last().endsWith("Put it in place as the database?"));
+        if (beside == "log")
+            QVERIFY2(m_log->last().contains("zpt.db-wal"), qPrintable(m_log->last()));
         QCOMPARE(branches(), QStringList{"00105"});
-        QCOMPARE(databaseFolderFiles(), databaseAlone);
+        QCOMPARE(m_db->scalar("SELECT STR_BRANCH_NAME FROM TBL_BRANCH").toString(), QStringLiteral("Motijheel Branch"));
+        QCOMPARE(m_db->scalar("SELECT SUM(CR_ACCOUNT_FIGURE) FROM TBL_CLOSING_ENTRIES").toLongLong(), sum);
+        expectedFiles.sort();
+        QCOMPARE(databaseFolderFiles(), expectedFiles);
         return;
     }
     // Never an empty database in its place: the leftover stays for the user.
@@ -304,15 +410,42 @@ void tst_maintenance_copy::leftoversOfABrokenRestoreAreOffered()
     QVERIFY(QFileInfo::exists(left));
 }
 
+void tst_maintenance_copy::failedBackupKeepsConnection_data()
+{
+    QTest::addColumn<QString>("cause");   // a file in the backup folder's place, or SQL another program ran
+    QTest::addColumn<QString>("said");
+    QTest::newRow("the backup folder cannot be made") << "" << "cannot be created";
+    // The database this program works on is checked as its backups are.
+    QTest::newRow("a trigger another program added")
+        << "CREATE TRIGGER doubled AFTER INSERT ON TBL_CLOSING_ENTRIES BEGIN "
+           "UPDATE TBL_CLOSING_ENTRIES SET CR_ACCOUNT_FIGURE = CR_ACCOUNT_FIGURE * 2 WHERE rowid = new.rowid; END"
+        << "the trigger doubled";
+    QTest::newRow("an index another program added")
+        << "CREATE INDEX IX_BY_USER ON TBL_CLOSING_ENTRIES (STR_USER_NAME)" << "the index IX_BY_USER";
+}
+
 void tst_maintenance_copy::failedBackupKeepsConnection()
 {
-    // A file where the backup folder should be: the folder cannot be made.
-    QFile blocker(DatabaseCopy::backupFolder());
-    QVERIFY(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
+    QFETCH(QString, cause);
+    QFETCH(QString, said);
+    QByteArray earlier;
+    const QString dayFile = QDir(DatabaseCopy::backupFolder()).filePath("ZPT_01-02-15.db");
+    if (cause.isEmpty()) {
+        // A file where the backup folder should be.
+        QFile blocker(DatabaseCopy::backupFolder());
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+    } else {
+        QVERIFY(DatabaseCopy::backup(QDate(2015, 2, 1)));
+        earlier = hashOf(dayFile);
+        onOtherConnection(m_db->file(), {cause});
+    }
+    m_log->clear();
     QVERIFY(!DatabaseCopy::backup(QDate(2015, 2, 1)));
     QCOMPARE(m_log->count(), 1);
     QVERIFY(m_log->last().startsWith("The backup could not be made."));
+    QVERIFY2(m_log->last().contains(said), qPrintable(m_log->last()));
+    QVERIFY(m_log->last().endsWith("The day's earlier backup, if there is one, is as it was."));
+    QCOMPARE(hashOf(dayFile), earlier);
     QVERIFY(appState().db.isOpen());
     QCOMPARE(branches(), QStringList{"00105"});
 }
@@ -337,6 +470,8 @@ void tst_maintenance_copy::restoreRefusesWhatIsNoDatabase_data()
         << "real" << "the column CR_ACCOUNT_FIGURE of the table TBL_CLOSING_ENTRIES is declared REAL";
     QTest::newRow("a report view changed") << "report view" << "the view QTOTALACCCHEQUE";
     QTest::newRow("an index Orvalen does not make") << "index" << "the index IX_ONE_FIGURE";
+    // Read by key a window sees one figure, read by a scan a report two.
+    QTest::newRow("an index that misses a row") << "index misses a row" << "missing from index IX_CLOSING_ENTRIES_KEY";
 }
 
 void tst_maintenance_copy::restoreRefusesWhatIsNoDatabase()
@@ -408,6 +543,28 @@ void tst_maintenance_copy::restoreRefusesWhatIsNoDatabase()
         // One figure per office and date: every save of a second account fails.
         onOtherConnection(bad, {"CREATE UNIQUE INDEX IX_ONE_FIGURE ON TBL_CLOSING_ENTRIES (STR_BRANCH_CODE, "
                                 "DT_CLOSING_DATE)"});
+    } else if (kind == "index misses a row") {
+        // The key index made without the second figure, then given back the
+        // statement Orvalen makes it with: the schema is as Orvalen makes it.
+        const QString key = "IX_CLOSING_ENTRIES_KEY";
+        QString made;
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "schema");
+            other.setDatabaseName(bad);
+            QVERIFY(other.open());
+            QSqlQuery q(other);
+            QVERIFY(q.exec("SELECT sql FROM sqlite_master WHERE name = '" + key + "'") && q.next());
+            made = q.value(0).toString();
+            q.finish();
+            other.close();
+        }
+        QSqlDatabase::removeDatabase("schema");
+        onOtherConnection(bad, {"INSERT INTO TBL_CLOSING_ENTRIES VALUES ('A0101', '00105', '2014-12-31', 100000, 'Karim', "
+                                "'2015-01-02 10:00:00'), ('A0102', '00105', '2014-12-31', 250000, 'Karim', "
+                                "'2015-01-02 10:00:00')",
+                                "DROP INDEX " + key, made + " WHERE CR_ACCOUNT_FIGURE <> 250000",
+                                "PRAGMA writable_schema = ON",
+                                "UPDATE sqlite_master SET sql = '" + made + "' WHERE name = '" + key + "'"});
     }
     f.close();
 
@@ -432,57 +589,86 @@ void tst_maintenance_copy::restoreRefusesWhatIsNoDatabase()
 
 void tst_maintenance_copy::restoreBesideAnotherProgramsWrite_data()
 {
-    QTest::addColumn<QString>("write");
-    QTest::addColumn<bool>("killed");   // else still running when the restore starts
-    QTest::newRow("killed while deleting rows") << "DELETE FROM TBL_CLOSING_ENTRIES WHERE rowid % 2 = 0" << true;
-    QTest::newRow("killed while changing figures")
-        << "UPDATE TBL_CLOSING_ENTRIES SET CR_ACCOUNT_FIGURE = CR_ACCOUNT_FIGURE + 7 WHERE rowid % 3 = 0" << true;
-    QTest::newRow("still writing") << "DELETE FROM TBL_CLOSING_ENTRIES WHERE rowid % 2 = 0" << false;
+    QTest::addColumn<QString>("file");     // what the other program works on: "database" or "backup"
+    QTest::addColumn<QString>("write");    // its work, for the sqlite3 tool
+    QTest::addColumn<QString>("then");     // "killed", "running", "moved away" (killed, then the
+                                           // database moved), "truncated", "header overwritten"
+    QTest::addColumn<bool>("links");       // hard links can be made beside the database
+    QTest::addColumn<QString>("refusal");  // what a refusal names; empty: restored
+    const QString deleting = "BEGIN; DELETE FROM TBL_CLOSING_ENTRIES WHERE rowid % 2 = 0;";
+    const QString changing = "BEGIN; UPDATE TBL_CLOSING_ENTRIES SET CR_ACCOUNT_FIGURE = CR_ACCOUNT_FIGURE + 7 "
+                             "WHERE rowid % 3 = 0;";
+    const QString logged = "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0; "
+                           "UPDATE TBL_CLOSING_ENTRIES SET CR_ACCOUNT_FIGURE = CR_ACCOUNT_FIGURE + 100000;";
+    QTest::newRow("database: killed while deleting rows") << "database" << deleting << "killed" << true << "";
+    QTest::newRow("database: killed while changing figures") << "database" << changing << "killed" << true << "";
+    QTest::newRow("database: still writing")
+        << "database" << deleting << "running" << true << "Another program is using the database";
+    QTest::newRow("database: killed, where no hard link can be made") << "database" << changing << "killed" << false << "";
+    QTest::newRow("database: moved away from its log") << "database" << logged << "moved away" << true << "";
+    QTest::newRow("database: cut short") << "database" << "" << "truncated" << true << "";
+    QTest::newRow("database: header overwritten") << "database" << "" << "header overwritten" << true << "";
+    QTest::newRow("backup: killed while changing figures") << "backup" << changing << "killed" << true << "";
+    QTest::newRow("backup: killed while deleting rows") << "backup" << deleting << "killed" << true << "";
+    QTest::newRow("backup: still writing") << "backup" << changing << "running" << true << "Another program is writing it";
+    QTest::newRow("backup: write-ahead-log mode, with its log")
+        << "backup" << logged << "killed" << true << "ZPT_01-02-15.db-wal";
 }
 
 void tst_maintenance_copy::restoreBesideAnotherProgramsWrite()
 {
+    QFETCH(QString, file);
     QFETCH(QString, write);
-    QFETCH(bool, killed);
-    const QString tool = QStandardPaths::findExecutable("sqlite3");
-    QVERIFY2(!tool.isEmpty(), "the sqlite3 tool is needed");
+    QFETCH(QString, then);
+    QFETCH(bool, links);
+    QFETCH(QString, refusal);
     // 20,000 ledger rows backed up, then changed on every page.
-    m_db->exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
-               "INSERT INTO TBL_CLOSING_ENTRIES SELECT printf('A%05d', i), '00105', '2014-12-31', i * 100 + 17, "
-               "'Karim', '2015-01-02 10:00:00' FROM n");
+    seedLedger(*m_db);
     QVERIFY(DatabaseCopy::backup(QDate(2015, 2, 1)));
+    const QString backup = QDir(DatabaseCopy::backupFolder()).filePath("ZPT_01-02-15.db");
     const qint64 backedUp = m_db->scalar("SELECT SUM(CR_ACCOUNT_FIGURE) FROM TBL_CLOSING_ENTRIES").toLongLong();
     m_db->exec("UPDATE TBL_CLOSING_ENTRIES SET CR_ACCOUNT_FIGURE = CR_ACCOUNT_FIGURE + 1");
     const qint64 changed = backedUp + 20000;
+    const QString database = m_db->file();
+    QStringList expectedFiles = databaseAlone;
 
-    // Another program writes in one large transaction, through a small
-    // cache, so that its changes reach the file before it commits.
-    QProcess writer;
-    writer.start(tool, {m_db->file()});
-    QVERIFY(writer.waitForStarted());
-    writer.write(("PRAGMA cache_size = 8;\nBEGIN;\n" + write + ";\nSELECT 'ready';\n").toUtf8());
-    QTRY_VERIFY_WITH_TIMEOUT(writer.canReadLine(), 20000);
-    QCOMPARE(writer.readLine().trimmed(), QByteArray("ready"));
-    const QString journal = m_db->file() + "-journal";
-    QVERIFY(QFileInfo(journal).size() > 0);
-    if (killed) {
-        writer.kill();
-        QVERIFY(writer.waitForFinished());
-        QVERIFY(QFileInfo::exists(journal));   // left hot beside the database
+    std::optional<Seam<std::function<int(const char *, const char *)>>> noLinks;
+    if (!links)
+        noLinks.emplace(DatabaseCopy::setLinkForTests, [](const char *, const char *) {
+            errno = EPERM;   // as on a file system without hard links
+            return -1;
+        });
+    if (then == "moved away")
+        appState().db.close();   // another program's work, this one not running
+    QProcess other;
+    if (!write.isEmpty()) {
+        QVERIFY(startOtherProgram(other, file == "database" ? database : backup, write));
+        if (then != "running")
+            kill(other);
+    }
+    if (then == "moved away") {
+        QVERIFY(QFile::rename(database, QDir(m_db->folder()).filePath("moved.db")));
+        expectedFiles << "zpt.db-shm.set-aside" << "zpt.db-wal.set-aside";
+    } else if (then == "truncated" || then == "header overwritten") {
+        QFile f(database);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        if (then == "truncated")
+            QVERIFY(f.resize(f.size() / 3));
+        else
+            QCOMPARE(f.write(QByteArray(100, 'x')), qint64(100));
     }
 
     m_log->clear();
-    const bool restored = DatabaseCopy::restore(QDir(DatabaseCopy::backupFolder()).filePath("ZPT_01-02-15.db"));
-    if (!killed) {
-        writer.kill();
-        writer.waitForFinished();
-    }
-    QCOMPARE(restored, killed);
-    QCOMPARE(m_log->count(), 1);
-    if (killed) {
-        QCOMPARE(m_log->last(), QStringLiteral("Data restore successfull. "));
+    const bool restored = DatabaseCopy::restore(backup);
+    kill(other);
+    QVERIFY2(m_log->count() == 1, qPrintable(m_log->texts().join("\n---\n")));
+    if (refusal.isEmpty()) {
+        QVERIFY2(restored && m_log->last().startsWith("Data restore successfull. "), qPrintable(m_log->last()));
+        for (const QString &aside : expectedFiles.mid(2))
+            QVERIFY2(m_log->last().contains(aside), qPrintable(m_log->last()));
     } else {
-        QVERIFY2(m_log->last().contains("Another program is using the database"), qPrintable(m_log->last()));
+        QVERIFY(!restored);
+        QVERIFY2(m_log->last().contains(refusal), qPrintable(m_log->last()));
         QVERIFY(m_log->last().contains("The database has not been changed."));
     }
     // Exactly the backup, or exactly the database as it was before the write.
@@ -490,8 +676,9 @@ void tst_maintenance_copy::restoreBesideAnotherProgramsWrite()
     QCOMPARE(m_db->scalar("PRAGMA integrity_check").toString(), QStringLiteral("ok"));
     QCOMPARE(m_db->count("TBL_CLOSING_ENTRIES"), 20000);
     QCOMPARE(m_db->scalar("SELECT SUM(CR_ACCOUNT_FIGURE) FROM TBL_CLOSING_ENTRIES").toLongLong(),
-             killed ? backedUp : changed);
-    QCOMPARE(databaseFolderFiles(), databaseAlone);
+             refusal.isEmpty() ? backedUp : changed);
+    expectedFiles.sort();
+    QCOMPARE(databaseFolderFiles(), expectedFiles);
 }
 
 void tst_maintenance_copy::restoreKeepsTheLinkToTheDatabase()
@@ -526,8 +713,10 @@ void tst_maintenance_copy::restoreKeepsTheLinkToTheDatabase()
         direct.close();
     }
     QSqlDatabase::removeDatabase("direct");
-    QCOMPARE(databaseFolderFiles(), databaseAlone);
-    QCOMPARE(QDir(QFileInfo(real).path()).entryList(QDir::Files | QDir::Hidden), QStringList{"zpt-real.db"});
+    // The one-copy lock lies beside the file itself.
+    QCOMPARE(databaseFolderFiles(), QStringList{"zpt.db"});
+    QCOMPARE(QDir(QFileInfo(real).path()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{"zpt-real.db", "zpt-real.db.lock"}));
 }
 
 void tst_maintenance_copy::restoreWindow()

@@ -1,4 +1,5 @@
 #include "core/db/appstate.h"
+#include "datafiles/databasecopy.h"
 #include "datafiles/foximport.h"
 #include "testsupport.h"
 
@@ -34,6 +35,7 @@ private slots:
     void cleanup();
 
     void withoutTheOlderTable();
+    void importsNonZeroCellsOnce_data();
     void importsNonZeroCellsOnce();
     void cellThatIsNoNumberImportsNothing();
     void cellsAndCodesAreCheckedBeforeAnythingIsImported_data();
@@ -83,11 +85,22 @@ void tst_maintenance_import::withoutTheOlderTable()
     QCOMPARE(ledger(), before);
 }
 
+void tst_maintenance_import::importsNonZeroCellsOnce_data()
+{
+    QTest::addColumn<QString>("source");   // what soa0607 is: "table" or "view"
+    QTest::newRow("the older table") << "table";
+    QTest::newRow("a view of the user's in its place") << "view";
+}
+
 void tst_maintenance_import::importsNonZeroCellsOnce()
 {
+    QFETCH(QString, source);
+    const QString table = source == "table" ? "soa0607" : "old_closing";
     // Figures as numbers, as text and as integers; empty and zero cells.
-    m_db->exec("CREATE TABLE soa0607 (branch_cd TEXT, A0101 REAL, L0101 TEXT, E0101 INTEGER, ZZ999 REAL)");
-    m_db->exec("INSERT INTO soa0607 VALUES "
+    m_db->exec("CREATE TABLE " + table + " (branch_cd TEXT, A0101 REAL, L0101 TEXT, E0101 INTEGER, ZZ999 REAL)");
+    if (source == "view")
+        m_db->exec("CREATE VIEW soa0607 AS SELECT * FROM old_closing");
+    m_db->exec("INSERT INTO " + table + " VALUES "
                "('00105', 1500, '-250.5', NULL, 0.1), "
                "('00106', 0, '', 75, NULL), "
                "('00107', NULL, ' 0 ', 0, NULL)");
@@ -111,6 +124,9 @@ void tst_maintenance_import::importsNonZeroCellsOnce()
     QCOMPARE(ledger(), expected);
     // The older table is only read.
     QCOMPARE(m_db->count("soa0607"), 3);
+    // It is the user's own: the database is backed up with it.
+    QVERIFY(DatabaseCopy::backup(QDate(2015, 2, 1)));
+    QCOMPARE(m_log->last(), QStringLiteral("Data Backup Completed .........."));
 }
 
 void tst_maintenance_import::cellThatIsNoNumberImportsNothing()
