@@ -283,7 +283,8 @@ void StatementWindow::refreshRows()
                 row.texts << m_model.text(r, f);
             rows << row;
         }
-        const bool totalRow = !m_model.description().totalRowCaption.isEmpty();
+        // The Total row stands under rows only.
+        const bool totalRow = !m_model.description().totalRowCaption.isEmpty() && !rows.isEmpty();
         const bool emptyRow = rows.isEmpty() && m_model.description().emptyRowBeforeBranch;
         if (totalRow || emptyRow)   // shown only: no editor
             rows << AmountGrid::Row{totalRow ? QStringLiteral("\x1fTotal") : QStringLiteral("\x1fEmpty"), {}};
