@@ -191,7 +191,8 @@ void frmtruncate::deleteData()
         focusLater(ui->cmbclosingdate);
         return;
     }
-    if (Messages::confirm(QStringLiteral("Confirm to Delete ? "), QStringLiteral("Record Delete"))) {
+    // A whole date's figures go: Enter answers No.
+    if (Messages::confirmDiscard(QStringLiteral("Confirm to Delete ? "), QStringLiteral("Record Delete"))) {
         grid_settings();
         const auto results = DateDeletion::run(mode(), *date, ui->txtBRCode->text());
         if (results) {

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSet>
 
 ClosingEntryWindow::ClosingEntryWindow(QWidget *parent) : EntryWindow(parent) {}
 
@@ -67,6 +68,11 @@ std::optional<Money> ClosingEntryWindow::totalOf(int side) const
 bool ClosingEntryWindow::holdsUnsavedAmounts() const
 {
     return grid(0)->hasTypedAmounts() || grid(1)->hasTypedAmounts();
+}
+
+bool ClosingEntryWindow::holdsTypedAmounts() const
+{
+    return grid(0)->hasTypedFigures() || grid(1)->hasTypedFigures();
 }
 
 Money ClosingEntryWindow::ownPart(int side) const
@@ -138,21 +144,25 @@ void ClosingEntryWindow::listMissing(int side)
     grid(1)->setAvailable(false);
 }
 
-int ClosingEntryWindow::DisplayLAClosingEntries(const QString &branch)
+bool ClosingEntryWindow::readAccountLists(const QString &branch, QList<ClosingLedger::Account> lists[2])
 {
-    QList<ClosingLedger::Account> lists[2];
     for (int k = 0; k < 2; ++k) {
         const int i = m_s.order[k];
         if (!ClosingLedger::accounts(side(i).accountClass, branch, lists[i])) {
             listMissing(i);
-            return 2;
+            return false;
         }
         if (lists[i].isEmpty()) {
             Messages::inform(side(i).noAccounts);
             listMissing(i);
-            return 2;
+            return false;
         }
     }
+    return true;
+}
+
+void ClosingEntryWindow::DisplayLAClosingEntries(const QList<ClosingLedger::Account> lists[2])
+{
     for (int k = 0; k < 2; ++k) {
         const int i = m_s.order[k];
         QList<AmountGrid::Row> rows;
@@ -169,12 +179,12 @@ int ClosingEntryWindow::DisplayLAClosingEntries(const QString &branch)
         grid(i)->setRows(rows);
         grid(i)->setAvailable(true);
     }
-    return 1;
 }
 
 bool ClosingEntryWindow::branchFound(const QString &code)
 {
-    if (DisplayLAClosingEntries(code) != 1) {
+    QList<ClosingLedger::Account> lists[2];
+    if (!readAccountLists(code, lists)) {
         m_acceptedBranch.clear();
         forgetLoaded();
         for (int i = 0; i < 2; ++i) {
@@ -183,7 +193,26 @@ bool ClosingEntryWindow::branchFound(const QString &code)
         }
         return false;
     }
-    askToKeepTypedAmountsForBranch(code);
+    // Typed amounts of accounts the new lists do not hold cannot stay.
+    QStringList missing;
+    bool othersStay = false;
+    for (int i = 0; i < 2; ++i) {
+        QSet<QString> listed;
+        for (const ClosingLedger::Account &a : lists[i])
+            listed.insert(a.code);
+        const AmountGrid *g = grid(i);
+        for (int r = 0; r < g->dataRowCount(); ++r) {
+            if (!g->isTyped(r, m_s.amountColumn) || g->text(r, m_s.amountColumn).isEmpty())
+                continue;
+            if (listed.contains(g->key(r)))
+                othersStay = true;
+            else
+                missing << g->key(r);
+        }
+    }
+    if (!askToKeepTypedAmountsForBranch(code, missing, othersStay))
+        return false;
+    DisplayLAClosingEntries(lists);
     m_acceptedBranch = code.trimmed();
     // A refill can drop accounts: a total on show follows the grid.
     for (int i = 0; i < 2; ++i)
@@ -207,9 +236,9 @@ void ClosingEntryWindow::dateAccepted(const std::optional<QDate> &date)
     const QString branch = branchText().trimmed();
     if (date && !m_acceptedBranch.isEmpty() && branch.compare(m_acceptedBranch, Qt::CaseInsensitive) == 0) {
         // Figures belong to their office and date: those loaded before go,
-        // and the figures stored now are read. Typed amounts stay; the
-        // office and date of the last load, accepted again, keep them over
-        // the stored ones.
+        // and the figures stored now are read. Typed amounts stay over them;
+        // a cell typed empty stays so only for the office and date of the
+        // last load, accepted again.
         const bool again = isLoadedForScreen();
         if (!again)
             askToKeepTypedAmounts(branch, date);
@@ -217,7 +246,7 @@ void ClosingEntryWindow::dateAccepted(const std::optional<QDate> &date)
         const bool emptied1 = grid(1)->clearLoaded(again);
         if (emptied0 || emptied1)
             amountsEmptied();
-        if (IsExistDisplayData(*date, again))
+        if (IsExistDisplayData(*date))
             markLoaded(branch, *date);
         else
             forgetLoaded();
@@ -226,7 +255,7 @@ void ClosingEntryWindow::dateAccepted(const std::optional<QDate> &date)
         grid(0)->editCell(0, m_s.amountColumn);
 }
 
-bool ClosingEntryWindow::IsExistDisplayData(const QDate &date, bool keepTyped)
+bool ClosingEntryWindow::IsExistDisplayData(const QDate &date)
 {
     QHash<QString, Money> saved;
     const bool ok = ClosingLedger::figures(branchText(), date, classes(), saved);
@@ -237,7 +266,7 @@ bool ClosingEntryWindow::IsExistDisplayData(const QDate &date, bool keepTyped)
         for (int k = 0; k < 2; ++k) {
             AmountGrid *g = grid(m_s.order[k]);
             for (int r = 0; r < g->rowCount(); ++r) {
-                if (keepTyped && g->isTyped(r, m_s.amountColumn))
+                if (g->isTyped(r, m_s.amountColumn))
                     continue;
                 const auto it = saved.constFind(g->key(r).toUpper());
                 if (it != saved.constEnd())

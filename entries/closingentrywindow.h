@@ -1,5 +1,6 @@
 #pragma once
 
+#include "closingledger.h"
 #include "core/entry/amountgrid.h"
 #include "core/entry/entrywindow.h"
 #include "core/values/money.h"
@@ -57,6 +58,7 @@ public:
     // Control total minus grid total minus the window's own part, as shown.
     std::optional<Money> differenceOf(int side) const;
     bool holdsUnsavedAmounts() const override;
+    bool holdsTypedAmounts() const override;
 
     ~ClosingEntryWindow() override;
 
@@ -92,9 +94,12 @@ private:
     bool branchFound(const QString &code) override;
     void dateAccepted(const std::optional<QDate> &date) override;
     void save() override;
-    int DisplayLAClosingEntries(const QString &branch);
-    // keepTyped: typed amounts stay over the stored figures.
-    bool IsExistDisplayData(const QDate &date, bool keepTyped);
+    // The account lists of the two sides for a branch; false when one is
+    // missing or empty (said, and the grids that take no input set).
+    bool readAccountLists(const QString &branch, QList<ClosingLedger::Account> lists[2]);
+    void DisplayLAClosingEntries(const QList<ClosingLedger::Account> lists[2]);
+    // Typed amounts stay over the stored figures.
+    bool IsExistDisplayData(const QDate &date);
     void showTotal(int side, bool fixedForm);
     void showSubTotal(int side, int row);
     void showCurrentRow(int side, int row);

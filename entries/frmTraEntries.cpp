@@ -2,6 +2,7 @@
 #include "ui_frmTraEntries.h"
 
 #include "core/db/appstate.h"
+#include "core/values/dates.h"
 #include "core/values/messages.h"
 #include "core/window/modgeneral.h"
 
@@ -80,6 +81,11 @@ frmTraEntries::frmTraEntries(QWidget *parent) : EntryWindow(parent), ui(new Ui::
         ui->TxtTRANo->clear();
         ui->TxtAmount->setText(QString());
         m_loaded.reset();
+        m_typed.reset();
+    });
+    connect(ui->TxtAmount, &QLineEdit::textEdited, this, [this] {
+        if (!m_typed)
+            m_typed = Typed{TraEntries::keyOf(input()), entryName()};
     });
     // An amount loaded for one entry is never saved under another: a change
     // of any other part of the key empties what the load filled (an amount
@@ -170,22 +176,45 @@ bool frmTraEntries::checkTraNo()
     Money first, second;
     if (!TraEntries::referenceFigures(branchText(), ui->TxtClosingDate->text(), ui->TxtTraType->text(), &first, &second))
         return false;
+    const auto key = TraEntries::keyOf(input());
     std::optional<Money> stored;
-    if (const auto key = TraEntries::keyOf(input()))
-        if (!TraEntries::storedAmount(*key, &stored))
-            return false;
+    if (key && !TraEntries::storedAmount(*key, &stored))
+        return false;
+    // An amount typed stays when its entry is read again; for another entry
+    // it stays only when the answer is Yes.
+    bool keepTyped = m_typed && ui->TxtAmount->isModified();
+    if (keepTyped && m_typed->key != key) {
+        keepTyped = !ui->TxtAmount->text().isEmpty()
+            && Messages::confirm(QStringLiteral("The amount typed for %1 is not saved. Keep it for %2?")
+                                     .arg(m_typed->entry, entryName()));
+        if (keepTyped)
+            m_typed = Typed{key, entryName()};
+    }
     ui->lblAmount1->setText(first.toFixed());
     ui->lblAmount2->setText(second.toFixed());
     ui->lblDiff->setText((Money::parse(ui->lblAmount1->text()) - Money::parse(ui->lblAmount2->text())).toFixed());
     showDifference();
-    // Loaded, the amount is not one typed (setText leaves it unmodified).
-    ui->TxtAmount->setText(stored ? stored->toFixed() : QString());
-    if (const auto key = TraEntries::keyOf(input()))
+    if (!keepTyped) {
+        // Loaded, the amount is not one typed (setText leaves it unmodified).
+        ui->TxtAmount->setText(stored ? stored->toFixed() : QString());
+        m_typed.reset();
+    }
+    if (key)
         m_loaded = Loaded{*key, stored};
     else
         m_loaded.reset();
     focusLater(ui->TxtAmount);
     return true;
+}
+
+QString frmTraEntries::entryName() const
+{
+    if (ui->TxtTRANo->text().isEmpty())
+        return QStringLiteral("no TRA entry");
+    QString name = QStringLiteral("TRA No. %1 of branch %2").arg(ui->TxtTRANo->text(), branchText().trimmed());
+    if (const auto date = Dates::boxDate(ui->TxtClosingDate->text()))
+        name += QStringLiteral(" on ") + Dates::toDisplay(*date);
+    return name;
 }
 
 void frmTraEntries::keyChanged()
@@ -245,8 +274,9 @@ void frmTraEntries::save()
     const auto key = TraEntries::keyOf(in);
     if (!key)
         return;
-    // The amount stored for the entry shown is read again as the save writes.
-    std::optional<std::optional<Money>> shown;
+    // The amount stored for the entry is read again as the save writes: the
+    // one the window showed, or none for an entry it never read.
+    std::optional<Money> shown;
     if (m_loaded && m_loaded->key == *key)
         shown = m_loaded->stored;
     switch (TraEntries::save(*key, Money::parse(in.amount), shown)) {
@@ -255,7 +285,9 @@ void frmTraEntries::save()
         clearEntry();
         break;
     case SaveOutcome::Changed:
-        Messages::inform(storedChangedMessage(key->branch, key->closingDate));
+        // Here the entry is read again from its TRA number, not its date.
+        Messages::inform(storedChangedMessage(key->branch, key->closingDate,
+                                              QStringLiteral("Press Enter in the TRA No. box to see them.")));
         break;
     case SaveOutcome::Failed:
         break;
@@ -269,6 +301,7 @@ void frmTraEntries::clearEntry()
     m_clearing = false;
     m_acceptedBranch.clear();
     m_loaded.reset();
+    m_typed.reset();
     // Emptied, the amount holds nothing typed.
     ui->TxtAmount->setModified(false);
 }

@@ -34,6 +34,8 @@ private:
     void keyChanged();
     void showDifference();
     TraInput input() const;
+    // The entry the boxes name, as a question names it.
+    QString entryName() const;
     QWidget *box(TraField field) const;
 
     Ui::frmTraEntries *ui;
@@ -45,6 +47,14 @@ private:
         std::optional<Money> stored;
     };
     std::optional<Loaded> m_loaded;
+    // The entry the boxes named when the amount was typed; nothing while
+    // no amount is typed.
+    struct Typed
+    {
+        std::optional<TraKey> key;
+        QString entry;
+    };
+    std::optional<Typed> m_typed;
     bool m_saving = false;
     bool m_clearing = false;
 };

@@ -33,6 +33,9 @@ Statement::Description BorrowingStatement(bool securities)
     s.needsHeads = false;
     // The boxes take every key; what they hold is read by its leading number.
     s.numericBoxes = false;
+    // A branch checked again (coming back to the window, too) shows its name
+    // and asks for the date; the figures stay, and Save reads the ledger again.
+    s.branchEmptiesFigures = false;
 
     s.storage.table = securities ? QStringLiteral("TBL_BORROW_SECURITY") : QStringLiteral("TBL_ANALYSIS_BORROW");
     s.storage.emptyWhenNothingStored = true;

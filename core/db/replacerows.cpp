@@ -18,8 +18,23 @@ bool ReplaceRows(const QList<RowReplace> &replaces)
     return ReplaceRowsIfUnchanged(replaces, {}) == SaveOutcome::Saved;
 }
 
+namespace {
+std::function<void()> &beforeSaveTransaction()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+} // namespace
+
+void setBeforeSaveTransactionForTests(std::function<void()> hook)
+{
+    beforeSaveTransaction() = std::move(hook);
+}
+
 SaveOutcome ReplaceRowsIfUnchanged(const QList<RowReplace> &replaces, const std::function<Recheck()> &recheck)
 {
+    if (beforeSaveTransaction())
+        beforeSaveTransaction()();
     DbConnection &db = appState().db;
     Transaction tx(db);
     bool ok = tx.isActive();

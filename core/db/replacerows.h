@@ -33,6 +33,9 @@ enum class SaveOutcome { Saved, Changed, Failed };
 // unless it answers Same, so a figure shown before another window, an append
 // or a deletion changed the store is never written over the new one.
 SaveOutcome ReplaceRowsIfUnchanged(const QList<RowReplace> &replaces, const std::function<Recheck()> &recheck);
+// For tests: runs as a save begins, before its transaction: after any look
+// its window took before, and before the one inside the transaction.
+void setBeforeSaveTransactionForTests(std::function<void()> hook);
 
 // The rows a key of a table holds, as the texts of the columns named, in an
 // order of their own: two reads are equal when the key holds the same

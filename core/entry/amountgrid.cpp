@@ -225,6 +225,16 @@ bool AmountGrid::hasTypedAmounts() const
     return false;
 }
 
+bool AmountGrid::hasTypedFigures() const
+{
+    const QList<int> amounts = amountColumns();
+    for (int r = 0; r < dataRowCount(); ++r)
+        for (int c : amounts)
+            if (isTyped(r, c) && !text(r, c).isEmpty())
+                return true;
+    return false;
+}
+
 bool AmountGrid::clearLoaded(bool keepTypedEmpty)
 {
     bool emptied = false;

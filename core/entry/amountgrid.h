@@ -65,6 +65,8 @@ public:
     void setText(int row, int column, const QString &text);
     bool isTyped(int row, int column) const;
     bool hasTypedAmounts() const;
+    // ... and not all of them typed empty.
+    bool hasTypedFigures() const;
     // Empties every amount that was not typed; true when one was emptied. A
     // typed cell left empty stays typed only with keepTypedEmpty.
     bool clearLoaded(bool keepTypedEmpty = false);

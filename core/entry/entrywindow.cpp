@@ -67,6 +67,7 @@ void EntryWindow::setupEntry(const Controls &c, const QString &typeList)
         connect(c.save, &QAbstractButton::clicked, this, [this] { save(); });
     if (c.date && m_proposeClosingDate)
         c.date->setText(Dates::toDisplay(appState().ClosingDate));
+    m_typedDate = boxDate().value_or(QDate());
 }
 
 QString EntryWindow::branchText() const
@@ -99,9 +100,17 @@ bool EntryWindow::checkBranch()
     }
     if (m_c.branchName)
         m_c.branchName->setText(*name);
+    const QString loadedBranch = m_loadedBranch;
+    const QDate loadedDate = m_loadedDate;
     if (!m_recheckKeepsLoaded || m_loadedBranch.compare(code.trimmed(), Qt::CaseInsensitive) != 0)
         forgetLoaded();
+    m_officeKept = false;
     if (!branchFound(code)) {
+        if (m_officeKept) {
+            // Not gone on: what is on screen is loaded as it was.
+            m_loadedBranch = loadedBranch;
+            m_loadedDate = loadedDate;
+        }
         focusLater(m_c.branch);
         return false;
     }
@@ -140,8 +149,10 @@ void EntryWindow::clearEntry()
 {
     ClearTaggedControls(this);
     forgetLoaded();
+    // Amounts typed from now on belong to no office.
     m_typedBranch.clear();
-    m_typedDate = QDate();
+    m_typedBranchName.clear();
+    m_typedDate = boxDate().value_or(QDate());
     if (m_c.branch)
         focusLater(m_c.branch);
 }
@@ -150,56 +161,88 @@ void EntryWindow::markLoaded(const QString &branch, const QDate &date)
 {
     m_loadedBranch = branch;
     m_loadedDate = date;
-    m_typedBranch = branch;
-    m_typedDate = date;
 }
 
 namespace {
 QString officeAndDate(const QString &branch, const std::optional<QDate> &date)
 {
-    QString s = QStringLiteral("branch %1").arg(branch.trimmed());
+    QString s = branch.trimmed().isEmpty() ? QStringLiteral("no office")
+                                           : QStringLiteral("branch %1").arg(branch.trimmed());
     if (date && date->isValid())
         s += QStringLiteral(" on %1").arg(Dates::toDisplay(*date));
     return s;
 }
 } // namespace
 
-void EntryWindow::askToKeepTypedAmounts(const QString &branch, const std::optional<QDate> &date)
+bool EntryWindow::askToKeepTypedAmounts(const QString &branch, const std::optional<QDate> &date,
+                                        const QStringList &missing, bool othersStay)
 {
-    if (m_typedBranch.isEmpty() || !holdsUnsavedAmounts())
-        return;
-    const bool sameBranch = m_typedBranch.compare(branch.trimmed(), Qt::CaseInsensitive) == 0;
+    const QString office = branch.trimmed();
+    // What stays on screen belongs to the office and date taken now.
+    auto taken = [&] {
+        m_typedBranch = office;
+        m_typedBranchName = m_c.branchName ? m_c.branchName->text() : QString();
+        if (date)
+            m_typedDate = *date;
+    };
+    const bool sameBranch = m_typedBranch.compare(office, Qt::CaseInsensitive) == 0;
     const bool sameDate = !date || *date == m_typedDate;
-    if (sameBranch && sameDate)
-        return;
-    const bool keep = Messages::confirm(QStringLiteral("The amounts typed for %1 are not saved. Keep them for %2?")
-                                            .arg(officeAndDate(m_typedBranch, m_typedDate), officeAndDate(branch, date)));
-    if (!keep)
+    if ((sameBranch && sameDate) || !holdsTypedAmounts()) {
+        taken();
+        return true;
+    }
+    // Nothing is stored for no office: its load leaves every typed amount as it is.
+    if (office.isEmpty())
+        return true;
+    const QString from = officeAndDate(m_typedBranch, m_typedDate);
+    const QString to = officeAndDate(office, date);
+    const QString rows = missing.join(QStringLiteral(", "));
+    if (!missing.isEmpty() && !othersStay) {
+        if (!Messages::confirmDiscard(QStringLiteral("The amounts typed for %1 are not saved, and branch %2 has no row "
+                                                     "for %3: they will be emptied. Go on with %4?")
+                                          .arg(from, office, rows, to))) {
+            if (m_c.branch)
+                m_c.branch->setText(m_typedBranch);
+            if (m_c.branchName)
+                m_c.branchName->setText(m_typedBranchName);
+            m_officeKept = true;
+            return false;
+        }
         dropTypedAmounts();
+    } else {
+        const QString question = missing.isEmpty()
+            ? QStringLiteral("The amounts typed for %1 are not saved. Keep them for %2?").arg(from, to)
+            : QStringLiteral("The amounts typed for %1 are not saved. Branch %2 has no row for %3: what was typed "
+                             "there is dropped. Keep the others for %4?")
+                  .arg(from, office, rows, to);
+        if (!Messages::confirm(question))
+            dropTypedAmounts();
+    }
     // Asked once: what stays now belongs to the new office and date.
-    m_typedBranch = branch.trimmed();
-    if (date)
-        m_typedDate = *date;
+    taken();
+    return true;
 }
 
-void EntryWindow::askToKeepTypedAmountsForBranch(const QString &branch)
+bool EntryWindow::askToKeepTypedAmountsForBranch(const QString &branch, const QStringList &missing, bool othersStay)
 {
-    if (m_typedBranch.compare(branch.trimmed(), Qt::CaseInsensitive) != 0)
-        askToKeepTypedAmounts(branch, boxDate());
+    if (m_typedBranch.compare(branch.trimmed(), Qt::CaseInsensitive) == 0)
+        return true;
+    return askToKeepTypedAmounts(branch, boxDate(), missing, othersStay);
 }
 
 QString EntryWindow::ledgerChangedMessage(const QString &branch, const QDate &date)
 {
     return QStringLiteral("The ledger of %1 has changed since it was shown, and nothing was saved. "
-                          "The new ledger figures are on screen: check the statement against them and save again.")
+                          "The new ledger figures, and the figures stored with them, are on screen: check the "
+                          "statement against them and save again.")
         .arg(officeAndDate(branch, date));
 }
 
-QString EntryWindow::storedChangedMessage(const QString &branch, const QDate &date)
+QString EntryWindow::storedChangedMessage(const QString &branch, const QDate &date, const QString &toSeeThem)
 {
     return QStringLiteral("The figures stored for %1 have changed since they were shown (saved in another window, "
-                          "appended or deleted), and nothing was saved. Accept the closing date again to see them.")
-        .arg(officeAndDate(branch, date));
+                          "appended or deleted), and nothing was saved. %2")
+        .arg(officeAndDate(branch, date), toSeeThem);
 }
 
 void EntryWindow::closeEvent(QCloseEvent *event)

@@ -54,9 +54,11 @@ public:
 
     // What a save says when it found, on reading them again, other figures
     // than the window showed: the ledger it checks against, or the stored
-    // rows it would replace.
+    // rows it would replace (and what brings them on screen).
     static QString ledgerChangedMessage(const QString &branch, const QDate &date);
-    static QString storedChangedMessage(const QString &branch, const QDate &date);
+    static QString storedChangedMessage(const QString &branch, const QDate &date,
+                                        const QString &toSeeThem = QStringLiteral(
+                                            "Accept the closing date again to see them."));
 
 protected:
     // Call once the controls exist. typeList: the branch types accepted.
@@ -87,14 +89,24 @@ protected:
     virtual void clearEntry();
     // Empties the amounts typed since the last load (their answer was No).
     virtual void dropTypedAmounts() {}
+    // Amounts typed, not all of them empty: what the question is about.
+    virtual bool holdsTypedAmounts() const { return holdsUnsavedAmounts(); }
 
-    // Another office or date is about to be taken while amounts typed for
-    // the office and date of the last load are unsaved: asks once whether
-    // they stay for the new ones (Yes, the default) or go (No). A branch
+    // Another office or date is about to be loaded while amounts typed for
+    // another (the office and date on screen when they were typed, or no
+    // office) are unsaved: asks once whether they stay for the new ones
+    // (Yes, the default: each stays on its row over whatever the load fills
+    // or empties) or go (No: they are emptied first). Rows the new office
+    // does not list (missing) lose their amounts either way, and the
+    // question names them first; when no typed amount can stay, it asks
+    // instead whether to go on, and No puts the office of the amounts back
+    // in the branch box: false, the window keeps what it shows. A branch
     // accepted asks only when it is another branch (the date in the box is
     // named); the date is asked for when it is accepted.
-    void askToKeepTypedAmounts(const QString &branch, const std::optional<QDate> &date);
-    void askToKeepTypedAmountsForBranch(const QString &branch);
+    bool askToKeepTypedAmounts(const QString &branch, const std::optional<QDate> &date,
+                               const QStringList &missing = {}, bool othersStay = true);
+    bool askToKeepTypedAmountsForBranch(const QString &branch, const QStringList &missing = {},
+                                        bool othersStay = true);
     // Closing the window with unsaved typed amounts asks first; No keeps it open.
     void closeEvent(QCloseEvent *event) override;
 
@@ -132,9 +144,13 @@ private:
     bool m_activating = false;
     QString m_loadedBranch;
     QDate m_loadedDate;
-    // The office and date typed amounts on screen belong to: the last load,
-    // or the last answer to keep them.
+    // The office and date on screen, to which the amounts typed belong: the
+    // last load, a branch accepted since or the last answer to keep them;
+    // no office after a Clear.
     QString m_typedBranch;
+    QString m_typedBranchName;
     QDate m_typedDate;
+    // The branch check ended with the office of the typed amounts put back.
+    bool m_officeKept = false;
 };
 

@@ -239,17 +239,17 @@ bool StatementModel::readAccounts(QList<Row> &out, const QString &branch) const
     return true;
 }
 
-bool StatementModel::buildRows(const QString &branch, const QStringList &offices)
+std::optional<QList<StatementModel::Row>> StatementModel::listRows(const QString &branch, const QStringList &offices) const
 {
     QList<Row> rows;
     switch (m_desc.rows) {
     case Rows::Heads:
         if (!readHeads(rows, offices))
-            return false;
+            return std::nullopt;
         break;
     case Rows::Accounts:
         if (!readAccounts(rows, branch))
-            return false;
+            return std::nullopt;
         break;
     case Rows::Fixed: {
         int serial = 0;
@@ -268,48 +268,87 @@ bool StatementModel::buildRows(const QString &branch, const QStringList &offices
         break;
     }
     case Rows::Single: {
-        Row r = m_rows.value(0);
+        Row r;
         r.office = branch;
         r.serial = 1;
         rows << r;
         break;
     }
     }
-    if (m_desc.rows != Rows::Single) {
-        // What was typed or loaded stays with its key.
-        QHash<QString, const Row *> old;
-        for (const Row &r : m_rows)
-            old.insert(r.key, &r);
-        // Amounts typed on the rows of the branch itself follow it to the
-        // branch that takes its place (the window has asked whether they
-        // should); its other offices' rows keep theirs by key.
-        QHash<QString, const Row *> moved;
-        if (!m_desc.storage.officeColumn.isEmpty() && !m_branch.isEmpty()
-            && m_branch.compare(branch, Qt::CaseInsensitive) != 0)
-            for (const Row &r : m_rows)
-                if (!r.typed.isEmpty() && r.office.compare(m_branch, Qt::CaseInsensitive) == 0)
-                    moved.insert(rowKey(branch, r.code, r.kind), &r);
-        for (Row &r : rows) {
-            if (const Row *o = old.value(r.key)) {
-                r.amounts = o->amounts;
-                r.typed = o->typed;
-                r.ledgerText = o->ledgerText;
-                r.ledger = o->ledger;
-                r.ledgerFound = o->ledgerFound;
-                r.edited = o->edited;
-                r.marked = o->marked;
-            } else if (const Row *m = moved.value(r.key)) {
-                for (int f : m->typed)
-                    r.amounts.insert(f, m->amounts.value(f));
-                r.typed = m->typed;
-                r.edited = true;
-            }
+    return rows;
+}
+
+QString StatementModel::keyUnder(const Row &r, const QString &branch) const
+{
+    // Amounts typed on the rows of the branch itself follow it to the branch
+    // that takes its place (the window has asked whether they should); its
+    // other offices' rows keep their own keys.
+    if (!m_desc.storage.officeColumn.isEmpty() && !m_branch.isEmpty()
+        && m_branch.compare(branch, Qt::CaseInsensitive) != 0 && r.office.compare(m_branch, Qt::CaseInsensitive) == 0)
+        return rowKey(branch, r.code, r.kind);
+    return r.key;
+}
+
+StatementModel::Missing StatementModel::typedMissingFrom(const QList<Row> &rows, const QString &branch) const
+{
+    Missing out;
+    if (m_desc.rows == Rows::Single)
+        return out;
+    QSet<QString> listed;
+    for (const Row &r : rows)
+        listed.insert(r.key);
+    for (const Row &r : m_rows) {
+        bool typed = false;
+        for (int f : r.typed)
+            typed = typed || !r.amounts.value(f).isEmpty();
+        if (!typed)
+            continue;
+        if (listed.contains(r.key) || listed.contains(keyUnder(r, branch)))
+            out.othersStay = true;
+        else
+            out.rows << (m_desc.storage.officeColumn.isEmpty() ? r.code : r.code + QStringLiteral(" of ") + r.office);
+    }
+    return out;
+}
+
+void StatementModel::takeRows(QList<Row> rows, const QString &branch)
+{
+    // What was typed or loaded stays with its key.
+    QHash<QString, const Row *> old;
+    QHash<QString, const Row *> moved;
+    for (const Row &r : m_rows) {
+        old.insert(r.key, &r);
+        if (!r.typed.isEmpty() && keyUnder(r, branch) != r.key)
+            moved.insert(keyUnder(r, branch), &r);
+    }
+    for (Row &r : rows) {
+        if (const Row *o = old.value(r.key)) {
+            r.amounts = o->amounts;
+            r.typed = o->typed;
+            r.ledgerText = o->ledgerText;
+            r.ledger = o->ledger;
+            r.ledgerFound = o->ledgerFound;
+            r.edited = o->edited;
+            r.marked = o->marked;
+        } else if (const Row *m = moved.value(r.key)) {
+            for (int f : m->typed)
+                r.amounts.insert(f, m->amounts.value(f));
+            r.typed = m->typed;
+            r.edited = true;
         }
     }
     if (m_branch.compare(branch, Qt::CaseInsensitive) != 0)
         m_shownKey.clear();
     m_branch = branch;
     m_rows = rows;
+}
+
+bool StatementModel::buildRows(const QString &branch, const QStringList &offices)
+{
+    std::optional<QList<Row>> rows = listRows(branch, offices);
+    if (!rows)
+        return false;
+    takeRows(std::move(*rows), branch);
     return true;
 }
 
@@ -430,6 +469,15 @@ bool StatementModel::hasTypedAmounts() const
     for (const Row &r : m_rows)
         if (!r.typed.isEmpty())
             return true;
+    return false;
+}
+
+bool StatementModel::hasTypedFigures() const
+{
+    for (const Row &r : m_rows)
+        for (int f : r.typed)
+            if (!r.amounts.value(f).isEmpty())
+                return true;
     return false;
 }
 
@@ -652,14 +700,14 @@ bool StatementModel::loadStored(const QString &branch, const QDate &date, bool *
     return true;
 }
 
-void StatementModel::emptyLoaded()
+void StatementModel::emptyLoaded(bool keepTypedEmpty)
 {
     const QList<int> amounts = m_desc.amountFields();
     for (Row &r : m_rows) {
         for (int f : amounts) {
             if (!r.typed.contains(f))
                 r.amounts.remove(f);
-            else if (r.amounts.value(f).isEmpty())
+            else if (r.amounts.value(f).isEmpty() && !keepTypedEmpty)
                 r.typed.remove(f);   // nothing typed there to keep
         }
         r.ledgerText.clear();
@@ -673,12 +721,14 @@ bool StatementModel::load(const QString &branch, const QDate &date)
 {
     forgetFigures();
     const QString key = branch.toUpper() + u'|' + date.toString(Qt::ISODate);
+    // Typed amounts stay on their rows over whatever the load fills or
+    // empties. A cell typed empty stays so only for the branch and date it
+    // was emptied for: elsewhere it shows what is stored there.
     const bool again = key == m_shownKey;
-    // Accepted again, the branch and date keep what was typed for them.
     QHash<int, QHash<int, QString>> typed;
-    if (again)
-        for (int r = 0; r < m_rows.size(); ++r)
-            for (int f : m_rows[r].typed)
+    for (int r = 0; r < m_rows.size(); ++r)
+        for (int f : m_rows[r].typed)
+            if (again || !m_rows[r].amounts.value(f).isEmpty())
                 typed[r].insert(f, m_rows[r].amounts.value(f));
     // Until this load is complete no load stands: a failure never leaves the
     // key of the one before.
@@ -689,7 +739,7 @@ bool StatementModel::load(const QString &branch, const QDate &date)
         return false;
     };
     // Loaded figures are those of now: whatever was loaded before goes first.
-    emptyLoaded();
+    emptyLoaded(again);
     if (m_desc.beforeLoad && !m_desc.beforeLoad(*this, branch, date))
         return fail();
     if (!loadLedger(branch, date))

@@ -133,8 +133,8 @@ struct Storage
     bool loadAllTypes = false;  // the load reads every type of the key
     bool onlyOwnCodes = false;  // the key holds this statement's codes only (fixed rows)
     QList<QPair<QString, Source>> copied;   // texts of the row stored beside the amounts
-    // Boxes are emptied when the key holds no row; grid rows the key holds
-    // nothing for are emptied too, typed amounts included.
+    // Cells the key holds nothing for show their field's notStoredText
+    // (typed amounts stay); otherwise they stay empty.
     bool emptyWhenNothingStored = false;
     // The stored row is read only when the ledger holds a figure for the
     // statement; without one the statement loads as with nothing stored,
@@ -259,6 +259,18 @@ public:
 
     // Lists the rows; an amount stays with its key, rows that are gone take theirs with them.
     bool buildRows(const QString &branch, const QStringList &offices);
+    // The same in two steps: the rows of a branch, read; then taken.
+    std::optional<QList<Row>> listRows(const QString &branch, const QStringList &offices) const;
+    void takeRows(QList<Row> rows, const QString &branch);
+    // The rows of amounts typed (not empty) that rows of the branch would
+    // not list, named as a question names them; and whether other typed
+    // amounts would stay.
+    struct Missing
+    {
+        QStringList rows;
+        bool othersStay = false;
+    };
+    Missing typedMissingFrom(const QList<Row> &rows, const QString &branch) const;
     int rowCount() const { return int(m_rows.size()); }
     const Row &row(int r) const { return m_rows[r]; }
     // The row of an office and code (and kind), or -1.
@@ -275,6 +287,8 @@ public:
     bool isTyped(int row, int field) const;
     // Amounts were typed since the last load, clear or save.
     bool hasTypedAmounts() const;
+    // ... and not all of them typed empty.
+    bool hasTypedFigures() const;
     // The row's own figure in its Ledger field, for rows that read no ledger.
     void setRowLedger(int row, const Money &value);
     // A field of a row shown marked until the next load or clear.
@@ -292,10 +306,11 @@ public:
     // Figures belong to their branch and date: every amount is either loaded
     // for the branch and date of the last load, or typed since. A load first
     // empties the loaded amounts, then reads the stored rows: loaded cells
-    // always show the figures stored now. Typed amounts stay on their rows;
-    // for another branch or date the stored rows fill their cells over them,
-    // while the branch and date of the last load, accepted again, keep every
-    // typed amount as it was typed.
+    // always show the figures stored now. Typed amounts stay on their rows
+    // over whatever the stored rows fill or empty (the window has asked
+    // whether they stay for another branch or date); a cell typed empty
+    // stays so only when the branch and date of the last load are accepted
+    // again.
     bool load(const QString &branch, const QDate &date);
     // Empties the amounts typed since the last load.
     void dropTyped();
@@ -357,7 +372,9 @@ private:
     void putAmount(int row, int field, const QString &text, bool typed);
     QString rowName(int row) const;
     Verdict checkSizes() const;
-    void emptyLoaded();
+    void emptyLoaded(bool keepTypedEmpty);
+    // The key a row's typed amounts take when the rows of branch replace the rows shown.
+    QString keyUnder(const Row &r, const QString &branch) const;
     bool readsRowLedgers() const;
     bool readHeads(QList<Row> &out, const QStringList &offices) const;
     bool readAccounts(QList<Row> &out, const QString &branch) const;

@@ -150,9 +150,13 @@ bool StatementWindow::branchFound(const QString &code)
             Messages::inform(offices.message);
         return false;
     }
-    askToKeepTypedAmountsForBranch(code);
-    if (!m_model.buildRows(code, offices.codes))
+    std::optional<QList<StatementModel::Row>> rows = m_model.listRows(code, offices.codes);
+    if (!rows)
         return false;
+    const StatementModel::Missing missing = m_model.typedMissingFrom(*rows, code);
+    if (!askToKeepTypedAmountsForBranch(code, missing.rows, missing.othersStay))
+        return false;
+    m_model.takeRows(std::move(*rows), code);
     if (m_model.description().branchEmptiesFigures)
         m_model.forgetFigures();
     else if (m_model.isLoaded() && m_model.loadedBranch().compare(code, Qt::CaseInsensitive) == 0)
@@ -173,12 +177,7 @@ void StatementWindow::dateAccepted(const std::optional<QDate> &date)
     if (date) {
         const QString branch = branchText().trimmed();
         askToKeepTypedAmounts(branch, date);
-        if (m_model.load(branch, *date))
-            markLoaded(branch, *date);
-        else
-            forgetLoaded();
-        refreshRows();
-        refreshFigures();
+        load(branch, *date);
     } else if (m_model.description().emptyDateShowsLedger && dateText().trimmed().isEmpty()) {
         // Nothing entered is counted without a date: the difference is the ledger figure shown.
         for (const Labels &l : m_labels) {
@@ -236,6 +235,16 @@ void StatementWindow::save()
     clearEntry();
 }
 
+void StatementWindow::load(const QString &branch, const QDate &date)
+{
+    if (m_model.load(branch, date))
+        markLoaded(branch, date);
+    else
+        forgetLoaded();
+    refreshRows();
+    refreshFigures();
+}
+
 bool StatementWindow::saidSame(StatementModel::Seen seen)
 {
     const QString branch = branchText().trimmed();
@@ -244,8 +253,10 @@ bool StatementWindow::saidSame(StatementModel::Seen seen)
     case StatementModel::Seen::Same:
         return true;
     case StatementModel::Seen::LedgerChanged:
-        refreshRows();
-        refreshFigures();
+        // A new ledger can bring stored rows into view that its absence
+        // hid: they are read again, as accepting the date again reads them,
+        // so that no stored row is replaced unseen.
+        load(branch, date);
         Messages::inform(ledgerChangedMessage(branch, date));
         break;
     case StatementModel::Seen::StoredChanged:
@@ -283,7 +294,8 @@ void StatementWindow::refreshRows()
                 row.texts << m_model.text(r, f);
             rows << row;
         }
-        const bool totalRow = !m_model.description().totalRowCaption.isEmpty();
+        // The Total row stands under rows only.
+        const bool totalRow = !m_model.description().totalRowCaption.isEmpty() && !rows.isEmpty();
         const bool emptyRow = rows.isEmpty() && m_model.description().emptyRowBeforeBranch;
         if (totalRow || emptyRow)   // shown only: no editor
             rows << AmountGrid::Row{totalRow ? QStringLiteral("\x1fTotal") : QStringLiteral("\x1fEmpty"), {}};

@@ -22,6 +22,7 @@ public:
     const StatementModel &model() const { return m_model; }
     AmountGrid *grid() const { return m_grid; }
     bool holdsUnsavedAmounts() const override { return m_model.hasTypedAmounts(); }
+    bool holdsTypedAmounts() const override { return m_model.hasTypedFigures(); }
 
 protected:
     explicit StatementWindow(Statement::Description desc, QWidget *parent = nullptr);
@@ -42,6 +43,8 @@ private:
         QLabel *total = nullptr;
         QLabel *difference = nullptr;
     };
+    // Reads the figures of a branch and date, and shows them.
+    void load(const QString &branch, const QDate &date);
     void refreshRows();
     void refreshRow(int row);
     void refreshFigures();

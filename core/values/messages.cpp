@@ -80,9 +80,9 @@ bool confirm(const QString &text, const QString &title, Icon icon)
     return show({text, title, icon, Buttons::YesNo}) == Answer::Yes;
 }
 
-bool confirmDiscard(const QString &text)
+bool confirmDiscard(const QString &text, const QString &title)
 {
-    return show({text, QString(), Icon::Question, Buttons::YesNo, Answer::No}) == Answer::Yes;
+    return show({text, title, Icon::Question, Buttons::YesNo, Answer::No}) == Answer::Yes;
 }
 
 } // namespace Messages

@@ -40,7 +40,7 @@ void warning(const QString &text, const QString &title = QString());
 void critical(const QString &text, const QString &title = QString());
 // Yes/No box; true when the answer is Yes.
 bool confirm(const QString &text, const QString &title = QString(), Icon icon = Icon::Question);
-// A Yes/No question whose Yes throws typed figures away: Enter answers No.
-bool confirmDiscard(const QString &text);
+// A Yes/No question whose Yes throws figures away: Enter answers No.
+bool confirmDiscard(const QString &text, const QString &title = QString());
 
 } // namespace Messages

@@ -290,6 +290,7 @@ void tst_maintenance_delete::windowRun()
     QTest::keyClick(x.del, Qt::Key_Return);
     QCOMPARE(m_log->texts(), QStringList{"Confirm to Delete ? "});
     QCOMPARE(m_log->shown().last().title, QStringLiteral("Record Delete"));
+    QCOMPARE(m_log->shown().last().defaultButton, Messages::Answer::No);   // Enter deletes nothing
     QCOMPARE(m_db->count("TBL_CLOSING_ENTRIES"), 12);
     QVERIFY(x.branch->isChecked());
     QVERIFY(x.code->text().isEmpty());

@@ -97,6 +97,7 @@ private slots:
     void loadedAmountStaysWithItsEntry_data();
     void loadedAmountStaysWithItsEntry();
     void saveNeverWritesOverAChangedEntry();
+    void saveNeverWritesOverAnEntryNotShown();
     void branchRefusedOrUnchecked();
     void clearAndEscape();
     void tabOrder();
@@ -456,12 +457,31 @@ void tst_trawindow::branchChangeAndReload()
     s.enter("00105");
     s.enter("44");
     QTest::keyClicks(s.box("TxtAmount"), "99");
-    // Leaving the TRA number again reloads: an amount not stored is emptied.
+    // Leaving the TRA number again reads the entry again; the amount typed
+    // for it stays.
     s.box("TxtTRANo")->setFocus();
     QTest::keyClick(s.box("TxtTRANo"), Qt::Key_Return);
-    QCOMPARE(s.box("TxtAmount")->text(), QString());
+    QCOMPARE(s.box("TxtAmount")->text(), QStringLiteral("99"));
+    QCOMPARE(log.count(), 0);
+    // Another entry's number: the amount stays for it only when the answer
+    // is Yes; No empties it, as nothing is stored for that entry.
+    for (const auto answer : {Messages::Answer::Yes, Messages::Answer::No}) {
+        const QString from = s.box("TxtTRANo")->text();
+        const QString to = QString::number(from.toInt() + 1);
+        log.clear();
+        log.answer(answer);
+        s.box("TxtTRANo")->setFocus();
+        s.box("TxtTRANo")->selectAll();
+        s.enter(to);
+        QCOMPARE(log.texts(), QStringList{QStringLiteral("The amount typed for TRA No. %1 of branch 00105 on 31/12/2014 "
+                                                         "is not saved. Keep it for TRA No. %2 of branch 00105 on "
+                                                         "31/12/2014?")
+                                              .arg(from, to)});
+        QCOMPARE(s.box("TxtAmount")->text(), answer == Messages::Answer::Yes ? QStringLiteral("99") : QString());
+    }
     QTest::keyClicks(s.box("TxtAmount"), "99");
     // Any change of the branch empties the number and the amount.
+    log.clear();
     s.box("txtBRCode")->setFocus();
     QTest::keyClick(s.box("txtBRCode"), Qt::Key_Backspace);
     QCOMPARE(s.box("TxtTRANo")->text(), QString());
@@ -531,17 +551,57 @@ void tst_trawindow::saveNeverWritesOverAChangedEntry()
     s.box("TxtAmount")->selectAll();
     s.enter("600");
     QTest::keyClick(s.button("CmdSave"), Qt::Key_Return);
-    QCOMPARE(log.texts(), QStringList{EntryWindow::storedChangedMessage("00105", QDate(2014, 12, 31))});
+    QCOMPARE(log.texts(), QStringList{"The figures stored for branch 00105 on 31/12/2014 have changed since they were "
+                                      "shown (saved in another window, appended or deleted), and nothing was saved. "
+                                      "Press Enter in the TRA No. box to see them."});
     QCOMPARE(stored(123), 70000);
-    // The TRA number left again shows the amount of now; the typed one is not kept.
+    // Done so, the entry and its ledger figures are read again, the amount
+    // typed stays, and Save stores it.
+    m_db->exec("UPDATE TBL_CLOSING_ENTRIES SET CR_ACCOUNT_FIGURE = 120000 WHERE STR_ACCOUNT_CODE = 'L2642'");
     s.box("TxtTRANo")->setFocus();
     QTest::keyClick(s.box("TxtTRANo"), Qt::Key_Return);
-    QCOMPARE(s.box("TxtAmount")->text(), QStringLiteral("700.00"));
-    s.box("TxtAmount")->selectAll();
-    s.enter("600");
+    QCOMPARE(s.label("lblAmount1"), QStringLiteral("1200.00"));
+    QCOMPARE(s.box("TxtAmount")->text(), QStringLiteral("600"));
     QTest::keyClick(s.button("CmdSave"), Qt::Key_Return);
     QCOMPARE(log.last(), QStringLiteral("Record Saved Properly"));
     QCOMPARE(stored(123), 60000);
+    QCOMPARE(log.count(), 2);
+}
+
+// Nor over an entry the window never showed: an amount typed for one entry
+// whose key then names another, stored, entry is refused until that entry
+// is read (and the amount kept for it).
+void tst_trawindow::saveNeverWritesOverAnEntryNotShown()
+{
+    m_db->exec("INSERT INTO TBL_tra VALUES ('1', '2015-12-31', '2014-12-15', '2014-12-20', '10', '00105', 123, 80000)");
+    auto amountOn = [this](const char *date) {
+        return m_db->scalar("SELECT amount FROM TBL_tra WHERE DT_CLOSING_DATE = ?", {QString::fromLatin1(date)})
+            .toLongLong();
+    };
+    MessageLog log;
+    TraScreen s;
+    loadStoredEntry(s);
+    s.box("TxtAmount")->selectAll();
+    QTest::keyClicks(s.box("TxtAmount"), "600");
+    QLineEdit *date = s.box("TxtClosingDate");
+    date->setFocus();
+    date->selectAll();
+    QTest::keyClicks(date, "31/12/2015");
+    QTest::keyClick(date, Qt::Key_Return);
+    QTest::keyClick(s.button("CmdSave"), Qt::Key_Return);
+    QCOMPARE(log.texts(), QStringList{"The figures stored for branch 00105 on 31/12/2015 have changed since they were "
+                                      "shown (saved in another window, appended or deleted), and nothing was saved. "
+                                      "Press Enter in the TRA No. box to see them."});
+    QCOMPARE(amountOn("2015-12-31"), 80000);
+    s.box("TxtTRANo")->setFocus();
+    QTest::keyClick(s.box("TxtTRANo"), Qt::Key_Return);
+    QCOMPARE(log.last(), QStringLiteral("The amount typed for TRA No. 123 of branch 00105 on 31/12/2014 is not saved. "
+                                        "Keep it for TRA No. 123 of branch 00105 on 31/12/2015?"));
+    QCOMPARE(s.box("TxtAmount")->text(), QStringLiteral("600"));
+    QTest::keyClick(s.button("CmdSave"), Qt::Key_Return);
+    QCOMPARE(log.last(), QStringLiteral("Record Saved Properly"));
+    QCOMPARE(amountOn("2015-12-31"), 60000);
+    QCOMPARE(amountOn("2014-12-31"), 50000);
 }
 
 void tst_trawindow::branchRefusedOrUnchecked()

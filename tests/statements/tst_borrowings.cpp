@@ -4,6 +4,8 @@
 #include "statements/frmborrowinganalysisgensec.h"
 #include "statements/frmborrowinganalysissecurities.h"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QSqlQuery>
 #include <memory>
 
@@ -70,6 +72,8 @@ private slots:
     void saveRefusals();
     void noLedgerFigure_data() { bothWindows_data(); }
     void noLedgerFigure();
+    void returningToTheWindowKeepsTheFigures_data() { bothWindows_data(); }
+    void returningToTheWindowKeepsTheFigures();
 
 private:
     // The stored row of a branch as "first,second" in paise, one per row.
@@ -254,6 +258,42 @@ void tst_borrowings::noLedgerFigure()
     f.pressSave();
     QCOMPARE(log.last(), QStringLiteral("Record Saved Properly"));
     QCOMPARE(stored(securities, "00105"), QStringList{"-10000,10000"});
+}
+
+// Coming back to the window checks the branch again: its name is shown
+// anew and the focus goes to the date; the figures stay, and Save checks
+// them against the ledger of now.
+void tst_borrowings::returningToTheWindowKeepsTheFigures()
+{
+    QFETCH(bool, securities);
+    MessageLog log;
+    QMdiArea area;
+    area.resize(900, 600);
+    auto *w = securities ? static_cast<QWidget *>(new frmBorrowingAnalysisSecurities)
+                         : static_cast<QWidget *>(new frmBorrowingAnalysisGenSec);
+    QMdiSubWindow *sub = area.addSubWindow(w);
+    QMdiSubWindow *other = area.addSubWindow(new QWidget);
+    area.show();
+    QApplication::setActiveWindow(&area);
+    area.setActiveSubWindow(sub);
+    Form f(w, securities);
+    f.open("00301");
+    f.type(f.first, securities ? "800" : "1000");
+    auto figures = [&] {
+        return QStringList{f.ledger->text(), f.first->text(), f.total->text(), f.difference->text()};
+    };
+    const QStringList shown = figures();
+    m_db->exec("UPDATE TBL_BRANCH SET STR_BRANCH_NAME = 'Gulshan Avenue Branch' WHERE STR_BRANCH_CODE = '00301'");
+    area.setActiveSubWindow(other);
+    area.setActiveSubWindow(sub);
+    QCoreApplication::processEvents();
+    QCOMPARE(f.name->text(), QStringLiteral("Gulshan Avenue Branch"));
+    QTRY_VERIFY(f.date->hasFocus());
+    QCOMPARE(figures(), shown);
+    f.type(f.second, securities ? "0" : "500");
+    f.pressSave();
+    QCOMPARE(log.texts(), QStringList{"Record Saved Properly"});
+    QCOMPARE(stored(securities, "00301"), QStringList{securities ? "80000,0" : "100000,50000"});
 }
 
 QTEST_MAIN(tst_borrowings)

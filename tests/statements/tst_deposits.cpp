@@ -106,7 +106,8 @@ void tst_deposits::rowsByOfficeAndLedgerByAccount()
     QCOMPARE(f.grid->text(0, Difference), QStringLiteral("300.00"));
 
     // The head office lists every account; what was typed for another
-    // branch does not stay on screen as if it were the head office's.
+    // branch stays on its account only when the question is answered Yes.
+    log.answerNo();
     f.enterBranch("00018");
     QCOMPARE(GridColumn(f.grid, Code), QStringList({"L2101", "L2102", "L2103", "L2201"}));
     f.acceptDate();

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QSqlQuery>
+#include <optional>
 
 namespace {
 const QDate Dec2014(2014, 12, 31);
@@ -50,6 +51,17 @@ QLineEdit *box(QWidget *w, const char *name)
 {
     return w->findChild<QLineEdit *>(QLatin1String(name));
 }
+
+// Two data rows per window: a flag off, then on.
+void everyWindowTwice(const char *flag, const char *off, const char *on)
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<bool>(flag);
+    for (const StatementCase &c : EveryStatement()) {
+        QTest::addRow("%s, %s", c.window, off) << QString::fromLatin1(c.window) << false;
+        QTest::addRow("%s, %s", c.window, on) << QString::fromLatin1(c.window) << true;
+    }
+}
 } // namespace
 
 class tst_everystatement : public QObject
@@ -64,8 +76,10 @@ private slots:
     void shownInTheMainWindow();
     void saveNeedsABranchAndItsDate_data();
     void saveNeedsABranchAndItsDate();
-    void failedWriteKeepsTheStoredStatement_data() { everyWindow_data(); }
+    void failedWriteKeepsTheStoredStatement_data();
     void failedWriteKeepsTheStoredStatement();
+    void typedAmountsStayThroughLoads_data() { everyWindow_data(); }
+    void typedAmountsStayThroughLoads();
     void carryForward_data();
     void carryForwardTouchesOnlyItsDate_data() { carryForward_data(); }
     void carryForwardTouchesOnlyItsDate();
@@ -151,12 +165,7 @@ void tst_everystatement::shownInTheMainWindow()
 
 void tst_everystatement::saveNeedsABranchAndItsDate_data()
 {
-    QTest::addColumn<QString>("window");
-    QTest::addColumn<bool>("branchTaken");
-    for (const StatementCase &c : EveryStatement()) {
-        QTest::addRow("%s, no branch", c.window) << QString::fromLatin1(c.window) << false;
-        QTest::addRow("%s, date not accepted", c.window) << QString::fromLatin1(c.window) << true;
-    }
+    everyWindowTwice("branchTaken", "no branch", "date not accepted");
 }
 
 void tst_everystatement::saveNeedsABranchAndItsDate()
@@ -183,14 +192,20 @@ void tst_everystatement::saveNeedsABranchAndItsDate()
     QCOMPARE(rowsWithTheMarkedFigure(c.table, "1"), 1);
 }
 
+void tst_everystatement::failedWriteKeepsTheStoredStatement_data()
+{
+    everyWindowTwice("changedAsSaveBegins", "disk full", "changed as Save begins");
+}
+
 // The statement agrees with the ledger, and the database refuses its last
-// row: the rows written before it go back, the stored statement stands, and
-// the window keeps what was typed until the database takes it.
+// row, or another window stores the statement anew as Save begins: nothing
+// of this window is written, the stored statement stands, and the window
+// keeps what was typed until the database takes it.
 void tst_everystatement::failedWriteKeepsTheStoredStatement()
 {
     QFETCH(QString, window);
+    QFETCH(bool, changedAsSaveBegins);
     const StatementCase c = storeTheStatement();
-    const QStringList stored = tableRows(c.table, "rowid");
     MessageLog log;
     auto w = shownWindow(window);
     QVERIFY(w);
@@ -198,21 +213,85 @@ void tst_everystatement::failedWriteKeepsTheStoredStatement()
     typeAmounts(w.get(), c.balanced);
     const qsizetype written = w->model().savePlan("00301", Dec2014).rows.size();
     QVERIFY(written > 0);
-    fillTheDiskAfter(*m_db, c.table, written - 1);
+    QStringList stored = tableRows(c.table, "rowid");
+    std::optional<ChangeAsSaveBegins> change;
+    if (changedAsSaveBegins) {
+        change.emplace([&] {
+            m_db->exec("DELETE FROM " + c.table);
+            m_db->exec(QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(c.table, QString(c.stored).replace(u'?', "1234")));
+            stored = tableRows(c.table, "rowid");
+        });
+    } else {
+        fillTheDiskAfter(*m_db, c.table, written - 1);
+    }
     PressEnterOn(button(w.get(), "CmdSave"));
     QCOMPARE(log.count(), 1);
-    QVERIFY2(log.last().startsWith("The record was not saved; the figures stored before are kept."),
-             qPrintable(log.last()));
-    QVERIFY(log.last().contains("database or disk is full"));
+    if (changedAsSaveBegins) {
+        QVERIFY(change->ran());
+        QCOMPARE(log.last(), EntryWindow::storedChangedMessage("00301", Dec2014));
+    } else {
+        QVERIFY2(log.last().startsWith("The record was not saved; the figures stored before are kept."),
+                 qPrintable(log.last()));
+        QVERIFY(log.last().contains("database or disk is full"));
+    }
     QCOMPARE(tableRows(c.table, "rowid"), stored);
 
     QCOMPARE(box(w.get(), "txtBRCode")->text(), QStringLiteral("00301"));
     for (const Typed &t : c.balanced)
         QCOMPARE(w->model().text(t.row, t.field), t.text);
+    if (changedAsSaveBegins)
+        return;
     m_db->exec("DROP TRIGGER disk_full");
     PressEnterOn(button(w.get(), "CmdSave"));
     QCOMPARE(log.last(), QStringLiteral("Record Saved Properly"));
     QCOMPARE(m_db->count(c.table, "DT_CLOSING_DATE = '2014-12-31'"), int(written));
+}
+
+// Typed over the stored statement, the amounts stay on screen through the
+// load of a date with nothing stored and the load back (Yes, by Enter, to
+// both questions), and Save stores them over the figures stored there.
+void tst_everystatement::typedAmountsStayThroughLoads()
+{
+    QFETCH(QString, window);
+    const StatementCase c = storeTheStatement();
+    MessageLog log;
+    auto w = shownWindow(window);
+    QVERIFY(w);
+    QLineEdit *date = box(w.get(), "TxtClosingDate");
+    OpenStatement(box(w.get(), "txtBRCode"), date, "00301");
+    typeAmounts(w.get(), c.balanced);
+    QStringList typed;
+    for (const Typed &t : c.balanced)
+        typed << t.text;
+    auto shown = [&] {
+        QStringList out;
+        for (const Typed &t : c.balanced)
+            out << w->model().text(t.row, t.field);
+        return out;
+    };
+    const QString question = QStringLiteral("The amounts typed for branch 00301 on %1 are not saved. "
+                                            "Keep them for branch 00301 on %2?");
+    QStringList asked;
+    QString from = QStringLiteral("31/12/2014");
+    for (const QString &to : {QStringLiteral("31/12/2015"), QStringLiteral("31/12/2014")}) {
+        log.answerEnter();
+        date->setFocus();
+        date->setText(to);
+        QTest::keyClick(date, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QVERIFY(w->model().isLoaded());
+        QCOMPARE(shown(), typed);
+        asked << question.arg(from, to);
+        from = to;
+    }
+    QCOMPARE(log.texts(), asked);
+    grabForReview(w.get(), window + "_typed_over_stored");
+    PressEnterOn(button(w.get(), "CmdSave"));
+    QCOMPARE(log.last(), QStringLiteral("Record Saved Properly"));
+
+    OpenStatement(box(w.get(), "txtBRCode"), date, "00301");
+    for (const Typed &t : c.balanced)
+        QCOMPARE(Money::parse(w->model().text(t.row, t.field)), Money::parse(t.text));
 }
 
 void tst_everystatement::carryForward_data()

@@ -140,6 +140,8 @@ void tst_fixedassets::layoutAndRows()
                                     "Total Balance", " Depreciation(%)", "Opening Balance", "Disposal", "Charge",
                                     "Total Balance", "Net Value"}));
     QVERIFY(f.grid->isColumnHidden(CodeCol));
+    QCOMPARE(f.grid->rowCount(), 0);   // no row, not even the Total row, before a branch
+    grabForReview(&w, "frmFixedAssetEntries_opened");
 
     f.branch->setFocus();
     QTest::keyClicks(f.branch, "00105");

@@ -353,7 +353,11 @@ void tst_statementform::sameBranchAndDateAgainKeepsTypedAmounts()
     QVERIFY(open(m, "00105"));
     QCOMPARE(m.text(0, Amount), QStringLiteral("1000"));
     QCOMPARE(m.ledgerText(0), QStringLiteral("1200.00"));
-    // Another date reads its own stored rows.
+    // Another date: the typed amount stays over its stored rows (the window
+    // has asked); dropped, the stored row shows.
+    QVERIFY(open(m, "00105", QDate(2015, 12, 31)));
+    QCOMPARE(m.text(0, Amount), QStringLiteral("1000"));
+    m.dropTyped();
     QVERIFY(open(m, "00105", QDate(2015, 12, 31)));
     QCOMPARE(m.text(0, Amount), QStringLiteral("400"));
     // After a clear the stored rows are read again.
@@ -390,15 +394,18 @@ void tst_statementform::rowsWithNothingStored()
     m_db->exec("INSERT INTO TBL_ADJ_ENTRIES VALUES ('00301','ADH1','Cr','2015-12-31','00301',40000)");
     Statement::Description desc = AdjustingStatement(true);
     desc.storage.emptyWhenNothingStored = emptied;
+    desc.fields[Amount].notStoredText = QStringLiteral("0");
     StatementModel m(desc);
     QVERIFY(open(m, "00301"));
-    // A column total shows nothing until a row holds a figure.
-    QCOMPARE(m.columnTotalText(Amount), QString());
+    // A column total shows nothing until a row holds a figure (the "0" of a
+    // row with nothing stored is one).
+    QCOMPARE(m.columnTotalText(Amount), emptied ? QStringLiteral("0.00") : QString());
     m.setAmount(0, Amount, "0.1");
     m.setAmount(1, Amount, "0.2");
     QCOMPARE(m.columnTotalText(Amount), QStringLiteral("0.30"));
+    // Typed amounts stay over the stored row and through the emptying.
     QVERIFY(open(m, "00301", QDate(2015, 12, 31)));
-    QCOMPARE(column(m, Amount), emptied ? QStringList({"400", "", ""}) : QStringList({"400", "0.2", ""}));
+    QCOMPARE(column(m, Amount), emptied ? QStringList({"0.1", "0.2", "0"}) : QStringList({"0.1", "0.2", ""}));
 }
 
 void tst_statementform::optionalHooksAndFormats()
@@ -436,9 +443,10 @@ void tst_statementform::optionalHooksAndFormats()
     QVERIFY(m.buildRows("00301", {"00301"}));
     QVERIFY(m.isMarked(0, Amount));
     QCOMPARE(m.text(1, Again), QStringLiteral("2.50"));
-    // Another date starts blank: nothing of the statement before stays, marks go.
+    // Another date: nothing loaded for the date before stays, marks go; the
+    // amount typed stays.
     QVERIFY(m.load("00301", QDate(2015, 12, 31)));
-    QCOMPARE(column(m, Amount), QStringList(3, QString()));
+    QCOMPARE(column(m, Amount), QStringList({"", "2.5", ""}));
     // A refusal before the load stops it: nothing is loaded.
     refuse = true;
     QVERIFY(!m.load("00301", Dec2014));
@@ -471,8 +479,9 @@ void tst_statementform::figuresBelongToTheirOfficeAndDate_data()
 }
 
 // No figure loaded for one office or date stays on screen, or is saved,
-// under another; an amount typed stays on its own row, except where the
-// window empties the rows nothing is stored for.
+// under another; an amount typed stays on its own row (the question,
+// answered Yes, keeps it), also where the window empties the rows nothing
+// is stored for.
 void tst_statementform::figuresBelongToTheirOfficeAndDate()
 {
     QFETCH(QString, window);
@@ -480,7 +489,6 @@ void tst_statementform::figuresBelongToTheirOfficeAndDate()
     QFETCH(QString, stored);
     QFETCH(int, row);
     QFETCH(int, field);
-    QFETCH(bool, typedStays);
     seedEveryStatement(*m_db);
     m_db->exec(QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(table, stored));
     MessageLog log;
@@ -506,7 +514,7 @@ void tst_statementform::figuresBelongToTheirOfficeAndDate()
     OpenStatement(branch, date, "00302");
     QVERIFY(m.isLoaded());
     QVERIFY2(!shows(figure), qPrintable(amountTexts(m).join(u'|')));
-    QCOMPARE(m.text(row, field), typedStays ? QStringLiteral("7") : QString());
+    QCOMPARE(m.text(row, field), QStringLiteral("7"));
     grabForReview(w.get(), window + "_another_office");
 
     // Another date: the same.

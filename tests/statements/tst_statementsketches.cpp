@@ -322,6 +322,7 @@ void tst_statementsketches::depositsCheckEachAccount()
     // The split stored for one date is not shown for another that stores none.
     m_db->exec("INSERT INTO TBL_CLOSING_ENTRIES VALUES ('L2101', '00301', '2013-12-31', 40000, 'u', '2014-01-05')");
     m_db->exec("INSERT INTO TBL_ANALYSIS_DEPOSITS VALUES ('00301', 'L2101', '2013-12-31', 10000, 30000)");
+    m.dropTyped();   // the window's question answered No
     QVERIFY(m.load("00301", QDate(2013, 12, 31)));
     QCOMPARE(m.text(0, Deposits::FromBanks), QStringLiteral("100"));
     // No ledger figure at all: the window clears before any row is checked.
@@ -361,11 +362,11 @@ void tst_statementsketches::writtenOffNeedsTheSuitAmount()
     seedAccount(*m_db, "A1201", "Written-off loans, branch", 3, "A12", "Y", "CO");
     m_db->exec("INSERT INTO TBL_CLOSING_ENTRIES VALUES ('A1201', '00301', '2014-12-31', 30000, 'u', '2015-01-05')");
     StatementModel m(Wo::statement());
-    m.setAmount(0, Wo::Opening, "99");              // left from an earlier branch
+    m.setAmount(0, Wo::Opening, "99");              // typed before the branch, and kept for it
     QVERIFY(m.buildRows("00301", {"00301"}));
     QVERIFY(m.load("00301", Dec2014));
     QCOMPARE(m.ledgerText(0), QStringLiteral("300.00"));
-    QCOMPARE((QStringList{m.text(0, Wo::Opening), m.text(0, Wo::Suit)}), QStringList({"", "0"}));
+    QCOMPARE((QStringList{m.text(0, Wo::Opening), m.text(0, Wo::Suit)}), QStringList({"99", "0"}));
     m.setAmount(0, Wo::Opening, "200");
     m.setAmount(0, Wo::Written, "150");
     m.setAmount(0, Wo::Recovery, "50");

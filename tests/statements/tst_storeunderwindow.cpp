@@ -20,7 +20,9 @@ namespace {
 const QDate Dec2014(2014, 12, 31);
 const QString Branch = QStringLiteral("00301");
 
-enum class Change { SavedElsewhere, Appended, DateDeleted };
+// LedgerAdded: the window was opened with no ledger figure, and the ledger
+// is saved elsewhere.
+enum class Change { SavedElsewhere, Appended, DateDeleted, LedgerAdded };
 
 // Every account of the ledger seed; the last three belong to no statement
 // (the closing-entry windows show them).
@@ -35,8 +37,8 @@ bool isClosingWindow(const QString &name)
 }
 
 // Replaces what 00301 holds for 31/12/2014 in every catalogued table: each
-// ledger account at `ledger` (those of no statement at `own`) and the
-// window's statement with `figure` for each of its amounts.
+// ledger account at `ledger` (those of no statement at `own`; none below
+// zero) and the window's statement with `figure` for each of its amounts.
 void resetStore(TestDatabase &db, const QString &table, const QString &stored, qint64 ledger, qint64 own,
                 const QString &figure)
 {
@@ -50,8 +52,9 @@ void resetStore(TestDatabase &db, const QString &table, const QString &stored, q
         db.exec(QStringLiteral("DELETE FROM %1 WHERE STR_BRANCH_CODE = ? AND DT_CLOSING_DATE = ?").arg(t),
                 {Branch, Dec2014});
     for (const QString &a : LedgerAccounts)
-        db.exec("INSERT INTO TBL_CLOSING_ENTRIES VALUES (?, ?, '2014-12-31', ?, 'u', '2015-01-05 10:00:00')",
-                {a, Branch, OwnAccounts.contains(a) ? own : ledger});
+        if (ledger >= 0)
+            db.exec("INSERT INTO TBL_CLOSING_ENTRIES VALUES (?, ?, '2014-12-31', ?, 'u', '2015-01-05 10:00:00')",
+                    {a, Branch, OwnAccounts.contains(a) ? own : ledger});
     if (!stored.isEmpty())
         db.exec(QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(table, QString(stored).replace(u'?', figure)));
     db.exec("COMMIT");
@@ -90,6 +93,23 @@ void acceptDateAgain(EntryWindow *w)
     QCoreApplication::processEvents();
 }
 
+void acceptDate(EntryWindow *w, const QString &text)
+{
+    w->findChild<QLineEdit *>("TxtClosingDate")->setText(text);
+    acceptDateAgain(w);
+}
+
+// The next question answered Yes, No, or by Enter (its default).
+void answerNext(MessageLog &log, const QString &answer)
+{
+    if (answer == "Yes")
+        log.answerYes();
+    else if (answer == "No")
+        log.answerNo();
+    else
+        log.answerEnter();
+}
+
 // A closing-entry window's first grid and its amount column.
 std::pair<AmountGrid *, int> firstGrid(EntryWindow *w)
 {
@@ -115,6 +135,23 @@ QString amountAt(EntryWindow *w, int row, int field)
         return s->model().text(row, field);
     const auto [g, column] = firstGrid(w);
     return g->text(row, column);
+}
+
+// The row of an office's head or account (a closing-entry window's first grid).
+int rowOf(EntryWindow *w, const QString &office, const QString &code)
+{
+    if (auto *s = qobject_cast<StatementWindow *>(w))
+        return s->model().find(office, code);
+    return firstGrid(w).first->rowOf(code);
+}
+
+// What a window opened now shows at a row of an office and date.
+QString shownThere(const QString &window, const QString &office, const QString &date, int row, int field)
+{
+    auto w = shownWindow<EntryWindow>(window);
+    w->findChild<QLineEdit *>("TxtClosingDate")->setText(date);
+    openOn(w.get(), office);
+    return amountAt(w.get(), row, field);
 }
 
 // What the window shows: its labels, its boxes and every cell of its grids.
@@ -151,6 +188,9 @@ private slots:
     void changedUnderTheWindow();
     void typedFiguresAreAskedFor_data();
     void typedFiguresAreAskedFor();
+    void typedRowMissingForTheNewOffice_data();
+    void typedRowMissingForTheNewOffice();
+    void typedOverAStoredFigureIsSaved();
 
 private:
     TestDatabase *m_db = nullptr;
@@ -202,7 +242,8 @@ void tst_storeunderwindow::changedUnderTheWindow_data()
     cases.append({"frmIEClosingEntries", "TBL_CLOSING_ENTRIES", QString(), 0, 0});
     const QList<std::pair<const char *, Change>> changes{{"saved elsewhere", Change::SavedElsewhere},
                                                          {"appended", Change::Appended},
-                                                         {"date deleted", Change::DateDeleted}};
+                                                         {"date deleted", Change::DateDeleted},
+                                                         {"ledger added", Change::LedgerAdded}};
     for (const Case &c : cases)
         for (const auto &[name, change] : changes)
             QTest::newRow(qPrintable(c.window + ", " + name))
@@ -219,7 +260,8 @@ void tst_storeunderwindow::changedUnderTheWindow()
     QFETCH(Change, change);
     MessageLog log;
     QTemporaryDir received;
-    auto shown = [&] { resetStore(*m_db, table, stored, 100000, 100000, "4321"); };
+    const qint64 ledger = change == Change::LedgerAdded ? -1 : 100000;
+    auto shown = [&] { resetStore(*m_db, table, stored, ledger, ledger, "4321"); };
     if (change == Change::Appended) {
         // The folder 00301 sent: other figures of its statement and of the
         // accounts no statement checks.
@@ -228,7 +270,8 @@ void tst_storeunderwindow::changedUnderTheWindow()
     }
     auto changeTheStore = [&] {
         switch (change) {
-        case Change::SavedElsewhere: {
+        case Change::SavedElsewhere:
+        case Change::LedgerAdded: {
             QList<ClosingLedger::Figure> al, ie;
             for (const QString &a : LedgerAccounts)
                 (a.startsWith(u'A') || a.startsWith(u'L') ? al : ie).append({a, Money::parse("2000")});
@@ -277,9 +320,13 @@ void tst_storeunderwindow::changedUnderTheWindow()
     QCOMPARE(everyStoredRow(), before);
     QCOMPARE(amountAt(w.get(), row, field), QStringLiteral("7"));
     if (ledgerOfAStatement) {
-        // The new ledger figures are on screen, as a window opened now shows them.
+        // The new ledger figures are on screen, as a window opened now shows
+        // them, and so is every stored row they make visible.
         auto fresh = shownWindow<EntryWindow>(window);
         openOn(fresh.get(), Branch);
+        typeAt(fresh.get(), row, field, "7");
+        acceptDateAgain(fresh.get());
+        QCOMPARE(screen(w.get()), screen(fresh.get()));
         const StatementModel &m = static_cast<StatementWindow *>(w.get())->model();
         const StatementModel &now = static_cast<StatementWindow *>(fresh.get())->model();
         for (int c = 0; c < m.description().comparisons.size(); ++c) {
@@ -299,18 +346,37 @@ void tst_storeunderwindow::typedFiguresAreAskedFor_data()
     QTest::addColumn<int>("field");
     QTest::addColumn<QString>("event");
     QTest::addColumn<QString>("answer");
-    // Rows where nothing is stored for 00302 or 31/12/2015: what stays is
-    // what the answer kept.
-    const QList<std::tuple<const char *, int, int>> windows{{"frmAdjAccCrBalance", 1, 4},
-                                                             {"frmInvestmentAnalysis", 1, 4},
-                                                             {"frmMaturityGroupingLoan", 0, 1},
-                                                             {"frmLAClosingEntries", 3, 0}};
-    for (const auto &[window, row, field] : windows)
-        for (const char *event : {"office", "date", "exit", "clear"})
+    // Typed on a row nothing is stored for at 00302 or on 31/12/2015 ("stored"
+    // types on the first row, which holds a stored figure there). The
+    // windows load by each rule: stored rows fill their cells (adjusting,
+    // investment, maturity, closing entries), or the cells of a key with
+    // nothing stored are emptied (deposits, borrowing). Their amounts take
+    // input from the start (boxes), once a branch is accepted, or once its
+    // date is: an event needs the window to take input at its moment.
+    enum Input { OnOpening, OnBranch, OnDate };
+    struct Window
+    {
+        const char *name;
+        int row, field;
+        Input input;
+    };
+    const QList<Window> windows{{"frmAdjAccCrBalance", 1, 4, OnDate},
+                                {"frmInvestmentAnalysis", 1, 4, OnDate},
+                                {"frmMaturityGroupingLoan", 0, 1, OnOpening},
+                                {"frmDepositsAnalysis", 1, 4, OnBranch},
+                                {"frmBorrowingAnalysisGenSec", 0, 1, OnOpening},
+                                {"frmLAClosingEntries", 3, 0, OnBranch}};
+    const QList<std::pair<const char *, Input>> events{
+        {"office", OnDate},     {"date", OnDate},  {"stored", OnDate},
+        {"after clear", OnDate}, {"after save", OnDate}, {"office before its date", OnBranch},
+        {"first load", OnOpening}, {"exit", OnDate}, {"clear", OnDate}};
+    for (const Window &w : windows)
+        for (const auto &[event, needs] : events)
             for (const char *answer : {"Yes", "No", "Enter"})
-                QTest::newRow(qPrintable(QStringLiteral("%1, %2, %3").arg(window, event, answer)))
-                    << QString::fromLatin1(window) << row << field << QString::fromLatin1(event)
-                    << QString::fromLatin1(answer);
+                if (w.input <= needs)
+                    QTest::newRow(qPrintable(QStringLiteral("%1, %2, %3").arg(w.name, event, answer)))
+                        << QString::fromLatin1(w.name) << w.row << w.field << QString::fromLatin1(event)
+                        << QString::fromLatin1(answer);
 }
 
 void tst_storeunderwindow::typedFiguresAreAskedFor()
@@ -321,18 +387,44 @@ void tst_storeunderwindow::typedFiguresAreAskedFor()
     QFETCH(QString, event);
     QFETCH(QString, answer);
     MessageLog log;
+    if (event == "stored") {
+        row = 0;
+        const StatementCase c = statementCase(window);
+        if (!c.table.isEmpty())   // the closing entries hold a figure there already
+            m_db->exec(QStringLiteral("INSERT INTO %1 VALUES (%2)")
+                           .arg(c.table, QString(c.stored).replace("2014-12-31", "2015-12-31").replace(u'?', "4321")));
+    }
+    // Nothing in the ledger: Save clears the window, or stores nothing typed.
+    const bool saved = event == "after save";
+    if (saved)
+        m_db->exec("DELETE FROM TBL_CLOSING_ENTRIES WHERE STR_BRANCH_CODE = ? AND DT_CLOSING_DATE = '2014-12-31'",
+                   {Branch});
+    // Where the amounts go.
+    const bool first = event == "first load";
+    const bool emptied = saved || event == "after clear";
+    const QString office = event == "office" || event == "office before its date" ? "00302" : Branch;
+    const QString date = event == "office" || emptied || first ? "31/12/2014" : "31/12/2015";
+
     auto w = shownWindow<EntryWindow>(window);
     QVERIFY(w);
-    openOn(w.get(), Branch);
+    if (!first)
+        openOn(w.get(), Branch);
+    QString typedFor = QStringLiteral("branch 00301 on 31/12/2014");
+    if (first) {
+        typedFor = QStringLiteral("no office on 31/12/2014");
+    } else if (emptied) {
+        // The screen belongs to no office; the amounts typed next meet the load of one.
+        PressEnterOn(w->findChild<QAbstractButton *>(saved ? "CmdSave" : "cmdClear"));
+        QCOMPARE(w->findChild<QLineEdit *>("txtBRCode")->text(), QString());
+        typedFor = QStringLiteral("no office on 31/12/2014");
+    } else if (event == "office before its date") {
+        EnterBranch(w->findChild<QLineEdit *>("txtBRCode"), office);
+        typedFor = QStringLiteral("branch 00302 on 31/12/2014");
+    }
     typeAt(w.get(), row, field, "7");
     QVERIFY(w->holdsUnsavedAmounts());
     log.clear();
-    if (answer == "Yes")
-        log.answerYes();
-    else if (answer == "No")
-        log.answerNo();
-    else
-        log.answerEnter();
+    answerNext(log, answer);
 
     // Questions whose Yes throws the figures away: Enter answers No.
     if (event == "exit") {
@@ -347,25 +439,144 @@ void tst_storeunderwindow::typedFiguresAreAskedFor()
         QCOMPARE(w->holdsUnsavedAmounts(), answer != "Yes");
         return;
     }
-    const bool office = event == "office";
-    if (office) {
-        openOn(w.get(), "00302");
-    } else {
-        auto *date = w->findChild<QLineEdit *>("TxtClosingDate");
-        date->setFocus();
-        date->setText("31/12/2015");
-        QTest::keyClick(date, Qt::Key_Return);
-        QCoreApplication::processEvents();
-    }
-    QCOMPARE(log.texts(), QStringList{QStringLiteral("The amounts typed for branch 00301 on 31/12/2014 are not saved. "
-                                                     "Keep them for %1?")
-                                          .arg(office ? "branch 00302 on 31/12/2014" : "branch 00301 on 31/12/2015")});
-    // Yes, and Enter, keep them for the new office or date; No empties them.
-    QCOMPARE(amountAt(w.get(), row, field), answer == "No" ? QString() : QStringLiteral("7"));
+    if (date == "31/12/2015")
+        acceptDate(w.get(), date);
+    else
+        openOn(w.get(), office);
+    QCOMPARE(log.texts(), QStringList{QStringLiteral("The amounts typed for %1 are not saved. Keep them for branch %2 on %3?")
+                                          .arg(typedFor, office, date)});
+    // Yes, and Enter, keep them over whatever the load filled or emptied; No
+    // empties them first, and the cell shows what a window opened now shows.
+    const QString there = shownThere(window, office, date, row, field);
+    if (event == "stored")
+        QVERIFY(!there.isEmpty());
+    QCOMPARE(amountAt(w.get(), row, field), answer == "No" ? there : QStringLiteral("7"));
     QCOMPARE(w->holdsUnsavedAmounts(), answer != "No");
     // Asked once: accepting the same again asks nothing more.
     acceptDateAgain(w.get());
+    QCOMPARE(amountAt(w.get(), row, field), answer == "No" ? there : QStringLiteral("7"));
     QCOMPARE(log.count(), 1);
+}
+
+void tst_storeunderwindow::typedRowMissingForTheNewOffice_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("from");       // the office the amounts are typed for
+    QTest::addColumn<QStringList>("typed");  // "office code=amount"
+    QTest::addColumn<QString>("missing");    // the rows 00301 does not list
+    QTest::addColumn<QString>("kept");       // the row of 00301 the first amount stays on; empty: none stays
+    QTest::addColumn<QString>("answer");
+    // A main branch's kept offices; an account of the head office only.
+    const QList<std::tuple<const char *, const char *, QStringList, const char *, const char *>> cases{
+        {"frmAdjAccCrBalance", "00105", {"00105 ADH1=7", "00201 ADH1=8"}, "ADH1 of 00201", "00301 ADH1"},
+        {"frmAdjAccCrBalance", "00105", {"00201 ADH1=8", "00202 ADH2=9"}, "ADH1 of 00201, ADH2 of 00202", ""},
+        {"frmLAClosingEntries", "00018", {"00018 A0999=7", "00018 A0998=8"}, "A0998", "00301 A0999"},
+        {"frmLAClosingEntries", "00018", {"00018 A0998=8"}, "A0998", ""},
+    };
+    for (const auto &[window, from, typed, missing, kept] : cases)
+        for (const char *answer : {"Yes", "No", "Enter"})
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2 typed, %3").arg(window).arg(typed.size()).arg(answer)))
+                << QString::fromLatin1(window) << QString::fromLatin1(from) << typed << QString::fromLatin1(missing)
+                << QString::fromLatin1(kept) << QString::fromLatin1(answer);
+}
+
+// Amounts typed on rows the new office does not list cannot stay: the
+// question names those rows first. When others can stay, Yes keeps them
+// and No empties them all; when none can, it asks whether to go on, and
+// No keeps the office and its amounts on screen.
+void tst_storeunderwindow::typedRowMissingForTheNewOffice()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, from);
+    QFETCH(QStringList, typed);
+    QFETCH(QString, missing);
+    QFETCH(QString, kept);
+    QFETCH(QString, answer);
+    seedAccount(*m_db, "A0998", "Treasury assets", 3, "A199", "Y", "HO");
+    MessageLog log;
+    auto w = shownWindow<EntryWindow>(window);
+    QVERIFY(w);
+    openOn(w.get(), from);
+    const int field = qobject_cast<StatementWindow *>(w.get()) ? 4 : 0;
+    for (const QString &t : typed) {
+        const int row = rowOf(w.get(), t.section(u' ', 0, 0), t.section(u' ', 1).section(u'=', 0, 0));
+        QVERIFY2(row >= 0, qPrintable(t));
+        typeAt(w.get(), row, field, t.section(u'=', 1));
+    }
+    log.clear();
+    answerNext(log, answer);
+    const QString name = w->findChild<QLabel *>("lblBranchName")->text();
+    openOn(w.get(), Branch);
+    const QString typedFor = QStringLiteral("branch %1 on 31/12/2014").arg(from);
+    if (!kept.isEmpty()) {
+        QCOMPARE(log.texts(),
+                 QStringList{QStringLiteral("The amounts typed for %1 are not saved. Branch 00301 has no row for %2: "
+                                            "what was typed there is dropped. Keep the others for branch 00301 on "
+                                            "31/12/2014?")
+                                 .arg(typedFor, missing)});
+        QCOMPARE(log.shown().last().defaultButton, Messages::Answer::Yes);
+        const int row = rowOf(w.get(), Branch, kept.section(u' ', 1));
+        QCOMPARE(amountAt(w.get(), row, field), answer == "No" ? QString() : typed.first().section(u'=', 1));
+        QCOMPARE(w->holdsUnsavedAmounts(), answer != "No");
+        return;
+    }
+    QCOMPARE(log.texts(), QStringList{QStringLiteral("The amounts typed for %1 are not saved, and branch 00301 has no "
+                                                     "row for %2: they will be emptied. Go on with branch 00301 on "
+                                                     "31/12/2014?")
+                                          .arg(typedFor, missing)});
+    QCOMPARE(log.shown().last().defaultButton, Messages::Answer::No);
+    auto *branch = w->findChild<QLineEdit *>("txtBRCode");
+    if (answer == "Yes") {
+        QCOMPARE(branch->text(), Branch);
+        QVERIFY(!w->holdsUnsavedAmounts());
+        return;
+    }
+    // Not gone on: the office, its name and what was typed for it stay, and
+    // Save still answers for that office.
+    QCOMPARE(branch->text(), from);
+    QCOMPARE(w->findChild<QLabel *>("lblBranchName")->text(), name);
+    for (const QString &t : typed) {
+        const int row = rowOf(w.get(), t.section(u' ', 0, 0), t.section(u' ', 1).section(u'=', 0, 0));
+        QCOMPARE(amountAt(w.get(), row, field), t.section(u'=', 1));
+    }
+    log.clear();
+    PressEnterOn(w->findChild<QAbstractButton *>("CmdSave"));
+    QVERIFY(!log.texts().contains("Provide closing date."));
+}
+
+// A closing-entry window: the amount typed stays over the figure stored for
+// the date it is kept for, and Save stores it there.
+void tst_storeunderwindow::typedOverAStoredFigureIsSaved()
+{
+    for (const auto &[account, paise] : QList<std::pair<const char *, int>>{{"I0101", 4321}, {"E0101", 1000}})
+        m_db->exec("INSERT INTO TBL_CLOSING_ENTRIES VALUES (?, ?, '2015-12-31', ?, 'u', '2016-01-05 10:00:00')",
+                   {QString::fromLatin1(account), Branch, paise});
+    MessageLog log;
+    auto w = shownWindow<ClosingEntryWindow>("frmIEClosingEntries");
+    QVERIFY(w);
+    openOn(w.get(), Branch);
+    typeAt(w.get(), 0, 0, "70");
+    log.answerEnter();
+    acceptDate(w.get(), "31/12/2015");
+    QCOMPARE(log.texts(), QStringList{"The amounts typed for branch 00301 on 31/12/2014 are not saved. "
+                                      "Keep them for branch 00301 on 31/12/2015?"});
+    QCOMPARE(w->grid(0)->key(0), QStringLiteral("I0101"));
+    QCOMPARE(amountAt(w.get(), 0, 0), QStringLiteral("70"));
+    QCOMPARE(w->grid(1)->text(w->grid(1)->rowOf("E0101"), 3), QStringLiteral("10"));
+    // The control totals: income 70, expenditure 10 and the profit of 60.
+    for (const char *name : {"txtCheckTotalIncome", "txtCheckTotalExpense"}) {
+        auto *check = w->findChild<QLineEdit *>(name);
+        check->setFocus();
+        QTest::keyClicks(check, "70");
+        QTest::keyClick(check, Qt::Key_Return);
+    }
+    PressEnterOn(w->findChild<QAbstractButton *>("CmdSave"));
+    QCOMPARE(log.last(), QStringLiteral("Record Saved Properly"));
+    QCOMPARE(m_db->scalar("SELECT CR_ACCOUNT_FIGURE FROM TBL_CLOSING_ENTRIES WHERE STR_ACCOUNT_CODE = 'I0101' "
+                          "AND STR_BRANCH_CODE = ? AND DT_CLOSING_DATE = '2015-12-31'",
+                          {Branch})
+                 .toLongLong(),
+             7000);
 }
 
 QTEST_MAIN(tst_storeunderwindow)

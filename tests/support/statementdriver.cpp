@@ -9,13 +9,18 @@
 #include <QMenu>
 #include <QTest>
 
-void OpenStatement(QLineEdit *branch, QLineEdit *date, const QString &code)
+void EnterBranch(QLineEdit *branch, const QString &code)
 {
     branch->setFocus();
     branch->clear();
     QTest::keyClicks(branch, code);
     QTest::keyClick(branch, Qt::Key_Return);
     QCoreApplication::processEvents();
+}
+
+void OpenStatement(QLineEdit *branch, QLineEdit *date, const QString &code)
+{
+    EnterBranch(branch, code);
     QTest::keyClick(date, Qt::Key_Return);
     QCoreApplication::processEvents();
 }

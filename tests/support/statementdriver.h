@@ -6,6 +6,9 @@
 class QLineEdit;
 class QWidget;
 
+// Types the branch code over what the box holds, then Enter: the branch is
+// checked, the date not yet accepted.
+void EnterBranch(QLineEdit *branch, const QString &code);
 // Opens a statement as a user does: types the branch code, Enter, then
 // Enter on the closing date the window proposes.
 void OpenStatement(QLineEdit *branch, QLineEdit *date, const QString &code);

@@ -2,6 +2,7 @@
 
 #include "core/db/connection.h"
 #include "core/db/programfolder.h"
+#include "core/db/replacerows.h"
 #include "core/values/messages.h"
 #include "seam.h"
 
@@ -10,6 +11,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QVariantList>
+#include <functional>
+#include <memory>
 #include <optional>
 
 // Answers the message facade for a test and keeps every message shown.
@@ -55,6 +58,28 @@ public:
 private:
     QStringList m_row;
     int m_opened = 0;
+};
+
+// Changes the store once, as the next save begins: after the window's own
+// look before the save, before the look inside the save's transaction.
+class ChangeAsSaveBegins
+{
+public:
+    explicit ChangeAsSaveBegins(std::function<void()> change)
+        : m_ran(std::make_shared<bool>(false)),
+          m_seam(setBeforeSaveTransactionForTests, [ran = m_ran, change = std::move(change)] {
+              if (!*ran) {
+                  *ran = true;
+                  change();
+              }
+          })
+    {
+    }
+    bool ran() const { return *m_ran; }
+
+private:
+    std::shared_ptr<bool> m_ran;
+    Seam<std::function<void()>> m_seam;
 };
 
 // A fresh program folder with a new database built from the schema, open on
