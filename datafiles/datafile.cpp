@@ -5,6 +5,8 @@
 
 #include <QFile>
 
+#include <openssl/evp.h>
+
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -255,6 +257,47 @@ QByteArray &spareBuffer()
     return buffer;
 }
 } // namespace
+
+namespace {
+
+// Fetched once, rather than looked up again by every file's hash.
+const EVP_MD *sha256Method()
+{
+    static const EVP_MD *const method = EVP_MD_fetch(nullptr, "SHA2-256", nullptr);
+    return method;
+}
+
+} // namespace
+
+Sha256::Sha256() : m_context(EVP_MD_CTX_new())
+{
+    m_ok = m_context && sha256Method() && EVP_DigestInit_ex(m_context, sha256Method(), nullptr) == 1;
+}
+
+Sha256::~Sha256()
+{
+    EVP_MD_CTX_free(m_context);
+}
+
+void Sha256::addData(const char *data, qsizetype size)
+{
+    m_ok = m_ok && EVP_DigestUpdate(m_context, data, size_t(size)) == 1;
+}
+
+QByteArray Sha256::result()
+{
+    QByteArray digest(EVP_MAX_MD_SIZE, Qt::Uninitialized);
+    unsigned int size = 0;
+    m_ok = m_ok && EVP_DigestFinal_ex(m_context, reinterpret_cast<unsigned char *>(digest.data()), &size) == 1;
+    return m_ok ? digest.left(size) : QByteArray();
+}
+
+QByteArray Sha256::hash(const QByteArray &data)
+{
+    Sha256 h;
+    h.addData(data.constData(), data.size());
+    return h.result();
+}
 
 DataFileReader::DataFileReader() = default;
 

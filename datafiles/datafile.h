@@ -1,13 +1,13 @@
 #pragma once
 
-#include "sha256.h"
-
 #include <QByteArray>
 #include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+
+#include <openssl/types.h>
 
 // One table's rows for one office and closing date, as the offices exchange
 // them: UTF-8 text with a header (magic line, version, table, office, date,
@@ -54,6 +54,28 @@ struct FileValue
 // Empty when value may stand in a column of rule; else what is wrong, as
 // "holds 1.5 in the column X, where a whole amount in paise belongs".
 QString kindMismatch(const FileValue &value, const ColumnRule &rule);
+
+// SHA-256, the checksum of the data files, by libcrypto (which uses the
+// processor's SHA instructions where it has them).
+class Sha256
+{
+public:
+    Sha256();
+    ~Sha256();
+    Sha256(const Sha256 &) = delete;
+    Sha256 &operator=(const Sha256 &) = delete;
+
+    void addData(const char *data, qsizetype size);
+    // The 32-byte digest, empty when libcrypto failed (no file then matches
+    // it); the object is then spent.
+    QByteArray result();
+
+    static QByteArray hash(const QByteArray &data);
+
+private:
+    EVP_MD_CTX *m_context;
+    bool m_ok;
+};
 
 // Reads a data file as a stream: the header at once, then row by row, the
 // checksum computed on the way. A fault ends the rows with error() set.

@@ -5,7 +5,6 @@
 #include "datafiles/dataexchange.h"
 #include "datafiles/datafile.h"
 #include "datafiles/filewrite.h"
-#include "datafiles/sha256.h"
 #include "exchangefixture.h"
 #include "testsupport.h"
 
@@ -40,6 +39,7 @@ private slots:
     void cleanup();
     void namesOfFoldersAndFiles();
     void fileFormatKeepsEveryValue();
+    void checksumIsSha256_data();
     void checksumIsSha256();
     void roundTripBetweenTwoDatabases();
     void keptOfficeList();
@@ -164,21 +164,50 @@ void tst_dataexchange::fileFormatKeepsEveryValue()
     QCOMPARE(back.rows[1][4].toString(), QStringLiteral("N"));
 }
 
+void tst_dataexchange::checksumIsSha256_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::newRow("no rows") << 0;
+    QTest::newRow("a few rows") << 3;
+    QTest::newRow("larger than the reader's buffer") << 40000;
+}
+
 void tst_dataexchange::checksumIsSha256()
 {
-    // Every length around the block edges, fed whole and in uneven pieces.
-    QByteArray data;
-    for (int n = 0; n < 300; ++n) {
-        const QByteArray expected = QCryptographicHash::hash(data, QCryptographicHash::Sha256);
-        QCOMPARE(Sha256::hash(data), expected);
-        Sha256 pieces;
-        for (qsizetype at = 0; at < data.size(); at += 1 + at % 7)
-            pieces.addData(data.constData() + at, qMin<qsizetype>(1 + at % 7, data.size() - at));
-        QCOMPARE(pieces.result(), expected);
-        data += char(n * 37 + 11);
+    // Other offices' builds check the trailer: it is the SHA-256 of every
+    // byte before it, also where the reader takes the file in pieces.
+    QFETCH(int, rows);
+    DataFileHeader header;
+    header.table = "TBL_MATURITY";
+    header.office = "00105";
+    header.date = closing;
+    header.columns = QStringList{"STR_BRANCH_CODE", "CR_LUPTO1_YEAR"};
+    header.types = QStringList{"TEXT", "INTEGER"};
+    DataFileWriter writer(header);
+    for (int r = 0; r < rows; ++r) {
+        writer.add(QStringLiteral("branch %1 with a longer text").arg(r));
+        writer.add(QVariant::fromValue(qint64(r) * 1000003));
+        writer.endRow();
     }
-    const QByteArray large(1 << 20, '\xa5');
-    QCOMPARE(Sha256::hash(large), QCryptographicHash::hash(large, QCryptographicHash::Sha256));
+    const QString path = m_dir.filePath("checksum.txt");
+    QVERIFY2(writer.save(path), qPrintable(writer.error()));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const qsizetype trailer = bytes.lastIndexOf("end\t");
+    QVERIFY(trailer > 0);
+    const QByteArray expected = QCryptographicHash::hash(bytes.left(trailer), QCryptographicHash::Sha256).toHex();
+    QCOMPARE(bytes.mid(trailer), "end\t" + expected + '\n');
+    QCOMPARE(writer.checksum(), expected);
+
+    DataFileReader reader;
+    QVERIFY2(reader.open(path), qPrintable(reader.error()));
+    int read = 0;
+    while (reader.next())
+        ++read;
+    QVERIFY2(!reader.failed(), qPrintable(reader.error()));
+    QCOMPARE(read, rows);
+    QCOMPARE(reader.checksum(), expected);
 }
 
 void tst_dataexchange::roundTripBetweenTwoDatabases()
