@@ -265,14 +265,6 @@ bool keptOffices(DbConnection &db, const QString &office, QStringList *offices)
     return true;
 }
 
-QString quotedList(const QStringList &codes)
-{
-    QStringList quoted;
-    for (const QString &c : codes)
-        quoted << u'\'' + c + u'\'';
-    return quoted.join(u',');
-}
-
 bool sliceOffices(DbConnection &db, const QString &table, const QString &office, const QString &codeBox,
                   QStringList *offices)
 {
@@ -407,11 +399,6 @@ QStringList receivedFolders(const QString &root)
 QString officeOfFolder(const QString &name)
 {
     return name.mid(10, 5);
-}
-
-QDate dateOfFolder(const QString &name)
-{
-    return QDate::fromString(name.mid(16, 10), QStringLiteral("dd_MM_yyyy"));
 }
 
 bool clearAppendedFolders(const QStringList &appended, QStringList *notAppended, QString *whyNot, const QString &root)

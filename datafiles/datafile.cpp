@@ -18,6 +18,7 @@ namespace {
 
 const QByteArray magic = QByteArrayLiteral("ORVALEN DATA FILE");
 const QByteArray trailerKey = QByteArrayLiteral("end\t");
+constexpr int FormatVersion = 1;
 constexpr int HeaderLines = 8;
 constexpr qsizetype ChecksumHex = 64;   // SHA-256 in hex, the trailer's value
 
@@ -332,14 +333,6 @@ bool DataFileReader::open(const QString &fileName)
     return readHeader();
 }
 
-bool DataFileReader::openBytes(const QByteArray &bytes)
-{
-    m_buffer = bytes;
-    m_end = bytes.size();
-    m_eof = true;
-    return readHeader();
-}
-
 bool DataFileReader::fail(const QString &why)
 {
     if (m_error.isEmpty())
@@ -440,7 +433,7 @@ bool DataFileReader::readHeader()
     int fileVersion = 0;
     if (!parseNumber(values[0].data(), values[0].size(), &fileVersion) || fileVersion < 1)
         return failRow(damagedHeader());
-    if (fileVersion > DataFile::version)
+    if (fileVersion > FormatVersion)
         return failRow(QStringLiteral("it was written by a newer version of Orvalen"));
     auto list = [](QByteArrayView value, QStringList *items) {
         // The files of one table carry the same list again and again.
@@ -684,7 +677,7 @@ QByteArray DataFileWriter::bytes() const
     QByteArray out;
     out.reserve(m_body.size() + 512);
     out += magic + '\n';
-    out += "version\t" + QByteArray::number(DataFile::version) + '\n';
+    out += "version\t" + QByteArray::number(FormatVersion) + '\n';
     out += "table\t";
     appendEscaped(out, m_header.table);
     out += "\noffice\t";
@@ -741,84 +734,4 @@ bool DataFileWriter::save(const QString &fileName)
     }
     m_checksum = content.sliced(content.size() - 1 - ChecksumHex, ChecksumHex);
     return true;
-}
-
-// ---- whole files in memory -----------------------------------------------------
-
-namespace {
-
-DataFileWriter writerFor(const DataFile &f)
-{
-    DataFileHeader h;
-    h.table = f.table;
-    h.office = f.office;
-    h.date = f.date;
-    h.columns = f.columns;
-    h.types = f.types;
-    DataFileWriter w(h);
-    for (const auto &row : f.rows) {
-        for (const QVariant &v : row)
-            w.add(v);
-        w.endRow();
-    }
-    return w;
-}
-
-bool readWhole(DataFileReader &reader, bool opened, DataFile *out, QString *error)
-{
-    *out = DataFile();
-    DataFile f;
-    if (opened) {
-        const DataFileHeader &h = reader.header();
-        f.table = h.table;
-        f.office = h.office;
-        f.date = h.date;
-        f.columns = h.columns;
-        f.types = h.types;
-        while (reader.next()) {
-            QList<QVariant> row;
-            row.reserve(h.columns.size());
-            for (int c = 0; c < h.columns.size(); ++c)
-                row << reader.value(c).toVariant();
-            f.rows << row;
-        }
-    }
-    if (reader.failed()) {
-        if (error)
-            *error = reader.error();
-        return false;
-    }
-    *out = f;
-    return true;
-}
-
-} // namespace
-
-QByteArray DataFile::serialise() const
-{
-    return writerFor(*this).bytes();
-}
-
-bool DataFile::save(const QString &fileName, QString *error) const
-{
-    DataFileWriter w = writerFor(*this);
-    if (w.save(fileName))
-        return true;
-    if (error)
-        *error = w.error();
-    return false;
-}
-
-bool DataFile::parse(const QByteArray &bytes, DataFile *out, QString *error)
-{
-    DataFileReader reader;
-    const bool opened = reader.openBytes(bytes);
-    return readWhole(reader, opened, out, error);
-}
-
-bool DataFile::load(const QString &fileName, DataFile *out, QString *error)
-{
-    DataFileReader reader;
-    const bool opened = reader.open(fileName);
-    return readWhole(reader, opened, out, error);
 }

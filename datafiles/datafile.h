@@ -93,7 +93,6 @@ public:
     // A regular file only (no device, pipe or oversized file is opened for
     // reading); reads the header. False with error() when refused.
     bool open(const QString &fileName);
-    bool openBytes(const QByteArray &bytes);
 
     const DataFileHeader &header() const { return m_header; }
     // From now on every value is checked against its column's rule (one
@@ -158,7 +157,7 @@ public:
     void endRow();
     qint64 rowCount() const { return m_rows; }
 
-    // The file's bytes (for tests and for the in-memory form).
+    // The file's bytes, checksum and all.
     QByteArray bytes() const;
     // Writes fileName; the caller syncs the folder once its files are in place.
     bool save(const QString &fileName);
@@ -174,28 +173,4 @@ private:
     qint64 m_rows = 0;
     QByteArray m_checksum;
     QString m_error;
-};
-
-// A whole data file in memory: for small files and tests.
-struct DataFile
-{
-    QString table;
-    QString office;
-    QDate date;
-    QStringList columns;
-    QStringList types;                 // declared types, for the reader's information
-    QList<QList<QVariant>> rows;       // null, qlonglong, double, QString or QByteArray
-
-    QByteArray serialise() const;
-
-    // Writes to a temporary name and renames it over fileName, so a reader
-    // never sees half a file. *error says why when false.
-    bool save(const QString &fileName, QString *error) const;
-
-    // Reads a file whole; a truncated, altered or foreign file gives false
-    // with the reason in *error and no rows.
-    static bool parse(const QByteArray &bytes, DataFile *out, QString *error);
-    static bool load(const QString &fileName, DataFile *out, QString *error);
-
-    static constexpr int version = 1;
 };

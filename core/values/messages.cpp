@@ -60,11 +60,6 @@ void inform(const QString &text, Icon icon, const QString &title)
     show({text, title, icon, Buttons::Ok});
 }
 
-void information(const QString &text, const QString &title)
-{
-    inform(text, Icon::Information, title);
-}
-
 void warning(const QString &text, const QString &title)
 {
     inform(text, Icon::Warning, title);

@@ -35,7 +35,6 @@ Answer show(const Request &request);
 
 // OK box with the application's title unless one is given.
 void inform(const QString &text, Icon icon = Icon::None, const QString &title = QString());
-void information(const QString &text, const QString &title = QString());
 void warning(const QString &text, const QString &title = QString());
 void critical(const QString &text, const QString &title = QString());
 // Yes/No box; true when the answer is Yes.

@@ -7,6 +7,7 @@
 #include "datafiles/filewrite.h"
 #include "exchangefixture.h"
 #include "testsupport.h"
+#include "wholedatafile.h"
 
 #include <QDir>
 #include <QCryptographicHash>
@@ -131,7 +132,6 @@ void tst_dataexchange::namesOfFoldersAndFiles()
     // A date typed "5/6/2014" names the folder as the receiving side looks for it.
     QCOMPARE(folderName("00105", QDate(2014, 6, 5)), QStringLiteral("Data_file_00105_05_06_2014"));
     QCOMPARE(officeOfFolder("data_file_00105_31_12_2014"), QStringLiteral("00105"));
-    QCOMPARE(dateOfFolder("Data_file_00105_31_12_2014"), closing);
     QCOMPARE(outgoingRoot(), QDir(m_a->folder()).filePath("OVL_Data_File"));
     m_incoming.reset();
     QCOMPARE(incomingRoot(), QDir::home().filePath("OVL_Data_File"));
@@ -147,9 +147,11 @@ void tst_dataexchange::fileFormatKeepsEveryValue()
     f.types = {"TEXT", "INTEGER", "REAL", "BLOB", "TEXT"};
     f.rows << QList<QVariant>{tricky, QVariant::fromValue<qint64>(-9223372036854775807LL), 0.1, QByteArray("\0\x01\xff", 3), QVariant()};
     f.rows << QList<QVariant>{QString(), QVariant::fromValue<qint64>(0), -1e300, QByteArray(), QStringLiteral("N")};
-    DataFile back;
+    const QString path = m_dir.filePath("every value.txt");
     QString error;
-    QVERIFY2(DataFile::parse(f.serialise(), &back, &error), qPrintable(error));
+    QVERIFY2(f.save(path, &error), qPrintable(error));
+    DataFile back;
+    QVERIFY2(DataFile::load(path, &back, &error), qPrintable(error));
     QCOMPARE(back.table, f.table);
     QCOMPARE(back.date, f.date);
     QCOMPARE(back.columns, f.columns);
@@ -269,9 +271,9 @@ void tst_dataexchange::keptOfficeList()
     m_a->exec("INSERT INTO TBL_MAIN_BRANCH VALUES ('00105', '00107'), ('00105', '00106')");
     QStringList offices;
     QVERIFY(keptOffices(appState().db, "00105", &offices));
-    QCOMPARE(quotedList(offices), QStringLiteral("'00106','00107','00105'"));
+    QCOMPARE(offices, (QStringList{"00106", "00107", "00105"}));
     QVERIFY(keptOffices(appState().db, "00109", &offices));
-    QCOMPARE(quotedList(offices), QStringLiteral("'00109'"));
+    QCOMPARE(offices, QStringList{"00109"});
 }
 
 void tst_dataexchange::mainBranchCarriesItsKeptOffices()
@@ -550,7 +552,7 @@ void tst_dataexchange::unsoundFileRefusesTheFolder()
     } else if (damage == "version") {
         DataFile f;
         QString error;
-        QVERIFY(DataFile::parse(bytes, &f, &error));
+        QVERIFY(DataFile::load(victim, &f, &error));
         bytes = f.serialise();
         bytes.replace("version\t1\n", "version\t2\n");
         const qsizetype end = bytes.indexOf("\nend\t") + 1;

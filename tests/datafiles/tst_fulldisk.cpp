@@ -267,9 +267,7 @@ void tst_fulldisk::failedClearingIsNoSuccess()
     const QString folder = QDir(incoming).filePath(DataExchange::folderName("00105", closing));
     mountSmallDisk(QDir(folder).filePath("stuck"), 64 << 10);
 
-    WindowRegistry &registry = WindowRegistry::instance();
-    if (!registry.contains("frmData_extract"))
-        registerDatafilesWindows(registry);
+    registerDatafilesWindows(WindowRegistry::instance());
     frmMDIForm main;
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
