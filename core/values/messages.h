@@ -29,7 +29,8 @@ using Handler = std::function<Answer(const Request &)>;
 QString appTitle();
 
 // Replaces the real message box (tests); an empty handler restores it.
-void setHandler(Handler handler);
+// Returns the handler it replaces, for the test to put back.
+Handler setHandler(Handler handler);
 
 Answer show(const Request &request);
 

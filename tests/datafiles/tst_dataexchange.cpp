@@ -292,7 +292,7 @@ void tst_dataexchange::mainBranchCarriesItsKeptOffices()
 
     // The receiver keeps only 00106 under 00105; 00107's closing entries come
     // with the file all the same and are replaced, not doubled, on a second append.
-    m_b.execute("INSERT INTO TBL_MAIN_BRANCH VALUES ('00105', '00106')");
+    seed(m_b, "INSERT INTO TBL_MAIN_BRANCH VALUES ('00105', '00106')");
     seedEveryTable(m_b, {"00106", "00108"}, closing, 3);
     MessageLog log;
     for (int pass = 0; pass < 2; ++pass)
@@ -366,7 +366,7 @@ void tst_dataexchange::emptiedTableTravels()
     // 00105 keeps 00107 on both sides; its figures are sent and appended.
     DbConnection &a = appState().db;
     m_a->exec("INSERT INTO TBL_MAIN_BRANCH VALUES ('00105', '00107')");
-    m_b.execute("INSERT INTO TBL_MAIN_BRANCH VALUES ('00105', '00107')");
+    seed(m_b, "INSERT INTO TBL_MAIN_BRANCH VALUES ('00105', '00107')");
     seedEveryTable(a, {"00105", "00107"}, closing, 0);
     QVERIFY(createOfficeFiles(a, "00105", "00105", closing, m_in).ok);
     MessageLog log;
@@ -778,14 +778,14 @@ void tst_dataexchange::mainBranchFileReplacesOnlyWhatItMay()
     QVERIFY(createOfficeFiles(a, "00105", "00105", closing, m_in).ok);
 
     // The receiver keeps 00108 under 00105, which the file does not carry.
-    m_b.execute("INSERT INTO TBL_MAIN_BRANCH VALUES ('00105', '00108')");
+    seed(m_b, "INSERT INTO TBL_MAIN_BRANCH VALUES ('00105', '00108')");
     seedEveryTable(m_b, {"00108"}, closing, 8);
     if (here == "kept") {
-        m_b.execute("INSERT INTO TBL_MAIN_BRANCH VALUES ('00105', '00107')");
+        seed(m_b, "INSERT INTO TBL_MAIN_BRANCH VALUES ('00105', '00107')");
         seedEveryTable(m_b, {"00107"}, closing, 7, 30);
     } else if (here == "same") {
         seedEveryTable(m_b, {"00107"}, closing, 1, 3);
-        m_b.execute("UPDATE TBL_CLOSING_ENTRIES SET STR_USER_NAME = 'keyed again', DT_ENTRY_DATE = '2015-02-01 09:00:00'");
+        seed(m_b, "UPDATE TBL_CLOSING_ENTRIES SET STR_USER_NAME = 'keyed again', DT_ENTRY_DATE = '2015-02-01 09:00:00'");
     } else if (here == "other") {
         // 00107's own later folder, appended first: 30 accounts.
         seedEveryTable(m_b, {"00107"}, closing, 7, 30);

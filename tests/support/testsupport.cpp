@@ -2,15 +2,22 @@
 
 #include "core/db/appstate.h"
 #include "core/db/connection.h"
+#include "core/db/dbconnection.h"
 #include "core/db/programfolder.h"
 #include "core/window/branchpicker.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 
 namespace {
+// What a failed seed throws, to the test program's main.
+struct SeedFailed
+{
+};
+
 // Whatever a test runs, unixODBC reads and writes a throw-away configuration
 // of this process, never the machine's. A test that sets its own (a child
 // process of a registration test) keeps it.
@@ -28,9 +35,34 @@ struct OdbcSandbox
 const OdbcSandbox odbcSandbox;
 } // namespace
 
+void failSeed(const QString &why)
+{
+    QTest::qFail(qPrintable(QStringLiteral("A seed failed, so the test stops: %1").arg(why)), __FILE__, __LINE__);
+    throw SeedFailed();
+}
+
+void seed(DbConnection &db, const QString &sql, const QVariantList &params)
+{
+    if (db.execute(sql, params))
+        return;
+    QStringList values;
+    for (const QVariant &v : params)
+        values << (v.isNull() ? QStringLiteral("NULL") : v.toString());
+    failSeed(QStringLiteral("%1 [%2]: %3").arg(sql, values.join(QStringLiteral(", ")), db.lastError().text()));
+}
+
+int runTests(QObject *tests, int argc, char **argv)
+{
+    try {
+        return QTest::qExec(tests, argc, argv);
+    } catch (const SeedFailed &) {
+        return 1;   // shown by failSeed; QTest has ended its log
+    }
+}
+
 MessageLog::MessageLog()
 {
-    Messages::setHandler([this](const Messages::Request &r) {
+    m_before = Messages::setHandler([this](const Messages::Request &r) {
         m_shown.append(r);
         if (r.buttons == Messages::Buttons::Ok)
             return Messages::Answer::Ok;
@@ -42,7 +74,7 @@ MessageLog::MessageLog()
 
 MessageLog::~MessageLog()
 {
-    Messages::setHandler({});
+    Messages::setHandler(std::move(m_before));
 }
 
 QStringList MessageLog::texts() const
@@ -56,7 +88,7 @@ QStringList MessageLog::texts() const
 PickerAnswers::PickerAnswers(const QStringList &row)
     : m_row(row)
 {
-    BranchPicker::setHandler([this] {
+    m_before = BranchPicker::setHandler([this] {
         ++m_opened;
         return m_row;
     });
@@ -64,7 +96,7 @@ PickerAnswers::PickerAnswers(const QStringList &row)
 
 PickerAnswers::~PickerAnswers()
 {
-    BranchPicker::setHandler({});
+    BranchPicker::setHandler(std::move(m_before));
 }
 
 TestDatabase::TestDatabase()
@@ -94,11 +126,7 @@ QString TestDatabase::file() const
 
 bool TestDatabase::exec(const QString &sql, const QVariantList &params)
 {
-    if (!appState().db.execute(sql, params)) {
-        qWarning("TestDatabase::exec failed: %s: %s", qPrintable(sql),
-                 qPrintable(appState().db.lastError().text()));
-        return false;
-    }
+    seed(appState().db, sql, params);
     return true;
 }
 
