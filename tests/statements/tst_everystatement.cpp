@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QMdiArea>
+#include <QSet>
 #include <QSqlQuery>
 
 namespace {
@@ -59,6 +60,7 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
+    void everyRegisteredStatementWindowHasARow();
     void everyWindow_data();
     void shownInTheMainWindow_data() { everyWindow_data(); }
     void shownInTheMainWindow();
@@ -97,6 +99,29 @@ void tst_everystatement::cleanup()
 {
     delete m_db;
     m_db = nullptr;
+}
+
+// The rows are the program's statement windows: one it registers without a
+// row here would escape every test of this file and of EveryStatement().
+void tst_everystatement::everyRegisteredStatementWindowHasARow()
+{
+    MessageLog log;
+    const PickerAnswers picker;
+    WindowRegistry registry;
+    registerEveryWindow(registry);
+    QSet<QString> registered;
+    for (const QString &name : registry.names()) {
+        const std::unique_ptr<QWidget> w(registry.create(name));
+        if (qobject_cast<StatementWindow *>(w.get()))
+            registered << name;
+    }
+    QSet<QString> rows;
+    for (const StatementCase &c : EveryStatement())
+        rows << QString::fromLatin1(c.window);
+    const QStringList withoutRow = (registered - rows).values();
+    const QStringList notRegistered = (rows - registered).values();
+    QVERIFY2(withoutRow.isEmpty(), qPrintable("statement windows without a row: " + withoutRow.join(", ")));
+    QVERIFY2(notRegistered.isEmpty(), qPrintable("rows of no registered statement window: " + notRegistered.join(", ")));
 }
 
 void tst_everystatement::everyWindow_data()

@@ -15,6 +15,7 @@
 #include <optional>
 
 class DbConnection;
+class WindowRegistry;
 
 // ---- Seeds ---------------------------------------------------------------
 //
@@ -122,6 +123,9 @@ private:
     Seam<DataSourceResolver> m_dataSource{setDataSourceResolver,
                                           [](QString *) { return ProgramFolder::databaseFile(); }};
 };
+
+// Registers the windows of every folder, as the program's main does.
+void registerEveryWindow(WindowRegistry &registry);
 
 // Seeds a branch row.
 void seedBranch(TestDatabase &db, const QString &code, const QString &name, int type,
