@@ -16,21 +16,6 @@
 namespace {
 const QDate Dec2014(2014, 12, 31);
 
-// Every row of a table, one line a row, in the order given.
-QStringList tableRows(const QString &table, const QString &order)
-{
-    QSqlQuery q(appState().db.handle());
-    q.exec(QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(table, order));
-    QStringList out;
-    while (q.next()) {
-        QStringList values;
-        for (int i = 0; i < q.record().count(); ++i)
-            values << q.value(i).toString();
-        out << values.join(u' ');
-    }
-    return out;
-}
-
 // The disk fills up on the row that finds `before` rows of its date in the
 // table.
 void fillTheDiskAfter(TestDatabase &db, const QString &table, qsizetype before)

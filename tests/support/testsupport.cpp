@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
 
 namespace {
@@ -151,6 +152,21 @@ int TestDatabase::count(const QString &table, const QString &where, const QVaria
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where;
     return scalar(sql, params).toInt();
+}
+
+QStringList tableRows(const QString &table, const QString &order, const QString &columns)
+{
+    QSqlQuery q(appState().db.handle());
+    if (!q.exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3").arg(columns, table, order)))
+        return {QStringLiteral("the query failed: ") + q.lastError().text()};
+    QStringList out;
+    while (q.next()) {
+        QStringList values;
+        for (int i = 0; i < q.record().count(); ++i)
+            values << (q.value(i).isNull() ? QStringLiteral("null") : q.value(i).toString());
+        out << values.join(u' ');
+    }
+    return out;
 }
 
 void registerEveryWindow(WindowRegistry &registry)

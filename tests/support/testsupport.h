@@ -124,6 +124,10 @@ private:
                                           [](QString *) { return ProgramFolder::databaseFile(); }};
 };
 
+// The rows of a table on the application's connection in the order given,
+// one line a row: the columns' values joined by blanks, a null as "null".
+QStringList tableRows(const QString &table, const QString &order, const QString &columns = QStringLiteral("*"));
+
 // Registers the windows of every folder, as the program's main does.
 void registerEveryWindow(WindowRegistry &registry);
 
