@@ -1,3 +1,4 @@
+#include "app/everywindow.h"
 #include "core/db/appstate.h"
 #include "core/shell/frmmdiform.h"
 #include "core/shell/login.h"

@@ -3,6 +3,7 @@
 // database refuses; and the carry-forward of last year's closing balances
 // that the interest suspense and written-off windows share.
 #include "everystatement.h"
+#include "app/everywindow.h"
 #include "grab.h"
 #include "look.h"
 #include "core/shell/frmmdiform.h"

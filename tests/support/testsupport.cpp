@@ -4,14 +4,7 @@
 #include "core/db/connection.h"
 #include "core/db/dbconnection.h"
 #include "core/db/programfolder.h"
-#include "core/shell/corewindows.h"
 #include "core/window/branchpicker.h"
-#include "datafiles/datafiles.h"
-#include "entries/entries.h"
-#include "masterdata/masterdata.h"
-#include "maturity/maturity.h"
-#include "reports/reports.h"
-#include "statements/statements.h"
 
 #include <QDir>
 #include <QFile>
@@ -167,17 +160,6 @@ QStringList tableRows(const QString &table, const QString &order, const QString 
         out << values.join(u' ');
     }
     return out;
-}
-
-void registerEveryWindow(WindowRegistry &registry)
-{
-    registerCoreWindows(registry);
-    registerMasterdataWindows(registry);
-    registerEntriesWindows(registry);
-    registerStatementsWindows(registry);
-    registerMaturityWindows(registry);
-    registerReportsWindows(registry);
-    registerDatafilesWindows(registry);
 }
 
 void seedBranch(TestDatabase &db, const QString &code, const QString &name, int type, const QString &ctrl)

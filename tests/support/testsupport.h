@@ -15,7 +15,6 @@
 #include <optional>
 
 class DbConnection;
-class WindowRegistry;
 
 // ---- Seeds ---------------------------------------------------------------
 //
@@ -127,9 +126,6 @@ private:
 // The rows of a table on the application's connection in the order given,
 // one line a row: the columns' values joined by blanks, a null as "null".
 QStringList tableRows(const QString &table, const QString &order, const QString &columns = QStringLiteral("*"));
-
-// Registers the windows of every folder, as the program's main does.
-void registerEveryWindow(WindowRegistry &registry);
 
 // Seeds a branch row.
 void seedBranch(TestDatabase &db, const QString &code, const QString &name, int type,
