@@ -1,3 +1,6 @@
+// The folder and its list: names and roots, the catalogue and the slices
+// of the exchanged tables, the kinds of their columns, the list a folder
+// carries, and the folders received.
 #include "dataexchange_p.h"
 
 #include "core/db/dbconnection.h"

@@ -1,3 +1,5 @@
+// Appending a folder: the receiving office replaces the sender's slices
+// with the files' rows, checked as they are read, in one transaction.
 #include "dataexchange_p.h"
 
 #include "core/db/dbconnection.h"

@@ -1,3 +1,4 @@
+// Creating a folder: the sending office writes its slices and their list.
 #include "dataexchange_p.h"
 
 #include "core/db/dbconnection.h"
