@@ -33,6 +33,7 @@ void seed(DbConnection &db, const QString &sql, const QVariantList &params = {})
 // QTest::qExec(tests, argc, argv), ending in a failure when a seed failed.
 int runTests(QObject *tests, int argc, char **argv);
 
+// Qt's own QTEST_MAIN, with runTests in place of QTest::qExec.
 #undef QTEST_MAIN
 #define QTEST_MAIN(TestObject)                                             \
     int main(int argc, char *argv[])                                       \
