@@ -1,14 +1,8 @@
 #include "core/db/programfolder.h"
-#include "core/shell/corewindows.h"
 #include "core/shell/login.h"
 #include "core/values/messages.h"
 #include "core/window/windowregistry.h"
-#include "datafiles/datafiles.h"
-#include "entries/entries.h"
-#include "masterdata/masterdata.h"
-#include "maturity/maturity.h"
-#include "reports/reports.h"
-#include "statements/statements.h"
+#include "everywindow.h"
 
 #include <QApplication>
 
@@ -26,14 +20,7 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    WindowRegistry &registry = WindowRegistry::instance();
-    registerCoreWindows(registry);
-    registerMasterdataWindows(registry);
-    registerEntriesWindows(registry);
-    registerStatementsWindows(registry);
-    registerMaturityWindows(registry);
-    registerReportsWindows(registry);
-    registerDatafilesWindows(registry);
+    registerEveryWindow(WindowRegistry::instance());
 
     // The login is the start window; the main window follows a login.
     LogIn login;

@@ -25,9 +25,15 @@ set(ORVALEN_CORE_RANK_report 3)
 set(ORVALEN_CORE_RANK_shell 4)
 set(ORVALEN_FEATURE_FOLDERS masterdata entries statements maturity reports datafiles)
 
-# Checks every .cpp, .h and .ui of core/ and of the feature folders under
-# root. Sets faults_var to the faults found, one per line (empty when none),
-# and checked_var to the number of files whose includes were read.
+# The suffixes of the files whose includes are read, in lower case: every
+# C and C++ source and header suffix the compiler knows, the usual ones of
+# inline and template parts and modules, and Qt Designer forms.
+set(ORVALEN_LAYER_SUFFIXES .c .cc .cp .cpp .cxx .c++ .ixx .cppm .mpp .h .hh .hp .hpp .hxx .h++ .inl .ipp .tcc .tpp
+    .txx .ui)
+
+# Checks every such file of core/ and of the feature folders under root.
+# Sets faults_var to the faults found, one per line (empty when none), and
+# checked_var to the number of files whose includes were read.
 function(orvalen_layer_faults root faults_var checked_var)
   file(GLOB entries LIST_DIRECTORIES true RELATIVE "${root}" "${root}/*")
   set(tops "")
@@ -39,9 +45,18 @@ function(orvalen_layer_faults root faults_var checked_var)
 
   set(globs "")
   foreach(top core ${ORVALEN_FEATURE_FOLDERS})
-    list(APPEND globs "${root}/${top}/*.cpp" "${root}/${top}/*.h" "${root}/${top}/*.ui")
+    list(APPEND globs "${root}/${top}/*")
   endforeach()
-  file(GLOB_RECURSE files RELATIVE "${root}" ${globs})
+  file(GLOB_RECURSE all RELATIVE "${root}" ${globs})
+  set(files "")
+  foreach(f IN LISTS all)
+    # Case apart: "x.C" and "x.HPP" are C++ too.
+    get_filename_component(suffix "${f}" LAST_EXT)
+    string(TOLOWER "${suffix}" suffix)
+    if(suffix IN_LIST ORVALEN_LAYER_SUFFIXES)
+      list(APPEND files "${f}")
+    endif()
+  endforeach()
   list(SORT files)
 
   set(faults "")
@@ -63,7 +78,7 @@ function(orvalen_layer_faults root faults_var checked_var)
     endif()
     math(EXPR checked "${checked} + 1")
 
-    if(f MATCHES "\\.ui$")
+    if(f MATCHES "\\.[uU][iI]$")
       file(STRINGS "${root}/${f}" lines REGEX "<header>")
     else()
       file(STRINGS "${root}/${f}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")

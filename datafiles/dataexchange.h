@@ -52,8 +52,6 @@ bool readCatalogue(DbConnection &db, QList<CatalogueRow> *rows);
 
 // The offices a main branch keeps, in code order, then the branch itself.
 bool keptOffices(DbConnection &db, const QString &office, QStringList *offices);
-// "'00106','00107','00105'"
-QString quotedList(const QStringList &codes);
 
 // The offices whose rows of table make up office's slice: the kept-office
 // list for the closing entries (unless the window's code box holds the head
@@ -167,8 +165,6 @@ private:
 QStringList receivedFolders(const QString &root = incomingRoot());
 // Characters 11 to 15 of a folder name: the office code.
 QString officeOfFolder(const QString &name);
-// Characters 17 to 26 of a folder name read as dd_mm_yyyy.
-QDate dateOfFolder(const QString &name);
 
 // After an All run: deletes the folders of root that the run appended
 // (named as listed in root; a link is removed, never followed) and puts the

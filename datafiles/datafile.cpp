@@ -5,6 +5,8 @@
 
 #include <QFile>
 
+#include <openssl/evp.h>
+
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -16,6 +18,7 @@ namespace {
 
 const QByteArray magic = QByteArrayLiteral("ORVALEN DATA FILE");
 const QByteArray trailerKey = QByteArrayLiteral("end\t");
+constexpr int FormatVersion = 1;
 constexpr int HeaderLines = 8;
 constexpr qsizetype ChecksumHex = 64;   // SHA-256 in hex, the trailer's value
 
@@ -256,6 +259,47 @@ QByteArray &spareBuffer()
 }
 } // namespace
 
+namespace {
+
+// Fetched once, rather than looked up again by every file's hash.
+const EVP_MD *sha256Method()
+{
+    static const EVP_MD *const method = EVP_MD_fetch(nullptr, "SHA2-256", nullptr);
+    return method;
+}
+
+} // namespace
+
+Sha256::Sha256() : m_context(EVP_MD_CTX_new())
+{
+    m_ok = m_context && sha256Method() && EVP_DigestInit_ex(m_context, sha256Method(), nullptr) == 1;
+}
+
+Sha256::~Sha256()
+{
+    EVP_MD_CTX_free(m_context);
+}
+
+void Sha256::addData(const char *data, qsizetype size)
+{
+    m_ok = m_ok && EVP_DigestUpdate(m_context, data, size_t(size)) == 1;
+}
+
+QByteArray Sha256::result()
+{
+    QByteArray digest(EVP_MAX_MD_SIZE, Qt::Uninitialized);
+    unsigned int size = 0;
+    m_ok = m_ok && EVP_DigestFinal_ex(m_context, reinterpret_cast<unsigned char *>(digest.data()), &size) == 1;
+    return m_ok ? digest.left(size) : QByteArray();
+}
+
+QByteArray Sha256::hash(const QByteArray &data)
+{
+    Sha256 h;
+    h.addData(data.constData(), data.size());
+    return h.result();
+}
+
 DataFileReader::DataFileReader() = default;
 
 DataFileReader::~DataFileReader()
@@ -286,14 +330,6 @@ bool DataFileReader::open(const QString &fileName)
     const qsizetype wanted = qMin<qint64>(qMax<qint64>(info.st_size + 1, 4096), 1 << 20);
     if (m_buffer.size() < wanted)
         m_buffer.resize(wanted);
-    return readHeader();
-}
-
-bool DataFileReader::openBytes(const QByteArray &bytes)
-{
-    m_buffer = bytes;
-    m_end = bytes.size();
-    m_eof = true;
     return readHeader();
 }
 
@@ -397,7 +433,7 @@ bool DataFileReader::readHeader()
     int fileVersion = 0;
     if (!parseNumber(values[0].data(), values[0].size(), &fileVersion) || fileVersion < 1)
         return failRow(damagedHeader());
-    if (fileVersion > DataFile::version)
+    if (fileVersion > FormatVersion)
         return failRow(QStringLiteral("it was written by a newer version of Orvalen"));
     auto list = [](QByteArrayView value, QStringList *items) {
         // The files of one table carry the same list again and again.
@@ -641,7 +677,7 @@ QByteArray DataFileWriter::bytes() const
     QByteArray out;
     out.reserve(m_body.size() + 512);
     out += magic + '\n';
-    out += "version\t" + QByteArray::number(DataFile::version) + '\n';
+    out += "version\t" + QByteArray::number(FormatVersion) + '\n';
     out += "table\t";
     appendEscaped(out, m_header.table);
     out += "\noffice\t";
@@ -698,84 +734,4 @@ bool DataFileWriter::save(const QString &fileName)
     }
     m_checksum = content.sliced(content.size() - 1 - ChecksumHex, ChecksumHex);
     return true;
-}
-
-// ---- whole files in memory -----------------------------------------------------
-
-namespace {
-
-DataFileWriter writerFor(const DataFile &f)
-{
-    DataFileHeader h;
-    h.table = f.table;
-    h.office = f.office;
-    h.date = f.date;
-    h.columns = f.columns;
-    h.types = f.types;
-    DataFileWriter w(h);
-    for (const auto &row : f.rows) {
-        for (const QVariant &v : row)
-            w.add(v);
-        w.endRow();
-    }
-    return w;
-}
-
-bool readWhole(DataFileReader &reader, bool opened, DataFile *out, QString *error)
-{
-    *out = DataFile();
-    DataFile f;
-    if (opened) {
-        const DataFileHeader &h = reader.header();
-        f.table = h.table;
-        f.office = h.office;
-        f.date = h.date;
-        f.columns = h.columns;
-        f.types = h.types;
-        while (reader.next()) {
-            QList<QVariant> row;
-            row.reserve(h.columns.size());
-            for (int c = 0; c < h.columns.size(); ++c)
-                row << reader.value(c).toVariant();
-            f.rows << row;
-        }
-    }
-    if (reader.failed()) {
-        if (error)
-            *error = reader.error();
-        return false;
-    }
-    *out = f;
-    return true;
-}
-
-} // namespace
-
-QByteArray DataFile::serialise() const
-{
-    return writerFor(*this).bytes();
-}
-
-bool DataFile::save(const QString &fileName, QString *error) const
-{
-    DataFileWriter w = writerFor(*this);
-    if (w.save(fileName))
-        return true;
-    if (error)
-        *error = w.error();
-    return false;
-}
-
-bool DataFile::parse(const QByteArray &bytes, DataFile *out, QString *error)
-{
-    DataFileReader reader;
-    const bool opened = reader.openBytes(bytes);
-    return readWhole(reader, opened, out, error);
-}
-
-bool DataFile::load(const QString &fileName, DataFile *out, QString *error)
-{
-    DataFileReader reader;
-    const bool opened = reader.open(fileName);
-    return readWhole(reader, opened, out, error);
 }

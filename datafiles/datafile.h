@@ -1,13 +1,13 @@
 #pragma once
 
-#include "sha256.h"
-
 #include <QByteArray>
 #include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+
+#include <openssl/types.h>
 
 // One table's rows for one office and closing date, as the offices exchange
 // them: UTF-8 text with a header (magic line, version, table, office, date,
@@ -55,6 +55,28 @@ struct FileValue
 // "holds 1.5 in the column X, where a whole amount in paise belongs".
 QString kindMismatch(const FileValue &value, const ColumnRule &rule);
 
+// SHA-256, the checksum of the data files, by libcrypto (which uses the
+// processor's SHA instructions where it has them).
+class Sha256
+{
+public:
+    Sha256();
+    ~Sha256();
+    Sha256(const Sha256 &) = delete;
+    Sha256 &operator=(const Sha256 &) = delete;
+
+    void addData(const char *data, qsizetype size);
+    // The 32-byte digest, empty when libcrypto failed (no file then matches
+    // it); the object is then spent.
+    QByteArray result();
+
+    static QByteArray hash(const QByteArray &data);
+
+private:
+    EVP_MD_CTX *m_context;
+    bool m_ok;
+};
+
 // Reads a data file as a stream: the header at once, then row by row, the
 // checksum computed on the way. A fault ends the rows with error() set.
 class DataFileReader
@@ -71,7 +93,6 @@ public:
     // A regular file only (no device, pipe or oversized file is opened for
     // reading); reads the header. False with error() when refused.
     bool open(const QString &fileName);
-    bool openBytes(const QByteArray &bytes);
 
     const DataFileHeader &header() const { return m_header; }
     // From now on every value is checked against its column's rule (one
@@ -136,7 +157,7 @@ public:
     void endRow();
     qint64 rowCount() const { return m_rows; }
 
-    // The file's bytes (for tests and for the in-memory form).
+    // The file's bytes, checksum and all.
     QByteArray bytes() const;
     // Writes fileName; the caller syncs the folder once its files are in place.
     bool save(const QString &fileName);
@@ -152,28 +173,4 @@ private:
     qint64 m_rows = 0;
     QByteArray m_checksum;
     QString m_error;
-};
-
-// A whole data file in memory: for small files and tests.
-struct DataFile
-{
-    QString table;
-    QString office;
-    QDate date;
-    QStringList columns;
-    QStringList types;                 // declared types, for the reader's information
-    QList<QList<QVariant>> rows;       // null, qlonglong, double, QString or QByteArray
-
-    QByteArray serialise() const;
-
-    // Writes to a temporary name and renames it over fileName, so a reader
-    // never sees half a file. *error says why when false.
-    bool save(const QString &fileName, QString *error) const;
-
-    // Reads a file whole; a truncated, altered or foreign file gives false
-    // with the reason in *error and no rows.
-    static bool parse(const QByteArray &bytes, DataFile *out, QString *error);
-    static bool load(const QString &fileName, DataFile *out, QString *error);
-
-    static constexpr int version = 1;
 };

@@ -457,9 +457,10 @@ bool buildF12Cumulative(const QDate &date)
             return false;
     }
 
-    // Each office stamps its own rows; a regional or principal office then
-    // stamps the branches it controls directly, so the later types win.
-    for (int type = 1; type <= 6; ++type) {
+    // Each office but a branch office stamps its own rows; a regional or
+    // principal office then stamps the branches it controls directly (a
+    // branch office's rows only so), and the later types win.
+    for (const int type : BranchType::AllButBranchOffice) {
         QSqlQuery q;
         if (!db.run(q, QStringLiteral("SELECT DISTINCT STR_BRANCH_CODE FROM TBL_BRANCH WHERE N_BRANCH_TYPEID = ?"), {type})) {
             reportDbFailure(db.lastError());

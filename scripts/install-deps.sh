@@ -3,7 +3,7 @@
 # that are missing; with --tests also those the tests use.
 set -euo pipefail
 packages=(cmake ninja-build g++ qt6-base-dev libqt6sql6-sqlite qt6-tools-dev qt6-documentation-tools
-          unixodbc-dev odbcinst libsqliteodbc sqlite3 libsqlite3-dev fonts-dejavu-core)
+          unixodbc-dev odbcinst libsqliteodbc sqlite3 libsqlite3-dev libssl-dev fonts-dejavu-core)
 if [ "${1:-}" = "--tests" ]; then
   packages+=(xvfb xauth poppler-utils)
 fi

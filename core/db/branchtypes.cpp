@@ -4,12 +4,26 @@
 
 namespace BranchType {
 
-QString sqlList(const QList<int> &types)
+namespace {
+
+QString joined(const QList<int> &types, const QString &separator)
 {
     QStringList parts;
     for (int t : types)
         parts << QString::number(t);
-    return parts.join(QStringLiteral(", "));
+    return parts.join(separator);
+}
+
+} // namespace
+
+QString sqlList(const QList<int> &types)
+{
+    return joined(types, QStringLiteral(", "));
+}
+
+QString settingList(const QList<int> &types)
+{
+    return joined(types, QStringLiteral(","));
 }
 
 } // namespace BranchType

@@ -32,8 +32,13 @@ inline const QList<int> BranchesAndHeadOffice{BranchOffice, LocalOffice, Corpora
 inline const QList<int> AllButPoRo{BranchOffice, LocalOffice, CorporateBranch, HeadOffice, GmOffice};
 // The offices a main branch may keep.
 inline const QList<int> Keepable{RegionalOffice, PrincipalOffice, GmOffice};
+// Every office but a branch office, in type order.
+inline const QList<int> AllButBranchOffice{LocalOffice, CorporateBranch, RegionalOffice,
+                                           PrincipalOffice, HeadOffice, GmOffice};
 
 // The types as an SQL list reads them: "0, 1, 2, 5" (for "IN (...)").
 QString sqlList(const QList<int> &types);
+// The types as the settings hold them: "0,1,2,5".
+QString settingList(const QList<int> &types);
 
 } // namespace BranchType

@@ -1,6 +1,7 @@
 #include "configuration.h"
 
 #include "appstate.h"
+#include "branchtypes.h"
 #include "recordset.h"
 
 void LoadConfiguration()
@@ -65,8 +66,8 @@ void MainWindowStart()
     AppState &s = appState();
     s.ButtonPressedColour = QColor(0x00, 0xFF, 0x00);
     s.ButtonNormalColour = QColor(0xC0, 0xC0, 0xC0);
-    s.BranchTypeList = QStringLiteral("0,1,2,3,4,5,6");
-    s.BranchTypeList2 = QStringLiteral("0,1,2,3,4,5,6");
+    s.BranchTypeList = BranchType::settingList(BranchType::All);
+    s.BranchTypeList2 = BranchType::settingList(BranchType::All);
     LoadConfiguration();
     BuildCheckSql();
 }

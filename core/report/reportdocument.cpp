@@ -326,18 +326,6 @@ double ReportDocument::totalHeight(const Entry &e) const
     return lineHeight(Kind::GroupTotal) + (m_groupLabelAbove[e.level] ? LabelRowHeight : 0);
 }
 
-QList<ReportLine> ReportDocument::linesOf(ReportLine::Kind kind) const
-{
-    QList<ReportLine> out;
-    for (int p = 0; p < pageCount(); ++p) {
-        for (ReportLine &l : page(p).lines) {
-            if (l.kind == kind)
-                out << std::move(l);
-        }
-    }
-    return out;
-}
-
 // Reads the rows of a query once into the document's store, noting where
 // groups open and close, then measures the columns and breaks the result
 // into pages.

@@ -91,9 +91,6 @@ public:
     // Each column's heading broken into the lines it is printed on.
     const QVector<QStringList> &headingLines() const { return m_headingLines; }
 
-    // Lines of every page of a kind (tests and callers that look for a text).
-    QList<ReportLine> linesOf(ReportLine::Kind kind) const;
-
 private:
     ReportDocument() = default;
     friend class ReportBuilder;

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include <utility>
+
 namespace Messages {
 
 namespace {
@@ -40,9 +42,9 @@ QString appTitle()
     return QStringLiteral("Orvalen");
 }
 
-void setHandler(Handler h)
+Handler setHandler(Handler h)
 {
-    handler() = std::move(h);
+    return std::exchange(handler(), std::move(h));
 }
 
 Answer show(const Request &request)
@@ -58,11 +60,6 @@ Answer show(const Request &request)
 void inform(const QString &text, Icon icon, const QString &title)
 {
     show({text, title, icon, Buttons::Ok});
-}
-
-void information(const QString &text, const QString &title)
-{
-    inform(text, Icon::Information, title);
 }
 
 void warning(const QString &text, const QString &title)

@@ -29,13 +29,13 @@ using Handler = std::function<Answer(const Request &)>;
 QString appTitle();
 
 // Replaces the real message box (tests); an empty handler restores it.
-void setHandler(Handler handler);
+// Returns the handler it replaces, for the test to put back.
+Handler setHandler(Handler handler);
 
 Answer show(const Request &request);
 
 // OK box with the application's title unless one is given.
 void inform(const QString &text, Icon icon = Icon::None, const QString &title = QString());
-void information(const QString &text, const QString &title = QString());
 void warning(const QString &text, const QString &title = QString());
 void critical(const QString &text, const QString &title = QString());
 // Yes/No box; true when the answer is Yes.

@@ -202,10 +202,3 @@ QString Money::toGrouped() const
         .arg(m_minor < 0 ? QStringLiteral("-") : QString(), whole)
         .arg(int(a % 100), 2, 10, QLatin1Char('0'));
 }
-
-Money Money::percentOf(double percent) const
-{
-    // Exact enough: the product stays far inside double's 53 bits for any
-    // real amount, and the rounding goes through the decimal text.
-    return fromDouble(toDouble() * percent / 100.0);
-}

@@ -37,9 +37,6 @@ public:
     // "0.00" form with thousands separators ("1,234,567.50").
     QString toGrouped() const;
 
-    // value * percent / 100, rounded half away from zero.
-    Money percentOf(double percent) const;
-
     constexpr bool isZero() const { return m_minor == 0; }
     constexpr bool isPositive() const { return m_minor > 0; }
     constexpr bool isNegative() const { return m_minor < 0; }

@@ -11,6 +11,7 @@ class QWidget;
 // Tests replace the dialog with a handler that returns the SearchResult.
 namespace BranchPicker {
 using Handler = std::function<QStringList()>;
-void setHandler(Handler handler);
+// Returns the handler it replaces, for the test to put back.
+Handler setHandler(Handler handler);
 QString pick(QWidget *parent = nullptr);
 } // namespace BranchPicker

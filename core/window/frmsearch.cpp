@@ -16,6 +16,8 @@
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 
+#include <utility>
+
 namespace {
 class BranchFilter : public QSortFilterProxyModel
 {
@@ -183,9 +185,9 @@ Handler &handler()
 }
 } // namespace
 
-void setHandler(Handler h)
+Handler setHandler(Handler h)
 {
-    handler() = std::move(h);
+    return std::exchange(handler(), std::move(h));
 }
 
 QString pick(QWidget *parent)

@@ -17,14 +17,6 @@ void WindowRegistry::add(const QString &name, Factory factory)
     m_entries.append({name, std::move(factory)});
 }
 
-bool WindowRegistry::contains(const QString &name) const
-{
-    for (const Entry &e : m_entries)
-        if (e.name == name)
-            return true;
-    return false;
-}
-
 QWidget *WindowRegistry::create(const QString &name) const
 {
     for (const Entry &e : m_entries)

@@ -16,7 +16,6 @@ public:
     static WindowRegistry &instance();
 
     void add(const QString &name, Factory factory);
-    bool contains(const QString &name) const;
     // A new window, or nullptr when no window of that name is built.
     QWidget *create(const QString &name) const;
     QStringList names() const;

@@ -1,20 +1,14 @@
+#include "app/everywindow.h"
 #include "core/db/appstate.h"
-#include "core/shell/corewindows.h"
 #include "core/shell/frmmdiform.h"
 #include "core/shell/login.h"
 #include "core/shell/mainmenu.h"
 #include "core/shell/passwordprompt.h"
 #include "core/window/frmsearch.h"
 #include "core/window/windowregistry.h"
-#include "datafiles/datafiles.h"
-#include "entries/entries.h"
 #include "grab.h"
 #include "look.h"
-#include "masterdata/masterdata.h"
-#include "maturity/maturity.h"
 #include "../reports/reportfixture.h"
-#include "reports/reports.h"
-#include "statements/statements.h"
 #include "testsupport.h"
 
 #include <QAbstractButton>
@@ -70,14 +64,7 @@ namespace {
 
 void tst_allwindows::initTestCase()
 {
-    WindowRegistry &r = WindowRegistry::instance();
-    registerCoreWindows(r);
-    registerMasterdataWindows(r);
-    registerEntriesWindows(r);
-    registerStatementsWindows(r);
-    registerMaturityWindows(r);
-    registerReportsWindows(r);
-    registerDatafilesWindows(r);
+    registerEveryWindow(WindowRegistry::instance());
 
     // The windows only read: one database serves every row.
     m_db = std::make_unique<TestDatabase>();

@@ -95,6 +95,13 @@ planted("feature, tests" datafiles/backup.cpp
         "#include \"tests/support/grab.h\"" "of tests/")
 planted("feature, a quoted path that names no file" maturity/loans.cpp
         "#include \"nowhere/x.h\"" "no file of the repository")
+# Every C++ source and header suffix is read, in either letter case.
+foreach(suffix hpp hxx hh h++ H inl ipp tcc tpp cc cxx c++ C ixx cppm c)
+  planted("core, a layer above from a .${suffix}" core/values/dates.${suffix}
+          "#include <core/shell/login.h>" "which is not below values")
+endforeach()
+planted("feature, another feature folder from a .HPP" masterdata/heads.HPP
+        "#include <reports/filter.h>" "of reports/")
 
 file(REMOVE_RECURSE "${tmp}")
 get_property(failures GLOBAL PROPERTY planted_failures)

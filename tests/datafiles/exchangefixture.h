@@ -4,6 +4,7 @@
 #include "core/db/recordset.h"
 #include "core/values/dates.h"
 #include "datafiles/dataexchange.h"
+#include "testsupport.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -37,7 +38,8 @@ inline void seedEveryTable(DbConnection &db, const QStringList &offices, const Q
     Transaction tx(db);
     for (const QString &table : catalogued(db)) {
         QSqlQuery info(db.handle());
-        QVERIFY(info.exec(QStringLiteral("PRAGMA table_info(%1)").arg(DataExchange::quotedTable(table))));
+        if (!info.exec(QStringLiteral("PRAGMA table_info(%1)").arg(DataExchange::quotedTable(table))))
+            failSeed(table + u' ' + info.lastError().text());
         QStringList names, types;
         QList<bool> notNull;
         while (info.next()) {
@@ -46,8 +48,9 @@ inline void seedEveryTable(DbConnection &db, const QStringList &offices, const Q
             notNull << info.value(3).toBool();
         }
         QSqlQuery insert(db.handle());
-        QVERIFY(insert.prepare(QStringLiteral("INSERT INTO %1 VALUES (%2)")
-                                   .arg(DataExchange::quotedTable(table), SqlPlaceholders(names.size()))));
+        if (!insert.prepare(QStringLiteral("INSERT INTO %1 VALUES (%2)")
+                                .arg(DataExchange::quotedTable(table), SqlPlaceholders(names.size()))))
+            failSeed(table + u' ' + insert.lastError().text());
         for (const QString &office : offices) {
             for (int r = 0; r < rows; ++r) {
                 for (int c = 0; c < names.size(); ++c) {
@@ -71,11 +74,13 @@ inline void seedEveryTable(DbConnection &db, const QStringList &offices, const Q
                         v = QStringLiteral("%1 %2 %3 %4").arg(tricky).arg(c).arg(salt).arg(r);
                     insert.bindValue(c, v);
                 }
-                QVERIFY2(insert.exec(), qPrintable(table + insert.lastError().text()));
+                if (!insert.exec())
+                    failSeed(table + u' ' + insert.lastError().text());
             }
         }
     }
-    QVERIFY(tx.commit());
+    if (!tx.commit())
+        failSeed(QStringLiteral("COMMIT ") + db.lastError().text());
 }
 
 // Every row of a table, in a stable order, with the values' stored kinds.

@@ -470,7 +470,7 @@ int main(int argc, char *argv[])
         return childMain(args.mid(2));
     tst_crashsafety test;
     QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+    return runTests(&test, argc, argv);
 }
 
 #include "tst_crashsafety.moc"

@@ -5,9 +5,9 @@
 #include "datafiles/dataexchange.h"
 #include "datafiles/datafile.h"
 #include "datafiles/filewrite.h"
-#include "datafiles/sha256.h"
 #include "exchangefixture.h"
 #include "testsupport.h"
+#include "wholedatafile.h"
 
 #include <QDir>
 #include <QCryptographicHash>
@@ -40,6 +40,7 @@ private slots:
     void cleanup();
     void namesOfFoldersAndFiles();
     void fileFormatKeepsEveryValue();
+    void checksumIsSha256_data();
     void checksumIsSha256();
     void roundTripBetweenTwoDatabases();
     void keptOfficeList();
@@ -131,7 +132,6 @@ void tst_dataexchange::namesOfFoldersAndFiles()
     // A date typed "5/6/2014" names the folder as the receiving side looks for it.
     QCOMPARE(folderName("00105", QDate(2014, 6, 5)), QStringLiteral("Data_file_00105_05_06_2014"));
     QCOMPARE(officeOfFolder("data_file_00105_31_12_2014"), QStringLiteral("00105"));
-    QCOMPARE(dateOfFolder("Data_file_00105_31_12_2014"), closing);
     QCOMPARE(outgoingRoot(), QDir(m_a->folder()).filePath("OVL_Data_File"));
     m_incoming.reset();
     QCOMPARE(incomingRoot(), QDir::home().filePath("OVL_Data_File"));
@@ -147,9 +147,11 @@ void tst_dataexchange::fileFormatKeepsEveryValue()
     f.types = {"TEXT", "INTEGER", "REAL", "BLOB", "TEXT"};
     f.rows << QList<QVariant>{tricky, QVariant::fromValue<qint64>(-9223372036854775807LL), 0.1, QByteArray("\0\x01\xff", 3), QVariant()};
     f.rows << QList<QVariant>{QString(), QVariant::fromValue<qint64>(0), -1e300, QByteArray(), QStringLiteral("N")};
-    DataFile back;
+    const QString path = m_dir.filePath("every value.txt");
     QString error;
-    QVERIFY2(DataFile::parse(f.serialise(), &back, &error), qPrintable(error));
+    QVERIFY2(f.save(path, &error), qPrintable(error));
+    DataFile back;
+    QVERIFY2(DataFile::load(path, &back, &error), qPrintable(error));
     QCOMPARE(back.table, f.table);
     QCOMPARE(back.date, f.date);
     QCOMPARE(back.columns, f.columns);
@@ -164,21 +166,50 @@ void tst_dataexchange::fileFormatKeepsEveryValue()
     QCOMPARE(back.rows[1][4].toString(), QStringLiteral("N"));
 }
 
+void tst_dataexchange::checksumIsSha256_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::newRow("no rows") << 0;
+    QTest::newRow("a few rows") << 3;
+    QTest::newRow("larger than the reader's buffer") << 40000;
+}
+
 void tst_dataexchange::checksumIsSha256()
 {
-    // Every length around the block edges, fed whole and in uneven pieces.
-    QByteArray data;
-    for (int n = 0; n < 300; ++n) {
-        const QByteArray expected = QCryptographicHash::hash(data, QCryptographicHash::Sha256);
-        QCOMPARE(Sha256::hash(data), expected);
-        Sha256 pieces;
-        for (qsizetype at = 0; at < data.size(); at += 1 + at % 7)
-            pieces.addData(data.constData() + at, qMin<qsizetype>(1 + at % 7, data.size() - at));
-        QCOMPARE(pieces.result(), expected);
-        data += char(n * 37 + 11);
+    // Other offices' builds check the trailer: it is the SHA-256 of every
+    // byte before it, also where the reader takes the file in pieces.
+    QFETCH(int, rows);
+    DataFileHeader header;
+    header.table = "TBL_MATURITY";
+    header.office = "00105";
+    header.date = closing;
+    header.columns = QStringList{"STR_BRANCH_CODE", "CR_LUPTO1_YEAR"};
+    header.types = QStringList{"TEXT", "INTEGER"};
+    DataFileWriter writer(header);
+    for (int r = 0; r < rows; ++r) {
+        writer.add(QStringLiteral("branch %1 with a longer text").arg(r));
+        writer.add(QVariant::fromValue(qint64(r) * 1000003));
+        writer.endRow();
     }
-    const QByteArray large(1 << 20, '\xa5');
-    QCOMPARE(Sha256::hash(large), QCryptographicHash::hash(large, QCryptographicHash::Sha256));
+    const QString path = m_dir.filePath("checksum.txt");
+    QVERIFY2(writer.save(path), qPrintable(writer.error()));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const qsizetype trailer = bytes.lastIndexOf("end\t");
+    QVERIFY(trailer > 0);
+    const QByteArray expected = QCryptographicHash::hash(bytes.left(trailer), QCryptographicHash::Sha256).toHex();
+    QCOMPARE(bytes.mid(trailer), "end\t" + expected + '\n');
+    QCOMPARE(writer.checksum(), expected);
+
+    DataFileReader reader;
+    QVERIFY2(reader.open(path), qPrintable(reader.error()));
+    int read = 0;
+    while (reader.next())
+        ++read;
+    QVERIFY2(!reader.failed(), qPrintable(reader.error()));
+    QCOMPARE(read, rows);
+    QCOMPARE(reader.checksum(), expected);
 }
 
 void tst_dataexchange::roundTripBetweenTwoDatabases()
@@ -240,9 +271,9 @@ void tst_dataexchange::keptOfficeList()
     m_a->exec("INSERT INTO TBL_MAIN_BRANCH VALUES ('00105', '00107'), ('00105', '00106')");
     QStringList offices;
     QVERIFY(keptOffices(appState().db, "00105", &offices));
-    QCOMPARE(quotedList(offices), QStringLiteral("'00106','00107','00105'"));
+    QCOMPARE(offices, (QStringList{"00106", "00107", "00105"}));
     QVERIFY(keptOffices(appState().db, "00109", &offices));
-    QCOMPARE(quotedList(offices), QStringLiteral("'00109'"));
+    QCOMPARE(offices, QStringList{"00109"});
 }
 
 void tst_dataexchange::mainBranchCarriesItsKeptOffices()
@@ -261,7 +292,7 @@ void tst_dataexchange::mainBranchCarriesItsKeptOffices()
 
     // The receiver keeps only 00106 under 00105; 00107's closing entries come
     // with the file all the same and are replaced, not doubled, on a second append.
-    m_b.execute("INSERT INTO TBL_MAIN_BRANCH VALUES ('00105', '00106')");
+    seed(m_b, "INSERT INTO TBL_MAIN_BRANCH VALUES ('00105', '00106')");
     seedEveryTable(m_b, {"00106", "00108"}, closing, 3);
     MessageLog log;
     for (int pass = 0; pass < 2; ++pass)
@@ -335,7 +366,7 @@ void tst_dataexchange::emptiedTableTravels()
     // 00105 keeps 00107 on both sides; its figures are sent and appended.
     DbConnection &a = appState().db;
     m_a->exec("INSERT INTO TBL_MAIN_BRANCH VALUES ('00105', '00107')");
-    m_b.execute("INSERT INTO TBL_MAIN_BRANCH VALUES ('00105', '00107')");
+    seed(m_b, "INSERT INTO TBL_MAIN_BRANCH VALUES ('00105', '00107')");
     seedEveryTable(a, {"00105", "00107"}, closing, 0);
     QVERIFY(createOfficeFiles(a, "00105", "00105", closing, m_in).ok);
     MessageLog log;
@@ -521,7 +552,7 @@ void tst_dataexchange::unsoundFileRefusesTheFolder()
     } else if (damage == "version") {
         DataFile f;
         QString error;
-        QVERIFY(DataFile::parse(bytes, &f, &error));
+        QVERIFY(DataFile::load(victim, &f, &error));
         bytes = f.serialise();
         bytes.replace("version\t1\n", "version\t2\n");
         const qsizetype end = bytes.indexOf("\nend\t") + 1;
@@ -747,14 +778,14 @@ void tst_dataexchange::mainBranchFileReplacesOnlyWhatItMay()
     QVERIFY(createOfficeFiles(a, "00105", "00105", closing, m_in).ok);
 
     // The receiver keeps 00108 under 00105, which the file does not carry.
-    m_b.execute("INSERT INTO TBL_MAIN_BRANCH VALUES ('00105', '00108')");
+    seed(m_b, "INSERT INTO TBL_MAIN_BRANCH VALUES ('00105', '00108')");
     seedEveryTable(m_b, {"00108"}, closing, 8);
     if (here == "kept") {
-        m_b.execute("INSERT INTO TBL_MAIN_BRANCH VALUES ('00105', '00107')");
+        seed(m_b, "INSERT INTO TBL_MAIN_BRANCH VALUES ('00105', '00107')");
         seedEveryTable(m_b, {"00107"}, closing, 7, 30);
     } else if (here == "same") {
         seedEveryTable(m_b, {"00107"}, closing, 1, 3);
-        m_b.execute("UPDATE TBL_CLOSING_ENTRIES SET STR_USER_NAME = 'keyed again', DT_ENTRY_DATE = '2015-02-01 09:00:00'");
+        seed(m_b, "UPDATE TBL_CLOSING_ENTRIES SET STR_USER_NAME = 'keyed again', DT_ENTRY_DATE = '2015-02-01 09:00:00'");
     } else if (here == "other") {
         // 00107's own later folder, appended first: 30 accounts.
         seedEveryTable(m_b, {"00107"}, closing, 7, 30);

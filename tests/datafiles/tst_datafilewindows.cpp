@@ -96,8 +96,7 @@ void tst_datafilewindows::init()
     m_incoming.emplace(setIncomingRoot, m_in.path());
     for (const QString &name : QDir(m_in.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
         QDir(m_in.filePath(name)).removeRecursively();
-    if (!WindowRegistry::instance().contains("frmData_File"))
-        registerDatafilesWindows(WindowRegistry::instance());
+    registerDatafilesWindows(WindowRegistry::instance());
     seedBranch(*m_db, "00105", "Motijheel", 1, "00200");
     seedBranch(*m_db, "00106", "Gulshan", 1, "00200");
     seedBranch(*m_db, "00107", "Banani", 2, "00200");

@@ -1,8 +1,8 @@
 // A disk that fills up: backups, restores, data files, appends and the
 // clean-up after an append meet a real small file system (a tmpfs mounted
 // in a mount namespace of this test's own, so nothing outside it sees the
-// mounts). Where no such namespace can be made the tests are skipped; the
-// short-write tests of the other programs cover the same code.
+// mounts). Where no such namespace can be made every test fails, naming
+// what it needs: a test that cannot run must not pass.
 #include "core/db/appstate.h"
 #include "core/db/connection.h"
 #include "core/db/databasefile.h"
@@ -26,6 +26,8 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -37,7 +39,8 @@ using namespace ExchangeFixture;
 namespace {
 
 const QDate closing(2014, 12, 31);
-bool privateMounts = false;
+// Why this process has no mount namespace of its own; empty when it has.
+QString noPrivateMounts;
 
 bool writeProc(const char *file, const QByteArray &text)
 {
@@ -51,17 +54,23 @@ bool writeProc(const char *file, const QByteArray &text)
 
 // A user and mount namespace of this process's own, entered while it has
 // one thread only: from then on its mounts are its alone and go with it.
-bool enterOwnMountNamespace()
+// Empty, or what failed.
+QString enterOwnMountNamespace()
 {
+    const auto failed = [](const char *step) {
+        return QStringLiteral("%1 failed: %2").arg(QLatin1String(step), QString::fromLocal8Bit(std::strerror(errno)));
+    };
     const uid_t uid = ::getuid();
     const gid_t gid = ::getgid();
     if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
-        return false;
+        return failed("unshare(CLONE_NEWUSER | CLONE_NEWNS)");
     writeProc("/proc/self/setgroups", "deny");
     if (!writeProc("/proc/self/uid_map", "0 " + QByteArray::number(uid) + " 1")
         || !writeProc("/proc/self/gid_map", "0 " + QByteArray::number(gid) + " 1"))
-        return false;
-    return ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+        return failed("mapping the user into the namespace");
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return failed("making the mounts private");
+    return QString();
 }
 
 QByteArray bytesOf(const QString &file)
@@ -82,6 +91,7 @@ class tst_fulldisk : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void backupOnAFullDiskKeepsTheEarlierOne();
@@ -103,10 +113,17 @@ private:
     QStringList m_mounts;
 };
 
+void tst_fulldisk::initTestCase()
+{
+    QVERIFY2(noPrivateMounts.isEmpty(),
+             qPrintable(QStringLiteral("This test mounts small file systems in a user and mount namespace of "
+                                       "its own, and none can be made here (%1). It needs unprivileged user "
+                                       "namespaces: see the README.")
+                            .arg(noPrivateMounts)));
+}
+
 void tst_fulldisk::init()
 {
-    if (!privateMounts)
-        QSKIP("no file system of this test's own can be mounted here");
     m_db = new TestDatabase;
     QVERIFY(m_db->isOpen());
     seedBranch(*m_db, "00105", "Motijheel", 1);
@@ -267,9 +284,7 @@ void tst_fulldisk::failedClearingIsNoSuccess()
     const QString folder = QDir(incoming).filePath(DataExchange::folderName("00105", closing));
     mountSmallDisk(QDir(folder).filePath("stuck"), 64 << 10);
 
-    WindowRegistry &registry = WindowRegistry::instance();
-    if (!registry.contains("frmData_extract"))
-        registerDatafilesWindows(registry);
+    registerDatafilesWindows(WindowRegistry::instance());
     frmMDIForm main;
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
@@ -288,11 +303,11 @@ void tst_fulldisk::failedClearingIsNoSuccess()
 int main(int argc, char *argv[])
 {
     // Before the application starts a thread.
-    privateMounts = enterOwnMountNamespace();
+    noPrivateMounts = enterOwnMountNamespace();
     QApplication app(argc, argv);
     tst_fulldisk test;
     QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+    return runTests(&test, argc, argv);
 }
 
 #include "tst_fulldisk.moc"

@@ -15,17 +15,34 @@
 #include <memory>
 
 namespace {
+// A new window, shown and active.
+template <typename Window>
+std::unique_ptr<Window> shown()
+{
+    auto w = std::make_unique<Window>();
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    return w;
+}
+
 // The window and its controls, found by their names.
 struct LA
 {
+    std::unique_ptr<frmLAClosingEntries> owned;
     frmLAClosingEntries *w;
     QLineEdit *branch, *date, *checkAssets, *checkLiabilities;
     QLabel *branchName, *totalAssets, *totalLiabilities, *diffAssets, *diffLiabilities, *currentAsset;
     AmountGrid *assets, *liabilities;
     QPushButton *save, *clear;
 
-    explicit LA(frmLAClosingEntries *window) : w(window)
+    // A window of its own, shown and active.
+    LA() : owned(shown<frmLAClosingEntries>()) { find(owned.get()); }
+    // A window that lives elsewhere (in an MDI area).
+    explicit LA(frmLAClosingEntries *window) { find(window); }
+
+    void find(frmLAClosingEntries *window)
     {
+        w = window;
         branch = w->findChild<QLineEdit *>("txtBRCode");
         date = w->findChild<QLineEdit *>("TxtClosingDate");
         checkAssets = w->findChild<QLineEdit *>("txtCheckTotalAssets");
@@ -83,14 +100,9 @@ struct LA
 // Either closing-entry window, by the data tag's first word.
 std::unique_ptr<ClosingEntryWindow> closingWindow(const QString &which)
 {
-    std::unique_ptr<ClosingEntryWindow> w;
     if (which == QLatin1String("assets"))
-        w.reset(new frmLAClosingEntries);
-    else
-        w.reset(new frmIEClosingEntries);
-    w->show();
-    QApplication::setActiveWindow(w.get());
-    return w;
+        return shown<frmLAClosingEntries>();
+    return shown<frmIEClosingEntries>();
 }
 
 // Branch, Enter; then the date, Enter.
@@ -231,10 +243,7 @@ void tst_laclosingentries::keyWholeReturn()
     m_db->exec("INSERT INTO TBL_INVESTMENT_ENTRIES VALUES (?, 'IH6', '2014-12-31', 'Govt.', 123)", {branch});
 
     MessageLog log;
-    frmLAClosingEntries window;
-    window.show();
-    QApplication::setActiveWindow(&window);
-    LA la(&window);
+    LA la;
     la.enter(branch);
     QCOMPARE(la.codes(la.assets), assetCodes);
     QCOMPARE(la.codes(la.liabilities), liabilityCodes);
@@ -280,10 +289,7 @@ void tst_laclosingentries::keyWholeReturn()
 void tst_laclosingentries::walkTotalsAndDifferences()
 {
     MessageLog log;
-    frmLAClosingEntries window;
-    window.show();
-    QApplication::setActiveWindow(&window);
-    LA la(&window);
+    LA la;
     la.enter("00105");
     QLineEdit *editor = la.assets->editor();
     QVERIFY(editor->hasFocus());
@@ -386,10 +392,7 @@ void tst_laclosingentries::refusals()
     // A head-office account's row: not on a branch's screen, removed only by a save.
     seedFigure(*m_db, "00105", "A0103", 12300);
     MessageLog log;
-    frmLAClosingEntries window;
-    window.show();
-    QApplication::setActiveWindow(&window);
-    LA la(&window);
+    LA la;
     la.enter("00105");
     keyGrid(la.assets, amounts(assetAmounts));
     keyGrid(la.liabilities, amounts(liabilityAmounts));
@@ -418,10 +421,7 @@ void tst_laclosingentries::failedWriteKeepsOldRows()
                "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
 
     MessageLog log;
-    frmLAClosingEntries window;
-    window.show();
-    QApplication::setActiveWindow(&window);
-    LA la(&window);
+    LA la;
     la.enter("00105");
     QCOMPARE(la.totalAssets->text(), QStringLiteral("500"));
     la.keyGrids("A0201=300", "L0101=400");
@@ -554,10 +554,7 @@ void tst_laclosingentries::branchAndDateInput()
     if (!chartChange.isEmpty())
         m_db->exec(chartChange);
     MessageLog log;
-    frmLAClosingEntries window;
-    window.show();
-    QApplication::setActiveWindow(&window);
-    LA la(&window);
+    LA la;
     QCOMPARE(la.date->text(), QStringLiteral("31/12/2014"));
     la.enter(branch, date);
     QCoreApplication::processEvents();
@@ -612,10 +609,7 @@ void tst_laclosingentries::amountInput()
     QFETCH(QStringList, stored);
 
     MessageLog log;
-    frmLAClosingEntries window;
-    window.show();
-    QApplication::setActiveWindow(&window);
-    LA la(&window);
+    LA la;
     la.enter("00105");
     la.keyGrids(QStringLiteral("A0101=") + typed, QStringLiteral("L0101=") + typed);
     QCOMPARE(la.amountOf(la.assets, "A0101"), cell);
@@ -647,10 +641,7 @@ void tst_laclosingentries::controlTotalShowsWhatItCounts()
     QFETCH(QString, cell);
 
     MessageLog log;
-    frmLAClosingEntries window;
-    window.show();
-    QApplication::setActiveWindow(&window);
-    LA la(&window);
+    LA la;
     la.enter("00105");
     la.checkAssets->setFocus();
     QTest::keyClicks(la.checkAssets, typed);
@@ -690,11 +681,8 @@ void tst_laclosingentries::subTotals()
 
     appState().MatBillsList = matBills;
     MessageLog log;
-    frmLAClosingEntries window;
-    window.resize(1200, 800);
-    window.show();
-    QApplication::setActiveWindow(&window);
-    LA la(&window);
+    LA la;
+    la.w->resize(1200, 800);
     la.enter("00105");
     const QHash<QString, QString> typed{{"A0101", "10"}, {"A0102", "5"},   {"A0301", "10"}, {"A0302", "20"},
                                         {"A0401", "100"}, {"A0402", "250.25"}, {"L0101", "1"}, {"L2401", "40"}};
@@ -717,10 +705,7 @@ void tst_laclosingentries::pickerFillsGrids()
 {
     MessageLog log;
     PickerAnswers picker({"00018", "Head Office", "5", "00018", " ", ""});
-    frmLAClosingEntries window;
-    window.show();
-    QApplication::setActiveWindow(&window);
-    LA la(&window);
+    LA la;
     la.branch->setFocus();
     QTest::keyClick(la.branch, Qt::Key_Return);
     QCOMPARE(la.branch->text(), QStringLiteral("00018"));
@@ -792,16 +777,13 @@ void tst_laclosingentries::totalTooLargeIsNeverShown()
         seedAccount(*m_db, QStringLiteral("A9%1").arg(i, 3, 10, QLatin1Char('0')), "Cash", 3, "A101", "Y", "CO");
     m_db->exec("COMMIT");
     MessageLog log;
-    frmLAClosingEntries window;
-    window.show();
-    QApplication::setActiveWindow(&window);
-    LA la(&window);
+    LA la;
     la.enter("00105");
     for (int i = 0; i < 100; ++i)
         typeAmount(la.assets, QStringLiteral("A9%1").arg(i, 3, 10, QLatin1Char('0')), "999999999999999.99");
     QCOMPARE(la.totalAssets->text(), QString());
     QCOMPARE(la.diffAssets->text(), QString());
-    QVERIFY(!window.totalOf(0));
+    QVERIFY(!la.w->totalOf(0));
     QTest::mouseClick(la.save, Qt::LeftButton);
     QCOMPARE(log.texts(), QStringList{"A total is too large to be counted. Correct the amounts before saving."});
     QCOMPARE(storedFigures("00105"), QStringList());

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <memory>
+
 // The window inside a main-window area, driven through its widgets by name.
 struct TraScreen
 {
@@ -138,8 +140,8 @@ void tst_trawindow::opensEmptyOnTraType()
 {
     WindowRegistry registry;
     registerEntriesWindows(registry);
-    QVERIFY(registry.contains("frmTraEntries"));
-    delete registry.create("frmTraEntries");
+    const std::unique_ptr<QWidget> registered(registry.create("frmTraEntries"));
+    QVERIFY(registered);
 
     MessageLog log;
     TraScreen s;

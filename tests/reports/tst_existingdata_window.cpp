@@ -7,6 +7,7 @@
 #include "core/window/windowregistry.h"
 #include "grab.h"
 #include "look.h"
+#include "reportlines.h"
 #include "reports/reports.h"
 
 #include <QApplication>
@@ -65,7 +66,7 @@ QList<ReportViewer *> viewers(QMdiArea *area)
 QStringList detailRows(const ReportDocument &doc)
 {
     QStringList out;
-    for (const ReportLine &l : doc.linesOf(Kind::Detail))
+    for (const ReportLine &l : linesOf(doc, Kind::Detail))
         out << l.cells.join(u'|');
     return out;
 }
@@ -73,7 +74,7 @@ QStringList detailRows(const ReportDocument &doc)
 QStringList texts(const ReportDocument &doc, Kind kind)
 {
     QStringList out;
-    for (const ReportLine &l : doc.linesOf(kind))
+    for (const ReportLine &l : linesOf(doc, kind))
         out << (l.cells.isEmpty() ? l.text : l.text + u'|' + l.cells.join(u'|'));
     return out;
 }

@@ -92,8 +92,7 @@ void tst_frmfilter::init()
     appState().ClosingDate = closing;
     appState().LoginUserName = "asha";
     m_picker.emplace();
-    if (!WindowRegistry::instance().contains("frmFilter"))
-        registerReportsWindows(WindowRegistry::instance());
+    registerReportsWindows(WindowRegistry::instance());
     m_main = new frmMDIForm;
     m_main->resize(1000, 720);
     m_main->show();

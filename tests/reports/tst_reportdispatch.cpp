@@ -1,4 +1,5 @@
 #include "core/db/appstate.h"
+#include "core/report/reportids.h"
 #include "core/report/reportlayout.h"
 #include "core/report/reportquery.h"
 #include "core/report/reportviewer.h"
@@ -8,10 +9,13 @@
 #include "reports/reportdispatch.h"
 #include "testsupport.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QRegularExpression>
+#include <QSet>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,8 +29,24 @@ Q_DECLARE_METATYPE(ReportDispatch::Scope)
 
 namespace {
 
-const QList<int> AllIds = {11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 30, 31, 221, 222, 241,
-                           243, 244, 245, 246, 247, 248, 251, 252, 253, 254, 2421, 2422};
+// Every report id as core/report/reportids.h declares it ("Name = 11"), so
+// that an id added there is in every test built from this list.
+QList<int> declaredReportIds()
+{
+    QFile header(QStringLiteral(ORVALEN_SOURCE_DIR "/core/report/reportids.h"));
+    if (!header.open(QIODevice::ReadOnly))
+        return {};
+    const QString text = QString::fromUtf8(header.readAll());
+    const qsizetype from = text.indexOf(QLatin1String("enum"));
+    const QString body = text.mid(from, text.indexOf(QLatin1String("};"), from) - from);
+    static const QRegularExpression entry(QStringLiteral("\\b[A-Za-z]\\w*\\s*=\\s*(\\d+)"));
+    QList<int> ids;
+    for (auto it = entry.globalMatch(body); it.hasNext();)
+        ids << it.next().captured(1).toInt();
+    return ids;
+}
+
+const QList<int> AllIds = declaredReportIds();
 const QList<Scope> AllScopes = {Scope::BranchWise, Scope::RegionWise, Scope::RegionConsolidated, Scope::All};
 
 QString scopeName(Scope s)
@@ -131,6 +151,9 @@ ReportViewer *tst_reportdispatch::lastViewer() const
 
 void tst_reportdispatch::everyReportHasAQueryAndALayout()
 {
+    // The ids are read from their header: first and last are there, once each.
+    QVERIFY(AllIds.contains(ReportId::BalanceSheet) && AllIds.contains(ReportId::BorrowingSecurity));
+    QCOMPARE(QSet<int>(AllIds.cbegin(), AllIds.cend()).size(), AllIds.size());
     // Every offered scope of every report: the query runs against the
     // database's views with its values bound, and its layout ships and fits
     // the query. Scopes not offered, and the TRA entries, have no report.

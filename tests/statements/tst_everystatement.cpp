@@ -3,6 +3,7 @@
 // database refuses; and the carry-forward of last year's closing balances
 // that the interest suspense and written-off windows share.
 #include "everystatement.h"
+#include "app/everywindow.h"
 #include "grab.h"
 #include "look.h"
 #include "core/shell/frmmdiform.h"
@@ -10,26 +11,12 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QMdiArea>
+#include <QSet>
 #include <QSqlQuery>
 #include <optional>
 
 namespace {
 const QDate Dec2014(2014, 12, 31);
-
-// Every row of a table, one line a row, in the order given.
-QStringList tableRows(const QString &table, const QString &order)
-{
-    QSqlQuery q(appState().db.handle());
-    q.exec(QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(table, order));
-    QStringList out;
-    while (q.next()) {
-        QStringList values;
-        for (int i = 0; i < q.record().count(); ++i)
-            values << q.value(i).toString();
-        out << values.join(u' ');
-    }
-    return out;
-}
 
 // The disk fills up on the row that finds `before` rows of its date in the
 // table.
@@ -71,6 +58,7 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
+    void everyRegisteredStatementWindowHasARow();
     void everyWindow_data();
     void shownInTheMainWindow_data() { everyWindow_data(); }
     void shownInTheMainWindow();
@@ -111,6 +99,29 @@ void tst_everystatement::cleanup()
 {
     delete m_db;
     m_db = nullptr;
+}
+
+// The rows are the program's statement windows: one it registers without a
+// row here would escape every test of this file and of EveryStatement().
+void tst_everystatement::everyRegisteredStatementWindowHasARow()
+{
+    MessageLog log;
+    const PickerAnswers picker;
+    WindowRegistry registry;
+    registerEveryWindow(registry);
+    QSet<QString> registered;
+    for (const QString &name : registry.names()) {
+        const std::unique_ptr<QWidget> w(registry.create(name));
+        if (qobject_cast<StatementWindow *>(w.get()))
+            registered << name;
+    }
+    QSet<QString> rows;
+    for (const StatementCase &c : EveryStatement())
+        rows << QString::fromLatin1(c.window);
+    const QStringList withoutRow = (registered - rows).values();
+    const QStringList notRegistered = (rows - registered).values();
+    QVERIFY2(withoutRow.isEmpty(), qPrintable("statement windows without a row: " + withoutRow.join(", ")));
+    QVERIFY2(notRegistered.isEmpty(), qPrintable("rows of no registered statement window: " + notRegistered.join(", ")));
 }
 
 void tst_everystatement::everyWindow_data()

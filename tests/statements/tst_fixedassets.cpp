@@ -57,17 +57,7 @@ struct Form
 // The whole table, one line a row, in a fixed order.
 QStringList dump(TestDatabase &)
 {
-    QStringList out;
-    QSqlQuery q(appState().db.handle());
-    q.exec("SELECT * FROM TBL_ASSETS_ENTRIES ORDER BY dt_closing_date, str_branch_code, str_other_br_code, "
-           "str_asset_subhead_code");
-    while (q.next()) {
-        QStringList f;
-        for (int i = 0; i < 10; ++i)
-            f << q.value(i).toString();
-        out << f.join(',');
-    }
-    return out;
+    return tableRows("TBL_ASSETS_ENTRIES", "dt_closing_date, str_branch_code, str_other_br_code, str_asset_subhead_code");
 }
 } // namespace
 
@@ -274,12 +264,12 @@ void tst_fixedassets::saveStoresAndClears()
     f.pressSave();
     QCOMPARE(log.texts(), QStringList{"Record Saved Properly"});
     const QStringList expected{
-        "00105,ASH1,2012-12-31,00105,1,0,0,0,0,0",
-        "00105,ASH1,2014-12-31,00105,100000,20000,5000,30000,2000,10013",
-        "00105,ASH10,2014-12-31,00105,0,0,0,1,0,0",
-        "00105,ASH2,2014-12-31,00105,50000,0,50000,0,0,0",
-        "00105,ASH10,2014-12-31,00201,0,0,0,0,0,-14",
-        "00301,ASH1,2014-12-31,00301,1,0,0,0,0,0",
+        "00105 ASH1 2012-12-31 00105 1 0 0 0 0 0",
+        "00105 ASH1 2014-12-31 00105 100000 20000 5000 30000 2000 10013",
+        "00105 ASH10 2014-12-31 00105 0 0 0 1 0 0",
+        "00105 ASH2 2014-12-31 00105 50000 0 50000 0 0 0",
+        "00105 ASH10 2014-12-31 00201 0 0 0 0 0 -14",
+        "00301 ASH1 2014-12-31 00301 1 0 0 0 0 0",
     };
     QCOMPARE(dump(*m_db), expected);
     // Cleared for the next branch: the date, the rows and the Total caption stay.
@@ -447,12 +437,12 @@ void tst_fixedassets::importOfThePreviousYear()
     MessageLog log;
     QVERIFY(importPreviousYear());
     const QStringList expected{
-        "00105,ASH1,2008-12-31,00105,90000,4000,0,25000,0,700",
-        "00105,ASH2,2008-12-31,00105,0,0,0,0,0,0",
-        "00105,ASH1,2008-12-31,00201,50200,0,0,20000,0,0",
-        "00105,ASH10,2008-12-31,00201,1000,0,0,0,0,0",
-        "00301,ASH1,2008-12-31,00105,0,0,0,0,0,0",
-        "00105,ASH1,2009-12-31,00105,11,0,0,11,0,0",
+        "00105 ASH1 2008-12-31 00105 90000 4000 0 25000 0 700",
+        "00105 ASH2 2008-12-31 00105 0 0 0 0 0 0",
+        "00105 ASH1 2008-12-31 00201 50200 0 0 20000 0 0",
+        "00105 ASH10 2008-12-31 00201 1000 0 0 0 0 0",
+        "00301 ASH1 2008-12-31 00105 0 0 0 0 0 0",
+        "00105 ASH1 2009-12-31 00105 11 0 0 11 0 0",
     };
     auto sorted = [](QStringList l) { l.sort(); return l; };
     QCOMPARE(sorted(dump(*m_db)), sorted(expected));
@@ -487,7 +477,7 @@ void tst_fixedassets::importButtonIsHiddenAndRunsOnce()
     QCOMPARE(f.append->text(), QStringLiteral("Append"));
     f.append->click();
     QVERIFY(!f.append->isEnabled());
-    QCOMPARE(dump(*m_db), QStringList{"00105,ASH2,2008-12-31,00105,100,0,0,50,0,0"});
+    QCOMPARE(dump(*m_db), QStringList{"00105 ASH2 2008-12-31 00105 100 0 0 50 0 0"});
     QCOMPARE(log.count(), 0);
 }
 

@@ -50,19 +50,9 @@ struct Form
 };
 
 // Every row of the table, in a fixed order, as "branch account date opening addition recovery written-off".
-QStringList tableRows()
+QStringList storedRows()
 {
-    QStringList out;
-    QSqlQuery q(appState().db.handle());
-    q.exec("SELECT str_branch_code, str_account_code, dt_closing_date, cr_opening_bal, cr_intsuspense_amt, "
-           "cr_recovery_amt, cr_written_off FROM TBL_INTEREST_SUSPENSE ORDER BY 1, 2, 3");
-    while (q.next()) {
-        QStringList r;
-        for (int i = 0; i < 7; ++i)
-            r << q.value(i).toString();
-        out << r.join(' ');
-    }
-    return out;
+    return tableRows("TBL_INTEREST_SUSPENSE", "1, 2, 3");
 }
 } // namespace
 
@@ -182,7 +172,7 @@ void tst_interestsuspense::keyingWalksBothRowsAndSaves()
     QTRY_VERIFY(f.save->hasFocus());
     QTest::keyClick(f.save, Qt::Key_Return);
     QCOMPARE(log.texts(), QStringList{"Record Saved Properly"});
-    QCOMPARE(tableRows(), QStringList({"00301 L2609 2013-12-31 5 6 7 8", "00301 L2609 2014-12-31 90000 15000 3000 2000",
+    QCOMPARE(storedRows(), QStringList({"00301 L2609 2013-12-31 5 6 7 8", "00301 L2609 2014-12-31 90000 15000 3000 2000",
                                        "00301 L2610 2014-12-31 25050 0 0 0", "00301 L9999 2014-12-31 1 2 3 4"}));
     // Cleared for the next branch: the accounts and the date stay.
     QCOMPARE(f.branch->text(), QString());
@@ -232,7 +222,7 @@ void tst_interestsuspense::saveRefusals()
     }
     f.pressSave();
     QCOMPARE(log.texts(), QStringList{message});
-    QCOMPARE(tableRows(), stored);
+    QCOMPARE(storedRows(), stored);
     if (focusRow >= 0) {
         QTRY_VERIFY(f.editor->hasFocus());
         QCOMPARE(f.grid->currentRow(), focusRow);

@@ -66,17 +66,8 @@ struct Form
 // The stored rows, each as branch, date and the twelve amounts in paise.
 QStringList storedRows()
 {
-    QSqlQuery q;
-    appState().db.run(q, QStringLiteral("SELECT STR_BRANCH_CODE, DT_CLOSING_DATE, %1 FROM TBL_LOAN_SECURITIES "
-                                        "ORDER BY STR_BRANCH_CODE, DT_CLOSING_DATE, rowid").arg(Columns));
-    QStringList out;
-    while (q.next()) {
-        QStringList r;
-        for (int i = 0; i < 14; ++i)
-            r << (q.value(i).isNull() ? QStringLiteral("null") : q.value(i).toString());
-        out << r.join(' ');
-    }
-    return out;
+    return tableRows("TBL_LOAN_SECURITIES", "STR_BRANCH_CODE, DT_CLOSING_DATE, rowid",
+                     QStringLiteral("STR_BRANCH_CODE, DT_CLOSING_DATE, ") + Columns);
 }
 } // namespace
 

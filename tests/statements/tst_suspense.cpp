@@ -56,18 +56,9 @@ struct Form
 
 QStringList storedRows()
 {
-    QSqlQuery q;
-    appState().db.run(q, "SELECT STR_BRANCH_CODE, STR_OTHER_BRANCH_CODE, STR_SUSHEAD_CODE, DT_CLOSING_DATE, "
-                         "CR_AMT_BELOW3MON, CR_AMT_BELOW1YEAR, CR_AMT_ABOVE1YEAR FROM TBL_SUSPENSE_ENTRIES "
-                         "ORDER BY STR_BRANCH_CODE, DT_CLOSING_DATE, STR_OTHER_BRANCH_CODE, STR_SUSHEAD_CODE");
-    QStringList out;
-    while (q.next()) {
-        QStringList r;
-        for (int i = 0; i < 7; ++i)
-            r << q.value(i).toString();
-        out << r.join(' ');
-    }
-    return out;
+    return tableRows("TBL_SUSPENSE_ENTRIES", "STR_BRANCH_CODE, DT_CLOSING_DATE, STR_OTHER_BRANCH_CODE, STR_SUSHEAD_CODE",
+                     "STR_BRANCH_CODE, STR_OTHER_BRANCH_CODE, STR_SUSHEAD_CODE, DT_CLOSING_DATE, CR_AMT_BELOW3MON, "
+                     "CR_AMT_BELOW1YEAR, CR_AMT_ABOVE1YEAR");
 }
 } // namespace
 

@@ -55,19 +55,9 @@ struct Form
 };
 
 // Every row of the table, in a fixed order, as "branch date opening written recovery suit".
-QStringList tableRows()
+QStringList storedRows()
 {
-    QStringList out;
-    QSqlQuery q(appState().db.handle());
-    q.exec("SELECT str_branch_code, dt_closing_date, cr_opening_bal, cr_written_amt, cr_recovery_amt, CR_SUIT_AMT "
-           "FROM TBL_WRITTEN_OFF_LOAN ORDER BY 1, 2");
-    while (q.next()) {
-        QStringList r;
-        for (int i = 0; i < 6; ++i)
-            r << q.value(i).toString();
-        out << r.join(' ');
-    }
-    return out;
+    return tableRows("TBL_WRITTEN_OFF_LOAN", "1, 2");
 }
 } // namespace
 
@@ -181,7 +171,7 @@ void tst_writtenoff::keyingAndSaving()
     QTRY_VERIFY(f.save->hasFocus());
     QTest::keyClick(f.save, Qt::Key_Return);
     QCOMPARE(log.texts(), QStringList{"Record Saved Properly"});
-    QCOMPARE(tableRows(), QStringList({"00301 2013-12-31 1 2 3 4", "00301 2014-12-31 20000 15025 5025 500"}));
+    QCOMPARE(storedRows(), QStringList({"00301 2013-12-31 1 2 3 4", "00301 2014-12-31 20000 15025 5025 500"}));
     // Cleared; the date stays.
     QCOMPARE(f.boxes(), QStringList(4, QString()));
     QCOMPARE(f.branch->text(), QString());
@@ -194,7 +184,7 @@ void tst_writtenoff::keyingAndSaving()
     Form::type(f.suit, "0");
     f.pressSave();
     QCOMPARE(log.last(), QStringLiteral("Record Saved Properly"));
-    QCOMPARE(tableRows(), QStringList({"00301 2013-12-31 1 2 3 4", "00301 2014-12-31 20000 15025 5025 0"}));
+    QCOMPARE(storedRows(), QStringList({"00301 2013-12-31 1 2 3 4", "00301 2014-12-31 20000 15025 5025 0"}));
 }
 
 void tst_writtenoff::saveChecks_data()
@@ -248,7 +238,7 @@ void tst_writtenoff::saveChecks()
         Form::type(order[i], boxes[i]);
     f.pressSave();
     QCOMPARE(log.texts(), message.isEmpty() ? QStringList() : QStringList{message});
-    QCOMPARE(tableRows(), rows);
+    QCOMPARE(storedRows(), rows);
     QTRY_COMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(), focus);
     if (message.isEmpty() || message == "Record Saved Properly")
         QCOMPARE(f.boxes(), QStringList(4, QString()));
@@ -272,7 +262,7 @@ void tst_writtenoff::lettersCountAsTheirLeadingNumber()
     QCOMPARE(f.written->text(), QStringLiteral("0"));
     f.pressSave();
     QCOMPARE(log.texts(), QStringList{"Record Saved Properly"});
-    QCOMPARE(tableRows(), QStringList{"00301 2014-12-31 25000 0 -5000 0"});
+    QCOMPARE(storedRows(), QStringList{"00301 2014-12-31 25000 0 -5000 0"});
 }
 
 QTEST_MAIN(tst_writtenoff)

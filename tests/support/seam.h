@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <type_traits>
 #include <utility>
 
@@ -9,12 +10,15 @@
 //
 //     const Seam folder(ProgramFolder::setPath, dir.path(), ProgramFolder::path());
 //     const Seam budget(FileWrite::setWriteBudgetForTests, 4096, -1);
+//     const Seam answers(Messages::setHandler, [](const Messages::Request &) { ... });
 //
-// restore is what the seam goes back to: what it was where it can be read,
-// else the value that switches it off. Left out, it is the empty value (an
-// empty handler, path or pointer), which is the program's own behaviour for
-// most seams. The message boxes and the branch picker have guards of their
-// own that also record what was asked: MessageLog and PickerAnswers.
+// A setter that returns what it replaced (the message boxes' handler) is set
+// back to exactly that. For another, restore is what the seam goes back to:
+// what it was where it can be read, else the value that switches it off.
+// Left out, it is the empty value (an empty handler, path or pointer), which
+// is the program's own behaviour for most seams. The message boxes and the
+// branch picker have guards of their own that also record what was asked:
+// MessageLog and PickerAnswers.
 template <typename Arg>
 class Seam
 {
@@ -26,12 +30,16 @@ public:
     {
         m_set(std::move(value));
     }
+    Seam(Value (*set)(Arg), Value value)
+        : m_set([set](Value v) { set(std::move(v)); }), m_restore(set(std::move(value)))
+    {
+    }
     ~Seam() { m_set(std::move(m_restore)); }
 
     Seam(const Seam &) = delete;
     Seam &operator=(const Seam &) = delete;
 
 private:
-    void (*m_set)(Arg);
+    std::function<void(Value)> m_set;
     Value m_restore;
 };

@@ -2,15 +2,23 @@
 
 #include "core/db/appstate.h"
 #include "core/db/connection.h"
+#include "core/db/dbconnection.h"
 #include "core/db/programfolder.h"
 #include "core/window/branchpicker.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
 
 namespace {
+// What a failed seed throws, to the test program's main.
+struct SeedFailed
+{
+};
+
 // Whatever a test runs, unixODBC reads and writes a throw-away configuration
 // of this process, never the machine's. A test that sets its own (a child
 // process of a registration test) keeps it.
@@ -28,9 +36,34 @@ struct OdbcSandbox
 const OdbcSandbox odbcSandbox;
 } // namespace
 
+void failSeed(const QString &why)
+{
+    QTest::qFail(qPrintable(QStringLiteral("A seed failed, so the test stops: %1").arg(why)), __FILE__, __LINE__);
+    throw SeedFailed();
+}
+
+void seed(DbConnection &db, const QString &sql, const QVariantList &params)
+{
+    if (db.execute(sql, params))
+        return;
+    QStringList values;
+    for (const QVariant &v : params)
+        values << (v.isNull() ? QStringLiteral("NULL") : v.toString());
+    failSeed(QStringLiteral("%1 [%2]: %3").arg(sql, values.join(QStringLiteral(", ")), db.lastError().text()));
+}
+
+int runTests(QObject *tests, int argc, char **argv)
+{
+    try {
+        return QTest::qExec(tests, argc, argv);
+    } catch (const SeedFailed &) {
+        return 1;   // shown by failSeed; QTest has ended its log
+    }
+}
+
 MessageLog::MessageLog()
 {
-    Messages::setHandler([this](const Messages::Request &r) {
+    m_before = Messages::setHandler([this](const Messages::Request &r) {
         m_shown.append(r);
         if (r.buttons == Messages::Buttons::Ok)
             return Messages::Answer::Ok;
@@ -42,7 +75,7 @@ MessageLog::MessageLog()
 
 MessageLog::~MessageLog()
 {
-    Messages::setHandler({});
+    Messages::setHandler(std::move(m_before));
 }
 
 QStringList MessageLog::texts() const
@@ -56,7 +89,7 @@ QStringList MessageLog::texts() const
 PickerAnswers::PickerAnswers(const QStringList &row)
     : m_row(row)
 {
-    BranchPicker::setHandler([this] {
+    m_before = BranchPicker::setHandler([this] {
         ++m_opened;
         return m_row;
     });
@@ -64,7 +97,7 @@ PickerAnswers::PickerAnswers(const QStringList &row)
 
 PickerAnswers::~PickerAnswers()
 {
-    BranchPicker::setHandler({});
+    BranchPicker::setHandler(std::move(m_before));
 }
 
 TestDatabase::TestDatabase()
@@ -94,11 +127,7 @@ QString TestDatabase::file() const
 
 bool TestDatabase::exec(const QString &sql, const QVariantList &params)
 {
-    if (!appState().db.execute(sql, params)) {
-        qWarning("TestDatabase::exec failed: %s: %s", qPrintable(sql),
-                 qPrintable(appState().db.lastError().text()));
-        return false;
-    }
+    seed(appState().db, sql, params);
     return true;
 }
 
@@ -116,6 +145,21 @@ int TestDatabase::count(const QString &table, const QString &where, const QVaria
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where;
     return scalar(sql, params).toInt();
+}
+
+QStringList tableRows(const QString &table, const QString &order, const QString &columns)
+{
+    QSqlQuery q(appState().db.handle());
+    if (!q.exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3").arg(columns, table, order)))
+        return {QStringLiteral("the query failed: ") + q.lastError().text()};
+    QStringList out;
+    while (q.next()) {
+        QStringList values;
+        for (int i = 0; i < q.record().count(); ++i)
+            values << (q.value(i).isNull() ? QStringLiteral("null") : q.value(i).toString());
+        out << values.join(u' ');
+    }
+    return out;
 }
 
 void seedBranch(TestDatabase &db, const QString &code, const QString &name, int type, const QString &ctrl)

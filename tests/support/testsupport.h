@@ -4,23 +4,59 @@
 #include "core/db/programfolder.h"
 #include "core/db/replacerows.h"
 #include "core/values/messages.h"
+#include "core/window/branchpicker.h"
 #include "seam.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QVariantList>
 #include <functional>
 #include <memory>
 #include <optional>
 
-// Answers the message facade for a test and keeps every message shown.
+class DbConnection;
+
+// ---- Seeds ---------------------------------------------------------------
+//
+// A test that seeds its data and goes on when a seed failed tests other data
+// than it says. A failed seed therefore fails the running test at once,
+// naming the statement, and stops the test program: it throws past QTest,
+// which reports it and ends its log, to the program's main, which returns a
+// failure after every object of the test has gone (their temporary folders
+// with them). The main that QTEST_MAIN makes does so in every test that
+// includes this file; a test with a main of its own calls runTests.
+
+// Fails the running test with why and stops the test program.
+[[noreturn]] void failSeed(const QString &why);
+// Runs one seed statement with bound values on db, or fails as failSeed.
+void seed(DbConnection &db, const QString &sql, const QVariantList &params = {});
+// QTest::qExec(tests, argc, argv), ending in a failure when a seed failed.
+int runTests(QObject *tests, int argc, char **argv);
+
+// Qt's own QTEST_MAIN, with runTests in place of QTest::qExec.
+#undef QTEST_MAIN
+#define QTEST_MAIN(TestObject)                                             \
+    int main(int argc, char *argv[])                                       \
+    {                                                                      \
+        QT_PREPEND_NAMESPACE(QTest::Internal::callInitMain)<TestObject>(); \
+        QTEST_MAIN_SETUP()                                                 \
+        TestObject tc;                                                     \
+        QTEST_SET_MAIN_SOURCE_PATH                                         \
+        return runTests(&tc, argc, argv);                                  \
+    }
+
+// Answers the message facade for a test and keeps every message shown,
+// until it goes: then the handler it found answers again.
 class MessageLog
 {
 public:
     MessageLog();
     ~MessageLog();
+    MessageLog(const MessageLog &) = delete;
+    MessageLog &operator=(const MessageLog &) = delete;
 
     // Answers for the next Yes/No questions, in order; then defaultAnswer.
     void answer(Messages::Answer a) { m_answers.append(a); }
@@ -39,10 +75,12 @@ public:
 private:
     QList<Messages::Request> m_shown;
     QList<std::optional<Messages::Answer>> m_answers;
+    Messages::Handler m_before;
 };
 
 // Answers the branch picker for a test in place of its dialog, and counts how
-// often it was opened. By default the user cancels it.
+// often it was opened, until it goes: then the handler it found answers
+// again. By default the user cancels it.
 class PickerAnswers
 {
 public:
@@ -58,6 +96,7 @@ public:
 private:
     QStringList m_row;
     int m_opened = 0;
+    BranchPicker::Handler m_before;
 };
 
 // Changes the store once, as the next save begins: after the window's own
@@ -94,7 +133,8 @@ public:
     QString folder() const { return m_dir.path(); }
     QString file() const;
 
-    // Runs one statement with bound values; fails the test on error.
+    // Runs one seed statement with bound values, as seed() does: true, or
+    // the test stops.
     bool exec(const QString &sql, const QVariantList &params = {});
     // First column of the first row of a query (null when no row).
     QVariant scalar(const QString &sql, const QVariantList &params = {});
@@ -108,6 +148,10 @@ private:
     Seam<DataSourceResolver> m_dataSource{setDataSourceResolver,
                                           [](QString *) { return ProgramFolder::databaseFile(); }};
 };
+
+// The rows of a table on the application's connection in the order given,
+// one line a row: the columns' values joined by blanks, a null as "null".
+QStringList tableRows(const QString &table, const QString &order, const QString &columns = QStringLiteral("*"));
 
 // Seeds a branch row.
 void seedBranch(TestDatabase &db, const QString &code, const QString &name, int type,

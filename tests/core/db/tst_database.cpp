@@ -2,6 +2,7 @@
 #include "core/db/connection.h"
 #include "core/db/programfolder.h"
 #include "core/db/recordset.h"
+#include "core/db/replacerows.h"
 #include "core/db/schema.h"
 #include "testsupport.h"
 
@@ -72,6 +73,7 @@ private slots:
     void valuesAreStoredLiterally_data();
     void valuesAreStoredLiterally();
     void transactionRollsBack();
+    void storedRowsAreTheSameInAnyOrderWritten();
     void missingFileAsksBeforeCreating();
     void foreignFileIsRefused();
     void notADatabaseIsRefused();
@@ -258,6 +260,26 @@ void tst_database::transactionRollsBack()
     QCOMPARE(rs.money("CR_ACCOUNT_FIGURE"), Money::parse("12.34"));
     QCOMPARE(rs.date("DT_CLOSING_DATE"), QDate(2014, 12, 31));
     QCOMPARE(rs.text("DT_ENTRY_DATE"), QStringLiteral("2014-12-31 10:00:00"));
+}
+
+void tst_database::storedRowsAreTheSameInAnyOrderWritten()
+{
+    // A save compares the rows its window showed with those it finds: the
+    // same figures written again in another order (an append, another
+    // window's save) are no change, and must not refuse the save.
+    TestDatabase db;
+    const QList<QVariantList> rows = {{"SH1", 100}, {"SH2", 200}, {"SH3", 300}};
+    auto written = [&](const QList<QVariantList> &order) {
+        db.exec("DELETE FROM TBL_SUSPENSE_ENTRIES");
+        for (const QVariantList &r : order)
+            db.exec("INSERT INTO TBL_SUSPENSE_ENTRIES VALUES ('00105', ?, '2014-12-31', '00105', ?, 0, 0)", r);
+        return StoredRows("TBL_SUSPENSE_ENTRIES", {"STR_SUSHEAD_CODE", "CR_AMT_BELOW3MON"},
+                          "STR_BRANCH_CODE = ? AND DT_CLOSING_DATE = ?", {"00105", QDate(2014, 12, 31)});
+    };
+    const auto first = written(rows);
+    QVERIFY(first);
+    QCOMPARE(written({rows[2], rows[0], rows[1]}), first);
+    QVERIFY(written({rows[2], rows[0], {"SH2", 201}}) != first);
 }
 
 void tst_database::missingFileAsksBeforeCreating()

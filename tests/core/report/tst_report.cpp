@@ -10,6 +10,7 @@
 #include "core/shell/frmmdiform.h"
 #include "core/values/money.h"
 #include "grab.h"
+#include "reportlines.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -277,13 +278,13 @@ void tst_report::columnFormats()
     auto doc = ReportDocument::build(layout, q, {{"TITLE", "of a test"}}, &error);
     QVERIFY2(doc, qPrintable(error));
     QCOMPARE(doc->title(), QStringLiteral("Formats of a test"));
-    const QList<ReportLine> rows = doc->linesOf(Kind::Detail);
+    const QList<ReportLine> rows = linesOf(*doc, Kind::Detail);
     QCOMPARE(rows.size(), 3);
     QCOMPARE(rows[0].cells, (QStringList{"Motijheel", "00105", "1,234,567.89", "-0.75", "31/12/2014", "7", "12.50"}));
     QCOMPARE(rows[1].cells, (QStringList{"", "", "0.10", "", "30/06/2014", "", "3.00"}));
     QCOMPARE(rows[2].cells, (QStringList{"", "x", "0.20", "1000.00", "not a date", "2.25", ""}));
     // Totals are exact sums of paise: 0.10 + 0.20 adds no binary dust.
-    const QList<ReportLine> grand = doc->linesOf(Kind::GrandTotal);
+    const QList<ReportLine> grand = linesOf(*doc, Kind::GrandTotal);
     QCOMPARE(grand.size(), 1);
     QCOMPARE(grand[0].text, QStringLiteral("3 rows"));
     QCOMPARE(grand[0].cells, (QStringList{"", "", "1,234,568.19", "999.25", "", "", ""}));
@@ -670,7 +671,7 @@ void tst_report::everyLayoutIsReadable()
             QCOMPARE(headings.value(c).join(' '), layout.columns[c].heading.simplified());
     }
     // The figures are there whole: every detail amount and every total.
-    const QList<ReportLine> details = doc->linesOf(Kind::Detail);
+    const QList<ReportLine> details = linesOf(*doc, Kind::Detail);
     for (const ReportLine &l : details) {
         for (int c = 0; c < layout.columns.size(); ++c) {
             if (layout.columns[c].format == ReportColumn::Format::Money)

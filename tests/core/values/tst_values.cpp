@@ -104,9 +104,6 @@ void tst_values::moneyArithmeticIsExact()
         sum += Money::parse("0.01");
     QCOMPARE(sum, Money::parse("10"));
     QCOMPARE((Money::parse("100") - Money::parse("99.99")).toFixed(), QStringLiteral("0.01"));
-    QCOMPARE(Money::parse("1000").percentOf(12.5), Money::parse("125"));
-    QCOMPARE(Money::parse("333.33").percentOf(10), Money::parse("33.33"));
-    QCOMPARE(Money::parse("0.05").percentOf(50), Money::parse("0.03"));
 }
 
 void tst_values::moneyFromDouble_data()

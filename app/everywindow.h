@@ -1,0 +1,6 @@
+#pragma once
+
+class WindowRegistry;
+
+// Fills the registry with the windows of every folder.
+void registerEveryWindow(WindowRegistry &registry);

@@ -1,0 +1,113 @@
+#pragma once
+
+// What the folder and its list, the creation of a folder and the append of
+// a folder share. Only those three files include it.
+
+#include "dataexchange.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QSqlError>
+
+#include <sqlite3.h>
+
+namespace DataExchange {
+
+bool isClosingEntries(const QString &table);
+// Whether table's slice for codeBox's run holds the offices a main branch
+// keeps: the closing entries, unless the run is the head office's.
+bool slicesKeptOffices(const QString &table, const QString &codeBox);
+// Where name is among columns, without regard to case; -1 when it is not.
+int columnIndex(const QStringList &columns, const QString &name);
+
+// SQLite's own handle under the connection: the append binds typed values
+// straight from the file, without a QVariant per field. None when the
+// connection is not an SQLite one (notSqlite() says so).
+sqlite3 *sqliteHandle(DbConnection &db);
+QSqlError notSqlite();
+QSqlError sqliteError(sqlite3 *db);
+
+class Statement
+{
+public:
+    Statement(sqlite3 *db, const QString &sql) : m_db(db)
+    {
+        const QByteArray text = sql.toUtf8();
+        if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &m_stmt, nullptr) != SQLITE_OK)
+            m_stmt = nullptr;
+    }
+    ~Statement() { sqlite3_finalize(m_stmt); }
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    bool isValid() const { return m_stmt != nullptr; }
+    sqlite3_stmt *get() const { return m_stmt; }
+    void bindText(int i, const QByteArray &text) { sqlite3_bind_text(m_stmt, i, text.constData(), int(text.size()), SQLITE_TRANSIENT); }
+    void bind(int i, const FileValue &v)
+    {
+        switch (v.type) {
+        case FileValue::Null: sqlite3_bind_null(m_stmt, i); break;
+        case FileValue::Integer: sqlite3_bind_int64(m_stmt, i, v.integer); break;
+        case FileValue::Real: sqlite3_bind_double(m_stmt, i, v.real); break;
+        // Bound in place: the bytes stay where they are until the step.
+        case FileValue::Text: sqlite3_bind_text(m_stmt, i, v.bytes, int(v.size), SQLITE_STATIC); break;
+        case FileValue::Blob: sqlite3_bind_blob(m_stmt, i, v.bytes, int(v.size), SQLITE_STATIC); break;
+        }
+    }
+    // Runs the statement to its end (or to its first row: true with *row).
+    bool step(bool *row = nullptr)
+    {
+        const int rc = sqlite3_step(m_stmt);
+        if (row)
+            *row = rc == SQLITE_ROW;
+        if (rc == SQLITE_ROW || rc == SQLITE_DONE) {
+            if (rc == SQLITE_DONE || !row)
+                sqlite3_reset(m_stmt);
+            return true;
+        }
+        sqlite3_reset(m_stmt);
+        return false;
+    }
+    QSqlError error() const { return sqliteError(m_db); }
+
+private:
+    sqlite3 *m_db;
+    sqlite3_stmt *m_stmt = nullptr;
+};
+
+struct TableColumn
+{
+    QString name;
+    QString type;
+    bool notNull = false;
+};
+
+// The columns of table as this database declares them.
+bool tableColumns(sqlite3 *db, const QString &table, QList<TableColumn> *out, QSqlError *error);
+
+// The rules for a file's columns in the table as declared here; false with
+// the problem when the columns are not the table's, each once.
+bool rulesFor(const QString &table, const QList<TableColumn> &target, const QStringList &columns,
+              QList<ColumnRule> *rules, QStringList *declaredTypes, QString *problem);
+
+// "The data file ... cannot be appended: why. Nothing was appended ...".
+QString refusal(const QString &folder, const QString &file, const QString &why);
+
+// ---- The folder's list: a data file of its own, in the same format ------
+
+DataFileHeader listHeader(const QString &office, const QDate &date);
+QList<ColumnRule> listRules();
+
+// One table as the folder's list gives it.
+struct Listed
+{
+    qint64 rows = 0;
+    QByteArray checksum;   // hex; none for an emptied table
+};
+
+// Reads the folder's list into listed, by table name case-folded; false
+// with why when it is not a sound list of office's folder for date.
+bool readList(const QString &path, const QString &office, const QDate &date, QHash<QString, Listed> *listed,
+              QString *why);
+
+} // namespace DataExchange

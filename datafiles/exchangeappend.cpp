@@ -1,0 +1,540 @@
+// Appending a folder: the receiving office replaces the sender's slices
+// with the files' rows, checked as they are read, in one transaction.
+#include "dataexchange_p.h"
+
+#include "core/db/dbconnection.h"
+#include "core/db/recordset.h"
+#include "core/values/dates.h"
+#include "core/values/messages.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace DataExchange {
+
+namespace {
+
+// An office whose closing entries a main branch's file carries.
+struct Carried
+{
+    QString code;
+    bool mustMatch = false;   // replaced only if the file holds exactly what is here
+    QStringList before;       // "account, figure" of the rows here
+    QStringList carried;      // the same of the file's rows
+};
+
+QString figureKey(const QByteArray &account, const QString &figure)
+{
+    return QString::fromUtf8(account).toUpper() + QChar(0x1f) + figure;
+}
+
+QString fileFigure(const FileValue &v)
+{
+    return v.type == FileValue::Integer ? QString::number(v.integer) : v.shown();
+}
+
+// Deletes one office's rows of table for a date.
+QString sliceDelete(const QString &table)
+{
+    return QStringLiteral("DELETE FROM %1 WHERE STR_BRANCH_CODE = ? AND DT_CLOSING_DATE = ?").arg(quotedTable(table));
+}
+
+bool sameCode(const FileValue &v, const QByteArray &code)
+{
+    return v.type == FileValue::Text && qstrnicmp(v.bytes, v.size, code.constData(), code.size()) == 0;
+}
+
+// The offices other than the sender that one file carries, as first seen.
+struct CarriedOffices
+{
+    QList<Carried> offices;
+    QHash<QString, int> at;   // by code, case-folded
+};
+
+// A table whose slice the folder replaces.
+struct Work
+{
+    QString table;
+    QString path;            // none for an emptied table
+    const Listed *entry;     // none in a folder without a list
+};
+
+// What one run (one code box, one date, one root) reads and prepares once:
+// the catalogue, each table's columns and rules, and the statements.
+struct Run
+{
+    Run(DbConnection &db, const QString &codeBox, const QDate &date, const QString &root)
+        : db(db), codeBox(codeBox), date(date), root(root)
+    {
+    }
+
+    DbConnection &db;
+    QString codeBox;
+    QDate date;
+    QString root;
+    sqlite3 *handle = nullptr;
+    bool catalogueRead = false;
+    QList<CatalogueRow> catalogue;
+    QStringList fileNames;   // of the catalogue's tables for the date
+    struct TablePlan
+    {
+        QStringList columns;   // the file's columns the plan is for
+        QList<ColumnRule> rules;
+        Statement *remove = nullptr;
+        Statement *insert = nullptr;
+        int codeCol = -1, dateCol = -1, accountCol = -1, figureCol = -1;
+    };
+    QHash<QString, TablePlan> plans;   // by table
+    std::map<QString, std::unique_ptr<Statement>> statements;
+
+    Statement *statement(const QString &sql)
+    {
+        auto &s = statements[sql];
+        if (!s)
+            s = std::make_unique<Statement>(handle, sql);
+        return s->isValid() ? s.get() : nullptr;
+    }
+
+    bool readCatalogueOnce()
+    {
+        if (catalogueRead)
+            return true;
+        if (!readCatalogue(db, &catalogue))
+            return false;
+        for (const CatalogueRow &row : std::as_const(catalogue))
+            fileNames << fileName(row.table, date);
+        catalogueRead = true;
+        return true;
+    }
+};
+
+// One office's folder on its way in, step by step. A step that returns
+// false has stopped the append: the cause is shown, the transaction rolled
+// back and the result's status set.
+class FolderAppend
+{
+public:
+    FolderAppend(Run &run, const QString &office, AppendResult &result)
+        : m_run(run), m_office(office), m_result(result), m_own(office.toUtf8()), m_iso(Dates::toIso(run.date).toUtf8())
+    {
+    }
+
+    void readFolderNames();
+    bool readFolderList();
+    bool matchFilesToCatalogue();
+    bool hasFiles() const { return !m_files.isEmpty(); }
+    bool beginTransaction();
+    bool replaceSlices();
+    bool commit();
+
+private:
+    QString pathOf(const QString &name) const;
+    bool emptyTable(const Work &work);
+    bool appendFile(const Work &work);
+    Run::TablePlan *planFor(const QString &table, const QString &path, const QStringList &columns);
+    bool removeSlice(Statement &remove, const QByteArray &code);
+    Carried *carriedOffice(const FileValue &code, const QString &table, Statement &remove, CarriedOffices &seen);
+    bool readHeldFigures(const QString &table, const QByteArray &code, QStringList *figures);
+    bool carriedFiguresMatch(CarriedOffices &seen, const QString &path);
+    bool stop(const QString &message);
+    bool refuse(const QString &file, const QString &why);
+    bool fail(const QSqlError &error);
+
+    Run &m_run;
+    const QString m_office;
+    AppendResult &m_result;
+    const QByteArray m_own;    // the sender's code
+    const QByteArray m_iso;    // the closing date as stored
+    QHash<QString, QStringList> m_names;   // the folder's files, by name case-folded
+    QString m_listPath;
+    QHash<QString, Listed> m_listed;
+    QList<Work> m_files;
+    std::optional<Transaction> m_tx;
+    QStringList m_kept;
+    bool m_keptRead = false;
+    int m_appended = 0;
+};
+
+} // namespace
+
+struct Appender::Private : Run
+{
+    using Run::Run;
+};
+
+namespace {
+
+// The folder's names are read once; each table's file is matched by name
+// without regard to case (the exact spelling first).
+void FolderAppend::readFolderNames()
+{
+    const QString &folder = m_result.folder;
+    if (DIR *dir = ::opendir(QFile::encodeName(folder).constData())) {
+        while (const dirent *entry = ::readdir(dir)) {
+            const QString name = QFile::decodeName(entry->d_name);
+            if (entry->d_type == DT_DIR || entry->d_name[0] == '.'
+                || (entry->d_type == DT_UNKNOWN && QFileInfo(folder + u'/' + name).isDir()))
+                continue;   // a folder is no table's file
+            m_names[name.toCaseFolded()] << name;
+        }
+        ::closedir(dir);
+    }
+}
+
+QString FolderAppend::pathOf(const QString &name) const
+{
+    QStringList found = m_names.value(name.toCaseFolded());
+    if (found.isEmpty())
+        return QString();
+    found.sort();
+    return m_result.folder + u'/' + (found.contains(name) ? name : found.first());
+}
+
+// A folder with a list travels whole: each listed file must be there and
+// be the one listed; a table listed with 0 rows was emptied by the sender.
+bool FolderAppend::readFolderList()
+{
+    m_listPath = pathOf(contentsFileName());
+    if (m_listPath.isEmpty())
+        return true;
+    QString why;
+    if (readList(m_listPath, m_office, m_run.date, &m_listed, &why))
+        return true;
+    return stop(QStringLiteral("The list of data files %1 of the folder cannot be read: %2.\n"
+                               "Nothing was appended from the folder %3.")
+                    .arg(QFileInfo(m_listPath).fileName(), why, QFileInfo(m_result.folder).fileName()));
+}
+
+bool FolderAppend::matchFilesToCatalogue()
+{
+    const QList<CatalogueRow> &catalogue = m_run.catalogue;
+    for (qsizetype i = 0; i < catalogue.size(); ++i) {
+        const QString &table = catalogue[i].table;
+        const QString &name = m_run.fileNames[i];
+        const QString path = pathOf(name);
+        if (m_listPath.isEmpty()) {
+            if (!path.isEmpty())   // without a file the table keeps what this database holds
+                m_files.append({table, path, nullptr});
+            continue;
+        }
+        const auto entry = m_listed.constFind(table.toCaseFolded());
+        if (entry == m_listed.cend()) {
+            if (path.isEmpty())
+                continue;   // not a table of the sender's run
+            // A file its run did not write: a run that stopped half way, or
+            // a file put into the folder since.
+            return refuse(path, QStringLiteral("the folder's list %1 does not name it, so the file is not "
+                                               "one the folder was made with")
+                                    .arg(contentsFileName()));
+        }
+        if (entry->rows > 0 && path.isEmpty())
+            return refuse(name, QStringLiteral("it is missing from the folder, whose list %1 names it with %2 rows")
+                                    .arg(contentsFileName())
+                                    .arg(entry->rows));
+        if (entry->rows == 0 && !path.isEmpty())
+            return refuse(path, QStringLiteral("the folder's list %1 gives the table %2 no rows, so the file is "
+                                               "not one the folder was made with")
+                                    .arg(contentsFileName(), table));
+        m_files.append({table, path, &*entry});
+    }
+    return true;
+}
+
+// The files are read as they are inserted, inside the office's
+// transaction: a fault found late rolls the whole folder back.
+bool FolderAppend::beginTransaction()
+{
+    if (!m_run.handle)
+        m_run.handle = sqliteHandle(m_run.db);
+    if (!m_run.handle)
+        return fail(notSqlite());
+    m_tx.emplace(m_run.db);
+    if (!m_tx->isActive())
+        return fail(m_run.db.lastError());
+    return true;
+}
+
+bool FolderAppend::replaceSlices()
+{
+    for (const Work &work : std::as_const(m_files)) {
+        if (!(work.path.isEmpty() ? emptyTable(work) : appendFile(work)))
+            return false;
+        ++m_appended;
+    }
+    return true;
+}
+
+bool FolderAppend::commit()
+{
+    if (!m_tx->commit()) {
+        reportDbFailure(m_run.db.lastError());
+        return false;
+    }
+    m_result.status = AppendStatus::Appended;
+    m_result.tables = m_appended;
+    return true;
+}
+
+bool FolderAppend::removeSlice(Statement &remove, const QByteArray &code)
+{
+    remove.bindText(1, code);
+    remove.bindText(2, m_iso);
+    return remove.step();
+}
+
+// Emptied by the sender: its own rows go, as a file without rows would
+// take them.
+bool FolderAppend::emptyTable(const Work &work)
+{
+    Statement *remove = m_run.statement(sliceDelete(work.table));
+    if (!remove)
+        return fail(sqliteError(m_run.handle));
+    return removeSlice(*remove, m_own) || fail(remove->error());
+}
+
+// The sender's rows of the table give way to the file's, each value checked
+// as it is read; the rows of another office only as carriedOffice allows.
+bool FolderAppend::appendFile(const Work &work)
+{
+    DataFileReader reader;
+    if (!reader.open(work.path))
+        return refuse(work.path, reader.error());
+    const DataFileHeader &header = reader.header();
+    if (header.table.compare(work.table, Qt::CaseInsensitive) != 0
+        || header.office.compare(m_office, Qt::CaseInsensitive) != 0 || header.date != m_run.date)
+        return refuse(work.path, QStringLiteral("it carries the table %1 of office %2 for %3")
+                                     .arg(header.table, header.office, Dates::toDisplay(header.date)));
+    Run::TablePlan *plan = planFor(work.table, work.path, header.columns);
+    if (!plan)
+        return false;
+    reader.setRules(plan->rules);
+    if (plan->codeCol < 0 || plan->dateCol < 0)
+        return refuse(work.path, QStringLiteral("it has no office or closing-date column"));
+    const bool keptToo = slicesKeptOffices(work.table, m_run.codeBox);
+    Statement &remove = *plan->remove;
+    Statement &insert = *plan->insert;
+    // The sender's own rows go; another office's only when it is seen.
+    if (!removeSlice(remove, m_own))
+        return fail(remove.error());
+
+    CarriedOffices seen;
+    const int columns = int(header.columns.size());
+    while (reader.next()) {
+        const FileValue &code = reader.value(plan->codeCol);
+        const FileValue &day = reader.value(plan->dateCol);
+        const bool ownRow = sameCode(code, m_own);
+        if (day.size != m_iso.size() || std::memcmp(day.bytes, m_iso.constData(), size_t(m_iso.size())) != 0
+            || (!ownRow && !keptToo))
+            return refuse(work.path, QStringLiteral("it holds rows of another office or closing date"));
+        if (!ownRow) {
+            Carried *c = carriedOffice(code, work.table, remove, seen);
+            if (!c)
+                return false;
+            if (c->mustMatch) {
+                const QByteArray account = plan->accountCol >= 0
+                    ? QByteArray(reader.value(plan->accountCol).bytes, reader.value(plan->accountCol).size)
+                    : QByteArray();
+                c->carried << figureKey(account, plan->figureCol >= 0 ? fileFigure(reader.value(plan->figureCol))
+                                                                      : QString());
+            }
+        }
+        for (int i = 0; i < columns; ++i)
+            insert.bind(i + 1, reader.value(i));
+        if (!insert.step())
+            return fail(insert.error());
+    }
+    if (reader.failed())
+        return refuse(work.path, reader.error());
+    if (work.entry && (header.rows != work.entry->rows || reader.checksum() != work.entry->checksum))
+        return refuse(work.path, QStringLiteral("it differs from its entry in the folder's list %1, so it is not the "
+                                                "file the folder was made with")
+                                     .arg(contentsFileName()));
+    return carriedFiguresMatch(seen, work.path);
+}
+
+// What the table's files need is made once a run, for the columns they
+// carry.
+Run::TablePlan *FolderAppend::planFor(const QString &table, const QString &path, const QStringList &columns)
+{
+    Run::TablePlan &plan = m_run.plans[table];
+    if (plan.columns == columns && plan.insert)
+        return &plan;
+    plan = Run::TablePlan();
+    QList<TableColumn> target;
+    QSqlError error;
+    if (!tableColumns(m_run.handle, table, &target, &error)) {
+        fail(error);
+        return nullptr;
+    }
+    QString problem;
+    if (!rulesFor(table, target, columns, &plan.rules, nullptr, &problem)) {
+        refuse(path, problem);
+        return nullptr;
+    }
+    QStringList quotedColumns;
+    for (const QString &c : columns)
+        quotedColumns << quotedTable(c);
+    plan.remove = m_run.statement(sliceDelete(table));
+    plan.insert = m_run.statement(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                      .arg(quotedTable(table), quotedColumns.join(QStringLiteral(", ")),
+                                           SqlPlaceholders(columns.size())));
+    if (!plan.remove || !plan.insert) {
+        plan = Run::TablePlan();
+        fail(sqliteError(m_run.handle));
+        return nullptr;
+    }
+    plan.codeCol = columnIndex(columns, QStringLiteral("STR_BRANCH_CODE"));
+    plan.dateCol = columnIndex(columns, QStringLiteral("DT_CLOSING_DATE"));
+    plan.accountCol = columnIndex(columns, QStringLiteral("STR_ACCOUNT_CODE"));
+    plan.figureCol = columnIndex(columns, QStringLiteral("CR_ACCOUNT_FIGURE"));
+    plan.columns = columns;
+    return &plan;
+}
+
+// The office of a row that is not the sender's. The first of its rows has
+// its figures here read when they must match, and its rows here removed.
+Carried *FolderAppend::carriedOffice(const FileValue &code, const QString &table, Statement &remove,
+                                     CarriedOffices &seen)
+{
+    const QByteArray codeBytes(code.bytes, code.size);
+    const QString key = QString::fromUtf8(codeBytes).toCaseFolded();
+    if (const auto at = seen.at.constFind(key); at != seen.at.cend())
+        return &seen.offices[*at];
+    Carried c;
+    c.code = QString::fromUtf8(codeBytes);
+    if (!m_keptRead && !keptOffices(m_run.db, m_office, &m_kept)) {
+        m_tx->rollback();   // the failed query has been shown
+        return nullptr;
+    }
+    m_keptRead = true;
+    if (!m_kept.contains(c.code, Qt::CaseInsensitive)) {
+        // Not kept under the sender here: its rows are replaced only if
+        // there are none, or the same.
+        if (!readHeldFigures(table, codeBytes, &c.before))
+            return nullptr;
+        c.mustMatch = !c.before.isEmpty();
+    }
+    if (!removeSlice(remove, codeBytes)) {
+        fail(remove.error());
+        return nullptr;
+    }
+    seen.at.insert(key, int(seen.offices.size()));
+    seen.offices << c;
+    return &seen.offices.last();
+}
+
+// "account, figure" of the closing entries that this database holds for
+// the office and date.
+bool FolderAppend::readHeldFigures(const QString &table, const QByteArray &code, QStringList *figures)
+{
+    Statement *held = m_run.statement(QStringLiteral("SELECT STR_ACCOUNT_CODE, CR_ACCOUNT_FIGURE FROM %1 "
+                                                     "WHERE STR_BRANCH_CODE = ? AND DT_CLOSING_DATE = ?")
+                                          .arg(quotedTable(table)));
+    if (!held)
+        return fail(sqliteError(m_run.handle));
+    held->bindText(1, code);
+    held->bindText(2, m_iso);
+    bool row = false;
+    for (;;) {
+        if (!held->step(&row))
+            return fail(held->error());
+        if (!row)
+            return true;
+        sqlite3_stmt *st = held->get();
+        const QByteArray account(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)),
+                                 sqlite3_column_bytes(st, 0));
+        const QString figure = sqlite3_column_type(st, 1) == SQLITE_NULL
+            ? QStringLiteral("no value")
+            : QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)));
+        *figures << figureKey(account, figure);
+    }
+}
+
+// An office not kept under the sender, whose figures are held here, takes
+// the file's rows only when they are the very same figures.
+bool FolderAppend::carriedFiguresMatch(CarriedOffices &seen, const QString &path)
+{
+    for (Carried &c : seen.offices) {
+        if (!c.mustMatch)
+            continue;
+        std::sort(c.before.begin(), c.before.end());
+        std::sort(c.carried.begin(), c.carried.end());
+        if (c.before != c.carried)
+            return refuse(path, QStringLiteral("it carries the closing entries of office %1, which this database does "
+                                               "not keep under office %2 and holds other figures for on %3. Key %1 "
+                                               "under %2 in Branches, or delete the data of %1 for %3 first")
+                                    .arg(c.code, m_office, Dates::toDisplay(m_run.date)));
+    }
+    return true;
+}
+
+// Stops the append with message, the folder refused: nothing of it stays.
+bool FolderAppend::stop(const QString &message)
+{
+    if (m_tx)
+        m_tx->rollback();
+    Messages::inform(message, Messages::Icon::Warning);
+    m_result.status = AppendStatus::Refused;
+    return false;
+}
+
+bool FolderAppend::refuse(const QString &file, const QString &why)
+{
+    return stop(refusal(m_result.folder, file, why));
+}
+
+bool FolderAppend::fail(const QSqlError &error)
+{
+    if (m_tx)
+        m_tx->rollback();
+    reportDbFailure(error);
+    return false;
+}
+
+} // namespace
+
+Appender::Appender(DbConnection &db, const QString &codeBox, const QDate &date, const QString &root)
+    : d(std::make_unique<Private>(db, codeBox, date, root))
+{
+}
+
+Appender::~Appender() = default;
+
+AppendResult appendOffice(DbConnection &db, const QString &office, const QString &codeBox, const QDate &date,
+                          const QString &root)
+{
+    return Appender(db, codeBox, date, root).append(office);
+}
+
+AppendResult Appender::append(const QString &office)
+{
+    AppendResult result;
+    // The sender's spelling first: it is the one found almost always.
+    result.folder = findNoCase(d->root, folderName(office, d->date), true);
+    if (result.folder.isEmpty())
+        return result;
+    result.status = AppendStatus::Failed;
+    if (!d->readCatalogueOnce())
+        return result;
+    FolderAppend folder(*d, office, result);
+    folder.readFolderNames();
+    if (!folder.readFolderList() || !folder.matchFilesToCatalogue())
+        return result;
+    if (!folder.hasFiles()) {
+        result.status = AppendStatus::Empty;
+        return result;
+    }
+    if (folder.beginTransaction() && folder.replaceSlices())
+        folder.commit();
+    return result;
+}
+
+} // namespace DataExchange
