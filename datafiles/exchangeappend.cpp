@@ -129,10 +129,12 @@ public:
 
     void readFolderNames();
     bool readFolderList();
+    bool listNotLost();
     bool matchFilesToCatalogue();
     bool hasFiles() const { return !m_files.isEmpty(); }
     bool beginTransaction();
     bool replaceSlices();
+    bool recordListedSender();
     bool commit();
 
 private:
@@ -213,6 +215,27 @@ bool FolderAppend::readFolderList()
                     .arg(QFileInfo(m_listPath).fileName(), why, QFileInfo(m_result.folder).fileName()));
 }
 
+// A folder without a list is appended as an earlier build's only while
+// nothing shows that its sender's build writes lists: once a listed folder
+// of the sender has been appended, one without its list has lost it (copied
+// in part, say) and may lack files the list would have named.
+bool FolderAppend::listNotLost()
+{
+    if (!m_listPath.isEmpty())
+        return true;
+    Recordset rs;
+    if (!OpenRecordsetOn(m_run.db, rs, QStringLiteral("SELECT 1 FROM TBL_LISTED_SENDER WHERE STR_BRANCH_CODE = ?"),
+                         {m_office}))
+        return false;   // shown; the folder stays unappended
+    if (rs.eof())
+        return true;
+    const QString folder = QFileInfo(m_result.folder).fileName();
+    return stop(QStringLiteral("The folder %1 has no list of data files %2, although office %3 sends its folders "
+                               "with one: files of the folder may be missing.\n"
+                               "Nothing was appended from the folder %1. Copy the whole folder again, %2 included.")
+                    .arg(folder, contentsFileName(), m_office));
+}
+
 bool FolderAppend::matchFilesToCatalogue()
 {
     const QList<CatalogueRow> &catalogue = m_run.catalogue;
@@ -270,6 +293,17 @@ bool FolderAppend::replaceSlices()
         ++m_appended;
     }
     return true;
+}
+
+bool FolderAppend::recordListedSender()
+{
+    if (m_listPath.isEmpty())
+        return true;
+    Statement *record = m_run.statement(QStringLiteral("INSERT OR IGNORE INTO TBL_LISTED_SENDER (STR_BRANCH_CODE) VALUES (?)"));
+    if (!record)
+        return fail(sqliteError(m_run.handle));
+    record->bindText(1, m_own);
+    return record->step() || fail(record->error());
 }
 
 bool FolderAppend::commit()
@@ -526,13 +560,13 @@ AppendResult Appender::append(const QString &office)
         return result;
     FolderAppend folder(*d, office, result);
     folder.readFolderNames();
-    if (!folder.readFolderList() || !folder.matchFilesToCatalogue())
+    if (!folder.readFolderList() || !folder.listNotLost() || !folder.matchFilesToCatalogue())
         return result;
     if (!folder.hasFiles()) {
         result.status = AppendStatus::Empty;
         return result;
     }
-    if (folder.beginTransaction() && folder.replaceSlices())
+    if (folder.beginTransaction() && folder.replaceSlices() && folder.recordListedSender())
         folder.commit();
     return result;
 }

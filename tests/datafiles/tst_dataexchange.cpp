@@ -406,6 +406,8 @@ void tst_dataexchange::folderTravelsWhole_data()
     QTest::newRow("a file of the earlier run") << "earlier" << false << "TBL_MATURITY_31_12_2014.txt";
     QTest::newRow("a file of a table listed as emptied") << "emptied" << false << "TBL_MATURITY_31_12_2014.txt";
     QTest::newRow("the list altered") << "list" << false << "CONTENTS.txt";
+    QTest::newRow("a listing sender's folder that lost its list") << "lostlist" << false
+                                                                   << "Data_file_00105_31_12_2014 has no list of data files CONTENTS.txt";
     QTest::newRow("an earlier build's folder, without a list") << "nolist" << true << "";
 }
 
@@ -418,9 +420,12 @@ void tst_dataexchange::folderTravelsWhole()
     DbConnection &a = appState().db;
     seedEveryTable(a, {"00105"}, closing, 0);
     QVERIFY(createOfficeFiles(a, "00105", "00105", closing, m_in).ok);
+    const QString folder = QDir(m_in).filePath(folderName("00105", closing));
+    const QString list = QDir(folder).filePath("CONTENTS.txt");
+    if (change == "nolist")   // a build that writes no lists, from the first folder on
+        QVERIFY(QFile::remove(list));
     MessageLog log;
     QCOMPARE(int(appendOffice(m_b, "00105", "00105", closing).status), int(AppendStatus::Appended));
-    const QString folder = QDir(m_in).filePath(folderName("00105", closing));
     const QString maturity = QDir(folder).filePath(fileName("TBL_MATURITY", closing));
     const QString earlier = m_dir.filePath("earlier.txt");
     QFile::remove(earlier);
@@ -432,7 +437,6 @@ void tst_dataexchange::folderTravelsWhole()
     if (change == "emptied")
         m_a->exec("DELETE FROM TBL_MATURITY");
     QVERIFY(createOfficeFiles(a, "00105", "00105", closing, m_in).ok);
-    const QString list = QDir(folder).filePath("CONTENTS.txt");
     if (change == "missing") {
         QVERIFY(QFile::remove(maturity));
     } else if (change == "earlier" || change == "emptied") {
@@ -448,7 +452,8 @@ void tst_dataexchange::folderTravelsWhole()
         bytes[at + 2] = '3';
         QVERIFY(f.seek(0));
         f.write(bytes);
-    } else if (change == "nolist") {
+    } else if (change == "nolist" || change == "lostlist") {
+        // Only the tables' files were copied on, the maturity file left out.
         QVERIFY(QFile::remove(list));
         QVERIFY(QFile::remove(maturity));
     }
