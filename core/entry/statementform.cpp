@@ -724,7 +724,7 @@ bool StatementModel::load(const QString &branch, const QDate &date)
     // Typed amounts stay on their rows over whatever the load fills or
     // empties. A cell typed empty stays so only for the branch and date it
     // was emptied for: elsewhere it shows what is stored there.
-    const bool again = key == m_shownKey;
+    const bool again = key == m_lastLoadKey;
     QHash<int, QHash<int, QString>> typed;
     for (int r = 0; r < m_rows.size(); ++r)
         for (int f : m_rows[r].typed)
@@ -733,6 +733,7 @@ bool StatementModel::load(const QString &branch, const QDate &date)
     // Until this load is complete no load stands: a failure never leaves the
     // key of the one before.
     m_shownKey.clear();
+    m_lastLoadKey.clear();
     m_stored.reset();
     auto fail = [this] {
         forgetFigures();
@@ -764,6 +765,8 @@ bool StatementModel::load(const QString &branch, const QDate &date)
         r.edited = true;
     }
     m_shownKey = key;
+    m_lastLoadKey = key;
+    m_typedDropped = false;
     m_loaded = true;
     m_loadedBranch = branch;
     m_loadedDate = date;
@@ -774,6 +777,7 @@ bool StatementModel::load(const QString &branch, const QDate &date)
 
 void StatementModel::dropTyped()
 {
+    m_typedDropped = m_typedDropped || hasTypedAmounts();
     for (Row &r : m_rows) {
         for (int f : std::as_const(r.typed))
             r.amounts.remove(f);
@@ -804,6 +808,8 @@ void StatementModel::clear()
     }
     forgetFigures();
     m_shownKey.clear();
+    m_lastLoadKey.clear();
+    m_typedDropped = false;
     m_stored.reset();
     m_totalRowShown = false;
 }

@@ -315,6 +315,9 @@ public:
     // Empties the amounts typed since the last load.
     void dropTyped();
     bool isLoaded() const { return m_loaded; }
+    // Loaded, and showing what the load showed: no typed amount was emptied
+    // since (a figure it was typed over is gone with it).
+    bool showsItsLoad() const { return m_loaded && !m_typedDropped; }
     QString loadedBranch() const { return m_loadedBranch; }
     QDate loadedDate() const { return m_loadedDate; }
     // The figures on screen no longer belong to a branch and date.
@@ -410,8 +413,12 @@ private:
     bool m_loaded = false;
     QString m_loadedBranch;
     QDate m_loadedDate;
-    // The branch and date of the last load: accepting them again keeps the
-    // typed amounts as they are.
+    // The branch and date of the statement shown (cleared when rows of
+    // another branch are taken).
     QString m_shownKey;
+    // The branch and date of the last load, whatever branch was named
+    // since: accepting them again keeps the cells typed empty.
+    QString m_lastLoadKey;
+    bool m_typedDropped = false;
     bool m_totalRowShown = false;
 };
