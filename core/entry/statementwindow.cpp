@@ -235,6 +235,13 @@ void StatementWindow::save()
         focusField(v.row, v.field);
         return;
     }
+    // Stored rows the load did not show are replaced only when the clerk says so.
+    const QStringList hidden = m_model.hiddenStoredRows();
+    if (!hidden.isEmpty()
+        && !Messages::confirmDiscard(QStringLiteral("The figures stored for %1 for %2 are not on screen, because the "
+                                                    "ledger holds no figure for them. Save replaces them. Save, Confirm?")
+                                         .arg(officeAndDate(branch, date), hidden.join(QStringLiteral(", ")))))
+        return;
     if (!saidSame(m_model.save(branch, *date)))
         return;
     Messages::inform(QStringLiteral("Record Saved Properly"));

@@ -196,6 +196,7 @@ QStringList screen(QWidget *w)
 } // namespace
 
 Q_DECLARE_METATYPE(Change)
+Q_DECLARE_METATYPE(QList<Typed>)
 
 class tst_storeunderwindow : public QObject
 {
@@ -213,6 +214,8 @@ private slots:
     void typedOverAStoredFigureIsSaved();
     void anotherBranchNamedWithoutALoad_data();
     void anotherBranchNamedWithoutALoad();
+    void unseenStoredRowsAreAskedFor_data();
+    void unseenStoredRowsAreAskedFor();
 
 private:
     TestDatabase *m_db = nullptr;
@@ -692,6 +695,77 @@ void tst_storeunderwindow::anotherBranchNamedWithoutALoad()
     acceptDateAgain(w.get());
     QCOMPARE(amountAt(w.get(), row, field), shown);
     QVERIFY(!log.texts().join(u' ').contains("Keep them"));
+}
+
+void tst_storeunderwindow::unseenStoredRowsAreAskedFor_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("account");   // taken out of the ledger: the stored row is not shown
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QList<Typed>>("typed");   // the statement made to agree with the ledger left
+    QTest::addColumn<QString>("answer");
+    struct Case
+    {
+        const char *name, *window, *account, *stored;
+        QList<Typed> typed;
+    };
+    // Statements read only with a ledger figure, and rows read only with their own.
+    const QList<Case> cases{
+        {"borrowing gen.", "frmBorrowingAnalysisGenSec", "L1201",
+         "TBL_ANALYSIS_BORROW VALUES ('00301', '2014-12-31', 60000, 40000)", {}},
+        {"borrowing sec.", "frmBorrowingAnalysisSecurities", "L1301",
+         "TBL_BORROW_SECURITY VALUES ('00301', '2014-12-31', 60000, 40000)", {}},
+        {"bills", "frmBillsLCAnalysis", "L2402",
+         "TBL_BLCREDIT_ANALYSIS VALUES ('00301', 'L2402', 'O', '2014-12-31', 60000, 40000, 0, 0)",
+         typedRow(0, 4, {"1000"}) + typedRow(2, 4, {"1000"}) + typedRow(3, 4, {"1000"})},
+        {"interest suspense", "frmInterestSuspenseAnalysis", "L2610",
+         "TBL_INTEREST_SUSPENSE VALUES ('00301', 'L2610', '2014-12-31', 100000, 0, 0, 0)",
+         typedRow(0, 4, {"1000", "0", "0", "0"})},
+        {"deposits", "frmDepositsAnalysis", "L0102",
+         "TBL_ANALYSIS_DEPOSITS VALUES ('00301', 'L0102', '2014-12-31', 60000, 40000)", typedRow(0, 4, {"1000", "0"})},
+    };
+    for (const Case &c : cases)
+        for (const char *answer : {"Yes", "No", "Enter", "Esc"})
+            QTest::addRow("%s, %s", c.name, answer) << QString::fromLatin1(c.window) << QString::fromLatin1(c.account)
+                                                    << QString::fromLatin1(c.stored) << c.typed
+                                                    << QString::fromLatin1(answer);
+}
+
+// Save replaces every stored row of its key: one the window did not show,
+// for want of a ledger figure, is replaced only when the clerk says so.
+void tst_storeunderwindow::unseenStoredRowsAreAskedFor()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, account);
+    QFETCH(QString, stored);
+    QFETCH(QList<Typed>, typed);
+    QFETCH(QString, answer);
+    m_db->exec("DELETE FROM TBL_CLOSING_ENTRIES WHERE STR_ACCOUNT_CODE = ? AND STR_BRANCH_CODE = ? "
+               "AND DT_CLOSING_DATE = '2014-12-31'",
+               {account, Branch});
+    m_db->exec("INSERT INTO " + stored);
+    const QStringList before = everyStoredRow();
+    MessageLog log;
+    auto w = shownWindow(window);
+    QVERIFY(w);
+    openOn(w.get(), Branch);
+    typeAmounts(w.get(), typed);
+    const QStringList shown = amountTexts(w->model());
+    log.clear();
+    answerNext(log, answer);
+    PressEnterOn(w->findChild<QAbstractButton *>("CmdSave"));
+    QStringList said{QStringLiteral("The figures stored for branch 00301 on 31/12/2014 for %1 are not on screen, "
+                                    "because the ledger holds no figure for them. Save replaces them. Save, Confirm?")
+                         .arg(account)};
+    if (answer == "Yes") {
+        QCOMPARE(log.texts(), said << "Record Saved Properly");
+        QVERIFY(everyStoredRow() != before);
+        return;
+    }
+    // Not saved: nothing more is said, and the window stays as it was.
+    QCOMPARE(log.texts(), said);
+    QCOMPARE(everyStoredRow(), before);
+    QCOMPARE(amountTexts(w->model()), shown);
 }
 
 QTEST_MAIN(tst_storeunderwindow)
