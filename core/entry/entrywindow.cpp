@@ -122,6 +122,13 @@ bool EntryWindow::checkBranch()
     }
     m_shownBranch = code.trimmed();
     m_shownBranchName = *name;
+    // Amounts typed from now on are typed under this office (and the date of
+    // its last load, or the date in the box); those typed before stay under
+    // the office they were typed under until a load takes them.
+    if (!holdsTypedAmounts())
+        m_typedFor = {m_shownBranch, m_lastLoad && m_lastLoad->is(m_shownBranch, std::nullopt)
+                                         ? m_lastLoad->date
+                                         : boxDate().value_or(QDate())};
     return true;
 }
 

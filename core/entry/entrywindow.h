@@ -93,7 +93,7 @@ protected:
     virtual bool holdsTypedAmounts() const { return holdsUnsavedAmounts(); }
 
     // Another office or date is about to be loaded while amounts typed under
-    // another (the office and date of the last load, or no office) are
+    // another (the office and date on screen when they were typed) are
     // unsaved: asks whether they stay for the new ones (Yes, the default,
     // also Esc: each stays on its row over whatever the load fills or
     // empties) or go (No: they are emptied first). A Yes is not asked again
@@ -162,8 +162,10 @@ private:
         bool is(const QString &office, const std::optional<QDate> &d) const;
     };
     std::optional<Place> m_lastLoad;
-    // Where the amounts typed belong: the last load, or no office (and the
-    // date in the box) after a Clear or a save.
+    // Where the amounts typed were typed: the office and date on screen
+    // when typing began (the last load, a branch accepted since while
+    // nothing was typed, or no office after a Clear or a save); a load
+    // that keeps them makes them its own.
     Place m_typedFor;
     // The office and date a Yes has kept them for, until a load takes place.
     std::optional<Place> m_keptFor;

@@ -443,8 +443,9 @@ void tst_storeunderwindow::typedFiguresAreAskedFor()
         QCOMPARE(w->findChild<QLineEdit *>("txtBRCode")->text(), QString());
         typedFor = QStringLiteral("no office on 31/12/2014");
     } else if (event == "office before its date") {
-        // Named without a load, the office is not where the amounts are typed.
+        // Named before any amount is typed, it is the office they are typed under.
         EnterBranch(w->findChild<QLineEdit *>("txtBRCode"), office);
+        typedFor = QStringLiteral("branch 00302 on 31/12/2014");
     }
     typeAt(w.get(), row, field, "7");
     QVERIFY(w->holdsUnsavedAmounts());
