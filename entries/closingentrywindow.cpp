@@ -239,17 +239,16 @@ void ClosingEntryWindow::dateAccepted(const std::optional<QDate> &date)
         // and the figures stored now are read. Typed amounts stay over them;
         // a cell typed empty stays so only for the office and date of the
         // last load, accepted again.
-        const bool again = isLoadedForScreen();
-        if (!again)
-            askToKeepTypedAmounts(branch, date);
+        const bool again = isLastLoad(branch, *date);
+        askToKeepTypedAmounts(branch, date);
         const bool emptied0 = grid(0)->clearLoaded(again);
         const bool emptied1 = grid(1)->clearLoaded(again);
         if (emptied0 || emptied1)
             amountsEmptied();
         if (IsExistDisplayData(*date))
-            markLoaded(branch, *date);
+            loadDone(branch, *date);
         else
-            forgetLoaded();
+            loadFailed();
     }
     if (grid(0)->isEnabled() && grid(0)->rowCount() > 0)
         grid(0)->editCell(0, m_s.amountColumn);

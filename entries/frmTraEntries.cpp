@@ -77,11 +77,14 @@ frmTraEntries::frmTraEntries(QWidget *parent) : EntryWindow(parent), ui(new Ui::
 
     connect(ui->TxtTraType, &QLineEdit::textChanged, this, &frmTraEntries::traTypeChanged);
     connect(ui->TxtTrType, &QLineEdit::textChanged, this, &frmTraEntries::trTypeChanged);
+    // Another branch is another entry: its number is typed again, and an
+    // amount loaded for the old one goes. One typed stays until the next
+    // entry is read, which asks about it.
     connect(ui->txtBRCode, &QLineEdit::textChanged, this, [this] {
         ui->TxtTRANo->clear();
-        ui->TxtAmount->setText(QString());
+        if (!ui->TxtAmount->isModified())
+            ui->TxtAmount->setText(QString());
         m_loaded.reset();
-        m_typed.reset();
     });
     connect(ui->TxtAmount, &QLineEdit::textEdited, this, [this] {
         if (!m_typed)
@@ -185,8 +188,8 @@ bool frmTraEntries::checkTraNo()
     bool keepTyped = m_typed && ui->TxtAmount->isModified();
     if (keepTyped && m_typed->key != key) {
         keepTyped = !ui->TxtAmount->text().isEmpty()
-            && Messages::confirm(QStringLiteral("The amount typed for %1 is not saved. Keep it for %2?")
-                                     .arg(m_typed->entry, entryName()));
+            && Messages::confirmKeep(QStringLiteral("The amount typed for %1 is not saved. Keep it for %2?")
+                                         .arg(m_typed->entry, entryName()));
         if (keepTyped)
             m_typed = Typed{key, entryName()};
     }

@@ -56,18 +56,24 @@ void EntryWindow::setupEntry(const Controls &c, const QString &typeList)
     if (c.clear) {
         exemptFromValidation(c.clear);
         ButtonHighlight(c.clear);
-        connect(c.clear, &QAbstractButton::clicked, this, [this] {
+        auto clearAsked = [this] {
             if (Messages::confirmDiscard(QStringLiteral("Clear the screen, Confirm?")))
                 clearEntry();
+        };
+        connect(c.clear, &QAbstractButton::clicked, this, clearAsked);
+        // Enter on Clear clears at once only while no typed amount would be lost.
+        ButtonKeys(c.clear, [this, clearAsked] {
+            if (holdsUnsavedAmounts())
+                clearAsked();
+            else
+                clearEntry();
         });
-        // Enter on Clear clears without asking, as a key on Clear always has.
-        ButtonKeys(c.clear, [this] { clearEntry(); });
     }
     if (c.save)
         connect(c.save, &QAbstractButton::clicked, this, [this] { save(); });
     if (c.date && m_proposeClosingDate)
         c.date->setText(Dates::toDisplay(appState().ClosingDate));
-    m_typedDate = boxDate().value_or(QDate());
+    m_typedFor = {QString(), boxDate().value_or(QDate())};
 }
 
 QString EntryWindow::branchText() const
@@ -114,6 +120,15 @@ bool EntryWindow::checkBranch()
         focusLater(m_c.branch);
         return false;
     }
+    m_shownBranch = code.trimmed();
+    m_shownBranchName = *name;
+    // Amounts typed from now on are typed under this office (and the date of
+    // its last load, or the date in the box); those typed before stay under
+    // the office they were typed under until a load takes them.
+    if (!holdsTypedAmounts())
+        m_typedFor = {m_shownBranch, m_lastLoad && m_lastLoad->is(m_shownBranch, std::nullopt)
+                                         ? m_lastLoad->date
+                                         : boxDate().value_or(QDate())};
     return true;
 }
 
@@ -149,10 +164,12 @@ void EntryWindow::clearEntry()
 {
     ClearTaggedControls(this);
     forgetLoaded();
+    m_lastLoad.reset();
     // Amounts typed from now on belong to no office.
-    m_typedBranch.clear();
-    m_typedBranchName.clear();
-    m_typedDate = boxDate().value_or(QDate());
+    m_typedFor = {QString(), boxDate().value_or(QDate())};
+    m_keptFor.reset();
+    m_shownBranch.clear();
+    m_shownBranchName.clear();
     if (m_c.branch)
         focusLater(m_c.branch);
 }
@@ -163,8 +180,32 @@ void EntryWindow::markLoaded(const QString &branch, const QDate &date)
     m_loadedDate = date;
 }
 
-namespace {
-QString officeAndDate(const QString &branch, const std::optional<QDate> &date)
+void EntryWindow::loadDone(const QString &branch, const QDate &date)
+{
+    markLoaded(branch, date);
+    m_lastLoad = Place{branch.trimmed(), date};
+    // What stays on screen belongs to what was loaded.
+    m_typedFor = *m_lastLoad;
+    m_keptFor.reset();
+}
+
+void EntryWindow::loadFailed()
+{
+    forgetLoaded();
+    m_lastLoad.reset();
+}
+
+bool EntryWindow::Place::is(const QString &office, const std::optional<QDate> &d) const
+{
+    return branch.compare(office.trimmed(), Qt::CaseInsensitive) == 0 && (!d || *d == date);
+}
+
+bool EntryWindow::isLastLoad(const QString &branch, const QDate &date) const
+{
+    return m_lastLoad && m_lastLoad->is(branch, date);
+}
+
+QString EntryWindow::officeAndDate(const QString &branch, const std::optional<QDate> &date)
 {
     QString s = branch.trimmed().isEmpty() ? QStringLiteral("no office")
                                            : QStringLiteral("branch %1").arg(branch.trimmed());
@@ -172,29 +213,19 @@ QString officeAndDate(const QString &branch, const std::optional<QDate> &date)
         s += QStringLiteral(" on %1").arg(Dates::toDisplay(*date));
     return s;
 }
-} // namespace
 
 bool EntryWindow::askToKeepTypedAmounts(const QString &branch, const std::optional<QDate> &date,
                                         const QStringList &missing, bool othersStay)
 {
     const QString office = branch.trimmed();
-    // What stays on screen belongs to the office and date taken now.
-    auto taken = [&] {
-        m_typedBranch = office;
-        m_typedBranchName = m_c.branchName ? m_c.branchName->text() : QString();
-        if (date)
-            m_typedDate = *date;
-    };
-    const bool sameBranch = m_typedBranch.compare(office, Qt::CaseInsensitive) == 0;
-    const bool sameDate = !date || *date == m_typedDate;
-    if ((sameBranch && sameDate) || !holdsTypedAmounts()) {
-        taken();
+    // Where they belong already, or where a Yes has kept them for: nothing to ask.
+    const bool kept = m_typedFor.is(office, date) || (m_keptFor && m_keptFor->is(office, date));
+    if (!holdsTypedAmounts() || (kept && missing.isEmpty()))
         return true;
-    }
     // Nothing is stored for no office: its load leaves every typed amount as it is.
     if (office.isEmpty())
         return true;
-    const QString from = officeAndDate(m_typedBranch, m_typedDate);
+    const QString from = officeAndDate(m_typedFor.branch, m_typedFor.date);
     const QString to = officeAndDate(office, date);
     const QString rows = missing.join(QStringLiteral(", "));
     if (!missing.isEmpty() && !othersStay) {
@@ -202,30 +233,35 @@ bool EntryWindow::askToKeepTypedAmounts(const QString &branch, const std::option
                                                      "for %3: they will be emptied. Go on with %4?")
                                           .arg(from, office, rows, to))) {
             if (m_c.branch)
-                m_c.branch->setText(m_typedBranch);
+                m_c.branch->setText(m_shownBranch);
             if (m_c.branchName)
-                m_c.branchName->setText(m_typedBranchName);
+                m_c.branchName->setText(m_shownBranchName);
             m_officeKept = true;
             return false;
         }
         dropTypedAmounts();
-    } else {
-        const QString question = missing.isEmpty()
-            ? QStringLiteral("The amounts typed for %1 are not saved. Keep them for %2?").arg(from, to)
-            : QStringLiteral("The amounts typed for %1 are not saved. Branch %2 has no row for %3: what was typed "
-                             "there is dropped. Keep the others for %4?")
-                  .arg(from, office, rows, to);
-        if (!Messages::confirm(question))
-            dropTypedAmounts();
+        m_keptFor.reset();
+        return true;
     }
-    // Asked once: what stays now belongs to the new office and date.
-    taken();
+    const QString question = missing.isEmpty()
+        ? QStringLiteral("The amounts typed for %1 are not saved. Keep them for %2?").arg(from, to)
+        : QStringLiteral("The amounts typed for %1 are not saved. Branch %2 has no row for %3: what was typed "
+                         "there is dropped. Keep the others for %4?")
+              .arg(from, office, rows, to);
+    if (Messages::confirmKeep(question)) {
+        m_keptFor = Place{office, date.value_or(QDate())};
+    } else {
+        dropTypedAmounts();
+        m_keptFor.reset();
+    }
     return true;
 }
 
 bool EntryWindow::askToKeepTypedAmountsForBranch(const QString &branch, const QStringList &missing, bool othersStay)
 {
-    if (m_typedBranch.compare(branch.trimmed(), Qt::CaseInsensitive) == 0)
+    // The date is asked for when it is accepted.
+    const bool kept = m_typedFor.is(branch, std::nullopt) || (m_keptFor && m_keptFor->is(branch, std::nullopt));
+    if (kept && missing.isEmpty())
         return true;
     return askToKeepTypedAmounts(branch, boxDate(), missing, othersStay);
 }

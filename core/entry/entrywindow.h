@@ -92,17 +92,18 @@ protected:
     // Amounts typed, not all of them empty: what the question is about.
     virtual bool holdsTypedAmounts() const { return holdsUnsavedAmounts(); }
 
-    // Another office or date is about to be loaded while amounts typed for
-    // another (the office and date on screen when they were typed, or no
-    // office) are unsaved: asks once whether they stay for the new ones
-    // (Yes, the default: each stays on its row over whatever the load fills
-    // or empties) or go (No: they are emptied first). Rows the new office
-    // does not list (missing) lose their amounts either way, and the
-    // question names them first; when no typed amount can stay, it asks
-    // instead whether to go on, and No puts the office of the amounts back
-    // in the branch box: false, the window keeps what it shows. A branch
-    // accepted asks only when it is another branch (the date in the box is
-    // named); the date is asked for when it is accepted.
+    // Another office or date is about to be loaded while amounts typed under
+    // another (the office and date on screen when they were typed) are
+    // unsaved: asks whether they stay for the new ones (Yes, the default,
+    // also Esc: each stays on its row over whatever the load fills or
+    // empties) or go (No: they are emptied first). A Yes is not asked again
+    // for the same office and date. Rows the new office does not list
+    // (missing) lose their amounts either way, and the question names them
+    // first; when no typed amount can stay, it asks instead whether to go on,
+    // and No puts the branch accepted before back in the branch box: false,
+    // the window keeps what it shows. A branch accepted asks only when it is
+    // another branch (the date in the box is named); the date is asked for
+    // when it is accepted.
     bool askToKeepTypedAmounts(const QString &branch, const std::optional<QDate> &date,
                                const QStringList &missing = {}, bool othersStay = true);
     bool askToKeepTypedAmountsForBranch(const QString &branch, const QStringList &missing = {},
@@ -114,6 +115,16 @@ protected:
     void markLoaded(const QString &branch, const QDate &date);
     void forgetLoaded();
     bool isLoadedForScreen() const;
+    // A load of this branch and date took place: it is on screen, it is the
+    // last load, and the amounts typed from now on belong to it.
+    void loadDone(const QString &branch, const QDate &date);
+    // A load failed: nothing is loaded, and no last load stands.
+    void loadFailed();
+    // The branch and date of the last load (a branch named since without a
+    // load of its own does not change it; a Clear or a save forgets it).
+    bool isLastLoad(const QString &branch, const QDate &date) const;
+    // "branch 00301 on 31/12/2014", "no office on 31/12/2014", as messages name them.
+    static QString officeAndDate(const QString &branch, const std::optional<QDate> &date);
     // True while the branch is checked again because the user came back to the window.
     bool recheckingOnActivation() const { return m_activating; }
     // The generic first checks of a save, in order: branch, date, and the
@@ -144,13 +155,24 @@ private:
     bool m_activating = false;
     QString m_loadedBranch;
     QDate m_loadedDate;
-    // The office and date on screen, to which the amounts typed belong: the
-    // last load, a branch accepted since or the last answer to keep them;
-    // no office after a Clear.
-    QString m_typedBranch;
-    QString m_typedBranchName;
-    QDate m_typedDate;
-    // The branch check ended with the office of the typed amounts put back.
+    struct Place
+    {
+        QString branch;   // empty: no office
+        QDate date;
+        bool is(const QString &office, const std::optional<QDate> &d) const;
+    };
+    std::optional<Place> m_lastLoad;
+    // Where the amounts typed were typed: the office and date on screen
+    // when typing began (the last load, a branch accepted since while
+    // nothing was typed, or no office after a Clear or a save); a load
+    // that keeps them makes them its own.
+    Place m_typedFor;
+    // The office and date a Yes has kept them for, until a load takes place.
+    std::optional<Place> m_keptFor;
+    // The branch accepted last, whose rows are on screen, and its name.
+    QString m_shownBranch;
+    QString m_shownBranchName;
+    // The branch check ended with the branch shown before put back.
     bool m_officeKept = false;
 };
 

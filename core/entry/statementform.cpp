@@ -306,9 +306,14 @@ StatementModel::Missing StatementModel::typedMissingFrom(const QList<Row> &rows,
         if (listed.contains(r.key) || listed.contains(keyUnder(r, branch)))
             out.othersStay = true;
         else
-            out.rows << (m_desc.storage.officeColumn.isEmpty() ? r.code : r.code + QStringLiteral(" of ") + r.office);
+            out.rows << rowLabel(r);
     }
     return out;
+}
+
+QString StatementModel::rowLabel(const Row &r) const
+{
+    return m_desc.storage.officeColumn.isEmpty() ? r.code : r.code + QStringLiteral(" of ") + r.office;
 }
 
 void StatementModel::takeRows(QList<Row> rows, const QString &branch)
@@ -632,29 +637,36 @@ bool StatementModel::loadStored(const QString &branch, const QDate &date, bool *
 {
     const Storage &s = m_desc.storage;
     *found = false;
+    // Nothing in the ledger: a stored row would stand against a figure it
+    // can never agree with. It is not shown; the statement shows what it
+    // shows with nothing stored, and typed amounts stay.
+    bool noLedger = false;
     if (s.storedNeedsLedger && !m_figures.isEmpty()) {
-        bool any = false;
+        noLedger = true;
         for (const Figure &f : m_figures)
-            any = any || f.found;
-        // Nothing in the ledger: a stored row would stand against a figure
-        // it can never agree with. It is not read; the statement shows what
-        // it shows with nothing stored, and typed amounts stay.
-        if (!any) {
-            if (s.emptyWhenNothingStored)
-                for (Row &r : m_rows)
-                    for (int f : m_desc.amountFields())
-                        if (!r.typed.contains(f))
-                            r.amounts.insert(f, m_desc.fields[f].notStoredText);
-            return true;
-        }
+            noLedger = noLedger && !f.found;
     }
     QVariantList params;
     const QString where = keyWhere(params, branch, date, !s.loadAllTypes);
     Recordset rs;
     if (!OpenRecordset(rs, QStringLiteral("SELECT * FROM %1 WHERE %2 ORDER BY rowid").arg(s.table, where), params))
         return false;
-    *found = rs.recordCount() > 0;
     const QList<int> amounts = m_desc.amountFields();
+    if (noLedger) {
+        // What it hides is named by the accounts of the ledger it wants.
+        if (rs.recordCount() > 0)
+            for (const Comparison &c : m_desc.comparisons)
+                for (const QString &a : (appState().*(c.check)).accounts())
+                    if (!m_hidden.contains(a))
+                        m_hidden << a;
+        if (s.emptyWhenNothingStored)
+            for (Row &r : m_rows)
+                for (int f : amounts)
+                    if (!r.typed.contains(f))
+                        r.amounts.insert(f, m_desc.fields[f].notStoredText);
+        return true;
+    }
+    *found = rs.recordCount() > 0;
     // A row checked against its own ledger figure reads its stored row only
     // when the ledger holds that figure; otherwise the row stays as it is.
     const bool perRow = readsRowLedgers();
@@ -688,10 +700,15 @@ bool StatementModel::loadStored(const QString &branch, const QDate &date, bool *
         const QString code = s.codeColumn.isEmpty() ? QString() : rs.text(s.codeColumn).trimmed();
         const QString kind = s.kindColumn.isEmpty() ? QString() : rs.text(s.kindColumn).trimmed();
         const int r = find(office, code, kind);
-        if (r >= 0 && !skipped(m_rows[r])) {
-            fill(m_rows[r]);
-            filled.insert(r);
+        if (r < 0)
+            continue;
+        if (skipped(m_rows[r])) {
+            if (!m_hidden.contains(rowLabel(m_rows[r])))
+                m_hidden << rowLabel(m_rows[r]);
+            continue;
         }
+        fill(m_rows[r]);
+        filled.insert(r);
     }
     if (s.emptyWhenNothingStored)
         for (int r = 0; r < m_rows.size(); ++r)
@@ -724,7 +741,7 @@ bool StatementModel::load(const QString &branch, const QDate &date)
     // Typed amounts stay on their rows over whatever the load fills or
     // empties. A cell typed empty stays so only for the branch and date it
     // was emptied for: elsewhere it shows what is stored there.
-    const bool again = key == m_shownKey;
+    const bool again = key == m_lastLoadKey;
     QHash<int, QHash<int, QString>> typed;
     for (int r = 0; r < m_rows.size(); ++r)
         for (int f : m_rows[r].typed)
@@ -733,7 +750,9 @@ bool StatementModel::load(const QString &branch, const QDate &date)
     // Until this load is complete no load stands: a failure never leaves the
     // key of the one before.
     m_shownKey.clear();
+    m_lastLoadKey.clear();
     m_stored.reset();
+    m_hidden.clear();
     auto fail = [this] {
         forgetFigures();
         return false;
@@ -764,6 +783,8 @@ bool StatementModel::load(const QString &branch, const QDate &date)
         r.edited = true;
     }
     m_shownKey = key;
+    m_lastLoadKey = key;
+    m_typedDropped = false;
     m_loaded = true;
     m_loadedBranch = branch;
     m_loadedDate = date;
@@ -774,6 +795,7 @@ bool StatementModel::load(const QString &branch, const QDate &date)
 
 void StatementModel::dropTyped()
 {
+    m_typedDropped = m_typedDropped || hasTypedAmounts();
     for (Row &r : m_rows) {
         for (int f : std::as_const(r.typed))
             r.amounts.remove(f);
@@ -804,7 +826,10 @@ void StatementModel::clear()
     }
     forgetFigures();
     m_shownKey.clear();
+    m_lastLoadKey.clear();
+    m_typedDropped = false;
     m_stored.reset();
+    m_hidden.clear();
     m_totalRowShown = false;
 }
 

@@ -315,6 +315,13 @@ public:
     // Empties the amounts typed since the last load.
     void dropTyped();
     bool isLoaded() const { return m_loaded; }
+    // Loaded, and showing what the load showed: no typed amount was emptied
+    // since (a figure it was typed over is gone with it).
+    bool showsItsLoad() const { return m_loaded && !m_typedDropped; }
+    // The stored rows of the key the last load did not show because the
+    // ledger holds no figure for them (the statement's, or the row's own),
+    // named by code (and office): a save replaces them.
+    QStringList hiddenStoredRows() const { return m_hidden; }
     QString loadedBranch() const { return m_loadedBranch; }
     QDate loadedDate() const { return m_loadedDate; }
     // The figures on screen no longer belong to a branch and date.
@@ -399,6 +406,8 @@ private:
     std::optional<QStringList> storedRowsNow(const QString &branch, const QDate &date) const;
     bool loadStored(const QString &branch, const QDate &date, bool *found);
     QString keyWhere(QVariantList &params, const QString &branch, const QDate &date, bool withType) const;
+    // A row as the clerk knows it: its code, and its office where rows belong to offices.
+    QString rowLabel(const Row &r) const;
     QString rowKey(const QString &office, const QString &code, const QString &kind) const;
 
     Statement::Description m_desc;
@@ -410,8 +419,13 @@ private:
     bool m_loaded = false;
     QString m_loadedBranch;
     QDate m_loadedDate;
-    // The branch and date of the last load: accepting them again keeps the
-    // typed amounts as they are.
+    // The branch and date of the statement shown (cleared when rows of
+    // another branch are taken).
     QString m_shownKey;
+    // The branch and date of the last load, whatever branch was named
+    // since: accepting them again keeps the cells typed empty.
+    QString m_lastLoadKey;
+    bool m_typedDropped = false;
+    QStringList m_hidden;
     bool m_totalRowShown = false;
 };

@@ -159,8 +159,14 @@ bool StatementWindow::branchFound(const QString &code)
     m_model.takeRows(std::move(*rows), code);
     if (m_model.description().branchEmptiesFigures)
         m_model.forgetFigures();
-    else if (m_model.isLoaded() && m_model.loadedBranch().compare(code, Qt::CaseInsensitive) == 0)
-        markLoaded(code, m_model.loadedDate());   // the same branch again: its figures still stand
+    else if (m_model.isLoaded() && m_model.loadedBranch().compare(code, Qt::CaseInsensitive) == 0) {
+        // The same branch again: its figures still stand, unless amounts typed
+        // over them were emptied since; then they are read again.
+        if (m_model.showsItsLoad())
+            markLoaded(code, m_model.loadedDate());
+        else
+            load(code, m_model.loadedDate());
+    }
     refreshRows();
     refreshFigures();
     for (int c = 0; c < m_labels.size(); ++c)
@@ -229,6 +235,13 @@ void StatementWindow::save()
         focusField(v.row, v.field);
         return;
     }
+    // Stored rows the load did not show are replaced only when the clerk says so.
+    const QStringList hidden = m_model.hiddenStoredRows();
+    if (!hidden.isEmpty()
+        && !Messages::confirmDiscard(QStringLiteral("The figures stored for %1 for %2 are not on screen, because the "
+                                                    "ledger holds no figure for them. Save replaces them. Save, Confirm?")
+                                         .arg(officeAndDate(branch, date), hidden.join(QStringLiteral(", ")))))
+        return;
     if (!saidSame(m_model.save(branch, *date)))
         return;
     Messages::inform(QStringLiteral("Record Saved Properly"));
@@ -238,9 +251,9 @@ void StatementWindow::save()
 void StatementWindow::load(const QString &branch, const QDate &date)
 {
     if (m_model.load(branch, date))
-        markLoaded(branch, date);
+        loadDone(branch, date);
     else
-        forgetLoaded();
+        loadFailed();
     refreshRows();
     refreshFigures();
 }

@@ -29,6 +29,7 @@ Answer showReal(const Request &r)
     if (r.buttons == Buttons::YesNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(r.defaultButton == Answer::No ? QMessageBox::No : QMessageBox::Yes);
+        box.setEscapeButton(r.escapeButton == Answer::Yes ? QMessageBox::Yes : QMessageBox::No);
         return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
     }
     box.setStandardButtons(QMessageBox::Ok);
@@ -79,7 +80,12 @@ bool confirm(const QString &text, const QString &title, Icon icon)
 
 bool confirmDiscard(const QString &text, const QString &title)
 {
-    return show({text, title, Icon::Question, Buttons::YesNo, Answer::No}) == Answer::Yes;
+    return show({text, title, Icon::Question, Buttons::YesNo, Answer::No, Answer::No}) == Answer::Yes;
+}
+
+bool confirmKeep(const QString &text, const QString &title)
+{
+    return show({text, title, Icon::Question, Buttons::YesNo, Answer::Yes, Answer::Yes}) == Answer::Yes;
 }
 
 } // namespace Messages

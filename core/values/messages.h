@@ -21,6 +21,8 @@ struct Request
     Buttons buttons = Buttons::Ok;
     // The button Enter presses.
     Answer defaultButton = Answer::Yes;
+    // The button Esc presses.
+    Answer escapeButton = Answer::No;
 };
 
 using Handler = std::function<Answer(const Request &)>;
@@ -40,7 +42,9 @@ void warning(const QString &text, const QString &title = QString());
 void critical(const QString &text, const QString &title = QString());
 // Yes/No box; true when the answer is Yes.
 bool confirm(const QString &text, const QString &title = QString(), Icon icon = Icon::Question);
-// A Yes/No question whose Yes throws figures away: Enter answers No.
+// A Yes/No question whose Yes throws figures away: Enter and Esc answer No.
 bool confirmDiscard(const QString &text, const QString &title = QString());
+// A Yes/No question whose No throws figures away: Enter and Esc answer Yes.
+bool confirmKeep(const QString &text, const QString &title = QString());
 
 } // namespace Messages

@@ -483,6 +483,11 @@ void tst_laclosingentries::reloadRecheckAndRefill()
     area.setActiveSubWindow(other);
     area.setActiveSubWindow(sub);
     QCoreApplication::processEvents();
+    // What was typed on A0102 cannot stay: the question says so first.
+    QCOMPARE(log.texts(), QStringList{"The amounts typed for branch 00105 on 31/12/2014 are not saved. Branch 00105 "
+                                      "has no row for A0102: what was typed there is dropped. Keep the others for "
+                                      "branch 00105 on 31/12/2014?"});
+    log.clear();
     QCOMPARE(la.assets->text(0, 0), QStringLiteral("A0100"));
     QCOMPARE(la.assets->text(0, 2), QString());
     QCOMPARE(la.amountOf(la.assets, "A0101"), QStringLiteral("1200.5"));

@@ -320,8 +320,10 @@ void tst_trawindow::saveRefusals()
     s.enter("5");
     QTest::keyClicks(s.box("TxtAmount"), "10");
     s.box(box.toLatin1())->setText(value);
-    if (box == "txtBRCode")   // changing the branch empties these two
-        QCOMPARE(s.box("TxtAmount")->text(), QString());
+    if (box == "txtBRCode") {   // changing the branch empties the number; the amount typed stays
+        QCOMPARE(s.box("TxtTRANo")->text(), QString());
+        QCOMPARE(s.box("TxtAmount")->text(), QStringLiteral("10"));
+    }
     s.box("TxtAmount")->setText(box == "TxtAmount" ? value : QStringLiteral("10"));
     s.box("TxtTRANo")->setText(box == "TxtTRANo" ? value : QStringLiteral("5"));
     QTest::mouseClick(s.button("CmdSave"), Qt::LeftButton);
@@ -465,13 +467,16 @@ void tst_trawindow::branchChangeAndReload()
     QTest::keyClick(s.box("TxtTRANo"), Qt::Key_Return);
     QCOMPARE(s.box("TxtAmount")->text(), QStringLiteral("99"));
     QCOMPARE(log.count(), 0);
-    // Another entry's number: the amount stays for it only when the answer
-    // is Yes; No empties it, as nothing is stored for that entry.
-    for (const auto answer : {Messages::Answer::Yes, Messages::Answer::No}) {
+    // Another entry's number: the amount stays for it when the answer is
+    // Yes (Enter, Esc); No empties it, as nothing is stored for that entry.
+    for (const QString answer : {"Yes", "Esc", "No"}) {
         const QString from = s.box("TxtTRANo")->text();
         const QString to = QString::number(from.toInt() + 1);
         log.clear();
-        log.answer(answer);
+        if (answer == "Esc")
+            log.answerEscape();
+        else
+            log.answer(answer == "Yes" ? Messages::Answer::Yes : Messages::Answer::No);
         s.box("TxtTRANo")->setFocus();
         s.box("TxtTRANo")->selectAll();
         s.enter(to);
@@ -479,16 +484,38 @@ void tst_trawindow::branchChangeAndReload()
                                                          "is not saved. Keep it for TRA No. %2 of branch 00105 on "
                                                          "31/12/2014?")
                                               .arg(from, to)});
-        QCOMPARE(s.box("TxtAmount")->text(), answer == Messages::Answer::Yes ? QStringLiteral("99") : QString());
+        QCOMPARE(s.box("TxtAmount")->text(), answer == "No" ? QString() : QStringLiteral("99"));
     }
     QTest::keyClicks(s.box("TxtAmount"), "99");
-    // Any change of the branch empties the number and the amount.
+    // A change of the branch empties the number; the amount typed stays
+    // until the next entry is read, which asks about it.
     log.clear();
     s.box("txtBRCode")->setFocus();
     QTest::keyClick(s.box("txtBRCode"), Qt::Key_Backspace);
     QCOMPARE(s.box("TxtTRANo")->text(), QString());
-    QCOMPARE(s.box("TxtAmount")->text(), QString());
+    QCOMPARE(s.box("TxtAmount")->text(), QStringLiteral("99"));
     QCOMPARE(log.count(), 0);
+    s.enter("6");
+    QVERIFY(s.hasFocus("TxtTRANo"));
+    log.answerNo();
+    s.enter("47");
+    QCOMPARE(log.texts(), QStringList{"The amount typed for TRA No. 47 of branch 00105 on 31/12/2014 is not saved. "
+                                      "Keep it for TRA No. 47 of branch 00106 on 31/12/2014?"});
+    QCOMPARE(s.box("TxtAmount")->text(), QString());
+    // Named through the picker, the same.
+    QTest::keyClicks(s.box("TxtAmount"), "88");
+    PickerAnswers picker({"00105", "Motijheel", "0", "00018", " ", ""});
+    log.clear();
+    QTest::mouseClick(s.button("cmdFind"), Qt::LeftButton);
+    QCOMPARE(s.box("txtBRCode")->text(), QStringLiteral("00105"));
+    QCOMPARE(s.box("TxtAmount")->text(), QStringLiteral("88"));
+    QCOMPARE(log.count(), 0);
+    log.answerYes();
+    s.box("TxtTRANo")->setFocus();
+    s.enter("47");
+    QCOMPARE(log.texts(), QStringList{"The amount typed for TRA No. 47 of branch 00106 on 31/12/2014 is not saved. "
+                                      "Keep it for TRA No. 47 of branch 00105 on 31/12/2014?"});
+    QCOMPARE(s.box("TxtAmount")->text(), QStringLiteral("88"));
 }
 
 void tst_trawindow::loadStoredEntry(TraScreen &s)

@@ -243,8 +243,11 @@ void tst_interestsuspense::noLedgerFigureStoresNothing()
     QCOMPARE(f.row(0), QStringList({"0", "", "", "", "", "0"}));
     QCOMPARE(f.row(1), QStringList({"0", "", "", "", "", "0"}));
     f.pressSave();
-    // Nothing clears silently here: the save goes through and stores no row.
-    QCOMPARE(log.texts(), QStringList{"Record Saved Properly"});
+    // Nothing clears silently here: the save, asked about the row it does
+    // not show, goes through and stores no row.
+    QCOMPARE(log.texts(), QStringList({"The figures stored for branch 00401 on 31/12/2014 for L2609 are not on screen, "
+                                       "because the ledger holds no figure for them. Save replaces them. Save, Confirm?",
+                                       "Record Saved Properly"}));
     QCOMPARE(m_db->count("TBL_INTEREST_SUSPENSE"), 0);
 }
 

@@ -736,46 +736,48 @@ void tst_statementform::storedRowNeedsItsLedgerFigure_data()
     QTest::addColumn<QString>("stored");        // a statement of 00302 for 31/12/2014 of 43.21s
     QTest::addColumn<QStringList>("accounts");  // no longer in 00302's ledger
     QTest::addColumn<QString>("message");       // what Save answers then
+    QTest::addColumn<QString>("unseen");        // the stored rows Save asks about first
     QTest::newRow("deposits") << "frmDepositsAnalysis"
                               << "TBL_ANALYSIS_DEPOSITS VALUES ('00302', 'L0101', '2014-12-31', 4321, 4321)"
-                              << QStringList{"L0101", "L0102"} << QString();   // no deposits at all: cleared
+                              << QStringList{"L0101", "L0102"} << QString() << QString();   // no deposits at all: cleared
     QTest::newRow("borrowings, general") << "frmBorrowingAnalysisGenSec"
                                          << "TBL_ANALYSIS_BORROW VALUES ('00302', '2014-12-31', 4321, 4321)"
-                                         << QStringList{"L1201"} << "Record Saved Properly";
+                                         << QStringList{"L1201"} << "Record Saved Properly" << "L1201";
     QTest::newRow("borrowings, securities") << "frmBorrowingAnalysisSecurities"
                                             << "TBL_BORROW_SECURITY VALUES ('00302', '2014-12-31', 4321, 4321)"
-                                            << QStringList{"L1301"} << "Record Saved Properly";
+                                            << QStringList{"L1301"} << "Record Saved Properly" << "L1301";
     QTest::newRow("bills") << "frmBillsLCAnalysis"
                            << "TBL_BLCREDIT_ANALYSIS VALUES ('00302', 'L2401', 'O', '2014-12-31', 4321, 4321, 4321, 4321)"
-                           << QStringList{"L2401", "L2402", "L2501", "L2502"} << "Record Saved Properly";
+                           << QStringList{"L2401", "L2402", "L2501", "L2502"} << "Record Saved Properly" << "L2401";
     // One stored row against one ledger figure: with none, the statement
     // loads as with nothing stored, and Save clears it.
     QTest::newRow("written off") << "frmWrittenOffLoanAccAnalysis"
                                  << "TBL_WRITTEN_OFF_LOAN VALUES ('00302', '2014-12-31', 4321, 4321, 4321, 4321)"
-                                 << QStringList{"L3001"} << QString();
+                                 << QStringList{"L3001"} << QString() << QString();
     QTest::newRow("loans and advances")
         << "frmAnnualClosingReturnLoansAdvances"
         << "TBL_LOAN_SECURITIES VALUES ('00302', '2014-12-31', 4321, 4321, 4321, 4321, 4321, 4321, 4321, 4321, 4321, "
            "4321, 4321, 4321)"
-        << QStringList{"A0501"} << QString();
+        << QStringList{"A0501"} << QString() << QString();
     QTest::newRow("maturity of loans")
         << "frmMaturityGroupingLoan"
         << "TBL_MATURITY VALUES ('00302', '2014-12-31', 'L', 4321, 4321, 4321, 4321, 4321, 4321, 4321, 4321, 4321)"
-        << QStringList{"A0501"} << QString();
+        << QStringList{"A0501"} << QString() << QString();
     QTest::newRow("interest suspense")
         << "frmInterestSuspenseAnalysis" << "TBL_INTEREST_SUSPENSE VALUES ('00302', 'L2609', '2014-12-31', 4321, 0, 0, 0)"
-        << QStringList{"L2609", "L2610"} << "Record Saved Properly";
+        << QStringList{"L2609", "L2610"} << "Record Saved Properly" << "L2609";
 }
 
 // An account the ledger no longer holds shows "0", and its stored split is
 // not read: the statement is not refused for figures the user cannot see
-// belong to nothing.
+// belong to nothing. A save that replaces them asks first (answered Yes).
 void tst_statementform::storedRowNeedsItsLedgerFigure()
 {
     QFETCH(QString, window);
     QFETCH(QString, stored);
     QFETCH(QStringList, accounts);
     QFETCH(QString, message);
+    QFETCH(QString, unseen);
     seedEveryStatement(*m_db);
     m_db->exec("INSERT INTO " + stored);
     for (const QString &a : accounts)
@@ -789,7 +791,14 @@ void tst_statementform::storedRowNeedsItsLedgerFigure()
     for (const QString &t : amountTexts(w->model()))
         QVERIFY2(Money::parse(t) != Money::parse("43.21"), qPrintable(amountTexts(w->model()).join(u'|')));
     PressEnterOn(w->findChild<QAbstractButton *>("CmdSave"));
-    QCOMPARE(log.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    QStringList said;
+    if (!unseen.isEmpty())
+        said << QStringLiteral("The figures stored for branch 00302 on 31/12/2014 for %1 are not on screen, because "
+                               "the ledger holds no figure for them. Save replaces them. Save, Confirm?")
+                    .arg(unseen);
+    if (!message.isEmpty())
+        said << message;
+    QCOMPARE(log.texts(), said);
 }
 
 QTEST_MAIN(tst_statementform)

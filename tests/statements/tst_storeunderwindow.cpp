@@ -99,13 +99,15 @@ void acceptDate(EntryWindow *w, const QString &text)
     acceptDateAgain(w);
 }
 
-// The next question answered Yes, No, or by Enter (its default).
+// The next question answered Yes, No, by Enter (its default) or by Esc.
 void answerNext(MessageLog &log, const QString &answer)
 {
     if (answer == "Yes")
         log.answerYes();
     else if (answer == "No")
         log.answerNo();
+    else if (answer == "Esc")
+        log.answerEscape();
     else
         log.answerEnter();
 }
@@ -117,16 +119,26 @@ std::pair<AmountGrid *, int> firstGrid(EntryWindow *w)
     return {g, g->amountColumns().value(0)};
 }
 
+// Types over an amount, then Enter; an empty text deletes the figure the
+// cell holds.
 void typeAt(EntryWindow *w, int row, int field, const QString &text)
 {
-    if (auto *s = qobject_cast<StatementWindow *>(w)) {
-        typeAmount(s, row, field, text);
-        return;
+    QLineEdit *editor = nullptr;
+    auto *s = qobject_cast<StatementWindow *>(w);
+    if (s && !s->grid()) {
+        editor = w->findChild<QLineEdit *>(s->model().description().fields[field].objectName);
+        editor->setFocus();
+        editor->selectAll();
+    } else {
+        const auto [g, column] = s ? std::pair<AmountGrid *, int>{s->grid(), field} : firstGrid(w);
+        g->editCell(row, column);
+        editor = g->editor();
     }
-    const auto [g, column] = firstGrid(w);
-    g->editCell(row, column);
-    QTest::keyClicks(g->editor(), text);
-    QTest::keyClick(g->editor(), Qt::Key_Return);
+    if (text.isEmpty())
+        QTest::keyClick(editor, Qt::Key_Backspace);
+    else
+        QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
 }
 
 QString amountAt(EntryWindow *w, int row, int field)
@@ -143,6 +155,14 @@ int rowOf(EntryWindow *w, const QString &office, const QString &code)
     if (auto *s = qobject_cast<StatementWindow *>(w))
         return s->model().find(office, code);
     return firstGrid(w).first->rowOf(code);
+}
+
+// The window's statement of 00301 for 31/12/2014, stored with its figure.
+void storeStatement(TestDatabase &db, const QString &window, const QString &figure)
+{
+    const StatementCase c = statementCase(window);
+    if (!c.table.isEmpty())
+        db.exec(QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(c.table, QString(c.stored).replace(u'?', figure)));
 }
 
 // What a window opened now shows at a row of an office and date.
@@ -176,6 +196,7 @@ QStringList screen(QWidget *w)
 } // namespace
 
 Q_DECLARE_METATYPE(Change)
+Q_DECLARE_METATYPE(QList<Typed>)
 
 class tst_storeunderwindow : public QObject
 {
@@ -191,6 +212,10 @@ private slots:
     void typedRowMissingForTheNewOffice_data();
     void typedRowMissingForTheNewOffice();
     void typedOverAStoredFigureIsSaved();
+    void anotherBranchNamedWithoutALoad_data();
+    void anotherBranchNamedWithoutALoad();
+    void unseenStoredRowsAreAskedFor_data();
+    void unseenStoredRowsAreAskedFor();
 
 private:
     TestDatabase *m_db = nullptr;
@@ -369,10 +394,10 @@ void tst_storeunderwindow::typedFiguresAreAskedFor_data()
     const QList<std::pair<const char *, Input>> events{
         {"office", OnDate},     {"date", OnDate},  {"stored", OnDate},
         {"after clear", OnDate}, {"after save", OnDate}, {"office before its date", OnBranch},
-        {"first load", OnOpening}, {"exit", OnDate}, {"clear", OnDate}};
+        {"first load", OnOpening}, {"exit", OnDate}, {"clear", OnDate}, {"Enter on clear", OnDate}};
     for (const Window &w : windows)
         for (const auto &[event, needs] : events)
-            for (const char *answer : {"Yes", "No", "Enter"})
+            for (const char *answer : {"Yes", "No", "Enter", "Esc"})
                 if (w.input <= needs)
                     QTest::newRow(qPrintable(QStringLiteral("%1, %2, %3").arg(w.name, event, answer)))
                         << QString::fromLatin1(w.name) << w.row << w.field << QString::fromLatin1(event)
@@ -418,6 +443,7 @@ void tst_storeunderwindow::typedFiguresAreAskedFor()
         QCOMPARE(w->findChild<QLineEdit *>("txtBRCode")->text(), QString());
         typedFor = QStringLiteral("no office on 31/12/2014");
     } else if (event == "office before its date") {
+        // Named before any amount is typed, it is the office they are typed under.
         EnterBranch(w->findChild<QLineEdit *>("txtBRCode"), office);
         typedFor = QStringLiteral("branch 00302 on 31/12/2014");
     }
@@ -426,15 +452,19 @@ void tst_storeunderwindow::typedFiguresAreAskedFor()
     log.clear();
     answerNext(log, answer);
 
-    // Questions whose Yes throws the figures away: Enter answers No.
+    // Questions whose Yes throws the figures away: Enter and Esc answer No.
     if (event == "exit") {
         QTest::mouseClick(w->findChild<QAbstractButton *>("cmdExit"), Qt::LeftButton);
         QCOMPARE(log.texts(), QStringList{"The amounts typed in this window are not saved. Exit, Confirm?"});
         QCOMPARE(w->isVisible(), answer != "Yes");
         return;
     }
-    if (event == "clear") {
-        QTest::mouseClick(w->findChild<QAbstractButton *>("cmdClear"), Qt::LeftButton);
+    if (event == "clear" || event == "Enter on clear") {
+        auto *clear = w->findChild<QAbstractButton *>("cmdClear");
+        if (event == "clear")
+            QTest::mouseClick(clear, Qt::LeftButton);
+        else
+            PressEnterOn(clear);
         QCOMPARE(log.texts(), QStringList{"Clear the screen, Confirm?"});
         QCOMPARE(w->holdsUnsavedAmounts(), answer != "Yes");
         return;
@@ -445,8 +475,8 @@ void tst_storeunderwindow::typedFiguresAreAskedFor()
         openOn(w.get(), office);
     QCOMPARE(log.texts(), QStringList{QStringLiteral("The amounts typed for %1 are not saved. Keep them for branch %2 on %3?")
                                           .arg(typedFor, office, date)});
-    // Yes, and Enter, keep them over whatever the load filled or emptied; No
-    // empties them first, and the cell shows what a window opened now shows.
+    // Yes, Enter and Esc keep them over whatever the load filled or emptied;
+    // No empties them first, and the cell shows what a window opened now shows.
     const QString there = shownThere(window, office, date, row, field);
     if (event == "stored")
         QVERIFY(!there.isEmpty());
@@ -474,7 +504,7 @@ void tst_storeunderwindow::typedRowMissingForTheNewOffice_data()
         {"frmLAClosingEntries", "00018", {"00018 A0998=8"}, "A0998", ""},
     };
     for (const auto &[window, from, typed, missing, kept] : cases)
-        for (const char *answer : {"Yes", "No", "Enter"})
+        for (const char *answer : {"Yes", "No", "Enter", "Esc"})
             QTest::newRow(qPrintable(QStringLiteral("%1, %2 typed, %3").arg(window).arg(typed.size()).arg(answer)))
                 << QString::fromLatin1(window) << QString::fromLatin1(from) << typed << QString::fromLatin1(missing)
                 << QString::fromLatin1(kept) << QString::fromLatin1(answer);
@@ -577,6 +607,166 @@ void tst_storeunderwindow::typedOverAStoredFigureIsSaved()
                           {Branch})
                  .toLongLong(),
              7000);
+}
+
+void tst_storeunderwindow::anotherBranchNamedWithoutALoad_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("code");     // the row of this account, or
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("typed");    // over 00301's stored figure; empty: the figure deleted
+    QTest::addColumn<QString>("then");     // "back": 00301 named again; "date": 31/12/2015 accepted
+    QTest::addColumn<QString>("answer");   // to the question at 00302
+    // A deletion stays for the office and date of the last load, accepted again.
+    QTest::newRow("investment, deleted") << "frmInvestmentAnalysis" << QString() << 0 << 4 << QString() << "back"
+                                         << "Yes";
+    QTest::newRow("maturity loans, deleted") << "frmMaturityGroupingLoan" << QString() << 0 << 1 << QString()
+                                             << "back" << "Yes";
+    QTest::newRow("assets and liabilities, deleted") << "frmLAClosingEntries" << "A0201" << 0 << 0 << QString()
+                                                     << "back" << "Yes";
+    // Back where the amount was typed nothing more is asked; where the
+    // branch keeps the figures, the window shows what it counts as loaded.
+    for (const char *answer : {"Yes", "No"}) {
+        QTest::addRow("maturity loans, %s, back", answer) << "frmMaturityGroupingLoan" << QString() << 0 << 1 << "7"
+                                                          << "back" << answer;
+        QTest::addRow("borrowing gen., %s, back", answer) << "frmBorrowingAnalysisGenSec" << QString() << 0 << 1
+                                                          << "7" << "back" << answer;
+        QTest::addRow("written-off, %s, back", answer) << "frmWrittenOffLoanAccAnalysis" << QString() << 0 << 1 << "7"
+                                                       << "back" << answer;
+        QTest::addRow("interest suspense, %s, back", answer) << "frmInterestSuspenseAnalysis" << QString() << 0 << 4
+                                                             << "7" << "back" << answer;
+    }
+    // Kept for 00302, they are still named where they were typed.
+    QTest::newRow("adjusting credit, Yes, date") << "frmAdjAccCrBalance" << QString() << 0 << 4 << "7" << "date"
+                                                 << "Yes";
+    QTest::newRow("assets and liabilities, Yes, date") << "frmLAClosingEntries" << "A0201" << 0 << 0 << "7" << "date"
+                                                       << "Yes";
+}
+
+// Another branch named and no date accepted for it: nothing is loaded, so
+// the amounts still belong to the office and date of the last load.
+void tst_storeunderwindow::anotherBranchNamedWithoutALoad()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, code);
+    QFETCH(int, row);
+    QFETCH(int, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, then);
+    QFETCH(QString, answer);
+    storeStatement(*m_db, window, "4321");
+    MessageLog log;
+    auto w = shownWindow<EntryWindow>(window);
+    QVERIFY(w);
+    auto *branch = w->findChild<QLineEdit *>("txtBRCode");
+    openOn(w.get(), Branch);
+    if (!code.isEmpty())
+        row = rowOf(w.get(), Branch, code);
+    const QString there = amountAt(w.get(), row, field);
+    QVERIFY(!there.isEmpty());
+    typeAt(w.get(), row, field, typed);
+    answerNext(log, answer);
+    EnterBranch(branch, "00302");
+    const QString question = QStringLiteral("The amounts typed for branch 00301 on 31/12/2014 are not saved. "
+                                            "Keep them for branch %1?");
+    QStringList asked;
+    if (!typed.isEmpty())
+        asked << question.arg("00302 on 31/12/2014");
+    QCOMPARE(log.texts(), asked);
+
+    if (then == "date") {
+        acceptDate(w.get(), "31/12/2015");
+        QCOMPARE(log.texts(), asked << question.arg("00302 on 31/12/2015"));
+        QCOMPARE(amountAt(w.get(), row, field), typed);
+        return;
+    }
+    EnterBranch(branch, Branch);
+    QCOMPARE(log.texts(), asked);
+    const QString shown = answer == "No" ? there : typed;
+    QCOMPARE(amountAt(w.get(), row, field), shown);
+    grabForReview(w.get(), QStringLiteral("%1_back_%2").arg(window, answer));
+    // Save checks what is on screen, or asks for the date first where
+    // naming a branch asks for it again.
+    const auto *s = qobject_cast<StatementWindow *>(w.get());
+    const bool branchKeepsFigures = s && !s->model().description().branchEmptiesFigures;
+    log.clear();
+    PressEnterOn(w->findChild<QAbstractButton *>("CmdSave"));
+    QCOMPARE(log.texts().contains("Provide closing date."), !branchKeepsFigures);
+    acceptDateAgain(w.get());
+    QCOMPARE(amountAt(w.get(), row, field), shown);
+    QVERIFY(!log.texts().join(u' ').contains("Keep them"));
+}
+
+void tst_storeunderwindow::unseenStoredRowsAreAskedFor_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("account");   // taken out of the ledger: the stored row is not shown
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QList<Typed>>("typed");   // the statement made to agree with the ledger left
+    QTest::addColumn<QString>("answer");
+    struct Case
+    {
+        const char *name, *window, *account, *stored;
+        QList<Typed> typed;
+    };
+    // Statements read only with a ledger figure, and rows read only with their own.
+    const QList<Case> cases{
+        {"borrowing gen.", "frmBorrowingAnalysisGenSec", "L1201",
+         "TBL_ANALYSIS_BORROW VALUES ('00301', '2014-12-31', 60000, 40000)", {}},
+        {"borrowing sec.", "frmBorrowingAnalysisSecurities", "L1301",
+         "TBL_BORROW_SECURITY VALUES ('00301', '2014-12-31', 60000, 40000)", {}},
+        {"bills", "frmBillsLCAnalysis", "L2402",
+         "TBL_BLCREDIT_ANALYSIS VALUES ('00301', 'L2402', 'O', '2014-12-31', 60000, 40000, 0, 0)",
+         typedRow(0, 4, {"1000"}) + typedRow(2, 4, {"1000"}) + typedRow(3, 4, {"1000"})},
+        {"interest suspense", "frmInterestSuspenseAnalysis", "L2610",
+         "TBL_INTEREST_SUSPENSE VALUES ('00301', 'L2610', '2014-12-31', 100000, 0, 0, 0)",
+         typedRow(0, 4, {"1000", "0", "0", "0"})},
+        {"deposits", "frmDepositsAnalysis", "L0102",
+         "TBL_ANALYSIS_DEPOSITS VALUES ('00301', 'L0102', '2014-12-31', 60000, 40000)", typedRow(0, 4, {"1000", "0"})},
+    };
+    for (const Case &c : cases)
+        for (const char *answer : {"Yes", "No", "Enter", "Esc"})
+            QTest::addRow("%s, %s", c.name, answer) << QString::fromLatin1(c.window) << QString::fromLatin1(c.account)
+                                                    << QString::fromLatin1(c.stored) << c.typed
+                                                    << QString::fromLatin1(answer);
+}
+
+// Save replaces every stored row of its key: one the window did not show,
+// for want of a ledger figure, is replaced only when the clerk says so.
+void tst_storeunderwindow::unseenStoredRowsAreAskedFor()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, account);
+    QFETCH(QString, stored);
+    QFETCH(QList<Typed>, typed);
+    QFETCH(QString, answer);
+    m_db->exec("DELETE FROM TBL_CLOSING_ENTRIES WHERE STR_ACCOUNT_CODE = ? AND STR_BRANCH_CODE = ? "
+               "AND DT_CLOSING_DATE = '2014-12-31'",
+               {account, Branch});
+    m_db->exec("INSERT INTO " + stored);
+    const QStringList before = everyStoredRow();
+    MessageLog log;
+    auto w = shownWindow(window);
+    QVERIFY(w);
+    openOn(w.get(), Branch);
+    typeAmounts(w.get(), typed);
+    const QStringList shown = amountTexts(w->model());
+    log.clear();
+    answerNext(log, answer);
+    PressEnterOn(w->findChild<QAbstractButton *>("CmdSave"));
+    QStringList said{QStringLiteral("The figures stored for branch 00301 on 31/12/2014 for %1 are not on screen, "
+                                    "because the ledger holds no figure for them. Save replaces them. Save, Confirm?")
+                         .arg(account)};
+    if (answer == "Yes") {
+        QCOMPARE(log.texts(), said << "Record Saved Properly");
+        QVERIFY(everyStoredRow() != before);
+        return;
+    }
+    // Not saved: nothing more is said, and the window stays as it was.
+    QCOMPARE(log.texts(), said);
+    QCOMPARE(everyStoredRow(), before);
+    QCOMPARE(amountTexts(w->model()), shown);
 }
 
 QTEST_MAIN(tst_storeunderwindow)

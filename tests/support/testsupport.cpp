@@ -67,8 +67,12 @@ MessageLog::MessageLog()
         m_shown.append(r);
         if (r.buttons == Messages::Buttons::Ok)
             return Messages::Answer::Ok;
-        if (!m_answers.isEmpty())
-            return m_answers.takeFirst().value_or(r.defaultButton);
+        if (!m_answers.isEmpty()) {
+            const auto next = m_answers.takeFirst();
+            if (const Key *key = std::get_if<Key>(&next))
+                return *key == Key::Enter ? r.defaultButton : r.escapeButton;
+            return std::get<Messages::Answer>(next);
+        }
         return defaultAnswer;
     });
 }

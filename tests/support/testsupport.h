@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <variant>
 
 class DbConnection;
 
@@ -63,7 +64,9 @@ public:
     void answerYes() { answer(Messages::Answer::Yes); }
     void answerNo() { answer(Messages::Answer::No); }
     // Enter on the question: its default button.
-    void answerEnter() { m_answers.append(std::nullopt); }
+    void answerEnter() { m_answers.append(Key::Enter); }
+    // Esc on the question: its escape button.
+    void answerEscape() { m_answers.append(Key::Escape); }
     Messages::Answer defaultAnswer = Messages::Answer::Yes;
 
     const QList<Messages::Request> &shown() const { return m_shown; }
@@ -74,7 +77,8 @@ public:
 
 private:
     QList<Messages::Request> m_shown;
-    QList<std::optional<Messages::Answer>> m_answers;
+    enum class Key { Enter, Escape };
+    QList<std::variant<Messages::Answer, Key>> m_answers;
     Messages::Handler m_before;
 };
 

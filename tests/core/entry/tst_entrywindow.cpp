@@ -7,8 +7,10 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 // The smallest window on the shared entry roles.
@@ -91,6 +93,8 @@ private slots:
     void clearAsksAndKeepsDate();
     void activationRechecksBranch();
     void failedReplaceKeepsRows();
+    void questionKeysOnTheRealBox_data();
+    void questionKeysOnTheRealBox();
 
 private:
     TestDatabase *m_db = nullptr;
@@ -365,6 +369,34 @@ void tst_entrywindow::failedReplaceKeepsRows()
                         "INSERT INTO TBL_ADJ_ENTRIES VALUES (?, ?, ?, ?, ?, ?)",
                         {{"00105", "ADH2", "Cr", QDate(2014, 12, 31), "00105", 5}}));
     QCOMPARE(m_db->scalar("SELECT STR_ADJUST_HEAD_CODE FROM TBL_ADJ_ENTRIES").toString(), QStringLiteral("ADH2"));
+}
+
+void tst_entrywindow::questionKeysOnTheRealBox_data()
+{
+    QTest::addColumn<bool>("keepIsYes");   // a question whose No throws figures away, or whose Yes does
+    QTest::addColumn<int>("key");
+    for (bool keepIsYes : {true, false})
+        for (const auto &[name, key] : {std::pair{"Enter", Qt::Key_Return}, std::pair{"Esc", Qt::Key_Escape}})
+            QTest::addRow("%s, %s", keepIsYes ? "keep" : "discard", name) << keepIsYes << int(key);
+}
+
+// The real message box: Enter and Esc both give the answer that keeps the figures.
+void tst_entrywindow::questionKeysOnTheRealBox()
+{
+    QFETCH(bool, keepIsYes);
+    QFETCH(int, key);
+    QTimer press;
+    press.setInterval(10);
+    connect(&press, &QTimer::timeout, this, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            press.stop();
+            QTest::keyClick(box, Qt::Key(key));
+        }
+    });
+    press.start();
+    const bool yes = keepIsYes ? Messages::confirmKeep(QStringLiteral("Keep them?"))
+                               : Messages::confirmDiscard(QStringLiteral("Empty them?"));
+    QCOMPARE(yes, keepIsYes);
 }
 
 QTEST_MAIN(tst_entrywindow)
