@@ -253,17 +253,24 @@ bool readCatalogue(DbConnection &db, QList<CatalogueRow> *rows)
     return true;
 }
 
-bool keptOffices(DbConnection &db, const QString &office, QStringList *offices)
+bool codesOf(DbConnection &db, const QString &sql, const QString &code, QStringList *codes)
 {
-    offices->clear();
+    codes->clear();
     Recordset rs;
-    if (!OpenRecordsetOn(db, rs,
-                         QStringLiteral("SELECT STR_CTRL_BR_CODE FROM TBL_MAIN_BRANCH WHERE STR_MAIN_BR_CODE = ? "
-                                        "ORDER BY STR_CTRL_BR_CODE"),
-                         {office}))
+    if (!OpenRecordsetOn(db, rs, sql, {code}))
         return false;
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-        *offices << rs.field(0).toString();
+        *codes << rs.field(0).toString();
+    return true;
+}
+
+bool keptOffices(DbConnection &db, const QString &office, QStringList *offices)
+{
+    if (!codesOf(db,
+                 QStringLiteral("SELECT STR_CTRL_BR_CODE FROM TBL_MAIN_BRANCH WHERE STR_MAIN_BR_CODE = ? "
+                                "ORDER BY STR_CTRL_BR_CODE"),
+                 office, offices))
+        return false;
     *offices << office;
     return true;
 }

@@ -19,6 +19,8 @@ bool isClosingEntries(const QString &table);
 bool slicesKeptOffices(const QString &table, const QString &codeBox);
 // Where name is among columns, without regard to case; -1 when it is not.
 int columnIndex(const QStringList &columns, const QString &name);
+// The codes in the first column of sql, which takes code as its one value.
+bool codesOf(DbConnection &db, const QString &sql, const QString &code, QStringList *codes);
 
 // SQLite's own handle under the connection: the append binds typed values
 // straight from the file, without a QVariant per field. None when the

@@ -2,7 +2,6 @@
 #include "dataexchange_p.h"
 
 #include "core/db/dbconnection.h"
-#include "core/db/recordset.h"
 #include "core/values/dates.h"
 #include "core/values/messages.h"
 #include "filewrite.h"
@@ -156,15 +155,9 @@ bool recordStatus(DbConnection &db, const QList<TableOutcome> &tables, const QDa
 
 bool officesUnder(DbConnection &db, const QString &poro, QStringList *offices)
 {
-    offices->clear();
-    Recordset rs;
-    if (!OpenRecordsetOn(db, rs,
-                         QStringLiteral("SELECT STR_BRANCH_CODE FROM TBL_BRANCH WHERE STR_CTRL_BRANCH_CODE = ? "
-                                        "ORDER BY STR_BRANCH_CODE"),
-                         {poro}))
-        return false;
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-        *offices << rs.field(0).toString();
-    return true;
+    return codesOf(db,
+                   QStringLiteral("SELECT STR_BRANCH_CODE FROM TBL_BRANCH WHERE STR_CTRL_BRANCH_CODE = ? "
+                                  "ORDER BY STR_BRANCH_CODE"),
+                   poro, offices);
 }
 } // namespace DataExchange
