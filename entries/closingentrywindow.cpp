@@ -202,7 +202,7 @@ bool ClosingEntryWindow::branchFound(const QString &code)
             listed.insert(a.code);
         const AmountGrid *g = grid(i);
         for (int r = 0; r < g->dataRowCount(); ++r) {
-            if (!g->isTyped(r, m_s.amountColumn) || g->text(r, m_s.amountColumn).isEmpty())
+            if (!g->holdsTypedFigure(r, m_s.amountColumn))
                 continue;
             if (listed.contains(g->key(r)))
                 othersStay = true;

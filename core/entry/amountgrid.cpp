@@ -215,6 +215,11 @@ bool AmountGrid::isTyped(int row, int column) const
     return i && i->data(TypedRole).toBool();
 }
 
+bool AmountGrid::holdsTypedFigure(int row, int column) const
+{
+    return isTyped(row, column) && !text(row, column).isEmpty();
+}
+
 bool AmountGrid::hasTypedAmounts() const
 {
     const QList<int> amounts = amountColumns();
@@ -230,7 +235,7 @@ bool AmountGrid::hasTypedFigures() const
     const QList<int> amounts = amountColumns();
     for (int r = 0; r < dataRowCount(); ++r)
         for (int c : amounts)
-            if (isTyped(r, c) && !text(r, c).isEmpty())
+            if (holdsTypedFigure(r, c))
                 return true;
     return false;
 }

@@ -64,6 +64,8 @@ public:
     // A loaded amount.
     void setText(int row, int column, const QString &text);
     bool isTyped(int row, int column) const;
+    // Typed, and not typed empty.
+    bool holdsTypedFigure(int row, int column) const;
     bool hasTypedAmounts() const;
     // ... and not all of them typed empty.
     bool hasTypedFigures() const;

@@ -214,13 +214,16 @@ QString EntryWindow::officeAndDate(const QString &branch, const std::optional<QD
     return s;
 }
 
+bool EntryWindow::typedAmountsBelongTo(const QString &branch, const std::optional<QDate> &date) const
+{
+    return m_typedFor.is(branch, date) || (m_keptFor && m_keptFor->is(branch, date));
+}
+
 bool EntryWindow::askToKeepTypedAmounts(const QString &branch, const std::optional<QDate> &date,
                                         const QStringList &missing, bool othersStay)
 {
     const QString office = branch.trimmed();
-    // Where they belong already, or where a Yes has kept them for: nothing to ask.
-    const bool kept = m_typedFor.is(office, date) || (m_keptFor && m_keptFor->is(office, date));
-    if (!holdsTypedAmounts() || (kept && missing.isEmpty()))
+    if (!holdsTypedAmounts() || (typedAmountsBelongTo(office, date) && missing.isEmpty()))
         return true;
     // Nothing is stored for no office: its load leaves every typed amount as it is.
     if (office.isEmpty())
@@ -260,8 +263,7 @@ bool EntryWindow::askToKeepTypedAmounts(const QString &branch, const std::option
 bool EntryWindow::askToKeepTypedAmountsForBranch(const QString &branch, const QStringList &missing, bool othersStay)
 {
     // The date is asked for when it is accepted.
-    const bool kept = m_typedFor.is(branch, std::nullopt) || (m_keptFor && m_keptFor->is(branch, std::nullopt));
-    if (kept && missing.isEmpty())
+    if (typedAmountsBelongTo(branch, std::nullopt) && missing.isEmpty())
         return true;
     return askToKeepTypedAmounts(branch, boxDate(), missing, othersStay);
 }

@@ -142,6 +142,9 @@ protected:
 private:
     void pickBranch(bool fromButton);
     void onActivated();
+    // Typed amounts need no question for this branch (and date, when given):
+    // they were typed there, or a Yes has kept them for it.
+    bool typedAmountsBelongTo(const QString &branch, const std::optional<QDate> &date) const;
 
     Controls m_c;
     QString m_typeList;

@@ -298,10 +298,7 @@ StatementModel::Missing StatementModel::typedMissingFrom(const QList<Row> &rows,
     for (const Row &r : rows)
         listed.insert(r.key);
     for (const Row &r : m_rows) {
-        bool typed = false;
-        for (int f : r.typed)
-            typed = typed || !r.amounts.value(f).isEmpty();
-        if (!typed)
+        if (!r.holdsTypedFigure())
             continue;
         if (listed.contains(r.key) || listed.contains(keyUnder(r, branch)))
             out.othersStay = true;
@@ -477,12 +474,19 @@ bool StatementModel::hasTypedAmounts() const
     return false;
 }
 
+bool StatementModel::Row::holdsTypedFigure() const
+{
+    for (int f : typed)
+        if (!amounts.value(f).isEmpty())
+            return true;
+    return false;
+}
+
 bool StatementModel::hasTypedFigures() const
 {
     for (const Row &r : m_rows)
-        for (int f : r.typed)
-            if (!r.amounts.value(f).isEmpty())
-                return true;
+        if (r.holdsTypedFigure())
+            return true;
     return false;
 }
 

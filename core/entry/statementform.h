@@ -242,6 +242,8 @@ public:
         bool ledgerFound = false;       // the ledger holds the row's own figure
         bool edited = false;            // typed in since the statement was loaded
         QSet<int> marked;               // fields shown marked (carried forward)
+        // An amount typed, and not typed empty.
+        bool holdsTypedFigure() const;
     };
 
     explicit StatementModel(Statement::Description desc);

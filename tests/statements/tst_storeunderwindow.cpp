@@ -536,9 +536,10 @@ void tst_storeunderwindow::typedRowMissingForTheNewOffice()
     log.clear();
     answerNext(log, answer);
     const QString name = w->findChild<QLabel *>("lblBranchName")->text();
-    openOn(w.get(), Branch);
+    auto *branch = w->findChild<QLineEdit *>("txtBRCode");
     const QString typedFor = QStringLiteral("branch %1 on 31/12/2014").arg(from);
     if (!kept.isEmpty()) {
+        openOn(w.get(), Branch);
         QCOMPARE(log.texts(),
                  QStringList{QStringLiteral("The amounts typed for %1 are not saved. Branch 00301 has no row for %2: "
                                             "what was typed there is dropped. Keep the others for branch 00301 on "
@@ -550,12 +551,14 @@ void tst_storeunderwindow::typedRowMissingForTheNewOffice()
         QCOMPARE(w->holdsUnsavedAmounts(), answer != "No");
         return;
     }
+    // Asked as the branch is accepted; no date is accepted after it, so that
+    // Save meets what the window keeps for the office it did not leave.
+    EnterBranch(branch, Branch);
     QCOMPARE(log.texts(), QStringList{QStringLiteral("The amounts typed for %1 are not saved, and branch 00301 has no "
                                                      "row for %2: they will be emptied. Go on with branch 00301 on "
                                                      "31/12/2014?")
                                           .arg(typedFor, missing)});
     QCOMPARE(log.shown().last().defaultButton, Messages::Answer::No);
-    auto *branch = w->findChild<QLineEdit *>("txtBRCode");
     if (answer == "Yes") {
         QCOMPARE(branch->text(), Branch);
         QVERIFY(!w->holdsUnsavedAmounts());
