@@ -459,6 +459,7 @@ void tst_crashsafety::secondCopyIsRefused()
     // Moving on to another database lets this one go.
     QTemporaryDir elsewhere;
     QVERIFY(OpenConnectionTo(elsewhere.filePath("zpt.db")));
+    QVERIFY(nextStartOpens(m_folder));
     appState().db.close();
 }
 
