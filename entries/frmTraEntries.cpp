@@ -279,19 +279,25 @@ void frmTraEntries::save()
         return;
     // The amount stored for the entry is read again as the save writes: the
     // one the window showed, or none for an entry it never read.
+    const bool read = m_loaded && m_loaded->key == *key;
     std::optional<Money> shown;
-    if (m_loaded && m_loaded->key == *key)
+    if (read)
         shown = m_loaded->stored;
     switch (TraEntries::save(*key, Money::parse(in.amount), shown)) {
     case SaveOutcome::Saved:
         Messages::inform(QStringLiteral("Record Saved Properly"));
         clearEntry();
         break;
-    case SaveOutcome::Changed:
+    case SaveOutcome::Changed: {
         // Here the entry is read again from its TRA number, not its date.
-        Messages::inform(storedChangedMessage(key->branch, key->closingDate,
-                                              QStringLiteral("Press Enter in the TRA No. box to see them.")));
+        const QString toSeeThem = QStringLiteral("Press Enter in the TRA No. box to see them.");
+        // An entry never read cannot have changed since it was shown.
+        Messages::inform(read ? storedChangedMessage(key->branch, key->closingDate, toSeeThem)
+                               : QStringLiteral("The figures stored for %1 are not on screen, and nothing was "
+                                                "saved. %2")
+                                     .arg(officeAndDate(key->branch, key->closingDate), toSeeThem));
         break;
+    }
     case SaveOutcome::Failed:
         break;
     }

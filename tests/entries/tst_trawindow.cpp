@@ -618,9 +618,8 @@ void tst_trawindow::saveNeverWritesOverAnEntryNotShown()
     QTest::keyClicks(date, "31/12/2015");
     QTest::keyClick(date, Qt::Key_Return);
     QTest::keyClick(s.button("CmdSave"), Qt::Key_Return);
-    QCOMPARE(log.texts(), QStringList{"The figures stored for branch 00105 on 31/12/2015 have changed since they were "
-                                      "shown (saved in another window, appended or deleted), and nothing was saved. "
-                                      "Press Enter in the TRA No. box to see them."});
+    QCOMPARE(log.texts(), QStringList{"The figures stored for branch 00105 on 31/12/2015 are not on screen, and "
+                                      "nothing was saved. Press Enter in the TRA No. box to see them."});
     QCOMPARE(amountOn("2015-12-31"), 80000);
     s.box("TxtTRANo")->setFocus();
     QTest::keyClick(s.box("TxtTRANo"), Qt::Key_Return);
