@@ -243,7 +243,7 @@ int main(int argc, char *argv[])
         return runChild(argc, argv);
     QCoreApplication app(argc, argv);
     tst_datasource test;
-    return QTest::qExec(&test, argc, argv);
+    return runTests(&test, argc, argv);
 }
 
 #include "tst_datasource.moc"
