@@ -145,6 +145,7 @@ private slots:
     void restoreBesideAnotherProgramsWrite_data();
     void restoreBesideAnotherProgramsWrite();
     void restoreKeepsTheLinkToTheDatabase();
+    void restoredCopyThatCannotBeOpenedIsUndone();
     void restoreWindow();
     void menuCommands();
 
@@ -717,6 +718,28 @@ void tst_maintenance_copy::restoreKeepsTheLinkToTheDatabase()
     QCOMPARE(databaseFolderFiles(), QStringList{"zpt.db"});
     QCOMPARE(QDir(QFileInfo(real).path()).entryList(QDir::Files | QDir::Hidden),
              (QStringList{"zpt-real.db", "zpt-real.db.lock"}));
+}
+
+void tst_maintenance_copy::restoredCopyThatCannotBeOpenedIsUndone()
+{
+    QVERIFY(DatabaseCopy::backup(QDate(2015, 2, 1)));
+    seedBranch(*m_db, "00107", "Gulshan Branch", 1);
+    // The copy is spoilt the moment it has taken the database's place.
+    const Seam<std::function<void(const char *)>> spoil(DatabaseCopy::setStepHookForTests, [&](const char *step) {
+        if (qstrcmp(step, "replaced") != 0)
+            return;
+        QFile f(m_db->file());
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QCOMPARE(f.write(QByteArray(100, 'x')), qint64(100));
+    });
+    m_log->clear();
+    QVERIFY(!DatabaseCopy::restore(QDir(DatabaseCopy::backupFolder()).filePath("ZPT_01-02-15.db")));
+    QVERIFY2(m_log->last().startsWith("ZPT_01-02-15.db could not be restored.\nThe restored copy cannot be opened."),
+             qPrintable(m_log->last()));
+    QVERIFY(m_log->last().endsWith("The database as it was has been put back."));
+    QVERIFY(appState().db.isOpen());
+    QCOMPARE(branches(), (QStringList{"00105", "00107"}));
+    QCOMPARE(databaseFolderFiles(), databaseAlone);
 }
 
 void tst_maintenance_copy::restoreWindow()
