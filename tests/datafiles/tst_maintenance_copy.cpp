@@ -348,6 +348,8 @@ void tst_maintenance_copy::leftoversOfABrokenRestoreAreOffered_data()
     QTest::newRow("a broken leftover: nothing is created") << "broken" << "" << true;
     QTest::newRow("the database as it was, read with its journal") << "previous" << "journal" << true;
     QTest::newRow("the missing database's log set aside") << "previous" << "log" << true;
+    // Every name it is set aside under ends so, as the question says.
+    QTest::newRow("the log set aside beside one set aside before") << "previous" << "log again" << true;
 }
 
 void tst_maintenance_copy::leftoversOfABrokenRestoreAreOffered()
@@ -365,7 +367,7 @@ void tst_maintenance_copy::leftoversOfABrokenRestoreAreOffered()
     appState().db.close();
     QStringList expectedFiles = databaseAlone;
     QProcess other;
-    if (beside == "log") {
+    if (beside.startsWith("log")) {
         // The database gone, the log of a change to it left.
         QVERIFY(QFile::copy(database, left));
         QVERIFY(startOtherProgram(other, database, "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0; "
@@ -375,6 +377,12 @@ void tst_maintenance_copy::leftoversOfABrokenRestoreAreOffered()
         expectedFiles << "zpt.db-shm.set-aside" << "zpt.db-wal.set-aside";
     } else {
         QVERIFY(QFile::rename(database, left));
+    }
+    const QString earlierAside = database + "-wal.set-aside";
+    if (beside == "log again") {
+        QFile f(earlierAside);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write("earlier") == 7);
+        expectedFiles << "zpt.db-wal.2.set-aside";
     }
     if (beside == "journal") {
         QVERIFY(startOtherProgram(other, left, "BEGIN; UPDATE TBL_CLOSING_ENTRIES SET CR_ACCOUNT_FIGURE = "
@@ -395,8 +403,11 @@ void tst_maintenance_copy::leftoversOfABrokenRestoreAreOffered()
         QCOMPARE(m_log->count(), 1);
         QVERIFY(m_log->last().contains(QDir::toNativeSeparators(left)));
         QVERIFY(m_log->last().endsWith("Put it in place as the database?"));
-        if (beside == "log")
-            QVERIFY2(m_log->last().contains("zpt.db-wal"), qPrintable(m_log->last()));
+        if (beside.startsWith("log"))
+            QVERIFY2(m_log->last().contains("zpt.db-wal") && m_log->last().contains("under a name ending in \".set-aside\""),
+                     qPrintable(m_log->last()));
+        if (beside == "log again")
+            QCOMPARE(hashOf(earlierAside), QCryptographicHash::hash("earlier", QCryptographicHash::Sha256));
         QCOMPARE(branches(), QStringList{"00105"});
         QCOMPARE(m_db->scalar("SELECT STR_BRANCH_NAME FROM TBL_BRANCH").toString(), QStringLiteral("Motijheel Branch"));
         QCOMPARE(m_db->scalar("SELECT SUM(CR_ACCOUNT_FIGURE) FROM TBL_CLOSING_ENTRIES").toLongLong(), sum);
