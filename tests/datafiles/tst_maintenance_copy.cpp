@@ -111,6 +111,15 @@ void kill(QProcess &tool)
     tool.waitForFinished();
 }
 
+// The statement that makes the view QTOTALACCCHEQUE in this version.
+QString ledgerTotalNow()
+{
+    for (const Schema::Object &o : Schema::objectsOf(Schema::latestVersion()))
+        if (o.name == "QTOTALACCCHEQUE")
+            return o.sql;
+    return {};
+}
+
 // 20,000 ledger rows of office 00105.
 void seedLedger(TestDatabase &db)
 {
@@ -237,10 +246,8 @@ void tst_maintenance_copy::olderBackupIsRestoredAndBroughtUpToDate_data()
                           "MAX(PARENT_NAME) AS PARENT_NAME, COUNT(DISTINCT STR_BRANCH_CODE) AS N_OFFICES, "
                           "SUM(CR_ACCOUNT_FIGURE) AS CR_ACCOUNT_FIGURE FROM qtotalaccchequebranch "
                           "GROUP BY DT_CLOSING_DATE, STR_ACCOUNT_CODE";
-    QString now;
-    for (const Schema::Object &o : Schema::objectsOf(Schema::latestVersion()))
-        if (o.name == "QTOTALACCCHEQUE")
-            now = o.sql;
+    const QString now = ledgerTotalNow();
+    QVERIFY(!now.isEmpty());
     QTest::newRow("the version before this one") << Schema::latestVersion() - 1 << "";
     QTest::newRow("version 4, ledger total as first made") << 4 << first;
     QTest::newRow("version 6, ledger total as first made") << 6 << first;
@@ -275,10 +282,7 @@ void tst_maintenance_copy::olderBackupIsRestoredAndBroughtUpToDate()
     QCOMPARE(Schema::version(appState().db), Schema::latestVersion());
     QCOMPARE(branches(), QStringList{"00105"});
     // Brought up to date, it is backed up as any other.
-    const QList<Schema::Object> latest = Schema::objectsOf(Schema::latestVersion());
-    QCOMPARE(m_db->scalar("SELECT sql FROM sqlite_master WHERE name = 'QTOTALACCCHEQUE'").toString(),
-             std::find_if(latest.cbegin(), latest.cend(), [](const Schema::Object &o) { return o.name == "QTOTALACCCHEQUE"; })
-                 ->sql);
+    QCOMPARE(m_db->scalar("SELECT sql FROM sqlite_master WHERE name = 'QTOTALACCCHEQUE'").toString(), ledgerTotalNow());
     m_log->clear();
     QVERIFY(DatabaseCopy::backup(QDate(2015, 2, 1)));
     QCOMPARE(m_log->texts(), QStringList{"Data Backup Completed .........."});
