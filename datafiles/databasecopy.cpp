@@ -142,13 +142,8 @@ void removeWithCompanions(const QString &file)
         QFile::remove(c);
 }
 
-QString listed(const QStringList &files, const QString &separator = QStringLiteral(", "))
-{
-    QStringList shown;
-    for (const QString &f : files)
-        shown << QDir::toNativeSeparators(f);
-    return shown.join(separator);
-}
+// What a refusal of a restore says, unless it says otherwise.
+constexpr QLatin1String Unchanged("The database has not been changed.");
 
 std::function<int(const char *, const char *)> &linkFunction()
 {
@@ -248,11 +243,10 @@ bool restore(const QString &backupFile)
     const QString folder = QFileInfo(target).absolutePath();
     const QString incoming = DatabaseFile::incomingFile(target);
     const QString previous = DatabaseFile::previousFile(target);
-    const QString unchanged = QStringLiteral("The database has not been changed.");
     FileLock lock;
     QString whyNot;
     bool busy = false;
-    const auto refuse = [&](const QString &why, const QString &state) {
+    const auto refuse = [&](const QString &why, const QString &state = Unchanged) {
         lock.release();
         removeWithCompanions(incoming);
         // Opened again on the database as it is; a missing one is not
@@ -270,34 +264,33 @@ bool restore(const QString &backupFile)
     removeWithCompanions(incoming);
     if (!lock.take(backupFile, FileLock::Shared, &whyNot, &busy))
         return refuse(busy ? QStringLiteral("Another program is writing it: close it, and restore again.")
-                           : QStringLiteral("It cannot be read: %1").arg(whyNot),
-                      unchanged);
+                           : QStringLiteral("It cannot be read: %1").arg(whyNot));
     QStringList leftBeside;
     for (const QString &c : DatabaseFile::companions(backupFile))
         if (!c.endsWith(QLatin1String("-shm")))
             leftBeside << c;
     if (!FileWrite::copy(backupFile, incoming, &whyNot))
-        return refuse(whyNot, unchanged);
+        return refuse(whyNot);
     for (const QString &c : std::as_const(leftBeside))
         if (!FileWrite::copy(c, incoming + c.mid(backupFile.size()), &whyNot))
-            return refuse(whyNot, unchanged);
+            return refuse(whyNot);
     lock.release();
     step("copied");
     const QString readWith = leftBeside.isEmpty()
                                  ? QString()
                                  : QStringLiteral("\n(It was read together with %1, which a program that changed it "
                                                   "left beside it.)")
-                                       .arg(listed(leftBeside));
+                                       .arg(QDir::toNativeSeparators(leftBeside.join(QStringLiteral(", "))));
     if (!leftBeside.isEmpty()) {
         if (!DatabaseFile::settle(incoming, &whyNot, &busy))
-            return refuse(QStringLiteral("It cannot be read: %1").arg(whyNot) + readWith, unchanged);
+            return refuse(QStringLiteral("It cannot be read: %1").arg(whyNot) + readWith);
         // What SQLite did not take as part of the copy is not.
         for (const QString &c : DatabaseFile::companions(incoming))
             QFile::remove(c);
     }
     whyNot = DatabaseFile::whyNotADatabase(incoming);
     if (!whyNot.isEmpty())
-        return refuse(whyNot + readWith, unchanged);
+        return refuse(whyNot + readWith);
     step("checked");
 
     // No other program uses the database from here until the copy is in its
@@ -312,25 +305,24 @@ bool restore(const QString &backupFile)
     if (hadDatabase) {
         if (!DatabaseFile::companions(target).isEmpty() && !DatabaseFile::settle(target, &whyNot, &busy)) {
             if (busy)
-                return refuse(inUse, unchanged);
+                return refuse(inUse);
             readable = false;
         }
         if (!lock.take(target, FileLock::Exclusive, &whyNot, &busy))
-            return refuse(busy ? inUse : QStringLiteral("The database file cannot be locked: %1").arg(whyNot), unchanged);
+            return refuse(busy ? inUse : QStringLiteral("The database file cannot be locked: %1").arg(whyNot));
     }
     const QStringList beside = DatabaseFile::companions(target);
     if (hadDatabase && readable && std::any_of(beside.cbegin(), beside.cend(), holdsChanges))
         return refuse(QStringLiteral("A program that was changing the database stopped just now and left %1 beside "
                                      "it: restore again.")
-                          .arg(listed(beside)),
-                      unchanged);
+                          .arg(QDir::toNativeSeparators(beside.join(QStringLiteral(", ")))));
     // The database as it is stays under a second name until the copy has
     // replaced it in one step: there is always a whole database file. The
     // lock stays through a copy made where a hard link cannot be.
     appState().db.close();
     removeWithCompanions(previous);
     if (hadDatabase && hardLink(target, previous) != 0 && !FileWrite::copy(target, previous, &whyNot))
-        return refuse(QStringLiteral("The database file cannot be kept aside: %1").arg(whyNot), unchanged);
+        return refuse(QStringLiteral("The database file cannot be kept aside: %1").arg(whyNot));
     step("kept");
     // What lies beside the database goes with it (SQLite would take it as
     // the copy's); beside a missing one it is moved aside.
@@ -351,7 +343,7 @@ bool restore(const QString &backupFile)
     if (!movedAll || !FileWrite::replace(incoming, target, &whyNot)) {
         DatabaseFile::moveBack(moved);
         removeWithCompanions(previous);
-        return refuse(QStringLiteral("The database file cannot be replaced: %1").arg(whyNot), unchanged);
+        return refuse(QStringLiteral("The database file cannot be replaced: %1").arg(whyNot));
     }
     FileWrite::syncFolder(folder);
     step("replaced");
@@ -366,7 +358,7 @@ bool restore(const QString &backupFile)
         DatabaseFile::moveBack(moved);
         FileWrite::syncFolder(folder);
         return refuse(QStringLiteral("The restored copy cannot be opened."),
-                      hadDatabase ? QStringLiteral("The database as it was has been put back.") : unchanged);
+                      hadDatabase ? QStringLiteral("The database as it was has been put back.") : QString(Unchanged));
     }
     removeWithCompanions(previous);
     FileWrite::syncFolder(folder);
@@ -376,7 +368,7 @@ bool restore(const QString &backupFile)
         for (const auto &m : std::as_const(moved))
             aside << m.second;
         done += QStringLiteral("\n\nWhat SQLite had left beside the missing database has been moved aside:\n%1")
-                    .arg(listed(aside, QStringLiteral("\n")));
+                    .arg(QDir::toNativeSeparators(aside.join(u'\n')));
     }
     Messages::inform(done, Messages::Icon::Information, QStringLiteral(""));
     return true;

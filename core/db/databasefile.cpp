@@ -255,7 +255,7 @@ bool setAside(const QString &database, Moves *moved, QString *why)
     for (const QString &file : companions(database)) {
         QString aside = file + QStringLiteral(".set-aside");
         for (int n = 2; QFileInfo(aside).exists() || QFileInfo(aside).isSymLink(); ++n)
-            aside = file + QStringLiteral(".set-aside-%1").arg(n);
+            aside = file + QStringLiteral(".%1.set-aside").arg(n);
         if (std::rename(QFile::encodeName(file).constData(), QFile::encodeName(aside).constData()) != 0) {
             *why = QStringLiteral("%1 cannot be moved aside: %2")
                        .arg(QDir::toNativeSeparators(file), QString::fromLocal8Bit(std::strerror(errno)));

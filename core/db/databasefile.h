@@ -36,9 +36,10 @@ bool settle(const QString &file, QString *why, bool *busy);
 
 // Before a file is put in the place of a database that is missing, what
 // SQLite left beside the missing one is moved aside under names of its own
-// ("zpt.db-wal" to "zpt.db-wal.set-aside"): SQLite would take it as part of
-// the new file. The moves made are added to *moved; false with the reason
-// when one cannot be made (the others made stay in *moved).
+// ("zpt.db-wal" to "zpt.db-wal.set-aside", or "zpt.db-wal.2.set-aside" where
+// that is taken): SQLite would take it as part of the new file. The moves
+// made are added to *moved; false with the reason when one cannot be made
+// (the others made stay in *moved).
 using Moves = QList<QPair<QString, QString>>;   // from, to
 bool setAside(const QString &database, Moves *moved, QString *why);
 // Undoes moves, last first.

@@ -111,6 +111,15 @@ void kill(QProcess &tool)
     tool.waitForFinished();
 }
 
+// The statement that makes the view QTOTALACCCHEQUE in this version.
+QString ledgerTotalNow()
+{
+    for (const Schema::Object &o : Schema::objectsOf(Schema::latestVersion()))
+        if (o.name == "QTOTALACCCHEQUE")
+            return o.sql;
+    return {};
+}
+
 // 20,000 ledger rows of office 00105.
 void seedLedger(TestDatabase &db)
 {
@@ -145,6 +154,7 @@ private slots:
     void restoreBesideAnotherProgramsWrite_data();
     void restoreBesideAnotherProgramsWrite();
     void restoreKeepsTheLinkToTheDatabase();
+    void restoredCopyThatCannotBeOpenedIsUndone();
     void restoreWindow();
     void menuCommands();
 
@@ -236,10 +246,8 @@ void tst_maintenance_copy::olderBackupIsRestoredAndBroughtUpToDate_data()
                           "MAX(PARENT_NAME) AS PARENT_NAME, COUNT(DISTINCT STR_BRANCH_CODE) AS N_OFFICES, "
                           "SUM(CR_ACCOUNT_FIGURE) AS CR_ACCOUNT_FIGURE FROM qtotalaccchequebranch "
                           "GROUP BY DT_CLOSING_DATE, STR_ACCOUNT_CODE";
-    QString now;
-    for (const Schema::Object &o : Schema::objectsOf(Schema::latestVersion()))
-        if (o.name == "QTOTALACCCHEQUE")
-            now = o.sql;
+    const QString now = ledgerTotalNow();
+    QVERIFY(!now.isEmpty());
     QTest::newRow("the version before this one") << Schema::latestVersion() - 1 << "";
     QTest::newRow("version 4, ledger total as first made") << 4 << first;
     QTest::newRow("version 6, ledger total as first made") << 6 << first;
@@ -274,10 +282,7 @@ void tst_maintenance_copy::olderBackupIsRestoredAndBroughtUpToDate()
     QCOMPARE(Schema::version(appState().db), Schema::latestVersion());
     QCOMPARE(branches(), QStringList{"00105"});
     // Brought up to date, it is backed up as any other.
-    const QList<Schema::Object> latest = Schema::objectsOf(Schema::latestVersion());
-    QCOMPARE(m_db->scalar("SELECT sql FROM sqlite_master WHERE name = 'QTOTALACCCHEQUE'").toString(),
-             std::find_if(latest.cbegin(), latest.cend(), [](const Schema::Object &o) { return o.name == "QTOTALACCCHEQUE"; })
-                 ->sql);
+    QCOMPARE(m_db->scalar("SELECT sql FROM sqlite_master WHERE name = 'QTOTALACCCHEQUE'").toString(), ledgerTotalNow());
     m_log->clear();
     QVERIFY(DatabaseCopy::backup(QDate(2015, 2, 1)));
     QCOMPARE(m_log->texts(), QStringList{"Data Backup Completed .........."});
@@ -347,6 +352,8 @@ void tst_maintenance_copy::leftoversOfABrokenRestoreAreOffered_data()
     QTest::newRow("a broken leftover: nothing is created") << "broken" << "" << true;
     QTest::newRow("the database as it was, read with its journal") << "previous" << "journal" << true;
     QTest::newRow("the missing database's log set aside") << "previous" << "log" << true;
+    // Every name it is set aside under ends so, as the question says.
+    QTest::newRow("the log set aside beside one set aside before") << "previous" << "log again" << true;
 }
 
 void tst_maintenance_copy::leftoversOfABrokenRestoreAreOffered()
@@ -364,7 +371,7 @@ void tst_maintenance_copy::leftoversOfABrokenRestoreAreOffered()
     appState().db.close();
     QStringList expectedFiles = databaseAlone;
     QProcess other;
-    if (beside == "log") {
+    if (beside.startsWith("log")) {
         // The database gone, the log of a change to it left.
         QVERIFY(QFile::copy(database, left));
         QVERIFY(startOtherProgram(other, database, "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0; "
@@ -374,6 +381,12 @@ void tst_maintenance_copy::leftoversOfABrokenRestoreAreOffered()
         expectedFiles << "zpt.db-shm.set-aside" << "zpt.db-wal.set-aside";
     } else {
         QVERIFY(QFile::rename(database, left));
+    }
+    const QString earlierAside = database + "-wal.set-aside";
+    if (beside == "log again") {
+        QFile f(earlierAside);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write("earlier") == 7);
+        expectedFiles << "zpt.db-wal.2.set-aside";
     }
     if (beside == "journal") {
         QVERIFY(startOtherProgram(other, left, "BEGIN; UPDATE TBL_CLOSING_ENTRIES SET CR_ACCOUNT_FIGURE = "
@@ -394,8 +407,11 @@ void tst_maintenance_copy::leftoversOfABrokenRestoreAreOffered()
         QCOMPARE(m_log->count(), 1);
         QVERIFY(m_log->last().contains(QDir::toNativeSeparators(left)));
         QVERIFY(m_log->last().endsWith("Put it in place as the database?"));
-        if (beside == "log")
-            QVERIFY2(m_log->last().contains("zpt.db-wal"), qPrintable(m_log->last()));
+        if (beside.startsWith("log"))
+            QVERIFY2(m_log->last().contains("zpt.db-wal") && m_log->last().contains("under a name ending in \".set-aside\""),
+                     qPrintable(m_log->last()));
+        if (beside == "log again")
+            QCOMPARE(hashOf(earlierAside), QCryptographicHash::hash("earlier", QCryptographicHash::Sha256));
         QCOMPARE(branches(), QStringList{"00105"});
         QCOMPARE(m_db->scalar("SELECT STR_BRANCH_NAME FROM TBL_BRANCH").toString(), QStringLiteral("Motijheel Branch"));
         QCOMPARE(m_db->scalar("SELECT SUM(CR_ACCOUNT_FIGURE) FROM TBL_CLOSING_ENTRIES").toLongLong(), sum);
@@ -717,6 +733,28 @@ void tst_maintenance_copy::restoreKeepsTheLinkToTheDatabase()
     QCOMPARE(databaseFolderFiles(), QStringList{"zpt.db"});
     QCOMPARE(QDir(QFileInfo(real).path()).entryList(QDir::Files | QDir::Hidden),
              (QStringList{"zpt-real.db", "zpt-real.db.lock"}));
+}
+
+void tst_maintenance_copy::restoredCopyThatCannotBeOpenedIsUndone()
+{
+    QVERIFY(DatabaseCopy::backup(QDate(2015, 2, 1)));
+    seedBranch(*m_db, "00107", "Gulshan Branch", 1);
+    // The copy is spoilt the moment it has taken the database's place.
+    const Seam<std::function<void(const char *)>> spoil(DatabaseCopy::setStepHookForTests, [&](const char *step) {
+        if (qstrcmp(step, "replaced") != 0)
+            return;
+        QFile f(m_db->file());
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QCOMPARE(f.write(QByteArray(100, 'x')), qint64(100));
+    });
+    m_log->clear();
+    QVERIFY(!DatabaseCopy::restore(QDir(DatabaseCopy::backupFolder()).filePath("ZPT_01-02-15.db")));
+    QVERIFY2(m_log->last().startsWith("ZPT_01-02-15.db could not be restored.\nThe restored copy cannot be opened."),
+             qPrintable(m_log->last()));
+    QVERIFY(m_log->last().endsWith("The database as it was has been put back."));
+    QVERIFY(appState().db.isOpen());
+    QCOMPARE(branches(), (QStringList{"00105", "00107"}));
+    QCOMPARE(databaseFolderFiles(), databaseAlone);
 }
 
 void tst_maintenance_copy::restoreWindow()
