@@ -351,14 +351,20 @@ bool restore(const QString &backupFile)
     if (!OpenConnection()) {
         // The database as it was comes back, or none, as before.
         appState().db.close();
-        if (hadDatabase)
-            FileWrite::replace(previous, target, &whyNot);
-        else
-            QFile::remove(target);
-        DatabaseFile::moveBack(moved);
+        const bool putBack = hadDatabase ? FileWrite::replace(previous, target, &whyNot) : QFile::remove(target);
+        // What was moved beside the database as it was stays with it while
+        // that cannot take its place again.
+        if (putBack)
+            DatabaseFile::moveBack(moved);
         FileWrite::syncFolder(folder);
-        return refuse(QStringLiteral("The restored copy cannot be opened."),
-                      hadDatabase ? QStringLiteral("The database as it was has been put back.") : QString(Unchanged));
+        QString state = Unchanged;
+        if (hadDatabase)
+            state = putBack ? QStringLiteral("The database as it was has been put back.")
+                            : QStringLiteral("The database as it was cannot be put back (%1): it is kept as\n%2")
+                                  .arg(whyNot, QDir::toNativeSeparators(previous));
+        else if (!putBack)
+            state = QStringLiteral("The restored copy cannot be removed: it stands as the database.");
+        return refuse(QStringLiteral("The restored copy cannot be opened."), state);
     }
     removeWithCompanions(previous);
     FileWrite::syncFolder(folder);

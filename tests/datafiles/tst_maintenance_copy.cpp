@@ -154,6 +154,7 @@ private slots:
     void restoreBesideAnotherProgramsWrite_data();
     void restoreBesideAnotherProgramsWrite();
     void restoreKeepsTheLinkToTheDatabase();
+    void restoredCopyThatCannotBeOpenedIsUndone_data();
     void restoredCopyThatCannotBeOpenedIsUndone();
     void restoreWindow();
     void menuCommands();
@@ -735,15 +736,30 @@ void tst_maintenance_copy::restoreKeepsTheLinkToTheDatabase()
              (QStringList{"zpt-real.db", "zpt-real.db.lock"}));
 }
 
+void tst_maintenance_copy::restoredCopyThatCannotBeOpenedIsUndone_data()
+{
+    QTest::addColumn<bool>("putBackFails");
+    QTest::newRow("put back") << false;
+    QTest::newRow("the database as it was cannot be put back") << true;
+}
+
 void tst_maintenance_copy::restoredCopyThatCannotBeOpenedIsUndone()
 {
+    QFETCH(bool, putBackFails);
     QVERIFY(DatabaseCopy::backup(QDate(2015, 2, 1)));
     seedBranch(*m_db, "00107", "Gulshan Branch", 1);
-    // The copy is spoilt the moment it has taken the database's place.
+    const QString database = m_db->file();
+    // The copy is spoilt the moment it has taken the database's place; a
+    // folder in its place cannot be renamed over either.
     const Seam<std::function<void(const char *)>> spoil(DatabaseCopy::setStepHookForTests, [&](const char *step) {
         if (qstrcmp(step, "replaced") != 0)
             return;
-        QFile f(m_db->file());
+        if (putBackFails) {
+            QVERIFY(QFile::remove(database));
+            QVERIFY(QDir().mkpath(database + "/in-the-way"));
+            return;
+        }
+        QFile f(database);
         QVERIFY(f.open(QIODevice::ReadWrite));
         QCOMPARE(f.write(QByteArray(100, 'x')), qint64(100));
     });
@@ -751,6 +767,17 @@ void tst_maintenance_copy::restoredCopyThatCannotBeOpenedIsUndone()
     QVERIFY(!DatabaseCopy::restore(QDir(DatabaseCopy::backupFolder()).filePath("ZPT_01-02-15.db")));
     QVERIFY2(m_log->last().startsWith("ZPT_01-02-15.db could not be restored.\nThe restored copy cannot be opened."),
              qPrintable(m_log->last()));
+    if (putBackFails) {
+        const QString previous = DatabaseFile::previousFile(database);
+        QVERIFY2(m_log->last().endsWith("): it is kept as\n" + QDir::toNativeSeparators(previous)),
+                 qPrintable(m_log->last()));
+        QVERIFY(!appState().db.isOpen());
+        QVERIFY(OpenConnectionTo(previous));
+        QCOMPARE(branches(), (QStringList{"00105", "00107"}));
+        appState().db.close();
+        QVERIFY(QDir(database).removeRecursively());
+        return;
+    }
     QVERIFY(m_log->last().endsWith("The database as it was has been put back."));
     QVERIFY(appState().db.isOpen());
     QCOMPARE(branches(), (QStringList{"00105", "00107"}));
