@@ -53,7 +53,8 @@ constexpr ValueKind S = ValueKind::DateTime;
 // dates; DT_ENTRY_DATE an ISO date and time. Every text column is a code, a
 // type or a user name keyed on one line: any character but a control
 // character (so no line break or tab), and no byte-order mark first. No
-// free text that may hold line breaks, such as the report notes, travels.
+// column of the program takes line breaks: the report notes are typed on
+// one line too, and do not travel.
 const QHash<QString, QList<NamedKind>> &namedKinds()
 {
     static const QHash<QString, QList<NamedKind>> kinds{
