@@ -50,7 +50,11 @@ constexpr ValueKind S = ValueKind::DateTime;
 
 // Every column of the exchanged tables. Amounts are integers (paise), as
 // are the counts among them; DT_CLOSING_DATE and the other dates are ISO
-// dates; DT_ENTRY_DATE an ISO date and time.
+// dates; DT_ENTRY_DATE an ISO date and time. Every text column is a code, a
+// type or a user name keyed on one line: any character but a control
+// character (so no line break or tab), and no byte-order mark first. No
+// column of the program takes line breaks: the report notes are typed on
+// one line too, and do not travel.
 const QHash<QString, QList<NamedKind>> &namedKinds()
 {
     static const QHash<QString, QList<NamedKind>> kinds{

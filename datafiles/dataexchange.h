@@ -118,6 +118,7 @@ enum class AppendStatus {
     Appended,
     Refused,
     Failed,
+    NotChosen,  // a folder without a list that the clerk did not choose to append: nothing appended
 };
 
 struct AppendResult
@@ -138,7 +139,10 @@ struct AppendResult
 // figures; otherwise the folder is refused, naming the office. A folder with
 // a list is appended only whole: a listed file missing, or other than its
 // entry, refuses it; a table listed with 0 rows has the sender's slice
-// emptied. Running it twice leaves the database as running it once.
+// emptied. A folder without a list is appended, as an earlier version's
+// folders are (every table with a file), only when the clerk answers Yes to
+// the question askAboutUnlisted asks. Running it twice leaves the database
+// as running it once.
 AppendResult appendOffice(DbConnection &db, const QString &office, const QString &codeBox, const QDate &date,
                           const QString &root = incomingRoot());
 
@@ -154,6 +158,12 @@ public:
     Appender(const Appender &) = delete;
     Appender &operator=(const Appender &) = delete;
 
+    // Before anything of the run is appended: one question, No by default,
+    // names the folders of offices that have no list (and a file of some
+    // table). Only if the clerk answers Yes are they appended; otherwise
+    // append() leaves them out as NotChosen, and so it does a folder without
+    // a list that no question named. False after a failure was shown.
+    bool askAboutUnlisted(const QStringList &offices);
     AppendResult append(const QString &office);
 
 private:

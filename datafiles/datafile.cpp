@@ -1,6 +1,7 @@
 #include "datafile.h"
 
 #include "core/values/dates.h"
+#include "core/values/money.h"
 #include "filewrite.h"
 
 #include <QFile>
@@ -184,10 +185,31 @@ bool parseNumber(const char *s, qsizetype n, T *out)
     return r.ec == std::errc() && r.ptr == s + n;
 }
 
+// A control character (C0, DEL or C1) anywhere, or a byte-order mark at the
+// start: no box of the program takes either, and a NUL ends the text where
+// it is read as a C string. Every exchanged text column is a code, a type or
+// a name typed on one line, so none takes a line break or a tab.
+bool isOneLineText(const char *text, qsizetype n)
+{
+    const auto *s = reinterpret_cast<const unsigned char *>(text);
+    if (n >= 3 && s[0] == 0xEF && s[1] == 0xBB && s[2] == 0xBF)
+        return false;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (s[i] < 0x20 || s[i] == 0x7F || (s[i] == 0xC2 && i + 1 < n && s[i + 1] <= 0x9F))
+            return false;
+    }
+    return true;
+}
+
+bool isMoney(qint64 minor)
+{
+    return minor >= -Money::MaxMinor && minor <= Money::MaxMinor;
+}
+
 QString kindName(ValueKind kind)
 {
     switch (kind) {
-    case ValueKind::Text: return QStringLiteral("text");
+    case ValueKind::Text: return QStringLiteral("text without control characters or a leading byte-order mark");
     case ValueKind::Integer: return QStringLiteral("a whole number (amounts in paise)");
     case ValueKind::Date: return QStringLiteral("a date (YYYY-MM-DD)");
     case ValueKind::DateTime: return QStringLiteral("a date and time (YYYY-MM-DD HH:MM:SS)");
@@ -219,10 +241,20 @@ QString FileValue::shown() const
     case Real: return QString::number(real, 'g', 17);
     case Blob: return QStringLiteral("binary data");
     case Text: {
-        QString text = QString::fromUtf8(bytes, size);
-        if (text.size() > 40)
-            text = text.left(40) + QStringLiteral("...");
-        return u'"' + text + u'"';
+        // What cannot be seen is shown by its code (a leading byte-order
+        // mark too, which fromUtf8 would drop).
+        const bool mark = size >= 3 && std::memcmp(bytes, "\xEF\xBB\xBF", 3) == 0;
+        const QString text = QString::fromUtf8(bytes + (mark ? 3 : 0), size - (mark ? 3 : 0));
+        QString out = mark ? QStringLiteral("\\uFEFF") : QString();
+        for (const QChar c : text.left(40)) {
+            if (c.category() == QChar::Other_Control)
+                out += QStringLiteral("\\x") + QString::number(c.unicode(), 16).toUpper().rightJustified(2, u'0');
+            else if (c == QChar(0xFEFF))
+                out += QStringLiteral("\\uFEFF");
+            else
+                out += c;
+        }
+        return u'"' + out + (text.size() > 40 ? QStringLiteral("...\"") : QStringLiteral("\""));
     }
     }
     return QString();
@@ -237,8 +269,14 @@ QString kindMismatch(const FileValue &value, const ColumnRule &rule)
         return QStringLiteral("holds no value in the column %1, which must have one").arg(rule.name);
     }
     switch (rule.kind) {
-    case ValueKind::Text: ok = value.type == FileValue::Text; break;
-    case ValueKind::Integer: ok = value.type == FileValue::Integer; break;
+    case ValueKind::Text: ok = value.type == FileValue::Text && isOneLineText(value.bytes, value.size); break;
+    case ValueKind::Integer:
+        if (value.type == FileValue::Integer && !isMoney(value.integer))
+            return QStringLiteral("holds %1 in the column %2, beyond %3 paise, the largest amount Orvalen holds")
+                .arg(value.shown(), rule.name)
+                .arg(Money::MaxMinor);
+        ok = value.type == FileValue::Integer;
+        break;
     case ValueKind::Date: ok = value.type == FileValue::Text && isIsoDate(value.bytes, value.size); break;
     case ValueKind::DateTime: ok = value.type == FileValue::Text && isIsoDateTime(value.bytes, value.size); break;
     }
@@ -331,6 +369,29 @@ bool DataFileReader::open(const QString &fileName)
     if (m_buffer.size() < wanted)
         m_buffer.resize(wanted);
     return readHeader();
+}
+
+bool DataFileReader::isDataFile(const QString &fileName)
+{
+    // Looked at as open() does, and read no further than the magic.
+    const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    struct stat info;
+    QByteArray head(magic.size(), Qt::Uninitialized);
+    qsizetype got = 0;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        while (got < head.size()) {
+            const ssize_t n = ::read(fd, head.data() + got, size_t(head.size() - got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            got += n;
+        }
+    }
+    ::close(fd);
+    return got == head.size() && head == magic;
 }
 
 bool DataFileReader::fail(const QString &why)

@@ -52,7 +52,10 @@ struct FileValue
 };
 
 // Empty when value may stand in a column of rule; else what is wrong, as
-// "holds 1.5 in the column X, where a whole amount in paise belongs".
+// "holds 1.5 in the column X, where a whole amount in paise belongs". Only
+// what a window could have stored stands: text holds no control character
+// (line breaks and tabs included) and starts with no byte-order mark, and a
+// whole number is within the money range.
 QString kindMismatch(const FileValue &value, const ColumnRule &rule);
 
 // SHA-256, the checksum of the data files, by libcrypto (which uses the
@@ -93,6 +96,9 @@ public:
     // A regular file only (no device, pipe or oversized file is opened for
     // reading); reads the header. False with error() when refused.
     bool open(const QString &fileName);
+    // Whether fileName is a regular file that starts as a data file does,
+    // whatever its name and however damaged past its first line.
+    static bool isDataFile(const QString &fileName);
 
     const DataFileHeader &header() const { return m_header; }
     // From now on every value is checked against its column's rule (one

@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <dirent.h>
 
@@ -94,6 +95,7 @@ struct Run
     };
     QHash<QString, TablePlan> plans;   // by table
     std::map<QString, std::unique_ptr<Statement>> statements;
+    QSet<QString> chosenUnlisted;   // folders without a list the clerk chose to append
 
     Statement *statement(const QString &sql)
     {
@@ -128,13 +130,12 @@ public:
     }
 
     void readFolderNames();
+    bool listed() const { return !m_listPath.isEmpty(); }
     bool readFolderList();
-    bool listNotLost();
     bool matchFilesToCatalogue();
     bool hasFiles() const { return !m_files.isEmpty(); }
     bool beginTransaction();
     bool replaceSlices();
-    bool recordListedSender();
     bool commit();
 
 private:
@@ -146,6 +147,8 @@ private:
     Carried *carriedOffice(const FileValue &code, const QString &table, Statement &remove, CarriedOffices &seen);
     bool readHeldFigures(const QString &table, const QByteArray &code, QStringList *figures);
     bool carriedFiguresMatch(CarriedOffices &seen, const QString &path);
+    bool refuseUnnamedDataFiles();
+    bool refuseUnlisted(const QString &file);
     bool stop(const QString &message);
     bool refuse(const QString &file, const QString &why);
     bool fail(const QSqlError &error);
@@ -189,6 +192,7 @@ void FolderAppend::readFolderNames()
         }
         ::closedir(dir);
     }
+    m_listPath = pathOf(contentsFileName());
 }
 
 QString FolderAppend::pathOf(const QString &name) const
@@ -204,8 +208,7 @@ QString FolderAppend::pathOf(const QString &name) const
 // be the one listed; a table listed with 0 rows was emptied by the sender.
 bool FolderAppend::readFolderList()
 {
-    m_listPath = pathOf(contentsFileName());
-    if (m_listPath.isEmpty())
+    if (!listed())
         return true;
     QString why;
     if (readList(m_listPath, m_office, m_run.date, &m_listed, &why))
@@ -215,27 +218,6 @@ bool FolderAppend::readFolderList()
                     .arg(QFileInfo(m_listPath).fileName(), why, QFileInfo(m_result.folder).fileName()));
 }
 
-// A folder without a list is appended as an earlier build's only while
-// nothing shows that its sender's build writes lists: once a listed folder
-// of the sender has been appended, one without its list has lost it (copied
-// in part, say) and may lack files the list would have named.
-bool FolderAppend::listNotLost()
-{
-    if (!m_listPath.isEmpty())
-        return true;
-    Recordset rs;
-    if (!OpenRecordsetOn(m_run.db, rs, QStringLiteral("SELECT 1 FROM TBL_LISTED_SENDER WHERE STR_BRANCH_CODE = ?"),
-                         {m_office}))
-        return false;   // shown; the folder stays unappended
-    if (rs.eof())
-        return true;
-    const QString folder = QFileInfo(m_result.folder).fileName();
-    return stop(QStringLiteral("The folder %1 has no list of data files %2, although office %3 sends its folders "
-                               "with one: files of the folder may be missing.\n"
-                               "Nothing was appended from the folder %1. Copy the whole folder again, %2 included.")
-                    .arg(folder, contentsFileName(), m_office));
-}
-
 bool FolderAppend::matchFilesToCatalogue()
 {
     const QList<CatalogueRow> &catalogue = m_run.catalogue;
@@ -243,7 +225,7 @@ bool FolderAppend::matchFilesToCatalogue()
         const QString &table = catalogue[i].table;
         const QString &name = m_run.fileNames[i];
         const QString path = pathOf(name);
-        if (m_listPath.isEmpty()) {
+        if (!listed()) {
             if (!path.isEmpty())   // without a file the table keeps what this database holds
                 m_files.append({table, path, nullptr});
             continue;
@@ -252,11 +234,7 @@ bool FolderAppend::matchFilesToCatalogue()
         if (entry == m_listed.cend()) {
             if (path.isEmpty())
                 continue;   // not a table of the sender's run
-            // A file its run did not write: a run that stopped half way, or
-            // a file put into the folder since.
-            return refuse(path, QStringLiteral("the folder's list %1 does not name it, so the file is not "
-                                               "one the folder was made with")
-                                    .arg(contentsFileName()));
+            return refuseUnlisted(path);
         }
         if (entry->rows > 0 && path.isEmpty())
             return refuse(name, QStringLiteral("it is missing from the folder, whose list %1 names it with %2 rows")
@@ -268,7 +246,34 @@ bool FolderAppend::matchFilesToCatalogue()
                                     .arg(contentsFileName(), table));
         m_files.append({table, path, &*entry});
     }
+    return !listed() || refuseUnnamedDataFiles();
+}
+
+// A data file its run did not write, whatever its name or table: a run that
+// stopped half way, or a file put into the folder since. A file of another
+// kind (a note, say) is no table's, and is left where it is.
+bool FolderAppend::refuseUnnamedDataFiles()
+{
+    QSet<QString> named{m_listPath};
+    for (const Work &work : std::as_const(m_files))
+        named.insert(work.path);
+    QStringList others;
+    for (const QStringList &spellings : std::as_const(m_names))
+        for (const QString &name : spellings)
+            if (const QString path = m_result.folder + u'/' + name; !named.contains(path))
+                others << path;
+    others.sort();
+    for (const QString &path : std::as_const(others))
+        if (DataFileReader::isDataFile(path))
+            return refuseUnlisted(path);
     return true;
+}
+
+bool FolderAppend::refuseUnlisted(const QString &file)
+{
+    return refuse(file, QStringLiteral("the folder's list %1 does not name it, so the file is not one the folder "
+                                       "was made with")
+                            .arg(contentsFileName()));
 }
 
 // The files are read as they are inserted, inside the office's
@@ -293,17 +298,6 @@ bool FolderAppend::replaceSlices()
         ++m_appended;
     }
     return true;
-}
-
-bool FolderAppend::recordListedSender()
-{
-    if (m_listPath.isEmpty())
-        return true;
-    Statement *record = m_run.statement(QStringLiteral("INSERT OR IGNORE INTO TBL_LISTED_SENDER (STR_BRANCH_CODE) VALUES (?)"));
-    if (!record)
-        return fail(sqliteError(m_run.handle));
-    record->bindText(1, m_own);
-    return record->step() || fail(record->error());
 }
 
 bool FolderAppend::commit()
@@ -545,7 +539,50 @@ Appender::~Appender() = default;
 AppendResult appendOffice(DbConnection &db, const QString &office, const QString &codeBox, const QDate &date,
                           const QString &root)
 {
-    return Appender(db, codeBox, date, root).append(office);
+    Appender appender(db, codeBox, date, root);
+    if (!appender.askAboutUnlisted({office})) {
+        AppendResult failed;
+        failed.status = AppendStatus::Failed;
+        return failed;
+    }
+    return appender.append(office);
+}
+
+// Nothing in the database decides it (a restore would forget it): the clerk
+// does, once for the run, before anything is appended.
+bool Appender::askAboutUnlisted(const QStringList &offices)
+{
+    QStringList unlisted;
+    for (const QString &office : offices) {
+        AppendResult result;
+        result.folder = findNoCase(d->root, folderName(office, d->date), true);
+        if (result.folder.isEmpty() || unlisted.contains(result.folder))
+            continue;
+        if (!d->readCatalogueOnce())
+            return false;
+        FolderAppend folder(*d, office, result);
+        folder.readFolderNames();
+        // A folder without a file of any table appends nothing: no question.
+        if (!folder.listed() && folder.matchFilesToCatalogue() && folder.hasFiles())
+            unlisted << result.folder;
+    }
+    if (unlisted.isEmpty())
+        return true;
+    QStringList names;
+    for (const QString &path : std::as_const(unlisted))
+        names << QFileInfo(path).fileName();
+    const bool one = names.size() == 1;
+    const QString question
+        = QStringLiteral("%1 %2 %3 no list of data files %4. A folder made by an earlier version of Orvalen never had "
+                         "one; a folder that has lost its list may be missing files, whose figures would then stay "
+                         "as they are in this database.\n\n")
+              .arg(one ? QStringLiteral("The folder") : QStringLiteral("The folders"), names.join(QStringLiteral(", ")),
+                   one ? QStringLiteral("has") : QStringLiteral("have"), contentsFileName())
+        + (one ? QStringLiteral("Append it all the same? No leaves it unappended.")
+               : QStringLiteral("Append them all the same? No leaves them unappended."));
+    if (Messages::confirmDiscard(question))
+        d->chosenUnlisted = QSet<QString>(unlisted.cbegin(), unlisted.cend());
+    return true;
 }
 
 AppendResult Appender::append(const QString &office)
@@ -560,13 +597,17 @@ AppendResult Appender::append(const QString &office)
         return result;
     FolderAppend folder(*d, office, result);
     folder.readFolderNames();
-    if (!folder.readFolderList() || !folder.listNotLost() || !folder.matchFilesToCatalogue())
+    if (!folder.readFolderList() || !folder.matchFilesToCatalogue())
         return result;
     if (!folder.hasFiles()) {
         result.status = AppendStatus::Empty;
         return result;
     }
-    if (folder.beginTransaction() && folder.replaceSlices() && folder.recordListedSender())
+    if (!folder.listed() && !d->chosenUnlisted.contains(result.folder)) {
+        result.status = AppendStatus::NotChosen;
+        return result;
+    }
+    if (folder.beginTransaction() && folder.replaceSlices())
         folder.commit();
     return result;
 }

@@ -80,13 +80,13 @@ void frmData_extract::run()
             showAppendCounts();
     } else if (mode() == Mode::PoroWise) {
         QStringList offices;
-        if (officesUnder(db, code, &offices) && !offices.isEmpty()) {
+        Appender appender(db, code, *date);
+        if (officesUnder(db, code, &offices) && !offices.isEmpty() && appender.askAboutUnlisted(offices)) {
             ui->ProgressBar1->setRange(0, int(offices.size()));
             ui->ProgressBar1->setValue(0);
             ui->ProgressBar1->show();
             int appended = 0;
             bool ok = true;
-            Appender appender(db, code, *date);
             for (int i = 0; i < offices.size() && ok; ++i) {
                 const AppendResult r = appender.append(offices[i]);
                 ok = r.status != AppendStatus::Failed;
@@ -114,19 +114,29 @@ void frmData_extract::runAll(const QDate &date)
         Messages::inform(QStringLiteral("No folder found for data"), Messages::Icon::Information);
         return;
     }
+    // Every folder of an office leads to its folder of the box's date: that
+    // one is appended and counted once.
+    QStringList offices;
+    QList<bool> firstOfOffice;
+    QSet<QString> seen;
+    for (const QString &folder : folders) {
+        const QString office = officeOfFolder(folder);
+        firstOfOffice << !seen.contains(office.toCaseFolded());
+        if (firstOfOffice.last()) {
+            seen.insert(office.toCaseFolded());
+            offices << office;
+        }
+    }
+    Appender appender(db, codeText(), date);
+    if (!appender.askAboutUnlisted(offices))
+        return;
     ui->ProgressBar1->setRange(0, int(folders.size()));
     ui->ProgressBar1->setValue(0);
     ui->ProgressBar1->show();
     int appended = 0;
-    QSet<QString> done;
     QStringList appendedFolders;
-    Appender appender(db, codeText(), date);
     for (int i = 0; i < folders.size(); ++i) {
-        // Every folder of an office leads to its folder of the box's date:
-        // that one is appended and counted once.
-        const QString office = officeOfFolder(folders[i]).toCaseFolded();
-        if (!done.contains(office)) {
-            done.insert(office);
+        if (firstOfOffice[i]) {
             const AppendResult r = appender.append(officeOfFolder(folders[i]));
             if (r.status == AppendStatus::Failed)
                 return;

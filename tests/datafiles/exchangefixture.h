@@ -16,9 +16,12 @@
 // Rows in every exchanged table, and ways to compare them exactly.
 namespace ExchangeFixture {
 
-// Text that must travel exactly: quotes, a line break, a tab, a backslash,
-// a carriage return and letters beyond ASCII.
+// Text that the file format must carry exactly: quotes, a line break, a
+// tab, a backslash, a carriage return and letters beyond ASCII.
 inline const QString tricky = QStringLiteral("O'Brien \"Ltd\"\nline two\ttab \\ back\r ক্যাশ €");
+// Text a one-line box takes, as the exchanged tables hold it: quotes, a
+// backslash and letters beyond ASCII.
+inline const QString trickyLine = QStringLiteral("O'Brien \"Ltd\" \\ back ক্যাশ €");
 
 inline QStringList catalogued(DbConnection &db)
 {
@@ -71,7 +74,7 @@ inline void seedEveryTable(DbConnection &db, const QStringList &offices, const Q
                     else if (r % 2 == 1 && !notNull[c] && c % 2)
                         v = QVariant();
                     else
-                        v = QStringLiteral("%1 %2 %3 %4").arg(tricky).arg(c).arg(salt).arg(r);
+                        v = QStringLiteral("%1 %2 %3 %4").arg(trickyLine).arg(c).arg(salt).arg(r);
                     insert.bindValue(c, v);
                 }
                 if (!insert.exec())

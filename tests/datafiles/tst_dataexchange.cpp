@@ -17,6 +17,7 @@
 #include <QSqlRecord>
 #include <QTest>
 
+#include <limits>
 #include <optional>
 
 #include <sys/stat.h>
@@ -263,7 +264,7 @@ void tst_dataexchange::roundTripBetweenTwoDatabases()
     QCOMPARE(rows[1][2].toLongLong(), (qint64(1) << 53) + 3);   // above what a double holds exactly
     QCOMPARE(rows[0][2].toLongLong(), -1999999999999LL - 1);
     const auto adj = rowsOf(m_b, "TBL_ADJ_ENTRIES", sliceWhereText("00105", closing));
-    QVERIFY(adj[1][1].toString().startsWith(tricky));
+    QVERIFY(adj[1][1].toString().startsWith(trickyLine));
 }
 
 void tst_dataexchange::keptOfficeList()
@@ -400,20 +401,29 @@ void tst_dataexchange::emptiedTableTravels()
 void tst_dataexchange::folderTravelsWhole_data()
 {
     QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("answer");   // to the question on a folder without its list
     QTest::addColumn<bool>("appended");
     QTest::addColumn<QString>("said");
-    QTest::newRow("a listed file missing") << "missing" << false << "TBL_MATURITY_31_12_2014.txt";
-    QTest::newRow("a file of the earlier run") << "earlier" << false << "TBL_MATURITY_31_12_2014.txt";
-    QTest::newRow("a file of a table listed as emptied") << "emptied" << false << "TBL_MATURITY_31_12_2014.txt";
-    QTest::newRow("the list altered") << "list" << false << "CONTENTS.txt";
-    QTest::newRow("a listing sender's folder that lost its list") << "lostlist" << false
-                                                                   << "Data_file_00105_31_12_2014 has no list of data files CONTENTS.txt";
-    QTest::newRow("an earlier build's folder, without a list") << "nolist" << true << "";
+    QTest::newRow("a listed file missing") << "missing" << "" << false << "TBL_MATURITY_31_12_2014.txt";
+    QTest::newRow("a file of the earlier run") << "earlier" << "" << false << "TBL_MATURITY_31_12_2014.txt";
+    QTest::newRow("a file of a table listed as emptied") << "emptied" << "" << false << "TBL_MATURITY_31_12_2014.txt";
+    QTest::newRow("the list altered") << "list" << "" << false << "CONTENTS.txt";
+    QTest::newRow("a copy of a data file the list does not name")
+        << "copy" << "" << false << "TBL_MATURITY_31_12_2014 - Copy.txt";
+    QTest::newRow("a data file of a table not exchanged here") << "unknown" << "" << false << "TBL_EXTRA_31_12_2014.txt";
+    QTest::newRow("a note beside the files") << "note" << "" << true << "";
+    // Without its list, a folder is the clerk's choice, whatever went before.
+    const QString asked = "The folder Data_file_00105_31_12_2014 has no list of data files CONTENTS.txt";
+    QTest::newRow("a folder that lost its list, left out") << "lostlist" << "no" << false << asked;
+    QTest::newRow("a folder that lost its list, appended as the clerk says") << "lostlist" << "yes" << true << asked;
+    QTest::newRow("an earlier build's folder, without a list") << "nolist" << "yes" << true << asked;
+    QTest::newRow("an earlier build's folder, Enter on the question") << "nolist" << "enter" << false << asked;
 }
 
 void tst_dataexchange::folderTravelsWhole()
 {
     QFETCH(QString, change);
+    QFETCH(QString, answer);
     QFETCH(bool, appended);
     QFETCH(QString, said);
     // The ledger and the maturity statement are sent and appended ...
@@ -425,6 +435,8 @@ void tst_dataexchange::folderTravelsWhole()
     if (change == "nolist")   // a build that writes no lists, from the first folder on
         QVERIFY(QFile::remove(list));
     MessageLog log;
+    if (change == "nolist")
+        log.answerYes();
     QCOMPARE(int(appendOffice(m_b, "00105", "00105", closing).status), int(AppendStatus::Appended));
     const QString maturity = QDir(folder).filePath(fileName("TBL_MATURITY", closing));
     const QString earlier = m_dir.filePath("earlier.txt");
@@ -452,25 +464,68 @@ void tst_dataexchange::folderTravelsWhole()
         bytes[at + 2] = '3';
         QVERIFY(f.seek(0));
         f.write(bytes);
+    } else if (change == "copy") {
+        QVERIFY(QFile::copy(earlier, QDir(folder).filePath(said)));
+    } else if (change == "unknown") {
+        DataFile extra;
+        extra.table = "TBL_EXTRA";
+        extra.office = "00105";
+        extra.date = closing;
+        extra.columns = QStringList{"STR_BRANCH_CODE", "DT_CLOSING_DATE", "CR_AMOUNT"};
+        extra.types = QStringList{"TEXT", "TEXT", "INTEGER"};
+        extra.rows << QList<QVariant>{"00105", "2014-12-31", QVariant::fromValue<qint64>(5000)};
+        QString error;
+        QVERIFY2(extra.save(QDir(folder).filePath(said), &error), qPrintable(error));
+    } else if (change == "note") {
+        QFile note(QDir(folder).filePath("notes.txt"));
+        QVERIFY(note.open(QIODevice::WriteOnly));
+        note.write("Sent by Asha on 2 January.\n");
     } else if (change == "nolist" || change == "lostlist") {
         // Only the tables' files were copied on, the maturity file left out.
         QVERIFY(QFile::remove(list));
         QVERIFY(QFile::remove(maturity));
     }
     const auto before = receiverRows();
+    log.clear();
+    if (answer == "yes")
+        log.answerYes();
+    else if (answer == "no")
+        log.answerNo();
+    else if (answer == "enter")
+        log.answerEnter();
     const AppendResult r = appendOffice(m_b, "00105", "00105", closing);
-    if (!appended) {
-        QCOMPARE(int(r.status), int(AppendStatus::Refused));
-        QCOMPARE(log.count(), 1);
+    QCOMPARE(log.count(), said.isEmpty() ? 0 : 1);
+    if (!said.isEmpty())
         QVERIFY2(log.last().contains(said), qPrintable(log.last()));
-        QVERIFY(log.last().contains("Nothing was appended"));
+    if (!answer.isEmpty()) {
+        // One question, before anything is appended, saying what Yes risks; No by default.
+        const Messages::Request &q = log.shown().first();
+        QCOMPARE(int(q.buttons), int(Messages::Buttons::YesNo));
+        QCOMPARE(int(q.defaultButton), int(Messages::Answer::No));
+        QVERIFY2(q.text.contains("A folder made by an earlier version of Orvalen never had one; a folder that has "
+                                 "lost its list may be missing files, whose figures would then stay as they are in "
+                                 "this database."),
+                 qPrintable(q.text));
+        QVERIFY2(q.text.endsWith("Append it all the same? No leaves it unappended."), qPrintable(q.text));
+    }
+    if (!appended) {
+        QVERIFY(r.status != AppendStatus::Appended);
+        if (answer.isEmpty()) {
+            QCOMPARE(int(r.status), int(AppendStatus::Refused));
+            QVERIFY(log.last().contains("Nothing was appended"));
+        }
         QCOMPARE(receiverRows(), before);
         return;
     }
-    // As before: the table without a file keeps what this database holds.
     QCOMPARE(int(r.status), int(AppendStatus::Appended));
-    QCOMPARE(log.count(), 0);
     QCOMPARE(rowsOf(m_b, "TBL_CLOSING_ENTRIES"), rowsOf(a, "TBL_CLOSING_ENTRIES"));
+    if (answer.isEmpty()) {
+        // A note is no data file: the folder goes in whole, the note is left.
+        QCOMPARE(rowsOf(m_b, "TBL_MATURITY"), rowsOf(a, "TBL_MATURITY"));
+        QVERIFY(QFileInfo::exists(QDir(folder).filePath("notes.txt")));
+        return;
+    }
+    // As an earlier build's folder: the table without a file keeps what this database holds.
     QCOMPARE(rowsOf(m_b, "TBL_MATURITY"), before["TBL_MATURITY"]);
 }
 
@@ -666,6 +721,34 @@ void tst_dataexchange::valueOfTheWrongKindRefusesTheFolder_data()
                                                           << "holds no value in the column CR_LUPTO3_MON";
     QTest::newRow("a column named twice") << "TBL_CLOSING_ENTRIES" << "STR_USER_NAME" << QVariant("CR_ACCOUNT_FIGURE")
                                           << "its column CR_ACCOUNT_FIGURE appears twice";
+    // What no box of the program takes: shown so that the clerk sees it.
+    const QString oneLine = "where text without control characters or a leading byte-order mark belongs";
+    QTest::newRow("NUL in an account code") << "TBL_CLOSING_ENTRIES" << "STR_ACCOUNT_CODE"
+                                            << QVariant(QString::fromUtf8("1001\0X", 6))
+                                            << "holds \"1001\\x00X\" in the column STR_ACCOUNT_CODE, " + oneLine;
+    QTest::newRow("line break in a head code") << "TBL_ADJ_ENTRIES" << "STR_ADJUST_HEAD_CODE" << QVariant("H01\nH02")
+                                               << "holds \"H01\\x0AH02\" in the column STR_ADJUST_HEAD_CODE, " + oneLine;
+    QTest::newRow("tab after a user name") << "TBL_CLOSING_ENTRIES" << "STR_USER_NAME" << QVariant("asha\t")
+                                           << "holds \"asha\\x09\" in the column STR_USER_NAME, " + oneLine;
+    QTest::newRow("C1 control in a TRA type") << "TBL_TRA" << "tr_type" << QVariant(QString::fromUtf16(u"C\u0085"))
+                                              << "holds \"C\\x85\" in the column tr_type, " + oneLine;
+    QTest::newRow("byte-order mark before an office code")
+        << "TBL_ADJ_ENTRIES" << "STR_OTHER_BRANCH_CODE" << QVariant(QChar(0xFEFF) + QStringLiteral("00106"))
+        << "holds \"\\uFEFF00106\" in the column STR_OTHER_BRANCH_CODE, " + oneLine;
+    const QString beyond = "beyond 99999999999999999 paise, the largest amount Orvalen holds";
+    QTest::newRow("amount below the money range")
+        << "TBL_CLOSING_ENTRIES" << "CR_ACCOUNT_FIGURE" << QVariant::fromValue<qint64>(std::numeric_limits<qint64>::min())
+        << "holds -9223372036854775808 in the column CR_ACCOUNT_FIGURE, " + beyond;
+    QTest::newRow("amount just above the money range")
+        << "TBL_MATURITY" << "CR_LUPTO1_YEAR" << QVariant::fromValue<qint64>(100000000000000000LL)
+        << "holds 100000000000000000 in the column CR_LUPTO1_YEAR, " + beyond;
+    // Appended: the bounds of the range, and a mark inside the text.
+    QTest::newRow("the largest amount") << "TBL_MATURITY" << "CR_LUPTO1_YEAR"
+                                        << QVariant::fromValue<qint64>(99999999999999999LL) << "";
+    QTest::newRow("the smallest amount") << "TBL_CLOSING_ENTRIES" << "CR_ACCOUNT_FIGURE"
+                                         << QVariant::fromValue<qint64>(-99999999999999999LL) << "";
+    QTest::newRow("byte-order mark inside a name") << "TBL_CLOSING_ENTRIES" << "STR_USER_NAME"
+                                                   << QVariant(QString::fromUtf16(u"asha\uFEFF rani")) << "";
 }
 
 void tst_dataexchange::valueOfTheWrongKindRefusesTheFolder()
@@ -678,19 +761,30 @@ void tst_dataexchange::valueOfTheWrongKindRefusesTheFolder()
     seedEveryTable(m_b, {"00105"}, closing, 42);
     const auto before = receiverRows();
 
-    // Edited by hand, its checksum made anew: only the values tell.
     DataFile f;
     QString error;
     QVERIFY(DataFile::load(path, &f, &error));
     const int at = int(f.columns.indexOf(column));
     QVERIFY(at >= 0);
+    MessageLog log;
+    if (reason.isEmpty()) {
+        // A value the sender's own windows could hold travels as written.
+        m_a->exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = (SELECT max(rowid) FROM %1)").arg(table, column),
+                  {value});
+        QVERIFY(createOfficeFiles(appState().db, "00105", "00105", closing, m_in).ok);
+        QCOMPARE(int(appendOffice(m_b, "00105", "00105", closing).status), int(AppendStatus::Appended));
+        QCOMPARE(log.count(), 0);
+        const auto rows = rowsOf(m_b, table, sliceWhereText("00105", closing));
+        QCOMPARE(rows.size(), 2);
+        QVERIFY(rows[0][at] == value || rows[1][at] == value);
+        return;
+    }
+    // Edited by hand, its checksum made anew: only the values tell.
     if (QTest::currentDataTag() == QByteArray("a column named twice"))
         f.columns[at] = value.toString();
     else
         f.rows[1][at] = value;
     QVERIFY(f.save(path, &error));
-
-    MessageLog log;
     QCOMPARE(int(appendOffice(m_b, "00105", "00105", closing).status), int(AppendStatus::Refused));
     QCOMPARE(log.count(), 1);
     QVERIFY2(log.last().contains(reason), qPrintable(log.last()));

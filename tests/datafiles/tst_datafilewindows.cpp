@@ -54,6 +54,8 @@ private slots:
     void appendBranchWiseShowsCounts();
     void appendAll();
     void appendAllWithoutFolders();
+    void folderWithoutListIsAskedOncePerRun_data();
+    void folderWithoutListIsAskedOncePerRun();
 
 private:
     QWidget *open(const QString &name);
@@ -373,6 +375,66 @@ void tst_datafilewindows::appendAllWithoutFolders()
     QTest::keyClick(button("cmdextract"), Qt::Key_Return);
     QCOMPARE(log.texts(), QStringList{"No folder found for data"});
     QVERIFY(!button("cmdextract")->isEnabled());
+}
+
+void tst_datafilewindows::folderWithoutListIsAskedOncePerRun_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QStringList>("said");   // after the question
+    QTest::newRow("PO/RO Wise, No") << "poro" << "no"
+                                    << QStringList{"Total Branch under this PO/RO: 3  Extract Complete of 1 Branch."};
+    QTest::newRow("PO/RO Wise, Yes") << "poro" << "yes"
+                                     << QStringList{"Total Branch under this PO/RO: 3  Extract Complete of 3 Branch."};
+    QTest::newRow("All, Enter") << "all" << "enter"
+                                << QStringList{"Append Complete of 1",
+                                               "Br/PO/RO code : 00105_31_12_2014 , 00107_31_12_2014 not append in database"};
+    QTest::newRow("All, Yes") << "all" << "yes" << QStringList{"Append Complete of 3", "All folder append successfully"};
+}
+
+void tst_datafilewindows::folderWithoutListIsAskedOncePerRun()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, answer);
+    QFETCH(QStringList, said);
+    for (const QString office : {"00105", "00106", "00107"}) {
+        seedSlice(*m_db, office, closing);
+        QVERIFY(createOfficeFiles(appState().db, office, office, closing, m_in.path()).ok);
+    }
+    // 00105's and 00107's folders come without their lists.
+    for (const QString office : {"00105", "00107"})
+        QVERIFY(QFile::remove(m_in.filePath(folderName(office, closing) + "/CONTENTS.txt")));
+    m_db->exec("DELETE FROM TBL_CLOSING_ENTRIES");
+    m_db->exec("DELETE FROM TBL_MATURITY");
+
+    MessageLog log;
+    answer == "yes" ? log.answerYes() : answer == "no" ? log.answerNo() : log.answerEnter();
+    QVERIFY(open("frmData_extract"));
+    if (mode == "poro") {
+        choose("optporowise");
+        enter("00200");
+        enter("31/12/2014");
+    } else {
+        choose("optall");
+        QTest::keyClick(box("TxtClosingDate"), Qt::Key_Return);
+    }
+    QTest::keyClick(button("cmdextract"), Qt::Key_Return);
+    QCOMPARE(log.count(), 1 + int(said.size()));
+    const Messages::Request &question = log.shown().first();
+    QCOMPARE(question.text,
+             QStringLiteral("The folders Data_file_00105_31_12_2014, Data_file_00107_31_12_2014 have no list of data "
+                            "files CONTENTS.txt. A folder made by an earlier version of Orvalen never had one; a folder "
+                            "that has lost its list may be missing files, whose figures would then stay as they are in "
+                            "this database.\n\nAppend them all the same? No leaves them unappended."));
+    QCOMPARE(int(question.defaultButton), int(Messages::Answer::No));
+    QCOMPARE(log.texts().mid(1), said);
+    const bool yes = answer == "yes";
+    QCOMPARE(m_db->count("TBL_CLOSING_ENTRIES"), yes ? 3 : 1);
+    QCOMPARE(m_db->count("TBL_CLOSING_ENTRIES", "STR_BRANCH_CODE = '00106'"), 1);
+    // What was left out stays where it was.
+    if (mode == "all")
+        QCOMPARE(receivedFolders(), yes ? QStringList()
+                                        : (QStringList{"Data_file_00105_31_12_2014", "Data_file_00107_31_12_2014"}));
 }
 
 QTEST_MAIN(tst_datafilewindows)

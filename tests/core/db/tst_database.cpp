@@ -56,7 +56,6 @@ static Expected expectedTables()
         {"data_summary", {"str_branch_code", "str_data_head", "DT_CLOSING_DATE", "n_record_count"}},
         {"tbl_entry_check", {"DT_CLOSING_DATE", "CONTROLING_BRANCH_NAME", "n_branch_typeid", "str_branch_code", "BRANCH_NAME", "f48_figure", "analysis_figure"}},
         {"Backup_Summary", {"tbl_name", "backup_date", "backup_status", "Branch_code"}},
-        {"TBL_LISTED_SENDER", {"STR_BRANCH_CODE"}},
     };
 }
 
