@@ -151,50 +151,40 @@ struct Report
 };
 
 
-Plan maturity(Builder &b, const QString &k)
+// A statement of one kind (a maturity grouping, one side of the adjusting
+// accounts): the views q<name>branch, q<name>all and q<name>region, and the
+// layouts rpt<name>branch, -all, -region and -regionconsolidated.
+Plan ofKind(Builder &b, const QString &name, const QString &kindColumn, const QString &kind,
+            const QString &regionColumn)
 {
     const Request &r = b.r;
+    const QString view = QStringLiteral("SELECT * FROM q") + name;
+    const QString where = QStringLiteral(" WHERE DT_CLOSING_DATE = ? AND ") + kindColumn + QStringLiteral(" = ?");
+    const QString file = QStringLiteral("rpt") + name;
     switch (r.scope) {
     case Scope::BranchWise:
-        return b.report("SELECT * FROM qmaturitybranch WHERE DT_CLOSING_DATE = ? AND STR_MATURITY_FOR = ? "
-                        "AND STR_BRANCH_CODE = ?",
-                        {r.date, k, r.branch}, "rptmaturitybranch.rpt");
-    case Scope::All:
-        return b.report("SELECT * FROM qmaturityall WHERE DT_CLOSING_DATE = ? AND STR_MATURITY_FOR = ?",
-                        {r.date, k}, "rptmaturityall.rpt");
+        return b.report(view + "branch" + where + " AND STR_BRANCH_CODE = ?", {r.date, kind, r.branch},
+                        file + "branch.rpt");
+    case Scope::All: return b.report(view + "all" + where, {r.date, kind}, file + "all.rpt");
     case Scope::RegionWise:
-        return b.report("SELECT * FROM qmaturityregion WHERE DT_CLOSING_DATE = ? AND STR_MATURITY_FOR = ? "
-                        "AND STR_BRANCH_CODE IN (" + b.in() + ")",
-                        b.dateRegion({k}), "rptmaturityregion.rpt");
+        return b.report(view + "region" + where + " AND " + regionColumn + " IN (" + b.in() + ")", b.dateRegion({kind}),
+                        file + "region.rpt");
     case Scope::RegionConsolidated:
-        return b.report("SELECT * FROM qmaturityregion WHERE DT_CLOSING_DATE = ? AND STR_MATURITY_FOR = ?",
-                        {r.date, k}, "rptmaturityregionconsolidated.rpt");
+        return b.report(view + "region" + where, {r.date, kind}, file + "regionconsolidated.rpt");
     case Scope::None: break;
     }
     return b.notAvailable();
 }
 
-Plan adjusting(Builder &b, const QString &k)
+Plan maturity(Builder &b, const QString &kind)
 {
-    const Request &r = b.r;
-    switch (r.scope) {
-    case Scope::BranchWise:
-        return b.report("SELECT * FROM qadjustbranch WHERE DT_CLOSING_DATE = ? AND STR_BRANCH_CODE = ? "
-                        "AND STR_ADJUST_TYPE = ?",
-                        {r.date, r.branch, k}, "rptadjustbranch.rpt");
-    case Scope::All:
-        return b.report("SELECT * FROM qadjustall WHERE DT_CLOSING_DATE = ? AND STR_ADJUST_TYPE = ?",
-                        {r.date, k}, "rptadjustall.rpt");
-    case Scope::RegionWise:
-        return b.report("SELECT * FROM qadjustregion WHERE DT_CLOSING_DATE = ? AND STR_ADJUST_TYPE = ? "
-                        "AND STR_OTHER_BRANCH_CODE IN (" + b.in() + ")",
-                        b.dateRegion({k}), "rptadjustregion.rpt");
-    case Scope::RegionConsolidated:
-        return b.report("SELECT * FROM qadjustregion WHERE DT_CLOSING_DATE = ? AND STR_ADJUST_TYPE = ?",
-                        {r.date, k}, "rptadjustregionconsolidated.rpt");
-    case Scope::None: break;
-    }
-    return b.notAvailable();
+    return ofKind(b, QStringLiteral("maturity"), QStringLiteral("STR_MATURITY_FOR"), kind, QStringLiteral("STR_BRANCH_CODE"));
+}
+
+Plan adjusting(Builder &b, const QString &kind)
+{
+    return ofKind(b, QStringLiteral("adjust"), QStringLiteral("STR_ADJUST_TYPE"), kind,
+                  QStringLiteral("STR_OTHER_BRANCH_CODE"));
 }
 
 // Region wise, office by office: assets and liabilities, or income and expenditure.
