@@ -6,6 +6,7 @@
 #include "dataexchange.h"
 #include "ui_frmdata_file.h"
 
+#include <QLineEdit>
 #include <QProgressBar>
 
 frmData_File::frmData_File(QWidget *parent) : ExchangeWindow(parent), ui(std::make_unique<Ui::frmData_File>())
@@ -27,6 +28,8 @@ frmData_File::frmData_File(QWidget *parent) : ExchangeWindow(parent), ui(std::ma
     c.exit = ui->cmdExit;
     // Branch, local and corporate offices and the head office; not a GM office.
     setupExchange(c, BranchType::BranchesAndHeadOffice);
+    // The grid shows a run of the date in the box, and of no other.
+    connect(ui->TxtClosingDate, &QLineEdit::textEdited, this, [this] { gridSettings(); });
 }
 
 frmData_File::~frmData_File() = default;

@@ -8,7 +8,14 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 namespace BranchStore {
+
+bool isOfficeCode(const QString &code)
+{
+    return code.size() == 5 && std::none_of(code.cbegin(), code.cend(), [](QChar c) { return c.isSpace() || !c.isPrint(); });
+}
 
 namespace {
 

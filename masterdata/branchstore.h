@@ -41,6 +41,11 @@ namespace BranchStore {
 
 inline constexpr char HeadOfficeCode[] = "00018";
 
+// Whether a new office may take the code: every window reads an office code
+// as the first five characters of a list item, and a box trims its blanks,
+// so a code is five characters, none of them blank.
+bool isOfficeCode(const QString &code);
+
 // The seven type names; the index of a name is its type id.
 const QStringList &typeNames();
 

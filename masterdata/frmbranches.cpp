@@ -232,6 +232,12 @@ bool frmBranches::valiedEntry()
             focusLater(ui->txtBranchCode);
         return false;
     }
+    // Codes stored before keep theirs; a new office takes one every window can read.
+    if (addMode() && !BranchStore::isOfficeCode(ui->txtBranchCode->text())) {
+        Messages::inform(QStringLiteral("Provide a branch code of five characters."));
+        focusLater(ui->txtBranchCode);
+        return false;
+    }
     if (ui->txtBranchName->text().isEmpty()) {
         Messages::inform(QStringLiteral("Provide branch name."));
         focusLater(ui->txtBranchName);

@@ -9,6 +9,8 @@
 
 #include <QSqlQuery>
 
+#include <span>
+
 namespace ReportDispatch {
 
 namespace {
@@ -133,190 +135,238 @@ struct Builder
         return notAvailable();
     }
 
-    Plan build()
-    {
-        const int id = r.reportCode;
-        const Scope s = r.scope;
-        if (s == Scope::None)
-            return notAvailable();
-        if (!offeredScopes(id).contains(s))
-            return notAvailable();
-        switch (id) {
-        case ReportId::BalanceSheet:
-            if (s == Scope::BranchWise)
-                return report("SELECT q.DT_CLOSING_DATE, q.Note, q.Head_Group_Name, q.Head_Sub_Group_Name, "
-                              "q.SumOfCR_ACCOUNT_FIGURE, b.STR_BRANCH_CODE, b.STR_BRANCH_NAME "
-                              "FROM qbalancesheetbranch q JOIN TBL_BRANCH b ON q.STR_BRANCH_CODE = b.STR_BRANCH_CODE "
-                              "WHERE q.DT_CLOSING_DATE = ? AND q.STR_BRANCH_CODE = ? "
-                              "ORDER BY q.Note, q.Head_Sub_Group_Name",
-                              dateBranch(), "rptBalancesheetbranch.rpt");
-            if (s == Scope::All)
-                return report("SELECT DT_CLOSING_DATE, Note, Head_Group_Name, Head_Sub_Group_Name, SumOfCR_ACCOUNT_FIGURE "
-                              "FROM QBalanceSheetReport WHERE DT_CLOSING_DATE = ? ORDER BY Note, Head_Sub_Group_Name",
-                              dateAnd(), "rptBalanceSheet.rpt");
-            return notAvailable();
-        case ReportId::ProfitAndLoss:
-            if (s == Scope::BranchWise)
-                return report("SELECT * FROM Profitlossbranch WHERE DT_CLOSING_DATE = ? AND str_branch_code = ? ORDER BY note",
-                              dateBranch(), "rptprofitlossbranch.rpt", Prepare::ProfitLossBranch);
-            if (s == Scope::All)
-                return report("SELECT DT_CLOSING_DATE, SIDE, Note, Head_Group_Name, TotalSum FROM QProfitLoss1and2 "
-                              "WHERE DT_CLOSING_DATE = ? ORDER BY Note",
-                              dateAnd(), "rptProfitLoss.rpt");
-            return notAvailable();
-        case ReportId::MainGroupwise:
-            return formA("MainHeadwisegrouping", "rptmainheadgrouping.rpt", " ORDER BY Note, Head_Sub_Group_Name");
-        case ReportId::Groupwise:
-            return formA("Headwisegrouping", "rptheadwisegrouping.rpt",
-                         " ORDER BY Note, Head_Sub_Group_Name, Head_Sub_Sub_Group_Name, STR_ACCOUNT_CODE");
-        case ReportId::ProfitLoss:
-            return formA("MainProfLoss", "rptmainprofloss.rpt", " ORDER BY Note");
-        case ReportId::F12AssetLiability:
-            return report("SELECT * FROM qf12 WHERE DT_CLOSING_DATE = ? AND type IN ('A', 'L') ORDER BY Sl",
-                          dateAnd(), "rptF12.rpt");
-        case ReportId::F12OffBalanceSheet:
-            return report("SELECT * FROM qf12 WHERE DT_CLOSING_DATE = ? AND type IN ('o') ORDER BY Sl",
-                          dateAnd(), "rptF12.rpt");
-        case ReportId::F12ProfitLoss:
-            return report("SELECT * FROM qf12_pl WHERE DT_CLOSING_DATE = ? ORDER BY Sl", dateAnd(), "rptF12pl.rpt");
-        case ReportId::F12Cumulative:
-            return report("SELECT * FROM qF12_cumulative_figure WHERE dt_closing_date = ? "
-                          "ORDER BY n_branch_typeid DESC, str_ctrl_branch_code, str_branch_code",
-                          dateAnd(), "rpt_f12_cumulative_figure.rpt", Prepare::F12Cumulative);
-        case ReportId::AssetLiability:
-            return ledger(true);
-        case ReportId::IncomeExpenditure:
-            return ledger(false);
-        case ReportId::LoansAdvances:
-            return statement("Qloansadvancebranch", "Qloansadvanceall", "Qloansadvanceregion",
-                             {"rptloansbranch.rpt", "rptloansall.rpt", "rptloansregion.rpt",
-                              "rptloansregionconsolidated.rpt"});
-        case ReportId::AssetLiabilityByOffice:
-        case ReportId::IncomeExpenditureByOffice: {
-            const bool assetSide = id == ReportId::AssetLiabilityByOffice;
-            return report("SELECT * FROM qtotalaccchequebranch WHERE DT_CLOSING_DATE = ? AND STR_BRANCH_CODE IN ("
-                              + in() + ") AND upper(substr(STR_ACCOUNT_CODE, 1, 1)) IN (?, ?) "
-                                       "ORDER BY STR_BRANCH_CODE, PARENT_CODE, STR_ACCOUNT_CODE",
-                          [&] {
-                              QVariantList v{r.date};
-                              appendList(v, r.regionList);
-                              v << (assetSide ? QVariantList{"L", "A"} : QVariantList{"I", "E"});
-                              return v;
-                          }(),
-                          assetSide ? "rptAsset_Liability_Branch_regionwise.rpt"
-                                    : "rptIncome_Expense_Branch_regionwise.rpt");
-        }
-        case ReportId::AdjustingDebit:
-        case ReportId::AdjustingCredit: {
-            const QString k = id == ReportId::AdjustingDebit ? QStringLiteral("Dr") : QStringLiteral("Cr");
-            switch (s) {
-            case Scope::BranchWise:
-                return report("SELECT * FROM qadjustbranch WHERE DT_CLOSING_DATE = ? AND STR_BRANCH_CODE = ? "
-                              "AND STR_ADJUST_TYPE = ?",
-                              {r.date, r.branch, k}, "rptadjustbranch.rpt");
-            case Scope::All:
-                return report("SELECT * FROM qadjustall WHERE DT_CLOSING_DATE = ? AND STR_ADJUST_TYPE = ?",
-                              {r.date, k}, "rptadjustall.rpt");
-            case Scope::RegionWise:
-                return report("SELECT * FROM qadjustregion WHERE DT_CLOSING_DATE = ? AND STR_ADJUST_TYPE = ? "
-                              "AND STR_OTHER_BRANCH_CODE IN (" + in() + ")",
-                              dateRegion({k}), "rptadjustregion.rpt");
-            case Scope::RegionConsolidated:
-                return report("SELECT * FROM qadjustregion WHERE DT_CLOSING_DATE = ? AND STR_ADJUST_TYPE = ?",
-                              {r.date, k}, "rptadjustregionconsolidated.rpt");
-            case Scope::None: break;
-            }
-            return notAvailable();
-        }
-        case ReportId::Suspense: {
-            const QString order = QStringLiteral(" ORDER BY ") + HeadNumberOrder(QStringLiteral("STR_SUSHEAD_CODE"), 3);
-            switch (s) {
-            case Scope::BranchWise: return formB("qsuspensebranch", "rptsuspensebranch.rpt", order);
-            case Scope::All: return formA("qsuspenseall", "rptsuspense.rpt", order);
-            case Scope::RegionWise:
-                return formR("qsuspenseregion", "rptsuspenseregion.rpt", "STR_OTHER_BRANCH_CODE");
-            case Scope::RegionConsolidated: return formA("qsuspenseregion", "rptsuspenseregionconsolidated.rpt");
-            case Scope::None: break;
-            }
-            return notAvailable();
-        }
-        case ReportId::Deposits:
-            return statement("qdepositbranch", "qdepositall", "qdepositsregion",
-                             {"rptdepositbranch.rpt", "rptdepositall.rpt", "rptdepositregion.rpt",
-                              "rptdepositregionconsolidated.rpt"});
-        case ReportId::Investment:
-            return statement("qinvestmentbranch", "qinvestmentall", "qinvestregion",
-                             {"rptinvestmentbranch.rpt", "rptinvestmentall.rpt", "rptinvestregion.rpt",
-                              "rptinvestregionconsolidated.rpt"});
-        case ReportId::InterestSuspense:
-            return statement("Qinttsuspensebranch", "Qinttsuspenseall", "QInttsuspregion",
-                             {"rptinttsuspensebranch.rpt", "rptinttsuspenseall.rpt", "rptinttsuspregion.rpt",
-                              "rptinttsuspregionconsolidated.rpt"});
-        case ReportId::BillsLc:
-            return statement("Qbillslcbranch", "QBillsLcAll", "QBillslcregion",
-                             {"rptBillsLCbranch.rpt", "rptBillsLCall.rpt", "rptbillslcregion_new.rpt",
-                              "rptbillslcregionconsolidatted_new.rpt"});
-        case ReportId::WrittenOffLoans:
-            return statement("Qwrittenloanbranch", "Qwrittenofloanall", "Qwrittenregion",
-                             {"rptWrittenbranch.rpt", "rptWrittenall.rpt", "rpwrittenregion.rpt",
-                              "rpwrittenregionconsolidated.rpt"});
-        case ReportId::FixedAssets:
-            return statement("Qfixedassetbranch", "Qfixedassetall", "Qfixedassetregion",
-                             {"rptfixedassetbranch.rpt", "rptfixedassetall.rpt", "rptfixedassetregion1.rpt",
-                              "rptfixedassetregionconsolidated1.rpt"},
-                             QStringLiteral("STR_OTHER_BR_CODE"),
-                             QStringLiteral(" ORDER BY ") + HeadNumberOrder(QStringLiteral("STR_ASSET_SUBHEAD_CODE"), 4));
-        case ReportId::MaturityLoans:
-        case ReportId::MaturityDraftPayable:
-        case ReportId::MaturityDeposits:
-        case ReportId::MaturityBills: {
-            const QString k = id == ReportId::MaturityLoans          ? "L"
-                              : id == ReportId::MaturityDraftPayable ? "F"
-                              : id == ReportId::MaturityDeposits     ? "D"
-                                                                     : "B";
-            switch (s) {
-            case Scope::BranchWise:
-                return report("SELECT * FROM qmaturitybranch WHERE DT_CLOSING_DATE = ? AND STR_MATURITY_FOR = ? "
-                              "AND STR_BRANCH_CODE = ?",
-                              {r.date, k, r.branch}, "rptmaturitybranch.rpt");
-            case Scope::All:
-                return report("SELECT * FROM qmaturityall WHERE DT_CLOSING_DATE = ? AND STR_MATURITY_FOR = ?",
-                              {r.date, k}, "rptmaturityall.rpt");
-            case Scope::RegionWise:
-                return report("SELECT * FROM qmaturityregion WHERE DT_CLOSING_DATE = ? AND STR_MATURITY_FOR = ? "
-                              "AND STR_BRANCH_CODE IN (" + in() + ")",
-                              dateRegion({k}), "rptmaturityregion.rpt");
-            case Scope::RegionConsolidated:
-                return report("SELECT * FROM qmaturityregion WHERE DT_CLOSING_DATE = ? AND STR_MATURITY_FOR = ?",
-                              {r.date, k}, "rptmaturityregionconsolidated.rpt");
-            case Scope::None: break;
-            }
-            return notAvailable();
-        }
-        case ReportId::TraEntries: {
-            // A report of the TRA entries of the closing date, by office.
-            const QString order = QStringLiteral(" ORDER BY STR_BRANCH_CODE, tra_type, tra_no");
-            switch (r.scope) {
-            case Scope::All: return formA("qtraentries", "rpttraentries.rpt", order);
-            case Scope::RegionWise: return formR("qtraentries", "rpttraentries.rpt", "STR_BRANCH_CODE", order);
-            default: break;
-            }
-            return notAvailable();
-        }
-        case ReportId::BorrowingGeneral:
-            return statement("QBorrowGenbranch", "BorrowGenAll", "qBorrowGenregion",
-                             {"rptBorrowGeneralbranch.rpt", "rptBorrowGeneralAll.rpt", "rptBorrowGenregion.rpt",
-                              "rptBorrowGenregionconsolidated.rpt"});
-        case ReportId::BorrowingSecurity:
-            return statement("QBorrowSecbranch", "BorrowSecurityAll", "qBorrowSecregion",
-                             {"rptBorrowSecuritybranch.rpt", "rptBorrowSecurityAll.rpt", "rptBorrowSecregion.rpt",
-                              "rptBorrowSecregionconsolidated.rpt"});
-        default:
-            // Ids no menu item sets have no report.
-            return notAvailable();
-        }
-    }
+    Plan build();
 };
+
+// What a report builds for a request whose scope it offers.
+using Build = Plan (*)(Builder &);
+
+// Every report of the menu, once: its id, the scopes the filter offers, and
+// what it builds. An id that is not here has no report.
+struct Report
+{
+    int id;
+    QList<Scope> scopes;
+    Build build;
+};
+
+
+// A statement of one kind (a maturity grouping, one side of the adjusting
+// accounts): the views q<name>branch, q<name>all and q<name>region, and the
+// layouts rpt<name>branch, -all, -region and -regionconsolidated.
+Plan ofKind(Builder &b, const QString &name, const QString &kindColumn, const QString &kind,
+            const QString &regionColumn)
+{
+    const Request &r = b.r;
+    const QString view = QStringLiteral("SELECT * FROM q") + name;
+    const QString where = QStringLiteral(" WHERE DT_CLOSING_DATE = ? AND ") + kindColumn + QStringLiteral(" = ?");
+    const QString file = QStringLiteral("rpt") + name;
+    switch (r.scope) {
+    case Scope::BranchWise:
+        return b.report(view + "branch" + where + " AND STR_BRANCH_CODE = ?", {r.date, kind, r.branch},
+                        file + "branch.rpt");
+    case Scope::All: return b.report(view + "all" + where, {r.date, kind}, file + "all.rpt");
+    case Scope::RegionWise:
+        return b.report(view + "region" + where + " AND " + regionColumn + " IN (" + b.in() + ")", b.dateRegion({kind}),
+                        file + "region.rpt");
+    case Scope::RegionConsolidated:
+        return b.report(view + "region" + where, {r.date, kind}, file + "regionconsolidated.rpt");
+    case Scope::None: break;
+    }
+    return b.notAvailable();
+}
+
+Plan maturity(Builder &b, const QString &kind)
+{
+    return ofKind(b, QStringLiteral("maturity"), QStringLiteral("STR_MATURITY_FOR"), kind, QStringLiteral("STR_BRANCH_CODE"));
+}
+
+Plan adjusting(Builder &b, const QString &kind)
+{
+    return ofKind(b, QStringLiteral("adjust"), QStringLiteral("STR_ADJUST_TYPE"), kind,
+                  QStringLiteral("STR_OTHER_BRANCH_CODE"));
+}
+
+// Region wise, office by office: assets and liabilities, or income and expenditure.
+Plan byOffice(Builder &b, bool assetSide)
+{
+    const Request &r = b.r;
+    QVariantList v{r.date};
+    appendList(v, r.regionList);
+    v << (assetSide ? QVariantList{"L", "A"} : QVariantList{"I", "E"});
+    return b.report("SELECT * FROM qtotalaccchequebranch WHERE DT_CLOSING_DATE = ? AND STR_BRANCH_CODE IN ("
+                        + b.in() + ") AND upper(substr(STR_ACCOUNT_CODE, 1, 1)) IN (?, ?) "
+                                   "ORDER BY STR_BRANCH_CODE, PARENT_CODE, STR_ACCOUNT_CODE",
+                    v,
+                    assetSide ? "rptAsset_Liability_Branch_regionwise.rpt" : "rptIncome_Expense_Branch_regionwise.rpt");
+}
+
+// Made at its first use: the scope lists are not constants, and another
+// file's statics may ask before this file's are made.
+std::span<const Report> reports()
+{
+    const QList<Scope> EveryScope = {Scope::BranchWise, Scope::RegionWise, Scope::RegionConsolidated, Scope::All};
+    const QList<Scope> AllOnly = {Scope::All};
+    const QList<Scope> BranchAndAll = {Scope::BranchWise, Scope::All};
+    static const Report table[] = {
+        {ReportId::BalanceSheet, BranchAndAll,
+         [](Builder &b) {
+             if (b.r.scope == Scope::BranchWise)
+                 return b.report("SELECT q.DT_CLOSING_DATE, q.Note, q.Head_Group_Name, q.Head_Sub_Group_Name, "
+                                 "q.SumOfCR_ACCOUNT_FIGURE, b.STR_BRANCH_CODE, b.STR_BRANCH_NAME "
+                                 "FROM qbalancesheetbranch q JOIN TBL_BRANCH b ON q.STR_BRANCH_CODE = b.STR_BRANCH_CODE "
+                                 "WHERE q.DT_CLOSING_DATE = ? AND q.STR_BRANCH_CODE = ? "
+                                 "ORDER BY q.Note, q.Head_Sub_Group_Name",
+                                 b.dateBranch(), "rptBalancesheetbranch.rpt");
+             return b.report("SELECT DT_CLOSING_DATE, Note, Head_Group_Name, Head_Sub_Group_Name, SumOfCR_ACCOUNT_FIGURE "
+                             "FROM QBalanceSheetReport WHERE DT_CLOSING_DATE = ? ORDER BY Note, Head_Sub_Group_Name",
+                             b.dateAnd(), "rptBalanceSheet.rpt");
+         }},
+        {ReportId::ProfitAndLoss, BranchAndAll,
+         [](Builder &b) {
+             if (b.r.scope == Scope::BranchWise)
+                 return b.report("SELECT * FROM Profitlossbranch WHERE DT_CLOSING_DATE = ? AND str_branch_code = ? ORDER BY note",
+                                 b.dateBranch(), "rptprofitlossbranch.rpt", Prepare::ProfitLossBranch);
+             return b.report("SELECT DT_CLOSING_DATE, SIDE, Note, Head_Group_Name, TotalSum FROM QProfitLoss1and2 "
+                             "WHERE DT_CLOSING_DATE = ? ORDER BY Note",
+                             b.dateAnd(), "rptProfitLoss.rpt");
+         }},
+        {ReportId::MainGroupwise, AllOnly,
+         [](Builder &b) {
+             return b.formA("MainHeadwisegrouping", "rptmainheadgrouping.rpt", " ORDER BY Note, Head_Sub_Group_Name");
+         }},
+        {ReportId::Groupwise, AllOnly,
+         [](Builder &b) {
+             return b.formA("Headwisegrouping", "rptheadwisegrouping.rpt",
+                            " ORDER BY Note, Head_Sub_Group_Name, Head_Sub_Sub_Group_Name, STR_ACCOUNT_CODE");
+         }},
+        {ReportId::ProfitLoss, AllOnly,
+         [](Builder &b) { return b.formA("MainProfLoss", "rptmainprofloss.rpt", " ORDER BY Note"); }},
+        {ReportId::TraEntries, {Scope::RegionWise, Scope::All},
+         [](Builder &b) {
+             // A report of the TRA entries of the closing date, by office.
+             const QString order = QStringLiteral(" ORDER BY STR_BRANCH_CODE, tra_type, tra_no");
+             if (b.r.scope == Scope::All)
+                 return b.formA("qtraentries", "rpttraentries.rpt", order);
+             return b.formR("qtraentries", "rpttraentries.rpt", "STR_BRANCH_CODE", order);
+         }},
+        {ReportId::F12AssetLiability, AllOnly,
+         [](Builder &b) {
+             return b.report("SELECT * FROM qf12 WHERE DT_CLOSING_DATE = ? AND type IN ('A', 'L') ORDER BY Sl",
+                             b.dateAnd(), "rptF12.rpt");
+         }},
+        {ReportId::F12OffBalanceSheet, AllOnly,
+         [](Builder &b) {
+             return b.report("SELECT * FROM qf12 WHERE DT_CLOSING_DATE = ? AND type IN ('o') ORDER BY Sl", b.dateAnd(),
+                             "rptF12.rpt");
+         }},
+        {ReportId::F12ProfitLoss, AllOnly,
+         [](Builder &b) {
+             return b.report("SELECT * FROM qf12_pl WHERE DT_CLOSING_DATE = ? ORDER BY Sl", b.dateAnd(), "rptF12pl.rpt");
+         }},
+        {ReportId::F12Cumulative, AllOnly,
+         [](Builder &b) {
+             return b.report("SELECT * FROM qF12_cumulative_figure WHERE dt_closing_date = ? "
+                             "ORDER BY n_branch_typeid DESC, str_ctrl_branch_code, str_branch_code",
+                             b.dateAnd(), "rpt_f12_cumulative_figure.rpt", Prepare::F12Cumulative);
+         }},
+        {ReportId::AssetLiability, EveryScope, [](Builder &b) { return b.ledger(true); }},
+        {ReportId::IncomeExpenditure, EveryScope, [](Builder &b) { return b.ledger(false); }},
+        {ReportId::LoansAdvances, EveryScope,
+         [](Builder &b) {
+             return b.statement("Qloansadvancebranch", "Qloansadvanceall", "Qloansadvanceregion",
+                                {"rptloansbranch.rpt", "rptloansall.rpt", "rptloansregion.rpt",
+                                 "rptloansregionconsolidated.rpt"});
+         }},
+        {ReportId::AssetLiabilityByOffice, {Scope::RegionWise}, [](Builder &b) { return byOffice(b, true); }},
+        {ReportId::IncomeExpenditureByOffice, {Scope::RegionWise}, [](Builder &b) { return byOffice(b, false); }},
+        {ReportId::AdjustingDebit, EveryScope, [](Builder &b) { return adjusting(b, QStringLiteral("Dr")); }},
+        {ReportId::AdjustingCredit, EveryScope, [](Builder &b) { return adjusting(b, QStringLiteral("Cr")); }},
+        {ReportId::Suspense, EveryScope,
+         [](Builder &b) {
+             const QString order = QStringLiteral(" ORDER BY ") + HeadNumberOrder(QStringLiteral("STR_SUSHEAD_CODE"), 3);
+             switch (b.r.scope) {
+             case Scope::BranchWise: return b.formB("qsuspensebranch", "rptsuspensebranch.rpt", order);
+             case Scope::All: return b.formA("qsuspenseall", "rptsuspense.rpt", order);
+             case Scope::RegionWise: return b.formR("qsuspenseregion", "rptsuspenseregion.rpt", "STR_OTHER_BRANCH_CODE");
+             case Scope::RegionConsolidated: return b.formA("qsuspenseregion", "rptsuspenseregionconsolidated.rpt");
+             case Scope::None: break;
+             }
+             return b.notAvailable();
+         }},
+        {ReportId::Deposits, EveryScope,
+         [](Builder &b) {
+             return b.statement("qdepositbranch", "qdepositall", "qdepositsregion",
+                                {"rptdepositbranch.rpt", "rptdepositall.rpt", "rptdepositregion.rpt",
+                                 "rptdepositregionconsolidated.rpt"});
+         }},
+        {ReportId::Investment, EveryScope,
+         [](Builder &b) {
+             return b.statement("qinvestmentbranch", "qinvestmentall", "qinvestregion",
+                                {"rptinvestmentbranch.rpt", "rptinvestmentall.rpt", "rptinvestregion.rpt",
+                                 "rptinvestregionconsolidated.rpt"});
+         }},
+        {ReportId::InterestSuspense, EveryScope,
+         [](Builder &b) {
+             return b.statement("Qinttsuspensebranch", "Qinttsuspenseall", "QInttsuspregion",
+                                {"rptinttsuspensebranch.rpt", "rptinttsuspenseall.rpt", "rptinttsuspregion.rpt",
+                                 "rptinttsuspregionconsolidated.rpt"});
+         }},
+        {ReportId::BillsLc, EveryScope,
+         [](Builder &b) {
+             return b.statement("Qbillslcbranch", "QBillsLcAll", "QBillslcregion",
+                                {"rptBillsLCbranch.rpt", "rptBillsLCall.rpt", "rptbillslcregion_new.rpt",
+                                 "rptbillslcregionconsolidatted_new.rpt"});
+         }},
+        {ReportId::WrittenOffLoans, EveryScope,
+         [](Builder &b) {
+             return b.statement("Qwrittenloanbranch", "Qwrittenofloanall", "Qwrittenregion",
+                                {"rptWrittenbranch.rpt", "rptWrittenall.rpt", "rpwrittenregion.rpt",
+                                 "rpwrittenregionconsolidated.rpt"});
+         }},
+        {ReportId::FixedAssets, EveryScope,
+         [](Builder &b) {
+             return b.statement("Qfixedassetbranch", "Qfixedassetall", "Qfixedassetregion",
+                                {"rptfixedassetbranch.rpt", "rptfixedassetall.rpt", "rptfixedassetregion1.rpt",
+                                 "rptfixedassetregionconsolidated1.rpt"},
+                                QStringLiteral("STR_OTHER_BR_CODE"),
+                                QStringLiteral(" ORDER BY ") + HeadNumberOrder(QStringLiteral("STR_ASSET_SUBHEAD_CODE"), 4));
+         }},
+        {ReportId::MaturityLoans, EveryScope, [](Builder &b) { return maturity(b, QStringLiteral("L")); }},
+        {ReportId::MaturityDraftPayable, EveryScope, [](Builder &b) { return maturity(b, QStringLiteral("F")); }},
+        {ReportId::MaturityDeposits, EveryScope, [](Builder &b) { return maturity(b, QStringLiteral("D")); }},
+        {ReportId::MaturityBills, EveryScope, [](Builder &b) { return maturity(b, QStringLiteral("B")); }},
+        {ReportId::BorrowingGeneral, EveryScope,
+         [](Builder &b) {
+             return b.statement("QBorrowGenbranch", "BorrowGenAll", "qBorrowGenregion",
+                                {"rptBorrowGeneralbranch.rpt", "rptBorrowGeneralAll.rpt", "rptBorrowGenregion.rpt",
+                                 "rptBorrowGenregionconsolidated.rpt"});
+         }},
+        {ReportId::BorrowingSecurity, EveryScope,
+         [](Builder &b) {
+             return b.statement("QBorrowSecbranch", "BorrowSecurityAll", "qBorrowSecregion",
+                                {"rptBorrowSecuritybranch.rpt", "rptBorrowSecurityAll.rpt", "rptBorrowSecregion.rpt",
+                                 "rptBorrowSecregionconsolidated.rpt"});
+         }},
+    };
+    return table;
+}
+
+const Report *reportOf(int id)
+{
+    for (const Report &report : reports())
+        if (report.id == id)
+            return &report;
+    return nullptr;
+}
+
+Plan Builder::build()
+{
+    const Report *report = reportOf(r.reportCode);
+    if (!report || !report->scopes.contains(r.scope))
+        return notAvailable();
+    return report->build(*this);
+}
 
 bool exec(DbConnection &db, const QString &sql, const QVariantList &params = {})
 {
@@ -342,28 +392,18 @@ QStringList series(const QString &root, bool thirdLevel)
 
 } // namespace
 
+QList<int> reportIds()
+{
+    QList<int> ids;
+    for (const Report &report : reports())
+        ids << report.id;
+    return ids;
+}
+
 QList<Scope> offeredScopes(int reportCode)
 {
-    switch (reportCode) {
-    case ReportId::MainGroupwise:
-    case ReportId::Groupwise:
-    case ReportId::ProfitLoss:
-    case ReportId::F12AssetLiability:
-    case ReportId::F12OffBalanceSheet:
-    case ReportId::F12ProfitLoss:
-    case ReportId::F12Cumulative:
-        return {Scope::All};
-    case ReportId::BalanceSheet:
-    case ReportId::ProfitAndLoss:
-        return {Scope::BranchWise, Scope::All};
-    case ReportId::TraEntries:
-        return {Scope::RegionWise, Scope::All};
-    case ReportId::AssetLiabilityByOffice:
-    case ReportId::IncomeExpenditureByOffice:
-        return {Scope::RegionWise};
-    default:
-        return {Scope::BranchWise, Scope::RegionWise, Scope::RegionConsolidated, Scope::All};
-    }
+    const Report *report = reportOf(reportCode);
+    return report ? report->scopes : QList<Scope>();
 }
 
 Plan plan(const Request &request)

@@ -40,7 +40,9 @@ struct Plan
     Prepare prepare = Prepare::Nothing;
 };
 
-// The scopes a report offers in the filter.
+// The id of every report.
+QList<int> reportIds();
+// The scopes a report offers in the filter; none for an id without a report.
 QList<Scope> offeredScopes(int reportCode);
 
 Plan plan(const Request &request);

@@ -165,6 +165,13 @@ QStringList dataSourceNames(SQLUSMALLINT first)
     return names;
 }
 
+// unixODBC creates the user's odbc.ini, empty, whenever it looks into it:
+// where there is none, there is no user entry to look for.
+bool userIniExists()
+{
+    return QFileInfo::exists(userIniFile());
+}
+
 // The spelling of the first entry of our name in any letter case, the one
 // the driver manager reads; empty when there is none.
 QString entryIn(const QStringList &names)
@@ -185,7 +192,7 @@ QStringList SystemDSNs()
 Registration ensureRegistered(QString *whyNot)
 {
     // The entry the file is looked up in: a user's before the system's.
-    const QString user = entryIn(dataSourceNames(FetchFirstUser));
+    const QString user = userIniExists() ? entryIn(dataSourceNames(FetchFirstUser)) : QString();
     const QString found = user.isEmpty() ? entryIn(SystemDSNs()) : user;
     // Exactly, with case: "dsnzpt" is registered again as "DSNZPT".
     if (found == name())
@@ -198,7 +205,9 @@ Registration ensureRegistered(QString *whyNot)
     if (writeEntry(ODBC_USER_DSN, userIniFile(), &userWhy))
         return Registration::User;
     if (whyNot)
-        *whyNot = QStringLiteral("The data source %1 cannot be registered.\n%2").arg(name(), userWhy);
+        *whyNot = QStringLiteral("The data source %1 cannot be registered.\n%2\n"
+                                 "The entry [%3] in %4 is used as it stands.")
+                      .arg(name(), userWhy, user, QDir::toNativeSeparators(userIniFile()));
     return Registration::Failed;
 }
 
@@ -218,12 +227,24 @@ Registration Create_dsn(QString *whyNot)
 
 QString databaseFile(QString *whyNot)
 {
-    ConfigMode scope(ODBC_BOTH_DSN);
-    const QString file = profileValue("Database");
+    // The user's entry before the system's, one file at a time: unixODBC
+    // reads no user file it cannot write when asked for both at once.
+    QString file;
+    QString driverName;
+    if (userIniExists()) {
+        ConfigMode scope(ODBC_USER_DSN);
+        file = profileValue("Database");
+        driverName = profileValue("Driver");
+    }
+    if (file.isEmpty() && driverName.isEmpty()) {
+        ConfigMode scope(ODBC_SYSTEM_DSN);
+        file = profileValue("Database");
+        driverName = profileValue("Driver");
+    }
     if (!file.isEmpty())
         return QFileInfo(file).absoluteFilePath();
     if (whyNot) {
-        if (profileValue("Driver").isEmpty())
+        if (driverName.isEmpty())
             *whyNot = QStringLiteral("The data source %1 is not registered, so the database cannot be found.")
                           .arg(name());
         else

@@ -24,11 +24,9 @@ LogIn::LogIn(QWidget *parent)
     ui->setupUi(this);
     setFixedSize(sizeHint());
 
-    // A failed registration shows nothing here: OK then says that the data
-    // source cannot be found.
     QString whyNot;
     if (DataSource::ensureRegistered(&whyNot) == DataSource::Registration::Failed)
-        qWarning("%s", qPrintable(whyNot));
+        Messages::warning(whyNot);
 
     for (QLineEdit *box : {ui->txtUserName, ui->txtPassword})
         box->installEventFilter(this);

@@ -1,6 +1,8 @@
 #include "messages.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 
 #include <utility>
@@ -30,10 +32,23 @@ Answer showReal(const Request &r)
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(r.defaultButton == Answer::No ? QMessageBox::No : QMessageBox::Yes);
         box.setEscapeButton(r.escapeButton == Answer::Yes ? QMessageBox::Yes : QMessageBox::No);
-        return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
+    } else {
+        box.setStandardButtons(QMessageBox::Ok);
     }
-    box.setStandardButtons(QMessageBox::Ok);
-    box.exec();
+    // The window manager cuts a title that its box is too narrow for: the
+    // box is as wide as its title in a bold face, with room for the title
+    // bar's icon and buttons. Added last: the box lays itself out anew when
+    // its icon or buttons change.
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout())) {
+        QFont bold = box.font();
+        bold.setBold(true);
+        const int width = QFontMetrics(bold).horizontalAdvance(r.title) + 8 * box.fontMetrics().height();
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    }
+    const int answer = box.exec();
+    if (r.buttons == Buttons::YesNo)
+        return answer == QMessageBox::Yes ? Answer::Yes : Answer::No;
     return Answer::Ok;
 }
 } // namespace

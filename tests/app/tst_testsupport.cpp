@@ -1,5 +1,5 @@
-// What every test relies on in the test support: a seed that fails stops
-// its test at once, and the guards of the message boxes and the branch
+// What every test relies on in the test support: a seed or a query that
+// fails stops its test at once, and the guards of the message boxes and the branch
 // picker put back the handler they found.
 #include "core/values/messages.h"
 #include "core/window/branchpicker.h"
@@ -15,6 +15,8 @@
 namespace {
 
 const char *const FailingSeedChild = "--failing-seed";
+// The statement the child's test runs: a tag of failedSeedStopsItsTest's rows.
+QByteArray failingCase;
 
 // Closes every modal window that opens while it lives: a real message box
 // or picker left open by a fault must fail the test, not hang it.
@@ -36,7 +38,7 @@ private:
 
 } // namespace
 
-// A test whose seed fails, run as a child process of its own.
+// A test whose seed or query fails, run as a child process of its own.
 class FailingSeed : public QObject
 {
     Q_OBJECT
@@ -44,7 +46,16 @@ private slots:
     void seedFails()
     {
         TestDatabase db;
-        db.exec("INSERT INTO TBL_NO_SUCH_TABLE VALUES (?)", {42});
+        if (failingCase == "seed")
+            db.exec("INSERT INTO TBL_NO_SUCH_TABLE VALUES (?)", {42});
+        else if (failingCase == "count")
+            QCOMPARE(db.count("TBL_BRANCH", "NO_SUCH_COLUMN = ?", {42}), 0);
+        else if (failingCase == "scalar")
+            QVERIFY(db.scalar("SELECT NO_SUCH_COLUMN FROM TBL_BRANCH WHERE 42 = ?", {42}).isNull());
+        else if (failingCase == "table rows")
+            QCOMPARE(tableRows("TBL_NO_SUCH_TABLE", "1"), QStringList());
+        else if (failingCase == "query")
+            runQuery("SELECT * FROM TBL_NO_SUCH_TABLE WHERE 42 = ?", {42});
         qInfo("the test went on");
     }
 
@@ -56,13 +67,28 @@ class tst_testsupport : public QObject
 {
     Q_OBJECT
 private slots:
+    void failedSeedStopsItsTest_data();
     void failedSeedStopsItsTest();
     void messageLogPutsBackTheHandlerItFound();
     void pickerAnswersPutBackTheHandlerItFound();
 };
 
+void tst_testsupport::failedSeedStopsItsTest_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("named");   // the statement and its error
+    QTest::newRow("seed") << "A seed" << "INSERT INTO TBL_NO_SUCH_TABLE VALUES (?) [42]: no such table";
+    // A check over a broken query would pass on the 0 or null it read.
+    QTest::newRow("count") << "A query" << "SELECT count(*) FROM TBL_BRANCH WHERE NO_SUCH_COLUMN = ? [42]: no such column";
+    QTest::newRow("scalar") << "A query" << "SELECT NO_SUCH_COLUMN FROM TBL_BRANCH WHERE 42 = ? [42]: no such column";
+    QTest::newRow("table rows") << "A query" << "SELECT * FROM TBL_NO_SUCH_TABLE ORDER BY 1 []: no such table";
+    QTest::newRow("query") << "A query" << "SELECT * FROM TBL_NO_SUCH_TABLE WHERE 42 = ? [42]: no such table";
+}
+
 void tst_testsupport::failedSeedStopsItsTest()
 {
+    QFETCH(QString, what);
+    QFETCH(QString, named);
     QTemporaryDir tmp, runtime;   // Qt's runtime files apart, so that tmp is the test's alone
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -70,13 +96,12 @@ void tst_testsupport::failedSeedStopsItsTest()
     env.insert("XDG_RUNTIME_DIR", runtime.path());
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {FailingSeedChild});
+    child.start(QCoreApplication::applicationFilePath(), {FailingSeedChild, QTest::currentDataTag()});
     QVERIFY(child.waitForFinished(60000));
     const QString out = QString::fromLocal8Bit(child.readAll());
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
     QVERIFY2(child.exitCode() != 0, qPrintable(out));
-    QVERIFY2(out.contains("FAIL!  : FailingSeed::seedFails() A seed failed")
-                 && out.contains("INSERT INTO TBL_NO_SUCH_TABLE VALUES (?) [42]: no such table"),
+    QVERIFY2(out.contains("FAIL!  : FailingSeed::seedFails() " + what + " failed") && out.contains(named),
              qPrintable(out));
     QVERIFY2(!out.contains("the test went on"), qPrintable(out));
     // Every temporary folder of the child is gone.
@@ -112,7 +137,8 @@ void tst_testsupport::pickerAnswersPutBackTheHandlerItFound()
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    if (argc > 1 && qstrcmp(argv[1], FailingSeedChild) == 0) {
+    if (argc > 2 && qstrcmp(argv[1], FailingSeedChild) == 0) {
+        failingCase = argv[2];
         FailingSeed child;
         return runTests(&child, 1, argv);
     }

@@ -176,6 +176,12 @@ void tst_datafilewindows::createBranchWise()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(log.last(), QStringLiteral("Provide branch code"));
     QVERIFY(hasFocus("txtBRCode"));
+    QCOMPARE(grid()->rowCount(), 14);
+
+    // Another date typed: the grid no longer shows a run of the box's date.
+    QTest::keyClick(box("TxtClosingDate"), Qt::Key_Backspace);
+    QCOMPARE(grid()->rowCount(), 0);
+    QCOMPARE(grid()->horizontalHeaderItem(3)->text(), QStringLiteral("Contrl. Office Code"));
 }
 
 void tst_datafilewindows::createOnAFullDisk()

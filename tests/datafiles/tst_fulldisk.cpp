@@ -14,6 +14,7 @@
 #include "datafiles/dataexchange.h"
 #include "datafiles/datafiles.h"
 #include "exchangefixture.h"
+#include "mountnamespace.h"
 #include "testsupport.h"
 
 #include <QApplication>
@@ -26,10 +27,6 @@
 #include <QSqlQuery>
 #include <QTest>
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sched.h>
 #include <sys/mount.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -41,37 +38,6 @@ namespace {
 const QDate closing(2014, 12, 31);
 // Why this process has no mount namespace of its own; empty when it has.
 QString noPrivateMounts;
-
-bool writeProc(const char *file, const QByteArray &text)
-{
-    const int fd = ::open(file, O_WRONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ::write(fd, text.constData(), size_t(text.size())) == text.size();
-    ::close(fd);
-    return ok;
-}
-
-// A user and mount namespace of this process's own, entered while it has
-// one thread only: from then on its mounts are its alone and go with it.
-// Empty, or what failed.
-QString enterOwnMountNamespace()
-{
-    const auto failed = [](const char *step) {
-        return QStringLiteral("%1 failed: %2").arg(QLatin1String(step), QString::fromLocal8Bit(std::strerror(errno)));
-    };
-    const uid_t uid = ::getuid();
-    const gid_t gid = ::getgid();
-    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
-        return failed("unshare(CLONE_NEWUSER | CLONE_NEWNS)");
-    writeProc("/proc/self/setgroups", "deny");
-    if (!writeProc("/proc/self/uid_map", "0 " + QByteArray::number(uid) + " 1")
-        || !writeProc("/proc/self/gid_map", "0 " + QByteArray::number(gid) + " 1"))
-        return failed("mapping the user into the namespace");
-    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-        return failed("making the mounts private");
-    return QString();
-}
 
 QByteArray bytesOf(const QString &file)
 {

@@ -44,11 +44,10 @@ QByteArray hashOf(const QString &file)
 
 QStringList branches()
 {
-    QSqlQuery q;
+    QSqlQuery q = runQuery("SELECT STR_BRANCH_CODE FROM TBL_BRANCH ORDER BY STR_BRANCH_CODE");
     QStringList out;
-    if (appState().db.run(q, "SELECT STR_BRANCH_CODE FROM TBL_BRANCH ORDER BY STR_BRANCH_CODE"))
-        while (q.next())
-            out << q.value(0).toString();
+    while (q.next())
+        out << q.value(0).toString();
     return out;
 }
 

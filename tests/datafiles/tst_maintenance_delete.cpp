@@ -58,10 +58,9 @@ void seedRows(TestDatabase &db)
 // "office@date" of the rows left in a table.
 QStringList rowsLeft(const QString &table)
 {
-    QSqlQuery q;
     QStringList out;
-    appState().db.run(q, QStringLiteral("SELECT STR_BRANCH_CODE, DT_CLOSING_DATE FROM %1 "
-                                        "ORDER BY DT_CLOSING_DATE, STR_BRANCH_CODE").arg(table));
+    QSqlQuery q = runQuery(QStringLiteral("SELECT STR_BRANCH_CODE, DT_CLOSING_DATE FROM %1 "
+                                          "ORDER BY DT_CLOSING_DATE, STR_BRANCH_CODE").arg(table));
     while (q.next())
         out << q.value(0).toString() + u'@' + q.value(1).toString();
     return out;

@@ -11,11 +11,10 @@ namespace {
 // Every ledger row as "account/office/date/paise/user/entered", in key order.
 QStringList ledger()
 {
-    QSqlQuery q;
     QStringList out;
-    appState().db.run(q, "SELECT STR_ACCOUNT_CODE, STR_BRANCH_CODE, DT_CLOSING_DATE, CR_ACCOUNT_FIGURE, "
-                         "STR_USER_NAME, DT_ENTRY_DATE FROM TBL_CLOSING_ENTRIES "
-                         "ORDER BY STR_BRANCH_CODE, DT_CLOSING_DATE, STR_ACCOUNT_CODE");
+    QSqlQuery q = runQuery("SELECT STR_ACCOUNT_CODE, STR_BRANCH_CODE, DT_CLOSING_DATE, CR_ACCOUNT_FIGURE, "
+                           "STR_USER_NAME, DT_ENTRY_DATE FROM TBL_CLOSING_ENTRIES "
+                           "ORDER BY STR_BRANCH_CODE, DT_CLOSING_DATE, STR_ACCOUNT_CODE");
     while (q.next()) {
         QStringList f;
         for (int i = 0; i < 6; ++i)

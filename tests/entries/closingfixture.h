@@ -76,12 +76,10 @@ inline void seedFigure(TestDatabase &db, const QString &branch, const QString &c
 // "code=paise" for every stored row of a branch and date, in the order stored.
 inline QStringList storedFigures(const QString &branch, const QString &isoDate = QStringLiteral("2014-12-31"))
 {
-    QSqlQuery q;
     QStringList out;
-    if (!appState().db.run(q, QStringLiteral("SELECT STR_ACCOUNT_CODE, CR_ACCOUNT_FIGURE FROM TBL_CLOSING_ENTRIES "
-                                             "WHERE STR_BRANCH_CODE = ? AND DT_CLOSING_DATE = ? ORDER BY rowid"),
-                           {branch, isoDate}))
-        return {QStringLiteral("query failed")};
+    QSqlQuery q = runQuery(QStringLiteral("SELECT STR_ACCOUNT_CODE, CR_ACCOUNT_FIGURE FROM TBL_CLOSING_ENTRIES "
+                                          "WHERE STR_BRANCH_CODE = ? AND DT_CLOSING_DATE = ? ORDER BY rowid"),
+                           {branch, isoDate});
     while (q.next())
         out << q.value(0).toString() + u'=' + q.value(1).toString();
     return out;

@@ -136,10 +136,9 @@ void typeAmount(AmountGrid *g, const QString &code, const QString &text)
 
 QString ih6(const QString &branch)
 {
-    QSqlQuery q;
-    appState().db.run(q, "SELECT STR_INVEST_TYPE, CR_INVESTMENT_AMT FROM TBL_INVESTMENT_ENTRIES WHERE "
-                         "STR_BRANCH_CODE = ? AND DT_CLOSING_DATE = '2014-12-31' AND STR_INVEST_HCODE = 'IH6'",
-                      {branch});
+    QSqlQuery q = runQuery("SELECT STR_INVEST_TYPE, CR_INVESTMENT_AMT FROM TBL_INVESTMENT_ENTRIES WHERE "
+                           "STR_BRANCH_CODE = ? AND DT_CLOSING_DATE = '2014-12-31' AND STR_INVEST_HCODE = 'IH6'",
+                           {branch});
     QStringList out;
     while (q.next())
         out << q.value(0).toString() + u'=' + q.value(1).toString();

@@ -69,9 +69,8 @@ struct Stored
 
 Stored stored(TestDatabase &db, const QString &code)
 {
-    QSqlQuery q;
-    appState().db.run(q, "SELECT STR_ACCOUNT_NAME, SELF_LEVEL, PARENT_CODE, TRANSACTION_STATUS, STR_ACCOUNT_FOR "
-                         "FROM TBL_ACCOUNT WHERE STR_ACCOUNT_CODE = ?", {code});
+    QSqlQuery q = runQuery("SELECT STR_ACCOUNT_NAME, SELF_LEVEL, PARENT_CODE, TRANSACTION_STATUS, STR_ACCOUNT_FOR "
+                           "FROM TBL_ACCOUNT WHERE STR_ACCOUNT_CODE = ?", {code});
     Q_UNUSED(db);
     if (!q.next())
         return {};

@@ -242,6 +242,11 @@ void tst_branches::checksBeforeSaving_data()
     QTest::newRow("no type") << "00401" << "Name" << -1 << "00018" << "Provide branch type." << "cboBranchType";
     QTest::newRow("no controller") << "00401" << "Name" << 0 << "" << "Provide controlling branch."
                                    << "cboControllingBranch";
+    // Every window reads the first five characters of an item as the office code.
+    const QString fiveCharacters = QStringLiteral("Provide a branch code of five characters.");
+    QTest::newRow("code of seven characters") << "1234567" << "Name" << 0 << "00018" << fiveCharacters << "txtBranchCode";
+    QTest::newRow("code of four characters") << "1234" << "Name" << 0 << "00018" << fiveCharacters << "txtBranchCode";
+    QTest::newRow("code with a blank") << "0040 " << "Name" << 0 << "00018" << fiveCharacters << "txtBranchCode";
 }
 
 void tst_branches::checksBeforeSaving()

@@ -77,10 +77,9 @@ struct Window
 
 QVariantList headRow(const HeadDescription &d, const QString &code)
 {
-    QSqlQuery q;
     const QString third = d.thirdColumn.isEmpty() ? QStringLiteral("NULL") : d.thirdColumn;
-    appState().db.run(q, QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ?").arg(d.nameColumn, third, d.table, d.codeColumn),
-                      {code});
+    QSqlQuery q = runQuery(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ?").arg(d.nameColumn, third, d.table, d.codeColumn),
+                           {code});
     if (!q.next())
         return {};
     return {q.value(0), d.thirdColumn.isEmpty() ? QVariant() : q.value(1)};

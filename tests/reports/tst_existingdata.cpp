@@ -13,10 +13,9 @@ namespace {
 // "office label count" of every data_summary row, in stored order.
 QStringList summaryRows(const QString &where = QString())
 {
-    QSqlQuery q;
     QStringList out;
-    appState().db.run(q, QStringLiteral("SELECT str_branch_code, str_data_head, DT_CLOSING_DATE, n_record_count "
-                                        "FROM data_summary %1 ORDER BY rowid").arg(where));
+    QSqlQuery q = runQuery(QStringLiteral("SELECT str_branch_code, str_data_head, DT_CLOSING_DATE, n_record_count "
+                                          "FROM data_summary %1 ORDER BY rowid").arg(where));
     while (q.next())
         out << QStringLiteral("%1 %2 %3 %4").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
                                                  q.value(3).toString());
@@ -26,9 +25,8 @@ QStringList summaryRows(const QString &where = QString())
 // "office ledger statement" of every checked office, as the report orders them.
 QStringList checkRows()
 {
-    QSqlQuery q;
     QStringList out;
-    appState().db.run(q, ExistingData::entryCheckSql(), {Fixture::Date});
+    QSqlQuery q = runQuery(ExistingData::entryCheckSql(), {Fixture::Date});
     while (q.next())
         out << QStringLiteral("%1 %2 %3").arg(q.value("str_branch_code").toString(), q.value("f48_figure").toString(),
                                               q.value("analysis_figure").toString());

@@ -14,7 +14,6 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QRegularExpression>
 #include <QSet>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -29,24 +28,7 @@ Q_DECLARE_METATYPE(ReportDispatch::Scope)
 
 namespace {
 
-// Every report id as core/report/reportids.h declares it ("Name = 11"), so
-// that an id added there is in every test built from this list.
-QList<int> declaredReportIds()
-{
-    QFile header(QStringLiteral(ORVALEN_SOURCE_DIR "/core/report/reportids.h"));
-    if (!header.open(QIODevice::ReadOnly))
-        return {};
-    const QString text = QString::fromUtf8(header.readAll());
-    const qsizetype from = text.indexOf(QLatin1String("enum"));
-    const QString body = text.mid(from, text.indexOf(QLatin1String("};"), from) - from);
-    static const QRegularExpression entry(QStringLiteral("\\b[A-Za-z]\\w*\\s*=\\s*(\\d+)"));
-    QList<int> ids;
-    for (auto it = entry.globalMatch(body); it.hasNext();)
-        ids << it.next().captured(1).toInt();
-    return ids;
-}
-
-const QList<int> AllIds = declaredReportIds();
+const QList<int> AllIds = reportIds();
 const QList<Scope> AllScopes = {Scope::BranchWise, Scope::RegionWise, Scope::RegionConsolidated, Scope::All};
 
 QString scopeName(Scope s)
@@ -151,7 +133,7 @@ ReportViewer *tst_reportdispatch::lastViewer() const
 
 void tst_reportdispatch::everyReportHasAQueryAndALayout()
 {
-    // The ids are read from their header: first and last are there, once each.
+    // The dispatch's own table of reports: first and last are there, once each.
     QVERIFY(AllIds.contains(ReportId::BalanceSheet) && AllIds.contains(ReportId::BorrowingSecurity));
     QCOMPARE(QSet<int>(AllIds.cbegin(), AllIds.cend()).size(), AllIds.size());
     // Every offered scope of every report: the query runs against the
@@ -213,6 +195,11 @@ void tst_reportdispatch::everyReportHasAQueryAndALayout()
     QCOMPARE(offeredScopes(12), (QList<Scope>{Scope::BranchWise, Scope::All}));
     QCOMPARE(offeredScopes(19), QList<Scope>{Scope::All});
     QCOMPARE(offeredScopes(243), AllScopes);
+    // An id the table does not hold offers nothing and builds nothing.
+    QVERIFY(!AllIds.contains(99));
+    QCOMPARE(offeredScopes(99), QList<Scope>{});
+    for (Scope s : AllScopes)
+        QCOMPARE(plan(requestFor(99, s, "00105")).kind, Plan::Kind::NotAvailable);
 }
 
 void tst_reportdispatch::reportFilesFollowTheChoices_data()
@@ -330,9 +317,8 @@ void tst_reportdispatch::f12CumulativeFigure()
     QVERIFY(buildF12Cumulative(closing));
 
     auto rows = [&](const QString &where) {
-        QSqlQuery q;
-        appState().db.run(q, "SELECT str_branch_code, type, Amount, str_ctrl_branch_code, n_branch_typeid, dt_closing_date "
-                             "FROM f12_cumulative_figure WHERE " + where + " ORDER BY str_branch_code, type");
+        QSqlQuery q = runQuery("SELECT str_branch_code, type, Amount, str_ctrl_branch_code, n_branch_typeid, dt_closing_date "
+                               "FROM f12_cumulative_figure WHERE " + where + " ORDER BY str_branch_code, type");
         QStringList out;
         while (q.next())
             out << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),

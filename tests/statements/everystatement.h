@@ -84,8 +84,7 @@ inline QStringList amountTexts(const StatementModel &m)
 // Rows of a table holding the value 43.21 (4321 paise) in any column.
 inline int rowsWithTheMarkedFigure(const QString &table, const QString &where)
 {
-    QSqlQuery q(appState().db.handle());
-    q.exec(QStringLiteral("SELECT * FROM %1 WHERE %2").arg(table, where));
+    QSqlQuery q = runQuery(QStringLiteral("SELECT * FROM %1 WHERE %2").arg(table, where));
     int n = 0;
     while (q.next()) {
         bool marked = false;

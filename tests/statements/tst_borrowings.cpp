@@ -103,11 +103,9 @@ void tst_borrowings::cleanup()
 QStringList tst_borrowings::stored(bool securities, const QString &branch)
 {
     QStringList out;
-    QSqlQuery q(appState().db.handle());
-    q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE STR_BRANCH_CODE = ? AND DT_CLOSING_DATE = '2014-12-31'")
-                  .arg(columns(securities), table(securities)));
-    q.addBindValue(branch);
-    q.exec();
+    QSqlQuery q = runQuery(QStringLiteral("SELECT %1 FROM %2 WHERE STR_BRANCH_CODE = ? AND DT_CLOSING_DATE = '2014-12-31'")
+                               .arg(columns(securities), table(securities)),
+                           {branch});
     while (q.next())
         out << q.value(0).toString() + u',' + q.value(1).toString();
     return out;

@@ -42,9 +42,8 @@ bool isClosingWindow(const QString &name)
 void resetStore(TestDatabase &db, const QString &table, const QString &stored, qint64 ledger, qint64 own,
                 const QString &figure)
 {
-    QSqlQuery q(appState().db.handle());
+    QSqlQuery q = runQuery("SELECT tbl_name FROM Backup_Summary");
     QStringList tables;
-    q.exec("SELECT tbl_name FROM Backup_Summary");
     while (q.next())
         tables << q.value(0).toString();
     db.exec("BEGIN");
@@ -63,12 +62,10 @@ void resetStore(TestDatabase &db, const QString &table, const QString &stored, q
 // Every row of every catalogued table.
 QStringList everyStoredRow()
 {
-    QSqlQuery tables(appState().db.handle());
-    tables.exec("SELECT tbl_name FROM Backup_Summary ORDER BY tbl_name");
+    QSqlQuery tables = runQuery("SELECT tbl_name FROM Backup_Summary ORDER BY tbl_name");
     QStringList out;
     while (tables.next()) {
-        QSqlQuery q(appState().db.handle());
-        q.exec("SELECT * FROM " + tables.value(0).toString());
+        QSqlQuery q = runQuery("SELECT * FROM " + tables.value(0).toString());
         while (q.next()) {
             QStringList values{tables.value(0).toString()};
             for (int i = 0; i < q.record().count(); ++i)

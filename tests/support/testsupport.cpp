@@ -20,36 +20,57 @@ struct SeedFailed
 };
 
 // Whatever a test runs, unixODBC reads and writes a throw-away configuration
-// of this process, never the machine's. A test that sets its own (a child
-// process of a registration test) keeps it.
+// of this process, never the user's or the machine's, whatever the
+// environment named: a test that needs other files sets them itself before
+// its first ODBC call.
 struct OdbcSandbox
 {
     QTemporaryDir dir{QDir::tempPath() + QStringLiteral("/orvalen-odbc-XXXXXX")};
     OdbcSandbox()
     {
-        if (!qEnvironmentVariableIsSet("ODBCSYSINI"))
-            qputenv("ODBCSYSINI", QFile::encodeName(dir.path()));
-        if (!qEnvironmentVariableIsSet("ODBCINI"))
-            qputenv("ODBCINI", QFile::encodeName(dir.filePath(QStringLiteral("user-odbc.ini"))));
+        qputenv("ODBCSYSINI", QFile::encodeName(dir.path()));
+        qputenv("ODBCINI", QFile::encodeName(dir.filePath(QStringLiteral("user-odbc.ini"))));
+        qputenv("HOME", QFile::encodeName(dir.path()));
     }
 };
 const OdbcSandbox odbcSandbox;
 } // namespace
 
+namespace {
+[[noreturn]] void stopTest(const char *what, const QString &why)
+{
+    QTest::qFail(qPrintable(QStringLiteral("%1 failed, so the test stops: %2").arg(QLatin1String(what), why)),
+                 __FILE__, __LINE__);
+    throw SeedFailed();
+}
+
+QString statementAndError(DbConnection &db, const QString &sql, const QVariantList &params)
+{
+    QStringList values;
+    for (const QVariant &v : params)
+        values << (v.isNull() ? QStringLiteral("NULL") : v.toString());
+    return QStringLiteral("%1 [%2]: %3").arg(sql, values.join(QStringLiteral(", ")), db.lastError().text());
+}
+} // namespace
+
 void failSeed(const QString &why)
 {
-    QTest::qFail(qPrintable(QStringLiteral("A seed failed, so the test stops: %1").arg(why)), __FILE__, __LINE__);
-    throw SeedFailed();
+    stopTest("A seed", why);
 }
 
 void seed(DbConnection &db, const QString &sql, const QVariantList &params)
 {
-    if (db.execute(sql, params))
-        return;
-    QStringList values;
-    for (const QVariant &v : params)
-        values << (v.isNull() ? QStringLiteral("NULL") : v.toString());
-    failSeed(QStringLiteral("%1 [%2]: %3").arg(sql, values.join(QStringLiteral(", ")), db.lastError().text()));
+    if (!db.execute(sql, params))
+        failSeed(statementAndError(db, sql, params));
+}
+
+QSqlQuery runQuery(const QString &sql, const QVariantList &params)
+{
+    DbConnection &db = appState().db;
+    QSqlQuery q;
+    if (!db.run(q, sql, params))
+        stopTest("A query", statementAndError(db, sql, params));
+    return q;
 }
 
 int runTests(QObject *tests, int argc, char **argv)
@@ -137,10 +158,8 @@ bool TestDatabase::exec(const QString &sql, const QVariantList &params)
 
 QVariant TestDatabase::scalar(const QString &sql, const QVariantList &params)
 {
-    QSqlQuery q;
-    if (!appState().db.run(q, sql, params) || !q.next())
-        return {};
-    return q.value(0);
+    QSqlQuery q = runQuery(sql, params);
+    return q.next() ? q.value(0) : QVariant();
 }
 
 int TestDatabase::count(const QString &table, const QString &where, const QVariantList &params)
@@ -153,9 +172,7 @@ int TestDatabase::count(const QString &table, const QString &where, const QVaria
 
 QStringList tableRows(const QString &table, const QString &order, const QString &columns)
 {
-    QSqlQuery q(appState().db.handle());
-    if (!q.exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3").arg(columns, table, order)))
-        return {QStringLiteral("the query failed: ") + q.lastError().text()};
+    QSqlQuery q = runQuery(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3").arg(columns, table, order));
     QStringList out;
     while (q.next()) {
         QStringList values;

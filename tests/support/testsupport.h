@@ -8,6 +8,7 @@
 #include "seam.h"
 
 #include <QList>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -34,6 +35,10 @@ class DbConnection;
 [[noreturn]] void failSeed(const QString &why);
 // Runs one seed statement with bound values on db, or fails as failSeed.
 void seed(DbConnection &db, const QString &sql, const QVariantList &params = {});
+// Runs a query with bound values on the application's connection, positioned
+// before its first row. A query that fails stops the test as a failed seed
+// does, naming the statement: a check over a broken query tests nothing.
+QSqlQuery runQuery(const QString &sql, const QVariantList &params = {});
 // QTest::qExec(tests, argc, argv), ending in a failure when a seed failed.
 int runTests(QObject *tests, int argc, char **argv);
 
@@ -140,7 +145,8 @@ public:
     // Runs one seed statement with bound values, as seed() does: true, or
     // the test stops.
     bool exec(const QString &sql, const QVariantList &params = {});
-    // First column of the first row of a query (null when no row).
+    // First column of the first row of a query (null when no row); a query
+    // that fails stops the test, as runQuery.
     QVariant scalar(const QString &sql, const QVariantList &params = {});
     int count(const QString &table, const QString &where = QString(), const QVariantList &params = {});
 

@@ -2,33 +2,54 @@
 #include "core/db/connection.h"
 #include "core/db/datasource.h"
 #include "core/db/programfolder.h"
+#include "mountnamespace.h"
 #include "testsupport.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
 
+#include <sys/mount.h>
+
 // unixODBC fixes its system folder once per process and caches what it read,
 // so every registration case runs in a child process of its own, started
-// from this program with an argument and a private ODBCSYSINI and ODBCINI.
+// from this program with an argument and the ODBC files of its case, which
+// it sets in place of the test sandbox's before its first ODBC call.
 
 namespace {
 
 const char *const ChildArgument = "--registration-case";
+const char *const StartArgument = "--start-under-the-sandbox";
 
 // Child: start-up's check and registration, then the connection through the
 // data source. Prints what the parent checks, one "key=value" a line.
+// Arguments: program folder, answer, system folder, user file, "read-only"
+// when the user file can be read but not written.
 int runChild(int argc, char *argv[])
 {
+    if (argc < 7)
+        return 2;
+    if (qstrcmp(argv[6], "read-only") == 0) {
+        // Not even root may write it: a read-only mount of its own.
+        const QString why = enterOwnMountNamespace();
+        if (!why.isEmpty()) {
+            QTextStream(stderr) << why << '\n';
+            return 3;
+        }
+        if (::mount(argv[5], argv[5], nullptr, MS_BIND, nullptr) != 0
+            || ::mount(nullptr, argv[5], nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+            return 4;
+    }
+    qputenv("ODBCSYSINI", argv[4]);
+    qputenv("ODBCINI", argv[5]);
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() < 4 || !qEnvironmentVariableIsSet("ODBCSYSINI") || !qEnvironmentVariableIsSet("ODBCINI"))
-        return 2;   // never against the machine's own configuration
     const Seam folder(ProgramFolder::setPath, args[2], ProgramFolder::path());
     const bool answerYes = args[3] == QLatin1String("yes");
 
@@ -38,6 +59,7 @@ int runChild(int argc, char *argv[])
     const DataSource::Registration r = DataSource::ensureRegistered(&whyNot);
     static const char *const names[] = {"Present", "System", "User", "Failed"};
     out << "result=" << names[int(r)] << '\n';
+    out << "why=" << QString(whyNot).replace(QLatin1Char('\n'), QLatin1Char(' ')) << '\n';
     out << "after=" << DataSource::SystemDSNs().join(QLatin1Char('|')) << '\n';
     out << "file=" << DataSource::databaseFile() << '\n';
 
@@ -53,6 +75,19 @@ int runChild(int argc, char *argv[])
     out << "messages=" << messages << '\n';
     appState().db.close();
     return 0;
+}
+
+// Child: what the Login window does at start, under the sandbox every test
+// program has, whatever the environment it was started with named.
+int runStartUnderTheSandbox(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir program;
+    const Seam folder(ProgramFolder::setPath, program.path(), ProgramFolder::path());
+    QString whyNot;
+    const DataSource::Registration r = DataSource::ensureRegistered(&whyNot);
+    QTextStream(stdout) << "file=" << DataSource::databaseFile() << '\n';
+    return r == DataSource::Registration::Failed ? 1 : 0;
 }
 
 QByteArray fileHash(const QString &path)
@@ -91,13 +126,15 @@ class tst_datasource : public QObject
 private slots:
     void registration_data();
     void registration();
+    void aTestRunLeavesTheUsersFilesAlone_data();
+    void aTestRunLeavesTheUsersFilesAlone();
 };
 
 void tst_datasource::registration_data()
 {
     QTest::addColumn<QString>("systemIni");     // initial system odbc.ini; "-" none; "unwritable"
     QTest::addColumn<QString>("userIni");       // initial user odbc.ini; "-" none
-    QTest::addColumn<bool>("userUnwritable");
+    QTest::addColumn<QString>("userFileIs");    // "" as given; "uncreatable"; "read-only"
     QTest::addColumn<QString>("answer");        // to the question whether to create the file
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("result");
@@ -109,37 +146,42 @@ void tst_datasource::registration_data()
     const QString systemEntry = QStringLiteral("[DSNZPT]\nDriver=SQLite3\nDatabase=%TMP%/system/zpt.db\n");
     const QString userEntry = QStringLiteral("[DSNZPT]\nDriver=SQLite3\nDatabase=%TMP%/user/zpt.db\n");
     QTest::newRow("no data source at all")
-        << "-" << "-" << false << "yes" << "" << "System" << "@" << true << created;
+        << "-" << "-" << "" << "yes" << "" << "System" << "@" << true << created;
     QTest::newRow("another data source only")
-        << "[Accounts]\nDriver=SQLite3\nDatabase=/x/a.db\n" << "-" << false << "yes" << "Accounts" << "System" << "@"
+        << "[Accounts]\nDriver=SQLite3\nDatabase=/x/a.db\n" << "-" << "" << "yes" << "Accounts" << "System" << "@"
         << true << created;
     QTest::newRow("existing DSNZPT is left alone")
-        << "[DSNZPT]\nDriver=SQLite3\nDatabase=%TMP%/share/zpt.db\n" << "-" << false << "no" << "DSNZPT" << "Present"
+        << "[DSNZPT]\nDriver=SQLite3\nDatabase=%TMP%/share/zpt.db\n" << "-" << "" << "no" << "DSNZPT" << "Present"
         << "%TMP%/share/zpt.db" << false << created;
     QTest::newRow("lower-case entry is replaced")
         << "[dsnzpt]\nDriver=SQLite3\nDatabase=/old/zpt.db\n\n[Other]\nDriver=SQLite3\nDatabase=/x/o.db\n" << "-"
-        << false << "yes" << "dsnzpt|Other" << "System" << "@" << true << created;
+        << "" << "yes" << "dsnzpt|Other" << "System" << "@" << true << created;
     QTest::newRow("system file cannot be written: user data source")
-        << "unwritable" << "-" << false << "yes" << "" << "User" << "@" << true << created;
+        << "unwritable" << "-" << "" << "yes" << "" << "User" << "@" << true << created;
     QTest::newRow("nowhere to register: one clear message")
-        << "unwritable" << "-" << true << "yes" << "" << "Failed" << "" << false
+        << "unwritable" << "-" << "uncreatable" << "yes" << "" << "Failed" << "" << false
         << "The data source DSNZPT is not registered, so the database cannot be found.";
     // The driver manager takes a user's entry before the system's: so do
     // registration and the look-up.
     QTest::newRow("user entry before the system's")
-        << systemEntry << userEntry << false << "no" << "DSNZPT" << "Present" << "%TMP%/user/zpt.db" << false << created;
+        << systemEntry << userEntry << "" << "no" << "DSNZPT" << "Present" << "%TMP%/user/zpt.db" << false << created;
     QTest::newRow("user entry without a system entry")
-        << "-" << userEntry << false << "no" << "" << "Present" << "%TMP%/user/zpt.db" << false << created;
+        << "-" << userEntry << "" << "no" << "" << "Present" << "%TMP%/user/zpt.db" << false << created;
     QTest::newRow("user entry in another case is replaced where it wins")
-        << systemEntry << "[dsnzpt]\nDriver=SQLite3\nDatabase=/old/zpt.db\n" << false << "yes" << "DSNZPT" << "User"
+        << systemEntry << "[dsnzpt]\nDriver=SQLite3\nDatabase=/old/zpt.db\n" << "" << "yes" << "DSNZPT" << "User"
         << "@" << true << created;
+    // An entry that cannot be rewritten still names the database: it is
+    // used, and the failed registration says why.
+    QTest::newRow("user entry in another case that cannot be rewritten")
+        << systemEntry << "[dsnzpt]\nDriver=SQLite3\nDatabase=%TMP%/user/zpt.db\n" << "read-only" << "no" << "DSNZPT"
+        << "Failed" << "%TMP%/user/zpt.db" << false << created;
 }
 
 void tst_datasource::registration()
 {
     QFETCH(QString, systemIni);
     QFETCH(QString, userIni);
-    QFETCH(bool, userUnwritable);
+    QFETCH(QString, userFileIs);
     QFETCH(QString, answer);
     QFETCH(QString, before);
     QFETCH(QString, result);
@@ -166,7 +208,7 @@ void tst_datasource::registration()
         f.write(QString(systemIni).replace("%TMP%", tmp.path()).toUtf8());
     }
     const QString systemFile = systemDir + "/odbc.ini";
-    const QString userFile = userUnwritable ? tmp.filePath("plainfile/odbc.ini") : tmp.filePath("home/.odbc.ini");
+    const QString userFile = userFileIs == "uncreatable" ? tmp.filePath("plainfile/odbc.ini") : tmp.filePath("home/.odbc.ini");
     QVERIFY(QDir().mkpath(tmp.filePath("home")));
     if (userIni != "-") {
         QFile f(userFile);
@@ -178,20 +220,18 @@ void tst_datasource::registration()
     const QByteArray machineBefore = fileHash("/etc/odbc.ini");
 
     QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("ODBCSYSINI", systemDir);
-    env.insert("ODBCINI", userFile);
-    env.insert("HOME", tmp.filePath("home"));
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(), {ChildArgument, program, answer});
+    child.start(QCoreApplication::applicationFilePath(),
+                {ChildArgument, program, answer, systemDir, userFile, userFileIs});
     QVERIFY(child.waitForFinished(60000));
-    QCOMPARE(child.exitCode(), 0);
+    QVERIFY2(child.exitCode() == 0, child.readAllStandardError().constData());
     QMap<QString, QStringList> out;
     for (const QString &line : QString::fromUtf8(child.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
         out[line.section('=', 0, 0)] << line.section('=', 1);
 
     QCOMPARE(out.value("before").value(0), before);
     QCOMPARE(out.value("result").value(0), result);
+    if (result == "Failed")   // says why: the file that could not be written
+        QVERIFY2(out.value("why").value(0).contains(QDir::toNativeSeparators(userFile)), qPrintable(out.value("why").value(0)));
     const QString expectedFile = resolved == "@" ? database : QString(resolved).replace("%TMP%", tmp.path());
     QCOMPARE(out.value("file").value(0), expectedFile);
     QCOMPARE(out.value("opened").value(0), QString(opened ? "1" : "0"));
@@ -200,6 +240,9 @@ void tst_datasource::registration()
     if (message == "The database file")   // the question names the file it would create
         QCOMPARE(out.value("named").value(0), QDir::toNativeSeparators(expectedFile));
     QCOMPARE(QFile::exists(expectedFile), opened);   // "No" creates nothing
+
+    if (userIni == "-" && result != "User")   // not even an empty one
+        QVERIFY(!QFile::exists(userFile));
 
     const auto system = sections(readText(systemFile));
     const auto user = sections(readText(userFile));
@@ -227,6 +270,8 @@ void tst_datasource::registration()
             if (other.compare("DSNZPT", Qt::CaseInsensitive) != 0)
                 QVERIFY(out.value("after").value(0).split('|').contains(other));
         QVERIFY(user.isEmpty());
+    } else if (result == "Failed") {
+        QCOMPARE(user, userBefore);
     } else if (result == "User") {
         if (systemIni != "unwritable")
             QCOMPARE(fileHash(systemFile), systemBefore);
@@ -237,10 +282,67 @@ void tst_datasource::registration()
     QCOMPARE(fileHash("/etc/odbc.ini"), machineBefore);
 }
 
+void tst_datasource::aTestRunLeavesTheUsersFilesAlone_data()
+{
+    QTest::addColumn<QStringList>("environment");   // "NAME=path below the user's folder"
+    const QStringList all{"ODBCSYSINI=etc", "ODBCINI=odbc.ini", "HOME=home"};
+    QTest::newRow("ODBCSYSINI, ODBCINI and HOME name the user's files") << all;
+    QTest::newRow("ODBCSYSINI alone") << QStringList{"ODBCSYSINI=etc"};
+    QTest::newRow("HOME alone") << QStringList{"HOME=home"};
+}
+
+void tst_datasource::aTestRunLeavesTheUsersFilesAlone()
+{
+    QFETCH(QStringList, environment);
+    // The user's own files, each with an entry a registration would rewrite.
+    QTemporaryDir user;
+    QVERIFY(user.isValid());
+    const QString entry = QStringLiteral("[dsnzpt]\nDriver=SQLite3\nDatabase=%1/zpt.db\n\n[Other]\nDriver=SQLite3\n"
+                                         "Database=/x/o.db\n")
+                              .arg(user.path());
+    QVERIFY(QDir().mkpath(user.filePath("etc")) && QDir().mkpath(user.filePath("home")));
+    for (const QString &name : {QStringLiteral("etc/odbc.ini"), QStringLiteral("odbc.ini"),
+                                QStringLiteral("home/.odbc.ini")}) {
+        QFile f(user.filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(entry.toUtf8());
+    }
+    const auto everyFile = [&] {
+        QMap<QString, QByteArray> files;
+        QDirIterator it(user.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            files.insert(path, fileHash(path));
+        }
+        return files;
+    };
+    const QMap<QString, QByteArray> before = everyFile();
+    const QByteArray machineBefore = fileHash("/etc/odbc.ini");
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("ODBCSYSINI");
+    env.remove("ODBCINI");
+    for (const QString &setting : environment)
+        env.insert(setting.section('=', 0, 0), user.filePath(setting.section('=', 1)));
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {StartArgument});
+    QVERIFY(child.waitForFinished(60000));
+    QVERIFY2(child.exitCode() == 0, child.readAllStandardError().constData());
+    // It registered, and reads, an entry of its own.
+    const QString file = QString::fromUtf8(child.readAllStandardOutput()).trimmed();
+    QVERIFY2(file.startsWith("file=/") && !file.startsWith("file=" + user.path()), qPrintable(file));
+
+    QCOMPARE(everyFile(), before);
+    QCOMPARE(fileHash("/etc/odbc.ini"), machineBefore);
+}
+
 int main(int argc, char *argv[])
 {
     if (argc > 1 && qstrcmp(argv[1], ChildArgument) == 0)
         return runChild(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], StartArgument) == 0)
+        return runStartUnderTheSandbox(argc, argv);
     QCoreApplication app(argc, argv);
     tst_datasource test;
     return runTests(&test, argc, argv);

@@ -1,6 +1,7 @@
 #include "core/db/appstate.h"
 #include "core/entry/amountgrid.h"
 #include "core/entry/entrywindow.h"
+#include "grab.h"
 #include "testsupport.h"
 
 #include <QLabel>
@@ -95,6 +96,8 @@ private slots:
     void failedReplaceKeepsRows();
     void questionKeysOnTheRealBox_data();
     void questionKeysOnTheRealBox();
+    void realBoxShowsItsWholeTitle_data();
+    void realBoxShowsItsWholeTitle();
 
 private:
     TestDatabase *m_db = nullptr;
@@ -397,6 +400,49 @@ void tst_entrywindow::questionKeysOnTheRealBox()
     const bool yes = keepIsYes ? Messages::confirmKeep(QStringLiteral("Keep them?"))
                                : Messages::confirmDiscard(QStringLiteral("Empty them?"));
     QCOMPARE(yes, keepIsYes);
+}
+
+void tst_entrywindow::realBoxShowsItsWholeTitle_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("question");
+    QTest::newRow("Record Delete") << "Record Delete" << "Confirm to Delete ? " << true;
+    QTest::newRow("Wrong date entry") << QString() << "Wrong date entry" << false;
+    QTest::newRow("Delete Confirmation") << "Delete Confirmation " << "Delete Confirm?" << true;
+}
+
+// A title bar holds the title, in a bold face, beside its icon and buttons:
+// the real box is wide enough for them, however short its text.
+void tst_entrywindow::realBoxShowsItsWholeTitle()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    QFETCH(bool, question);
+    int width = 0;
+    QString shownTitle;
+    int titleRoom = 0;
+    QTimer close;
+    close.setInterval(10);
+    connect(&close, &QTimer::timeout, this, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            close.stop();
+            grabForReview(box, QStringLiteral("messagebox-") + QTest::currentDataTag());
+            width = box->width();
+            shownTitle = box->windowTitle();
+            QFont bold = box->font();
+            bold.setBold(true);
+            titleRoom = QFontMetrics(bold).horizontalAdvance(shownTitle) + 7 * box->fontMetrics().height();
+            QTest::keyClick(box, Qt::Key_Escape);
+        }
+    });
+    close.start();
+    if (question)
+        Messages::confirm(text, title);
+    else
+        Messages::inform(text, Messages::Icon::None, title);
+    QCOMPARE(shownTitle, title.isNull() ? Messages::appTitle() : title);
+    QVERIFY2(width >= titleRoom, qPrintable(QStringLiteral("%1 < %2").arg(width).arg(titleRoom)));
 }
 
 QTEST_MAIN(tst_entrywindow)

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QHelpContentWidget>
 #include <QHelpEngine>
+#include <QHelpIndexModel>
 #include <QHelpLink>
 #include <QHelpSearchEngine>
 #include <QHelpSearchQueryWidget>
@@ -33,6 +34,7 @@ private slots:
     void topicsAndLookups();
     void answersWhatAClerkAsks_data();
     void answersWhatAClerkAsks();
+    void indexHoldsEachWordOnce();
     void missingHelpLeavesTheApplicationRunning();
 
 private:
@@ -97,7 +99,7 @@ void tst_mainwindow_help::helpItemOpensContents()
     QStringList topics;
     for (int r = 0; r < contents->model()->rowCount(root); ++r)
         topics << contents->model()->index(r, 0, root).data().toString();
-    QCOMPARE(topics.mid(0, 7), (QStringList{"Starting Orvalen and logging in", "The menus", "Basic information",
+    QCOMPARE(topics.mid(0, 7), (QStringList{"Starting Orvalen and logging in", "The menus", "Basic Information",
                                             "Keying a closing return", "Reports", "Data files", "Backup and restore"}));
     grabForReview(w, "help_contents");
 
@@ -190,7 +192,7 @@ void tst_mainwindow_help::answersWhatAClerkAsks_data()
     QTest::addColumn<QString>("page");
     QTest::addColumn<QStringList>("says");
     QTest::newRow("reports that need notes")
-        << "Report notes" << "reports.html"
+        << "Report Notes" << "reports.html"
         << QStringList{"Balance Sheet", "Profit-Loss", "There is no record found.", "file every asset"};
     QTest::newRow("a region-only report")
         << "Region Wise" << "reports.html" << QStringList{"OK does nothing until you tick Region Wise"};
@@ -223,6 +225,31 @@ void tst_mainwindow_help::answersWhatAClerkAsks()
     const QString text = w->browser()->toPlainText().simplified();
     for (const QString &phrase : says)
         QVERIFY2(text.contains(phrase), qPrintable(phrase));
+}
+
+// One entry a word, however its pages spell it, and no table of the
+// database, which no window shows the clerk.
+void tst_mainwindow_help::indexHoldsEachWordOnce()
+{
+    QVERIFY(installHelp());
+    HtmlHelp help;
+    help.setHelpFile(HtmlHelp::installedHelpFile());
+    help.DisplayTopic("index.html");
+    HelpWindow *w = openedWindow();
+    QVERIFY(w);
+    QHelpIndexModel *index = w->engine()->indexModel();
+    QTRY_VERIFY(!index->isCreatingIndex() && index->rowCount() > 0);
+    QStringList tables;
+    for (QSqlQuery q = runQuery("SELECT name FROM sqlite_master WHERE type IN ('table', 'view')"); q.next();)
+        tables << q.value(0).toString().toCaseFolded();
+    QHash<QString, QString> seen;
+    for (int r = 0; r < index->rowCount(); ++r) {
+        const QString entry = index->data(index->index(r, 0), Qt::DisplayRole).toString();
+        const QString folded = entry.toCaseFolded();
+        QVERIFY2(!seen.contains(folded), qPrintable(seen.value(folded) + " / " + entry));
+        QVERIFY2(!tables.contains(folded), qPrintable(entry));
+        seen.insert(folded, entry);
+    }
 }
 
 void tst_mainwindow_help::missingHelpLeavesTheApplicationRunning()
