@@ -494,10 +494,13 @@ void tst_mainwindow::exitClosesWindowsAndConnection()
 void tst_mainwindow::quittingAsksWhileAmountsAreTyped_data()
 {
     QTest::addColumn<QString>("window");
-    QTest::newRow("assets and liabilities") << "frmLAClosingEntries";
-    QTest::newRow("adjusting credit balance") << "frmAdjAccCrBalance";
-    QTest::newRow("loans and advances") << "frmAnnualClosingReturnLoansAdvances";
-    QTest::newRow("TRA entries") << "frmTraEntries";
+    QTest::addColumn<QString>("question");
+    const QString amounts = "The amounts typed in this window are not saved. Exit, Confirm?";
+    QTest::newRow("assets and liabilities") << "frmLAClosingEntries" << amounts;
+    QTest::newRow("adjusting credit balance") << "frmAdjAccCrBalance" << amounts;
+    QTest::newRow("loans and advances") << "frmAnnualClosingReturnLoansAdvances" << amounts;
+    // Its one amount.
+    QTest::newRow("TRA entries") << "frmTraEntries" << "The amount typed in this window is not saved. Exit, Confirm?";
 }
 
 // Ctrl+X, File, Exit or closing the main window ask first while an entry
@@ -506,6 +509,7 @@ void tst_mainwindow::quittingAsksWhileAmountsAreTyped_data()
 void tst_mainwindow::quittingAsksWhileAmountsAreTyped()
 {
     QFETCH(QString, window);
+    QFETCH(QString, question);
     seedBranch(*m_db, "00105", "Motijheel Branch", 0);
     m_db->exec("UPDATE TBL_ACCOUNT SET STR_ACCOUNT_FOR = 'CO'");
     appState().ClosingDate = QDate(2014, 12, 31);
@@ -542,7 +546,6 @@ void tst_mainwindow::quittingAsksWhileAmountsAreTyped()
     QVERIFY(entry->holdsUnsavedAmounts());
     m_log->clear();
 
-    const QString question = QStringLiteral("The amounts typed in this window are not saved. Exit, Confirm?");
     m_log->answerNo();
     QTest::keyClick(amount, Qt::Key_X, Qt::ControlModifier);
     QCOMPARE(m_log->texts(), QStringList{question});
