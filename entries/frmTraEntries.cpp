@@ -6,6 +6,8 @@
 #include "core/values/messages.h"
 #include "core/window/modgeneral.h"
 
+#include <QSignalBlocker>
+
 
 namespace {
 
@@ -50,6 +52,7 @@ frmTraEntries::frmTraEntries(QWidget *parent) : EntryWindow(parent), ui(new Ui::
     setProposeClosingDate(false);
     setDateNeedsBranch(false);
     setFirstFocus(ui->TxtTraType);
+    setExitQuestion(QStringLiteral("The amount typed in this window is not saved. Exit, Confirm?"));
     setupEntry({ui->txtBRCode, ui->cmdFind, ui->lblBranchName, ui->TxtClosingDate, ui->CmdSave, ui->cmdClear,
                 ui->cmdExit},
                appState().BranchTypeList);
@@ -77,18 +80,10 @@ frmTraEntries::frmTraEntries(QWidget *parent) : EntryWindow(parent), ui(new Ui::
 
     connect(ui->TxtTraType, &QLineEdit::textChanged, this, &frmTraEntries::traTypeChanged);
     connect(ui->TxtTrType, &QLineEdit::textChanged, this, &frmTraEntries::trTypeChanged);
-    // Another branch is another entry: its number is typed again, and an
-    // amount loaded for the old one goes. One typed stays until the next
-    // entry is read, which asks about it.
-    connect(ui->txtBRCode, &QLineEdit::textChanged, this, [this] {
-        ui->TxtTRANo->clear();
-        if (!ui->TxtAmount->isModified())
-            ui->TxtAmount->setText(QString());
-        m_loaded.reset();
-    });
+    connect(ui->txtBRCode, &QLineEdit::textChanged, this, &frmTraEntries::branchChanged);
     connect(ui->TxtAmount, &QLineEdit::textEdited, this, [this] {
-        if (!m_typed)
-            m_typed = Typed{TraEntries::keyOf(input()), entryName()};
+        if (!m_typedFor)
+            m_typedFor = entryName();
     });
     // An amount loaded for one entry is never saved under another: a change
     // of any other part of the key empties what the load filled (an amount
@@ -183,25 +178,24 @@ bool frmTraEntries::checkTraNo()
     std::optional<Money> stored;
     if (key && !TraEntries::storedAmount(*key, &stored))
         return false;
-    // An amount typed stays when its entry is read again; for another entry
-    // it stays only when the answer is Yes.
-    bool keepTyped = m_typed && ui->TxtAmount->isModified();
-    if (keepTyped && m_typed->key != key) {
-        keepTyped = !ui->TxtAmount->text().isEmpty()
-            && Messages::confirmKeep(QStringLiteral("The amount typed for %1 is not saved. Keep it for %2?")
-                                         .arg(m_typed->entry, entryName()));
-        if (keepTyped)
-            m_typed = Typed{key, entryName()};
+    // Reading the entry shows its stored amount, or none: an amount typed
+    // goes only once a question has named it, and No leaves the screen as it was.
+    if (holdsTypedAmounts()) {
+        const QString question = stored
+            ? QStringLiteral("%1 is not saved. %2 has %3 stored, which is shown in its place. Go on?")
+                  .arg(typedAmount(), entryName(), stored->toFixed())
+            : QStringLiteral("%1 is not saved. %2 has no amount stored, so the Amount box is emptied. Go on?")
+                  .arg(typedAmount(), entryName());
+        if (!Messages::confirmDiscard(question))
+            return false;
     }
     ui->lblAmount1->setText(first.toFixed());
     ui->lblAmount2->setText(second.toFixed());
     ui->lblDiff->setText((Money::parse(ui->lblAmount1->text()) - Money::parse(ui->lblAmount2->text())).toFixed());
+    // Loaded, the amount is not one typed (setText leaves it unmodified).
+    ui->TxtAmount->setText(stored ? stored->toFixed() : QString());
+    m_typedFor.reset();
     showDifference();
-    if (!keepTyped) {
-        // Loaded, the amount is not one typed (setText leaves it unmodified).
-        ui->TxtAmount->setText(stored ? stored->toFixed() : QString());
-        m_typed.reset();
-    }
     if (key)
         m_loaded = Loaded{*key, stored};
     else
@@ -213,11 +207,47 @@ bool frmTraEntries::checkTraNo()
 QString frmTraEntries::entryName() const
 {
     if (ui->TxtTRANo->text().isEmpty())
-        return QStringLiteral("no TRA entry");
-    QString name = QStringLiteral("TRA No. %1 of branch %2").arg(ui->TxtTRANo->text(), branchText().trimmed());
+        return QString();
+    QString name = QStringLiteral("TRA No. ") + ui->TxtTRANo->text();
+    if (!branchText().trimmed().isEmpty())
+        name += QStringLiteral(" of branch ") + branchText().trimmed();
     if (const auto date = Dates::boxDate(ui->TxtClosingDate->text()))
         name += QStringLiteral(" on ") + Dates::toDisplay(*date);
     return name;
+}
+
+bool frmTraEntries::holdsTypedAmounts() const
+{
+    return ui->TxtAmount->isModified() && !ui->TxtAmount->text().trimmed().isEmpty();
+}
+
+QString frmTraEntries::typedAmount() const
+{
+    const QString amount = ui->TxtAmount->text().trimmed();
+    const QString entry = m_typedFor.value_or(QString());
+    return entry.isEmpty() ? QStringLiteral("The amount %1 typed without a TRA No.").arg(amount)
+                           : QStringLiteral("The amount %1 typed for %2").arg(amount, entry);
+}
+
+void frmTraEntries::branchChanged(const QString &text)
+{
+    // Another branch is another entry: its TRA No. and amount are typed
+    // again. An amount typed goes only once a question has named it; No puts
+    // the branch back.
+    if (!m_clearing && holdsTypedAmounts()
+        && !Messages::confirmDiscard(
+            QStringLiteral("%1 is not saved. Changing the branch empties it and the TRA No. Go on?").arg(typedAmount()))) {
+        const QSignalBlocker quiet(ui->txtBRCode);
+        ui->txtBRCode->setText(m_branchBefore);
+        return;
+    }
+    m_branchBefore = text;
+    if (m_clearing)
+        return;
+    ui->TxtTRANo->clear();
+    ui->TxtAmount->setText(QString());
+    m_typedFor.reset();
+    m_loaded.reset();
 }
 
 void frmTraEntries::keyChanged()
@@ -310,7 +340,7 @@ void frmTraEntries::clearEntry()
     m_clearing = false;
     m_acceptedBranch.clear();
     m_loaded.reset();
-    m_typed.reset();
+    m_typedFor.reset();
     // Emptied, the amount holds nothing typed.
     ui->TxtAmount->setModified(false);
 }

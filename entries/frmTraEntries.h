@@ -25,17 +25,22 @@ protected:
     void dateAccepted(const std::optional<QDate> &date) override;
     void save() override;
     void clearEntry() override;
+    // An amount typed and not empty: reading an entry or another branch asks before it goes.
+    bool holdsTypedAmounts() const override;
 
 private:
     void traTypeChanged(const QString &text);
     void trTypeChanged(const QString &text);
     bool checkDateBox(QLineEdit *box, QWidget *next);
     bool checkTraNo();
+    void branchChanged(const QString &text);
     void keyChanged();
     void showDifference();
     TraInput input() const;
-    // The entry the boxes name, as a question names it.
+    // The entry the boxes name, as a question names it; empty without a TRA No.
     QString entryName() const;
+    // "The amount 300 typed for TRA No. 5 of branch 00105 on 31/12/2014", as a question begins.
+    QString typedAmount() const;
     QWidget *box(TraField field) const;
 
     Ui::frmTraEntries *ui;
@@ -47,14 +52,11 @@ private:
         std::optional<Money> stored;
     };
     std::optional<Loaded> m_loaded;
-    // The entry the boxes named when the amount was typed; nothing while
-    // no amount is typed.
-    struct Typed
-    {
-        std::optional<TraKey> key;
-        QString entry;
-    };
-    std::optional<Typed> m_typed;
+    // The entry the boxes named when the amount was typed (empty for none);
+    // nothing while no amount is typed.
+    std::optional<QString> m_typedFor;
+    // The branch code before its last change, put back when the change is not gone on with.
+    QString m_branchBefore;
     bool m_saving = false;
     bool m_clearing = false;
 };

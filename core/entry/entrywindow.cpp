@@ -290,7 +290,7 @@ void EntryWindow::closeEvent(QCloseEvent *event)
         if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
             if (QMdiArea *area = sub->mdiArea())
                 area->setActiveSubWindow(sub);
-        if (!Messages::confirmDiscard(QStringLiteral("The amounts typed in this window are not saved. Exit, Confirm?"))) {
+        if (!Messages::confirmDiscard(m_exitQuestion)) {
             event->ignore();
             return;
         }

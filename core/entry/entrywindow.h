@@ -78,6 +78,8 @@ protected:
     // A branch box holding only blanks is taken as empty (nothing is looked
     // up); otherwise blanks are looked up and refused like any unknown code.
     void setBlankBranchIgnored(bool on) { m_blankBranchIgnored = on; }
+    // What closing asks while typed amounts are unsaved (for a window of one amount).
+    void setExitQuestion(const QString &question) { m_exitQuestion = question; }
 
     // A branch was found: refuse it (return false) or take it (fill rows,
     // focus the date). The name is already shown.
@@ -155,6 +157,7 @@ private:
     QPointer<QWidget> m_firstFocus;
     bool m_recheckKeepsLoaded = false;
     bool m_blankBranchIgnored = false;
+    QString m_exitQuestion = QStringLiteral("The amounts typed in this window are not saved. Exit, Confirm?");
     bool m_activating = false;
     QString m_loadedBranch;
     QDate m_loadedDate;

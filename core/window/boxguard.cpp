@@ -54,7 +54,10 @@ bool BoxGuard::eventFilter(QObject *watched, QEvent *event)
         auto *f = static_cast<QFocusEvent *>(event);
         QWidget *next = QApplication::focusWidget();
         const bool exempt = f->reason() == Qt::MouseFocusReason && m_exempt.contains(next);
-        if (UserLeavesBox(f) && !exempt && next != watched)
+        // A box hidden with its window (closed, Exit) is not left by the
+        // user: Qt only hands the focus on because the box went.
+        const bool hidden = !static_cast<QWidget *>(watched)->isVisible();
+        if (UserLeavesBox(f) && !exempt && !hidden && next != watched)
             run(a.leave);
         break;
     }

@@ -3,6 +3,7 @@
 #include "core/window/windowregistry.h"
 #include "entries/entries.h"
 #include "entries/frmTraEntries.h"
+#include "grab.h"
 #include "testsupport.h"
 
 #include <QLabel>
@@ -95,11 +96,10 @@ private slots:
     void emptyDatesReachNoQuery();
     void badAmountKeepsStoredRow_data();
     void badAmountKeepsStoredRow();
+    void branchChangeAndReload_data();
     void branchChangeAndReload();
     void loadedAmountStaysWithItsEntry_data();
     void loadedAmountStaysWithItsEntry();
-    void saveNeverWritesOverAChangedEntry();
-    void saveNeverWritesOverAnEntryNotShown();
     void branchRefusedOrUnchecked();
     void clearAndEscape();
     void tabOrder();
@@ -320,9 +320,11 @@ void tst_trawindow::saveRefusals()
     s.enter("5");
     QTest::keyClicks(s.box("TxtAmount"), "10");
     s.box(box.toLatin1())->setText(value);
-    if (box == "txtBRCode") {   // changing the branch empties the number; the amount typed stays
+    if (box == "txtBRCode") {   // changing the branch empties the number and, asked, the amount typed
+        QCOMPARE(log.count(), 1);
         QCOMPARE(s.box("TxtTRANo")->text(), QString());
-        QCOMPARE(s.box("TxtAmount")->text(), QStringLiteral("10"));
+        QCOMPARE(s.box("TxtAmount")->text(), QString());
+        log.clear();
     }
     s.box("TxtAmount")->setText(box == "TxtAmount" ? value : QStringLiteral("10"));
     s.box("TxtTRANo")->setText(box == "TxtTRANo" ? value : QStringLiteral("5"));
@@ -453,69 +455,98 @@ void tst_trawindow::badAmountKeepsStoredRow()
     QCOMPARE(stored(), qint64(60000));
 }
 
+void tst_trawindow::branchChangeAndReload_data()
+{
+    QTest::addColumn<QString>("traNo");      // the entry the amount 99 is typed for
+    QTest::addColumn<QString>("change");     // Enter in the TRA No. box, a TRA No. typed, the branch
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QStringList>("after");  // branch, TRA No., amount
+    const QString typed = "The amount 99 typed for TRA No. 44 of branch 00105 on 31/12/2014 is not saved. ";
+    const QString empties = "TRA No. %1 of branch 00105 on 31/12/2014 has no amount stored, so the Amount box is "
+                            "emptied. Go on?";
+    const QString shows = "TRA No. 45 of branch 00105 on 31/12/2014 has 250.00 stored, which is shown in its place. "
+                          "Go on?";
+    const QString branch = "Changing the branch empties it and the TRA No. Go on?";
+    // Leaving the TRA No. box reads the entry again: its stored amount, or
+    // none, takes the place of the amount typed once the question is answered Yes.
+    QTest::newRow("read again, Yes") << "44" << "Enter" << "Yes" << typed + empties.arg(44)
+                                     << QStringList{"00105", "44", ""};
+    QTest::newRow("read again, Enter") << "44" << "Enter" << "Enter" << typed + empties.arg(44)
+                                       << QStringList{"00105", "44", "99"};
+    QTest::newRow("another entry, Yes") << "44" << "46" << "Yes" << typed + empties.arg(46)
+                                        << QStringList{"00105", "46", ""};
+    QTest::newRow("a stored entry, Yes") << "44" << "45" << "Yes" << typed + shows
+                                         << QStringList{"00105", "45", "250.00"};
+    QTest::newRow("a stored entry, No") << "44" << "45" << "No" << typed + shows
+                                        << QStringList{"00105", "45", "99"};
+    QTest::newRow("a stored entry, Esc") << "44" << "45" << "Esc" << typed + shows
+                                         << QStringList{"00105", "45", "99"};
+    // Any change of the branch code empties the TRA No. and the amount; No
+    // puts the branch back.
+    QTest::newRow("branch typed, Yes") << "44" << "Backspace" << "Yes" << typed + branch
+                                       << QStringList{"0010", "", ""};
+    QTest::newRow("branch typed, No") << "44" << "Backspace" << "No" << typed + branch
+                                      << QStringList{"00105", "44", "99"};
+    QTest::newRow("branch picked, Yes") << "44" << "picker" << "Yes" << typed + branch
+                                        << QStringList{"00106", "", ""};
+    QTest::newRow("branch picked, Esc") << "44" << "picker" << "Esc" << typed + branch
+                                        << QStringList{"00105", "44", "99"};
+    QTest::newRow("typed without a TRA No.")
+        << "" << "Backspace" << "Yes"
+        << "The amount 99 typed without a TRA No. is not saved. Changing the branch empties it and the TRA No. Go on?"
+        << QStringList{"0010", "", ""};
+}
+
 void tst_trawindow::branchChangeAndReload()
 {
+    QFETCH(QString, traNo);
+    QFETCH(QString, change);
+    QFETCH(QString, answer);
+    QFETCH(QString, question);
+    QFETCH(QStringList, after);
+    m_db->exec("INSERT INTO TBL_tra VALUES ('1','2014-12-31','2014-12-15','2014-12-20','10','00105',45,25000)");
     MessageLog log;
     TraScreen s;
     s.head();
     s.enter("00105");
-    s.enter("44");
+    if (!traNo.isEmpty())
+        s.enter(traNo);
+    s.box("TxtAmount")->setFocus();
     QTest::keyClicks(s.box("TxtAmount"), "99");
-    // Leaving the TRA number again reads the entry again; the amount typed
-    // for it stays.
-    s.box("TxtTRANo")->setFocus();
-    QTest::keyClick(s.box("TxtTRANo"), Qt::Key_Return);
-    QCOMPARE(s.box("TxtAmount")->text(), QStringLiteral("99"));
     QCOMPARE(log.count(), 0);
-    // Another entry's number: the amount stays for it when the answer is
-    // Yes (Enter, Esc); No empties it, as nothing is stored for that entry.
-    for (const QString answer : {"Yes", "Esc", "No"}) {
-        const QString from = s.box("TxtTRANo")->text();
-        const QString to = QString::number(from.toInt() + 1);
-        log.clear();
-        if (answer == "Esc")
-            log.answerEscape();
-        else
-            log.answer(answer == "Yes" ? Messages::Answer::Yes : Messages::Answer::No);
+
+    if (answer == "Enter")
+        log.answerEnter();
+    else if (answer == "Esc")
+        log.answerEscape();
+    else
+        log.answer(answer == "Yes" ? Messages::Answer::Yes : Messages::Answer::No);
+    PickerAnswers picker({"00106", "Gulshan", "1", "00018", " ", ""});
+    if (change == "Backspace") {
+        s.box("txtBRCode")->setFocus();
+        QTest::keyClick(s.box("txtBRCode"), Qt::Key_End);
+        QTest::keyClick(s.box("txtBRCode"), Qt::Key_Backspace);
+    } else if (change == "picker") {
+        QTest::mouseClick(s.button("cmdFind"), Qt::LeftButton);
+    } else {
         s.box("TxtTRANo")->setFocus();
         s.box("TxtTRANo")->selectAll();
-        s.enter(to);
-        QCOMPARE(log.texts(), QStringList{QStringLiteral("The amount typed for TRA No. %1 of branch 00105 on 31/12/2014 "
-                                                         "is not saved. Keep it for TRA No. %2 of branch 00105 on "
-                                                         "31/12/2014?")
-                                              .arg(from, to)});
-        QCOMPARE(s.box("TxtAmount")->text(), answer == "No" ? QString() : QStringLiteral("99"));
+        s.enter(change == "Enter" ? QString() : change);
     }
-    QTest::keyClicks(s.box("TxtAmount"), "99");
-    // A change of the branch empties the number; the amount typed stays
-    // until the next entry is read, which asks about it.
+    QCOMPARE(log.texts(), QStringList{question});
+    QCOMPARE(s.box("txtBRCode")->text(), after[0]);
+    QCOMPARE(s.box("TxtTRANo")->text(), after[1]);
+    QCOMPARE(s.box("TxtAmount")->text(), after[2]);
+    QCOMPARE(s.label("lblBranchName"), QStringLiteral("Motijheel"));   // named only when the branch is accepted
+    grabForReview(&s.area, QStringLiteral("tra_") + QLatin1String(QTest::currentDataTag()));
+    // What stays typed is still asked for; what a read put there is not.
+    QCOMPARE(s.w->holdsUnsavedAmounts(), after[2] == "99");
+    // Gone on with, nothing more is asked until something is typed again.
     log.clear();
     s.box("txtBRCode")->setFocus();
-    QTest::keyClick(s.box("txtBRCode"), Qt::Key_Backspace);
-    QCOMPARE(s.box("TxtTRANo")->text(), QString());
-    QCOMPARE(s.box("TxtAmount")->text(), QStringLiteral("99"));
-    QCOMPARE(log.count(), 0);
-    s.enter("6");
-    QVERIFY(s.hasFocus("TxtTRANo"));
-    log.answerNo();
-    s.enter("47");
-    QCOMPARE(log.texts(), QStringList{"The amount typed for TRA No. 47 of branch 00105 on 31/12/2014 is not saved. "
-                                      "Keep it for TRA No. 47 of branch 00106 on 31/12/2014?"});
-    QCOMPARE(s.box("TxtAmount")->text(), QString());
-    // Named through the picker, the same.
-    QTest::keyClicks(s.box("TxtAmount"), "88");
-    PickerAnswers picker({"00105", "Motijheel", "0", "00018", " ", ""});
-    log.clear();
-    QTest::mouseClick(s.button("cmdFind"), Qt::LeftButton);
-    QCOMPARE(s.box("txtBRCode")->text(), QStringLiteral("00105"));
-    QCOMPARE(s.box("TxtAmount")->text(), QStringLiteral("88"));
-    QCOMPARE(log.count(), 0);
-    log.answerYes();
-    s.box("TxtTRANo")->setFocus();
-    s.enter("47");
-    QCOMPARE(log.texts(), QStringList{"The amount typed for TRA No. 47 of branch 00106 on 31/12/2014 is not saved. "
-                                      "Keep it for TRA No. 47 of branch 00105 on 31/12/2014?"});
-    QCOMPARE(s.box("TxtAmount")->text(), QStringLiteral("88"));
+    QTest::keyClicks(s.box("txtBRCode"), "9");
+    QCOMPARE(log.count(), after[2] == "99" ? 1 : 0);
 }
 
 void tst_trawindow::loadStoredEntry(TraScreen &s)
@@ -531,24 +562,60 @@ void tst_trawindow::loadedAmountStaysWithItsEntry_data()
 {
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("typed");    // typed over the loaded amount first
+    QTest::addColumn<QString>("typed");       // typed over the loaded amount first
+    QTest::addColumn<QString>("meanwhile");   // another window's write before Save
+    QTest::addColumn<QString>("said");        // Save's answer
+    QTest::addColumn<QString>("question");    // the remedy's, when Save refused
+    QTest::addColumn<QString>("shown");       // the amount the remedy shows
+    QTest::addColumn<QStringList>("rows");    // TBL_tra at the end: date and amount
+    const QStringList untouched{"2014-12-31 50000"};
     for (const auto &[box, text] : QList<std::pair<const char *, const char *>>{{"TxtTraType", "2"},
                                                                              {"TxtClosingDate", "31/12/2015"},
                                                                              {"TxtOriginating", "16/12/2014"},
                                                                              {"TxtResponding", "21/12/2014"},
                                                                              {"TxtTrType", "50"},
                                                                              {"TxtTRANo", "124"}})
-        QTest::newRow(box) << box << text << QString();
-    QTest::newRow("typed, then another date") << "TxtClosingDate" << "31/12/2015" << "600";
+        QTest::newRow(box) << box << text << QString() << QString() << "Provide Amount." << QString() << QString()
+                           << untouched;
+    QTest::newRow("txtBRCode") << "txtBRCode" << "00106" << QString() << QString() << "Provide TRA No." << QString()
+                               << QString() << untouched;
+    QTest::newRow("typed, then another date") << "TxtClosingDate" << "31/12/2015" << "600" << QString()
+                                              << "Record Saved Properly" << QString() << QString()
+                                              << QStringList{"2014-12-31 50000", "2015-12-31 60000"};
+    // Save never writes over a stored amount that was not on screen: one
+    // the window never read, or one changed since it was shown. Its "to
+    // see them" shows it, once the question naming the amount typed is
+    // answered Yes.
+    QTest::newRow("typed, then a date holding the entry")
+        << "TxtClosingDate" << "31/12/2015" << "600"
+        << "INSERT INTO TBL_tra VALUES ('1', '2015-12-31', '2014-12-15', '2014-12-20', '10', '00105', 123, 80000)"
+        << "The figures stored for branch 00105 on 31/12/2015 are not on screen, and nothing was saved. Press Enter in "
+           "the TRA No. box to see them."
+        << "The amount 600 typed for TRA No. 123 of branch 00105 on 31/12/2014 is not saved. TRA No. 123 of branch "
+           "00105 on 31/12/2015 has 800.00 stored, which is shown in its place. Go on?"
+        << "800.00" << QStringList{"2014-12-31 50000", "2015-12-31 80000"};
+    QTest::newRow("typed, then the entry changed under the window")
+        << QString() << QString() << "600" << "UPDATE TBL_tra SET amount = 70000"
+        << "The figures stored for branch 00105 on 31/12/2014 have changed since they were shown (saved in another "
+           "window, appended or deleted), and nothing was saved. Press Enter in the TRA No. box to see them."
+        << "The amount 600 typed for TRA No. 123 of branch 00105 on 31/12/2014 is not saved. TRA No. 123 of branch "
+           "00105 on 31/12/2014 has 700.00 stored, which is shown in its place. Go on?"
+        << "700.00" << QStringList{"2014-12-31 70000"};
 }
 
 // An amount loaded for one entry is emptied when any part of its key
-// changes: never saved under another entry unless it was typed.
+// changes: never saved under another entry unless it was typed. One typed
+// is never saved over a stored amount the window did not show.
 void tst_trawindow::loadedAmountStaysWithItsEntry()
 {
     QFETCH(QString, box);
     QFETCH(QString, text);
     QFETCH(QString, typed);
+    QFETCH(QString, meanwhile);
+    QFETCH(QString, said);
+    QFETCH(QString, question);
+    QFETCH(QString, shown);
+    QFETCH(QStringList, rows);
     MessageLog log;
     TraScreen s;
     loadStoredEntry(s);
@@ -556,80 +623,42 @@ void tst_trawindow::loadedAmountStaysWithItsEntry()
         s.box("TxtAmount")->selectAll();
         QTest::keyClicks(s.box("TxtAmount"), typed);
     }
-    QLineEdit *key = s.box(qPrintable(box));
-    key->setFocus();
-    key->selectAll();
-    QTest::keyClicks(key, text);
-    QCOMPARE(s.box("TxtAmount")->text(), typed);
-    s.button("CmdSave")->setFocus();
-    QTest::keyClick(s.button("CmdSave"), Qt::Key_Return);
-    QCoreApplication::processEvents();
-    QCOMPARE(log.last(), typed.isEmpty() ? QStringLiteral("Provide Amount.") : QStringLiteral("Record Saved Properly"));
-    QCOMPARE(m_db->count("TBL_tra"), typed.isEmpty() ? 1 : 2);
-    QCOMPARE(stored(123), 50000);
-}
-
-// The amount shown for an entry is read again as the save writes: one
-// changed meanwhile (another program, an append) is not written over.
-void tst_trawindow::saveNeverWritesOverAChangedEntry()
-{
-    MessageLog log;
-    TraScreen s;
-    loadStoredEntry(s);
-    m_db->exec("UPDATE TBL_tra SET amount = 70000");
-    s.box("TxtAmount")->selectAll();
-    s.enter("600");
-    QTest::keyClick(s.button("CmdSave"), Qt::Key_Return);
-    QCOMPARE(log.texts(), QStringList{"The figures stored for branch 00105 on 31/12/2014 have changed since they were "
-                                      "shown (saved in another window, appended or deleted), and nothing was saved. "
-                                      "Press Enter in the TRA No. box to see them."});
-    QCOMPARE(stored(123), 70000);
-    // Done so, the entry and its ledger figures are read again, the amount
-    // typed stays, and Save stores it.
-    m_db->exec("UPDATE TBL_CLOSING_ENTRIES SET CR_ACCOUNT_FIGURE = 120000 WHERE STR_ACCOUNT_CODE = 'L2642'");
-    s.box("TxtTRANo")->setFocus();
-    QTest::keyClick(s.box("TxtTRANo"), Qt::Key_Return);
-    QCOMPARE(s.label("lblAmount1"), QStringLiteral("1200.00"));
-    QCOMPARE(s.box("TxtAmount")->text(), QStringLiteral("600"));
-    QTest::keyClick(s.button("CmdSave"), Qt::Key_Return);
-    QCOMPARE(log.last(), QStringLiteral("Record Saved Properly"));
-    QCOMPARE(stored(123), 60000);
-    QCOMPARE(log.count(), 2);
-}
-
-// Nor over an entry the window never showed: an amount typed for one entry
-// whose key then names another, stored, entry is refused until that entry
-// is read (and the amount kept for it).
-void tst_trawindow::saveNeverWritesOverAnEntryNotShown()
-{
-    m_db->exec("INSERT INTO TBL_tra VALUES ('1', '2015-12-31', '2014-12-15', '2014-12-20', '10', '00105', 123, 80000)");
-    auto amountOn = [this](const char *date) {
-        return m_db->scalar("SELECT amount FROM TBL_tra WHERE DT_CLOSING_DATE = ?", {QString::fromLatin1(date)})
-            .toLongLong();
+    if (!box.isEmpty()) {
+        QLineEdit *key = s.box(qPrintable(box));
+        key->setFocus();
+        key->selectAll();
+        QTest::keyClicks(key, text);
+        QCOMPARE(s.box("TxtAmount")->text(), typed);
+    }
+    if (!meanwhile.isEmpty())
+        m_db->exec(meanwhile);
+    auto save = [&] {
+        s.button("CmdSave")->setFocus();
+        QTest::keyClick(s.button("CmdSave"), Qt::Key_Return);
+        QCoreApplication::processEvents();
     };
-    MessageLog log;
-    TraScreen s;
-    loadStoredEntry(s);
-    s.box("TxtAmount")->selectAll();
-    QTest::keyClicks(s.box("TxtAmount"), "600");
-    QLineEdit *date = s.box("TxtClosingDate");
-    date->setFocus();
-    date->selectAll();
-    QTest::keyClicks(date, "31/12/2015");
-    QTest::keyClick(date, Qt::Key_Return);
-    QTest::keyClick(s.button("CmdSave"), Qt::Key_Return);
-    QCOMPARE(log.texts(), QStringList{"The figures stored for branch 00105 on 31/12/2015 are not on screen, and "
-                                      "nothing was saved. Press Enter in the TRA No. box to see them."});
-    QCOMPARE(amountOn("2015-12-31"), 80000);
-    s.box("TxtTRANo")->setFocus();
-    QTest::keyClick(s.box("TxtTRANo"), Qt::Key_Return);
-    QCOMPARE(log.last(), QStringLiteral("The amount typed for TRA No. 123 of branch 00105 on 31/12/2014 is not saved. "
-                                        "Keep it for TRA No. 123 of branch 00105 on 31/12/2015?"));
-    QCOMPARE(s.box("TxtAmount")->text(), QStringLiteral("600"));
-    QTest::keyClick(s.button("CmdSave"), Qt::Key_Return);
-    QCOMPARE(log.last(), QStringLiteral("Record Saved Properly"));
-    QCOMPARE(amountOn("2015-12-31"), 60000);
-    QCOMPARE(amountOn("2014-12-31"), 50000);
+    save();
+    QCOMPARE(log.texts(), QStringList{said});
+    if (!question.isEmpty()) {
+        // The remedy reads the entry and its ledger figures again. No
+        // leaves the screen as it was, and Save still refuses.
+        m_db->exec("UPDATE TBL_CLOSING_ENTRIES SET CR_ACCOUNT_FIGURE = 120000 WHERE STR_ACCOUNT_CODE = 'L2642'");
+        m_db->exec("INSERT INTO TBL_CLOSING_ENTRIES VALUES ('L2642','00105','2015-12-31',120000,'u','2016-01-01')");
+        const QString figure = s.label("lblAmount1");
+        for (const auto answer : {Messages::Answer::No, Messages::Answer::Yes}) {
+            log.clear();
+            log.answer(answer);
+            s.box("TxtTRANo")->setFocus();
+            QTest::keyClick(s.box("TxtTRANo"), Qt::Key_Return);
+            QCOMPARE(log.texts(), QStringList{question});
+            const bool yes = answer == Messages::Answer::Yes;
+            QCOMPARE(s.box("TxtAmount")->text(), yes ? shown : typed);
+            QCOMPARE(s.label("lblAmount1"), yes ? QStringLiteral("1200.00") : figure);
+            save();
+            QCOMPARE(log.last(), yes ? QStringLiteral("Record Saved Properly") : said);
+        }
+    }
+    QCOMPARE(tableRows("TBL_tra", "DT_CLOSING_DATE", "DT_CLOSING_DATE, amount"), rows);
 }
 
 void tst_trawindow::branchRefusedOrUnchecked()

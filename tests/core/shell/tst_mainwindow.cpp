@@ -12,6 +12,7 @@
 #include "statementdriver.h"
 #include "statements/frmadjacccrbalance.h"
 #include "statements/frmannualclosingreturnloansadvances.h"
+#include "statements/frmfixedassetentries.h"
 #include "testsupport.h"
 
 #include <QAbstractButton>
@@ -85,6 +86,7 @@ private slots:
     void reportItemsSetCodeAndTitle();
     void reportWhileFilterOpenKeepsOneFilter();
     void aboutBox();
+    void exitClosesWindowsAndConnection_data();
     void exitClosesWindowsAndConnection();
     void menusShowTheirItems();
     void quittingAsksWhileAmountsAreTyped_data();
@@ -112,6 +114,7 @@ void tst_mainwindow::initTestCase()
     r.add("real frmAdjAccCrBalance", [] { return new frmAdjAccCrBalance; });
     r.add("real frmAnnualClosingReturnLoansAdvances", [] { return new frmAnnualClosingReturnLoansAdvances; });
     r.add("real frmTraEntries", [] { return new frmTraEntries; });
+    r.add("real frmFixedAssetEntries", [] { return new frmFixedAssetEntries; });
 }
 
 void tst_mainwindow::init()
@@ -437,24 +440,67 @@ void tst_mainwindow::aboutBox()
     grabForReview(m_main.get(), "mainwindow");
 }
 
+void tst_mainwindow::exitClosesWindowsAndConnection_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("exit");
+    QTest::addColumn<QString>("said");   // what the window said when its date was accepted
+    QTest::newRow("Ctrl+X") << "frmLAClosingEntries" << "Ctrl+X" << QString();
+    // Closing, the window says nothing again.
+    QTest::newRow("fixed assets without their head account, File > Exit")
+        << "real frmFixedAssetEntries" << "File > Exit"
+        << "Please first enter the child of Fixed Asset Head A0801 in Account Table";
+    QTest::newRow("adjusting credit with an empty account list, main window closed")
+        << "real frmAdjAccCrBalance" << "close"
+        << "The account list \"adjcr\" of the Basic Configuration is empty. Correct it in the Basic Configuration "
+           "window and start Orvalen again.";
+}
+
 void tst_mainwindow::exitClosesWindowsAndConnection()
 {
-    QLineEdit *box = focusTextBoxOf("frmLAClosingEntries");
+    QFETCH(QString, window);
+    QFETCH(QString, exit);
+    QFETCH(QString, said);
+    QLineEdit *box = nullptr;
+    if (said.isEmpty()) {
+        box = focusTextBoxOf(window);
+    } else {
+        seedBranch(*m_db, "00105", "Motijheel Branch", 0);
+        appState().ClosingDate = QDate(2014, 12, 31);
+        appState().AdjCrList.clear();
+        BuildCheckSql();
+        m_main->showChild(window);
+        QWidget *w = subWindow(window)->widget();
+        box = w->findChild<QLineEdit *>("TxtClosingDate");
+        OpenStatement(w->findChild<QLineEdit *>("txtBRCode"), box, "00105");
+        QCOMPARE(m_log->texts(), QStringList{said});
+        QCOMPARE(QApplication::focusWidget(), box);   // the date stays to be corrected
+        m_log->clear();
+    }
     QVERIFY(box);
-    QPointer<QWidget> child = subWindow("frmLAClosingEntries")->widget();
-    QTest::keyClick(box, Qt::Key_X, Qt::ControlModifier);
+    QPointer<QWidget> child = subWindow(window)->widget();
+    if (exit == "Ctrl+X")
+        QTest::keyClick(box, Qt::Key_X, Qt::ControlModifier);
+    else if (exit == "File > Exit")
+        action("mnuExit")->trigger();
+    else
+        m_main->close();
     QVERIFY(!m_main->isVisible());
     QTRY_VERIFY(!child);   // closed and gone with the main window
     QVERIFY(!appState().db.isOpen());
+    QCOMPARE(m_log->texts(), QStringList());
 }
 
 void tst_mainwindow::quittingAsksWhileAmountsAreTyped_data()
 {
     QTest::addColumn<QString>("window");
-    QTest::newRow("assets and liabilities") << "frmLAClosingEntries";
-    QTest::newRow("adjusting credit balance") << "frmAdjAccCrBalance";
-    QTest::newRow("loans and advances") << "frmAnnualClosingReturnLoansAdvances";
-    QTest::newRow("TRA entries") << "frmTraEntries";
+    QTest::addColumn<QString>("question");
+    const QString amounts = "The amounts typed in this window are not saved. Exit, Confirm?";
+    QTest::newRow("assets and liabilities") << "frmLAClosingEntries" << amounts;
+    QTest::newRow("adjusting credit balance") << "frmAdjAccCrBalance" << amounts;
+    QTest::newRow("loans and advances") << "frmAnnualClosingReturnLoansAdvances" << amounts;
+    // Its one amount.
+    QTest::newRow("TRA entries") << "frmTraEntries" << "The amount typed in this window is not saved. Exit, Confirm?";
 }
 
 // Ctrl+X, File, Exit or closing the main window ask first while an entry
@@ -463,6 +509,7 @@ void tst_mainwindow::quittingAsksWhileAmountsAreTyped_data()
 void tst_mainwindow::quittingAsksWhileAmountsAreTyped()
 {
     QFETCH(QString, window);
+    QFETCH(QString, question);
     seedBranch(*m_db, "00105", "Motijheel Branch", 0);
     m_db->exec("UPDATE TBL_ACCOUNT SET STR_ACCOUNT_FOR = 'CO'");
     appState().ClosingDate = QDate(2014, 12, 31);
@@ -499,7 +546,6 @@ void tst_mainwindow::quittingAsksWhileAmountsAreTyped()
     QVERIFY(entry->holdsUnsavedAmounts());
     m_log->clear();
 
-    const QString question = QStringLiteral("The amounts typed in this window are not saved. Exit, Confirm?");
     m_log->answerNo();
     QTest::keyClick(amount, Qt::Key_X, Qt::ControlModifier);
     QCOMPARE(m_log->texts(), QStringList{question});
