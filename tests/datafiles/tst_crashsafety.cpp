@@ -386,10 +386,10 @@ void tst_crashsafety::restoreKilledBetweenItsSteps_data()
 {
     QTest::addColumn<QString>("step");
     QTest::addColumn<bool>("restored");
-    QTest::newRow("copy made") << "copied" << false;
-    QTest::newRow("copy checked") << "checked" << false;
-    QTest::newRow("database kept aside") << "kept" << false;
-    QTest::newRow("copy in its place") << "replaced" << true;
+    QTest::newRow("copy made") << "check" << false;
+    QTest::newRow("copy checked") << "set aside" << false;
+    QTest::newRow("database kept aside") << "put in place" << false;
+    QTest::newRow("copy in its place") << "bring up to date" << true;
 }
 
 void tst_crashsafety::restoreKilledBetweenItsSteps()

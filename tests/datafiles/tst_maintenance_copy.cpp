@@ -752,7 +752,7 @@ void tst_maintenance_copy::restoredCopyThatCannotBeOpenedIsUndone()
     // The copy is spoilt the moment it has taken the database's place; a
     // folder in its place cannot be renamed over either.
     const Seam<std::function<void(const char *)>> spoil(DatabaseCopy::setStepHookForTests, [&](const char *step) {
-        if (qstrcmp(step, "replaced") != 0)
+        if (qstrcmp(step, "bring up to date") != 0)
             return;
         if (putBackFails) {
             QVERIFY(QFile::remove(database));
