@@ -18,6 +18,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <iterator>
+#include <optional>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -228,156 +230,289 @@ bool backup(const QDate &today)
     if (!why.isEmpty())
         return fail(QStringLiteral("The copy did not check out: %1").arg(why));
     step("checked");
-    if (!FileWrite::replace(partial, target, &why) || !FileWrite::syncFolder(folder, &why))
+    // A journal or log beside the day's earlier backup belongs to that file,
+    // and SQLite would read it with the new one: it is moved aside first,
+    // unless a program still holds that backup.
+    FileLock earlier;
+    DatabaseFile::Moves aside;
+    if (const QStringList beside = DatabaseFile::companions(target); !beside.isEmpty()) {
+        bool busy = false;
+        if (QFileInfo::exists(target) && !earlier.take(target, FileLock::Exclusive, &why, &busy))
+            return fail(busy ? QStringLiteral("Another program is using the day's earlier backup, and keeps %1 beside "
+                                              "it: close it, and back up again.")
+                                   .arg(QDir::toNativeSeparators(beside.join(QStringLiteral(", "))))
+                             : QStringLiteral("The day's earlier backup cannot be locked: %1").arg(why));
+        if (!DatabaseFile::setAside(target, &aside, &why)) {
+            DatabaseFile::moveBack(aside);
+            return fail(why);
+        }
+    }
+    if (!FileWrite::replace(partial, target, &why)) {
+        DatabaseFile::moveBack(aside);
+        return fail(why);
+    }
+    if (!FileWrite::syncFolder(folder, &why))
         return fail(why);
     step("replaced");
-    Messages::inform(QStringLiteral("Data Backup Completed .........."), Messages::Icon::Information,
-                     QStringLiteral("       "));
+    QString done = QStringLiteral("Data Backup Completed ..........");
+    if (!aside.isEmpty()) {
+        QStringList names;
+        for (const auto &m : std::as_const(aside))
+            names << m.second;
+        done += QStringLiteral("\n\nWhat SQLite had left beside the day's earlier backup has been moved aside:\n%1")
+                    .arg(QDir::toNativeSeparators(names.join(u'\n')));
+    }
+    Messages::inform(done, Messages::Icon::Information, QStringLiteral("       "));
     return true;
 }
 
-bool restore(const QString &backupFile)
-{
-    const QString shown = QFileInfo(backupFile).fileName();
-    const QString target = DatabaseFile::resolved(databaseFileInUse());
-    const QString folder = QFileInfo(target).absolutePath();
-    const QString incoming = DatabaseFile::incomingFile(target);
-    const QString previous = DatabaseFile::previousFile(target);
-    FileLock lock;
-    QString whyNot;
-    bool busy = false;
-    const auto refuse = [&](const QString &why, const QString &state = Unchanged) {
-        lock.release();
-        removeWithCompanions(incoming);
-        // Opened again on the database as it is; a missing one is not
-        // offered to be made anew here.
-        if (!appState().db.isOpen() && QFileInfo::exists(target))
-            OpenConnection();
-        Messages::critical(QStringLiteral("%1 could not be restored.\n%2\n\n%3").arg(shown, why, state));
-        return false;
-    };
+namespace {
 
-    // The backup is copied beside the database with the journal or log
-    // another program left beside it, read there as SQLite reads it, and
-    // checked: a short or failed copy never takes the database's place.
-    // No program writes the backup meanwhile.
-    removeWithCompanions(incoming);
-    if (!lock.take(backupFile, FileLock::Shared, &whyNot, &busy))
-        return refuse(busy ? QStringLiteral("Another program is writing it: close it, and restore again.")
-                           : QStringLiteral("It cannot be read: %1").arg(whyNot));
-    QStringList leftBeside;
-    for (const QString &c : DatabaseFile::companions(backupFile))
-        if (!c.endsWith(QLatin1String("-shm")))
-            leftBeside << c;
-    if (!FileWrite::copy(backupFile, incoming, &whyNot))
-        return refuse(whyNot);
-    for (const QString &c : std::as_const(leftBeside))
-        if (!FileWrite::copy(c, incoming + c.mid(backupFile.size()), &whyNot))
-            return refuse(whyNot);
-    lock.release();
-    step("copied");
-    const QString readWith = leftBeside.isEmpty()
-                                 ? QString()
-                                 : QStringLiteral("\n(It was read together with %1, which a program that changed it "
-                                                  "left beside it.)")
-                                       .arg(QDir::toNativeSeparators(leftBeside.join(QStringLiteral(", "))));
-    if (!leftBeside.isEmpty()) {
-        if (!DatabaseFile::settle(incoming, &whyNot, &busy))
-            return refuse(QStringLiteral("It cannot be read: %1").arg(whyNot) + readWith);
-        // What SQLite did not take as part of the copy is not.
-        for (const QString &c : DatabaseFile::companions(incoming))
-            QFile::remove(c);
+// A refusal of a restore: why, and the state the database is left in.
+struct Refusal
+{
+    QString why;
+    QString state = Unchanged;
+};
+using Outcome = std::optional<Refusal>;
+
+// A restore in its stages, each of which refuses or lets the next begin.
+class Restore
+{
+public:
+    Restore(const QString &backupFile, const QString &damagedDatabase)
+        : m_shown(QFileInfo(backupFile).fileName()),
+          m_backup(DatabaseFile::resolved(backupFile)),
+          m_damaged(damagedDatabase),
+          m_target(DatabaseFile::resolved(damagedDatabase.isEmpty() ? databaseFileInUse() : damagedDatabase)),
+          m_folder(QFileInfo(m_target).absolutePath()),
+          m_incoming(DatabaseFile::incomingFile(m_target)),
+          m_previous(DatabaseFile::previousFile(m_target))
+    {
     }
-    whyNot = DatabaseFile::whyNotADatabase(incoming);
-    if (!whyNot.isEmpty())
-        return refuse(whyNot + readWith);
-    step("checked");
+
+    bool run()
+    {
+        using Stage = Outcome (Restore::*)();
+        const std::pair<const char *, Stage> stages[] = {{"read", &Restore::readBackup},
+                                                         {"check", &Restore::check},
+                                                         {"set aside", &Restore::setAside},
+                                                         {"put in place", &Restore::putInPlace},
+                                                         {"bring up to date", &Restore::bringUpToDate}};
+        for (const auto &[name, stage] : stages) {
+            step(name);
+            if (const Outcome refused = (this->*stage)())
+                return refuse(*refused);
+        }
+        Messages::inform(QStringLiteral("Data restore successfull. ") + readNote() + asideNote(),
+                         Messages::Icon::Information, QStringLiteral(""));
+        return true;
+    }
+
+private:
+    // The backup is copied beside the database with the journal or log
+    // another program left beside it (beside the file a link names, where
+    // SQLite looks for them), and read there as SQLite reads it. No program
+    // writes the backup meanwhile.
+    Outcome readBackup()
+    {
+        removeWithCompanions(m_incoming);
+        QString why;
+        bool busy = false;
+        if (!m_lock.take(m_backup, FileLock::Shared, &why, &busy))
+            return Refusal{busy ? QStringLiteral("Another program is writing it: close it, and restore again.")
+                                : QStringLiteral("It cannot be read: %1").arg(why)};
+        for (const QString &c : DatabaseFile::companions(m_backup))
+            if (!c.endsWith(QLatin1String("-shm")))
+                m_readWith << c;
+        std::copy_if(m_readWith.cbegin(), m_readWith.cend(), std::back_inserter(m_changesIn), holdsChanges);
+        if (!FileWrite::copy(m_backup, m_incoming, &why))
+            return Refusal{why};
+        for (const QString &c : std::as_const(m_readWith))
+            if (!FileWrite::copy(c, m_incoming + c.mid(m_backup.size()), &why))
+                return Refusal{why};
+        m_lock.release();
+        if (!m_readWith.isEmpty()) {
+            if (!DatabaseFile::settle(m_incoming, &why, &busy))
+                return Refusal{QStringLiteral("It cannot be read: %1").arg(why) + readWithNote()};
+            // What SQLite did not take as part of the copy is not.
+            for (const QString &c : DatabaseFile::companions(m_incoming))
+                QFile::remove(c);
+        }
+        return {};
+    }
+
+    // A short or failed copy, or any file that is not a whole Orvalen
+    // database, never takes the database's place.
+    Outcome check()
+    {
+        if (const QString why = DatabaseFile::whyNotADatabase(m_incoming); !why.isEmpty())
+            return Refusal{why + readWithNote()};
+        return {};
+    }
 
     // No other program uses the database from here until the copy is in its
     // place. A writer that stopped has its journal rolled back first, so
-    // that the database kept aside is whole and no journal of it is left
-    // to be applied to the copy. A database SQLite cannot read is replaced
-    // all the same.
-    const bool hadDatabase = QFileInfo::exists(target);
-    bool readable = true;
-    const QString inUse = QStringLiteral("Another program is using the database %1: close it, and restore again.")
-                              .arg(QDir::toNativeSeparators(target));
-    if (hadDatabase) {
-        if (!DatabaseFile::companions(target).isEmpty() && !DatabaseFile::settle(target, &whyNot, &busy)) {
-            if (busy)
-                return refuse(inUse);
-            readable = false;
+    // that the database kept aside is whole and no journal of it is left to
+    // be applied to the copy. A database SQLite cannot read is replaced all
+    // the same. It stays under a second name until the copy has replaced it
+    // in one step: there is always a whole database file.
+    Outcome setAside()
+    {
+        m_hadDatabase = QFileInfo::exists(m_target);
+        bool readable = true;
+        QString why;
+        bool busy = false;
+        const QString inUse = QStringLiteral("Another program is using the database %1: close it, and restore again.")
+                                  .arg(QDir::toNativeSeparators(m_target));
+        if (m_hadDatabase) {
+            if (!DatabaseFile::companions(m_target).isEmpty() && !DatabaseFile::settle(m_target, &why, &busy)) {
+                if (busy)
+                    return Refusal{inUse};
+                readable = false;
+            }
+            if (!m_lock.take(m_target, FileLock::Exclusive, &why, &busy))
+                return Refusal{busy ? inUse : QStringLiteral("The database file cannot be locked: %1").arg(why)};
         }
-        if (!lock.take(target, FileLock::Exclusive, &whyNot, &busy))
-            return refuse(busy ? inUse : QStringLiteral("The database file cannot be locked: %1").arg(whyNot));
+        // Before a login nobody may replace a database that the login would
+        // open: only one SQLite finds damaged.
+        if (!m_damaged.isEmpty() && !(m_hadDatabase && DatabaseFile::isDamaged(m_target)))
+            return Refusal{QStringLiteral("Before a login a backup only takes the place of a damaged database, and\n%1\n"
+                                          "is not damaged now: log in, and restore from File, Data Restore.")
+                               .arg(QDir::toNativeSeparators(m_target))};
+        m_beside = DatabaseFile::companions(m_target);
+        if (m_hadDatabase && readable && std::any_of(m_beside.cbegin(), m_beside.cend(), holdsChanges))
+            return Refusal{QStringLiteral("A program that was changing the database stopped just now and left %1 beside "
+                                          "it: restore again.")
+                               .arg(QDir::toNativeSeparators(m_beside.join(QStringLiteral(", "))))};
+        // The lock stays through a copy made where a hard link cannot be.
+        appState().db.close();
+        removeWithCompanions(m_previous);
+        if (m_hadDatabase && hardLink(m_target, m_previous) != 0 && !FileWrite::copy(m_target, m_previous, &why))
+            return Refusal{QStringLiteral("The database file cannot be kept aside: %1").arg(why)};
+        return {};
     }
-    const QStringList beside = DatabaseFile::companions(target);
-    if (hadDatabase && readable && std::any_of(beside.cbegin(), beside.cend(), holdsChanges))
-        return refuse(QStringLiteral("A program that was changing the database stopped just now and left %1 beside "
-                                     "it: restore again.")
-                          .arg(QDir::toNativeSeparators(beside.join(QStringLiteral(", ")))));
-    // The database as it is stays under a second name until the copy has
-    // replaced it in one step: there is always a whole database file. The
-    // lock stays through a copy made where a hard link cannot be.
-    appState().db.close();
-    removeWithCompanions(previous);
-    if (hadDatabase && hardLink(target, previous) != 0 && !FileWrite::copy(target, previous, &whyNot))
-        return refuse(QStringLiteral("The database file cannot be kept aside: %1").arg(whyNot));
-    step("kept");
+
     // What lies beside the database goes with it (SQLite would take it as
     // the copy's); beside a missing one it is moved aside.
-    DatabaseFile::Moves moved;
-    bool movedAll = true;
-    if (hadDatabase) {
-        for (const QString &c : beside) {
-            const QString to = previous + c.mid(target.size());
-            if (!FileWrite::replace(c, to, &whyNot)) {
-                movedAll = false;
-                break;
+    Outcome putInPlace()
+    {
+        QString why;
+        bool movedAll = true;
+        if (m_hadDatabase) {
+            for (const QString &c : std::as_const(m_beside)) {
+                const QString to = m_previous + c.mid(m_target.size());
+                if (!FileWrite::replace(c, to, &why)) {
+                    movedAll = false;
+                    break;
+                }
+                m_moved.append({c, to});
             }
-            moved.append({c, to});
+        } else {
+            movedAll = DatabaseFile::setAside(m_target, &m_moved, &why);
         }
-    } else {
-        movedAll = DatabaseFile::setAside(target, &moved, &whyNot);
+        if (!movedAll || !FileWrite::replace(m_incoming, m_target, &why)) {
+            DatabaseFile::moveBack(m_moved);
+            removeWithCompanions(m_previous);
+            return Refusal{QStringLiteral("The database file cannot be replaced: %1").arg(why)};
+        }
+        FileWrite::syncFolder(m_folder);
+        return {};
     }
-    if (!movedAll || !FileWrite::replace(incoming, target, &whyNot)) {
-        DatabaseFile::moveBack(moved);
-        removeWithCompanions(previous);
-        return refuse(QStringLiteral("The database file cannot be replaced: %1").arg(whyNot));
-    }
-    FileWrite::syncFolder(folder);
-    step("replaced");
-    lock.release();
-    if (!OpenConnection()) {
+
+    Outcome bringUpToDate()
+    {
+        m_lock.release();
+        if (OpenConnection()) {
+            removeWithCompanions(m_previous);
+            FileWrite::syncFolder(m_folder);
+            return {};
+        }
         // The database as it was comes back, or none, as before.
         appState().db.close();
-        const bool putBack = hadDatabase ? FileWrite::replace(previous, target, &whyNot) : QFile::remove(target);
+        QString why;
+        const bool putBack = m_hadDatabase ? FileWrite::replace(m_previous, m_target, &why) : QFile::remove(m_target);
         // What was moved beside the database as it was stays with it while
         // that cannot take its place again.
         if (putBack)
-            DatabaseFile::moveBack(moved);
-        FileWrite::syncFolder(folder);
+            DatabaseFile::moveBack(m_moved);
+        FileWrite::syncFolder(m_folder);
         QString state = Unchanged;
-        if (hadDatabase)
+        if (m_hadDatabase)
             state = putBack ? QStringLiteral("The database as it was has been put back.")
                             : QStringLiteral("The database as it was cannot be put back (%1): it is kept as\n%2")
-                                  .arg(whyNot, QDir::toNativeSeparators(previous));
+                                  .arg(why, QDir::toNativeSeparators(m_previous));
         else if (!putBack)
             state = QStringLiteral("The restored copy cannot be removed: it stands as the database.");
-        return refuse(QStringLiteral("The restored copy cannot be opened."), state);
+        return Refusal{QStringLiteral("The restored copy cannot be opened."), state};
     }
-    removeWithCompanions(previous);
-    FileWrite::syncFolder(folder);
-    QString done = QStringLiteral("Data restore successfull. ");
-    if (!hadDatabase && !moved.isEmpty()) {
+
+    bool refuse(const Refusal &refusal)
+    {
+        m_lock.release();
+        removeWithCompanions(m_incoming);
+        // Opened again on the database as it is; a missing one is not
+        // offered to be made anew here, and a damaged one before a login is
+        // left to the login.
+        if (m_damaged.isEmpty() && !appState().db.isOpen() && QFileInfo::exists(m_target))
+            OpenConnection();
+        Messages::critical(QStringLiteral("%1 could not be restored.\n%2\n\n%3").arg(m_shown, refusal.why, refusal.state));
+        return false;
+    }
+
+    QString readWithNote() const
+    {
+        return m_readWith.isEmpty() ? QString()
+                                    : QStringLiteral("\n(It was read together with %1, which a program that changed it "
+                                                     "left beside it.)")
+                                          .arg(QDir::toNativeSeparators(m_readWith.join(QStringLiteral(", "))));
+    }
+
+    // What SQLite did with what lay beside the backup, as it read it.
+    QString readNote() const
+    {
+        QString note;
+        for (const QString &c : m_changesIn)
+            note += (c.endsWith(QLatin1String("-journal"))
+                         ? QStringLiteral("\n\nThe backup was read as SQLite reads it: the change that a program which "
+                                          "stopped left unfinished in %1 has been rolled back.")
+                         : QStringLiteral("\n\nThe backup was read as SQLite reads it: the changes that a program left "
+                                          "in its log %1 have been folded in."))
+                        .arg(QDir::toNativeSeparators(c));
+        return note;
+    }
+
+    QString asideNote() const
+    {
+        if (m_hadDatabase || m_moved.isEmpty())
+            return QString();
         QStringList aside;
-        for (const auto &m : std::as_const(moved))
+        for (const auto &m : m_moved)
             aside << m.second;
-        done += QStringLiteral("\n\nWhat SQLite had left beside the missing database has been moved aside:\n%1")
-                    .arg(QDir::toNativeSeparators(aside.join(u'\n')));
+        return QStringLiteral("\n\nWhat SQLite had left beside the missing database has been moved aside:\n%1")
+            .arg(QDir::toNativeSeparators(aside.join(u'\n')));
     }
-    Messages::inform(done, Messages::Icon::Information, QStringLiteral(""));
-    return true;
+
+    const QString m_shown;
+    const QString m_backup;     // the file itself, where the name is a link
+    const QString m_damaged;
+    const QString m_target;
+    const QString m_folder;
+    const QString m_incoming;
+    const QString m_previous;
+    FileLock m_lock;
+    QStringList m_readWith;     // beside the backup, read with it
+    QStringList m_changesIn;    // of those, the ones holding changes
+    QStringList m_beside;       // beside the database, once locked
+    bool m_hadDatabase = false;
+    DatabaseFile::Moves m_moved;
+};
+
+} // namespace
+
+bool restore(const QString &backupFile, const QString &damagedDatabase)
+{
+    return Restore(backupFile, damagedDatabase).run();
 }
 
 } // namespace DatabaseCopy

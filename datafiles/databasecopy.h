@@ -18,23 +18,27 @@ QString databaseFileInUse();
 
 // Copies the database with SQLite's own backup into a temporary file of the
 // backup folder, syncs and checks it, and only then renames it over the
-// day's backup: a failure (a full disk, a lock another program holds on the
-// database) leaves the day's earlier backup as it was, and says so.
+// day's backup, a journal or log left beside that moved aside first: a
+// failure (a full disk, a lock another program holds on the database or on
+// the earlier backup) leaves the day's earlier backup as it was, and says so.
 bool backup(const QDate &today = QDate::currentDate());
 
 // Puts the backup file in place of the database. The backup is read as
-// SQLite reads it, with a journal or log left beside it; a file that is not
-// a whole Orvalen database is refused before anything is touched. The copy
-// is made and checked beside the database, the database is kept under a
-// second name (a hard link, or a copy), and the copy replaces it in one
-// rename: at every moment there is a whole database file. While it does,
-// no other program can use the database, readable or not; one that is using
-// it makes the restore refuse.
-bool restore(const QString &backupFile);
+// SQLite reads it, with a journal or log left beside it (beside the file a
+// link names); a file that is not a whole Orvalen database is refused before
+// anything is touched. The copy is made and checked beside the database,
+// the database is kept under a second name (a hard link, or a copy), and the
+// copy replaces it in one rename: at every moment there is a whole database
+// file. While it does, no other program can use the database, readable or
+// not; one that is using it makes the restore refuse. Given damagedDatabase
+// (before a login), it replaces that file, and only while SQLite finds it
+// damaged.
+bool restore(const QString &backupFile, const QString &damagedDatabase = QString());
 
-// For tests: called with the name of each step of a backup or restore as it
-// is reached ("copied", "checked", "kept", "replaced"), so that a test can
-// stop the process there.
+// For tests: called with the name of each step of a backup as it is done
+// ("copied", "checked", "replaced") and of each stage of a restore as it
+// begins ("read", "check", "set aside", "put in place", "bring up to date"),
+// so that a test can act or stop the process there.
 void setStepHookForTests(std::function<void(const char *step)> hook);
 // For tests: makes the hard links of a restore (link(2)'s arguments, its
 // answer), as on a file system that has none. An empty function restores link(2).

@@ -7,6 +7,7 @@
 #include "frmrestore.h"
 #include "frmtruncate.h"
 
+#include "core/shell/login.h"
 #include "core/shell/maincommands.h"
 #include "core/window/windowregistry.h"
 
@@ -19,4 +20,6 @@ void registerDatafilesWindows(WindowRegistry &registry)
     // The main window runs these two straight from its menu.
     setDatabaseBackupCommand([] { DatabaseCopy::backup(); });
     setFoxDataImportCommand([] { FoxImport::run(); });
+    // A database SQLite finds damaged at the login can be restored there.
+    setLoginRestoreOffer(&frmrestore::restoreBeforeLogin);
 }

@@ -8,6 +8,7 @@
 #include "core/window/modgeneral.h"
 
 #include <QDir>
+#include <QEventLoop>
 
 frmrestore::frmrestore(QWidget *parent) : QWidget(parent), ui(new Ui::frmrestore)
 {
@@ -42,14 +43,35 @@ void frmrestore::listFiles()
     ui->File1->addItems(folder.entryList(QDir::Files, QDir::Name | QDir::IgnoreCase));
 }
 
+bool frmrestore::restoreBeforeLogin(const QString &damagedDatabase)
+{
+    auto *window = new frmrestore;
+    window->m_damagedDatabase = damagedDatabase;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowModality(Qt::ApplicationModal);
+    bool done = false;
+    connect(window, &frmrestore::restored, window, [&done] { done = true; });
+    QEventLoop loop;
+    connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
+    window->show();
+    loop.exec();
+    return done;
+}
+
 void frmrestore::restoreSelected()
 {
     const QList<QListWidgetItem *> selected = ui->File1->selectedItems();
     if (selected.isEmpty())
         return;
     const QString file = QDir(DatabaseCopy::backupFolder()).filePath(selected.first()->text());
-    if (!DatabaseCopy::restore(file))
+    if (!DatabaseCopy::restore(file, m_damagedDatabase))
         return;
+    emit restored();
+    // Before a login the login goes on, on the restored database.
+    if (!m_damagedDatabase.isEmpty()) {
+        close();
+        return;
+    }
     ui->cmdok->setEnabled(false);
     FocusLater(this, ui->cmdclose);
 }

@@ -25,7 +25,7 @@ DataSourceResolver &resolver()
 // database are offered in its place, never an empty database.
 enum class Leftovers { None, PutInPlace, Kept };
 
-Leftovers offerLeftovers(const QString &database)
+Leftovers offerLeftovers(const QString &database, const QString &state)
 {
     const QString shown = QDir::toNativeSeparators(database);
     const QList<QPair<QString, QString>> candidates{
@@ -51,9 +51,9 @@ Leftovers offerLeftovers(const QString &database)
                               : QStringLiteral("What SQLite left beside the missing database is moved aside first, "
                                                "under a name ending in \".set-aside\":\n%1\n\n")
                                     .arg(QDir::toNativeSeparators(orphans.join(u'\n')));
-        if (!Messages::confirm(QStringLiteral("The database file\n%1\ndoes not exist, but a restore that did not finish "
-                                              "left %2:\n%3\n\n%4Put it in place as the database?")
-                                   .arg(shown, what, QDir::toNativeSeparators(file), asideFirst)))
+        if (!Messages::confirm(QStringLiteral("The database file\n%1\n%2, but a restore that did not finish "
+                                              "left %3:\n%4\n\n%5Put it in place as the database?")
+                                   .arg(shown, state, what, QDir::toNativeSeparators(file), asideFirst)))
             continue;
         DatabaseFile::Moves moved;
         bool placed = DatabaseFile::setAside(database, &moved, &why);
@@ -71,32 +71,30 @@ Leftovers offerLeftovers(const QString &database)
     }
     if (!found)
         return Leftovers::None;
-    Messages::critical(QStringLiteral("The database file\n%1\ndoes not exist. The files a restore left beside it are "
+    Messages::critical(QStringLiteral("The database file\n%1\n%2. The files a restore left beside it are "
                                       "kept as they are, and no new database has been created.")
-                           .arg(shown));
+                           .arg(shown, state));
     return Leftovers::Kept;
 }
 
-} // namespace
-
-void setDataSourceResolver(DataSourceResolver r)
+// A file SQLite finds damaged may be replaced by a backup, when that is
+// offered; any other failure to open is only said.
+bool cannotOpen(const QString &file, const QString &what, const QSqlError &error, const QString &detail,
+                const RestoreOffer &restore)
 {
-    resolver() = std::move(r);
-}
-
-bool OpenConnection()
-{
-    QString whyNot;
-    const QString file = resolver() ? resolver()(&whyNot) : DataSource::databaseFile(&whyNot);
-    if (file.isEmpty()) {
-        appState().db.close();
-        Messages::critical(whyNot.isEmpty() ? QStringLiteral("The database cannot be found.") : whyNot);
+    const QString text = QStringLiteral("The database file\n%1\n%2\n\n%3").arg(QDir::toNativeSeparators(file), what, detail);
+    if (!restore || !DatabaseFile::isDamage(error.nativeErrorCode().toInt())) {
+        Messages::critical(text);
         return false;
     }
-    return OpenConnectionTo(file);
+    if (Messages::confirm(text + QStringLiteral("\n\nThe file is damaged. Restore a backup in its place, as File, "
+                                                "Data Restore does?"),
+                          QString(), Messages::Icon::Critical))
+        restore(file);
+    return false;
 }
 
-bool OpenConnectionTo(const QString &databaseFile)
+bool openConnection(const QString &databaseFile, const QString &namedBy, const RestoreOffer &restore)
 {
     DbConnection &db = appState().db;
     db.close();
@@ -106,25 +104,30 @@ bool OpenConnectionTo(const QString &databaseFile)
     // anything is asked or opened.
     QString whyNot;
     const QString real = DatabaseFile::resolved(databaseFile);
-    if (QFileInfo(real).dir().exists() && !DatabaseFile::lock(databaseFile, &whyNot)) {
+    if (QFileInfo(real).dir().exists() && !DatabaseFile::lock(databaseFile, &whyNot, namedBy)) {
         Messages::critical(whyNot);
         return false;
     }
-    const Leftovers leftovers = info.exists() ? Leftovers::None : offerLeftovers(real);
+    // An empty file holds no database: it is taken for a missing one, and
+    // nothing is written into it before the user agrees.
+    const bool empty = info.isFile() && info.size() == 0;
+    const bool missing = !info.exists() || empty;
+    const QString state = empty ? QStringLiteral("is empty (0 bytes)") : QStringLiteral("does not exist");
+    const Leftovers leftovers = missing ? offerLeftovers(real, state) : Leftovers::None;
     if (leftovers == Leftovers::Kept)
         return false;
-    if (!info.exists() && leftovers == Leftovers::None) {
+    if (missing && leftovers == Leftovers::None) {
         // A moved folder or a missing share must never turn silently into an
         // empty database.
-        if (!Messages::confirm(QStringLiteral("The database file\n%1\ndoes not exist.\n\n"
-                                              "Create a new, empty database there?").arg(shown)))
+        if (!Messages::confirmDiscard(QStringLiteral("The database file\n%1\n%2.\n\n"
+                                                     "Create a new, empty database there?").arg(shown, state)))
             return false;
         if (!QDir().mkpath(info.absolutePath())) {
             Messages::critical(QStringLiteral("The folder %1 cannot be created.")
                                    .arg(QDir::toNativeSeparators(info.absolutePath())));
             return false;
         }
-        if (!DatabaseFile::lock(databaseFile, &whyNot)) {
+        if (!DatabaseFile::lock(databaseFile, &whyNot, namedBy)) {
             Messages::critical(whyNot);
             return false;
         }
@@ -132,16 +135,38 @@ bool OpenConnectionTo(const QString &databaseFile)
         Messages::critical(QStringLiteral("The database file\n%1\ncannot be read.").arg(shown));
         return false;
     }
-    if (!db.open(databaseFile)) {
-        Messages::critical(QStringLiteral("The database file\n%1\ncannot be opened.\n\n%2")
-                               .arg(shown, dbFailureText(db.lastError())));
-        return false;
-    }
+    if (!db.open(databaseFile))
+        return cannotOpen(databaseFile, QStringLiteral("cannot be opened."), db.lastError(),
+                          dbFailureText(db.lastError()), restore);
     QString error;
     if (!Schema::migrate(db, &error)) {
+        const QSqlError cause = db.lastError();
         db.close();
-        Messages::critical(QStringLiteral("The database file\n%1\ncannot be used.\n\n%2").arg(shown, error));
-        return false;
+        return cannotOpen(databaseFile, QStringLiteral("cannot be used."), cause, error, restore);
     }
     return true;
+}
+
+} // namespace
+
+void setDataSourceResolver(DataSourceResolver r)
+{
+    resolver() = std::move(r);
+}
+
+bool OpenConnection(const RestoreOffer &restore)
+{
+    QString whyNot;
+    const QString file = resolver() ? resolver()(&whyNot) : DataSource::databaseFile(&whyNot);
+    if (file.isEmpty()) {
+        appState().db.close();
+        Messages::critical(whyNot.isEmpty() ? QStringLiteral("The database cannot be found.") : whyNot);
+        return false;
+    }
+    return openConnection(file, DataSource::name(), restore);
+}
+
+bool OpenConnectionTo(const QString &databaseFile, const RestoreOffer &restore)
+{
+    return openConnection(databaseFile, QString(), restore);
 }

@@ -3,15 +3,23 @@
 #include <QString>
 #include <functional>
 
+// What may be offered where SQLite finds the database file damaged or not a
+// database: called with that file when the user accepts; true when a backup
+// has taken its place.
+using RestoreOffer = std::function<bool(const QString &databaseFile)>;
+
 // Opens the application's connection (appState().db) on the database file
 // that the data source "DSNZPT" names. A data source that is not registered,
-// or names no file, gives one clear message. A missing file is created, from the schema, only after the user agrees;
+// or names no file, gives one clear message. A missing or empty (0-byte)
+// file is made a new database, from the schema, only after the user agrees;
 // a file that cannot be opened, or is not an Orvalen database, gives one
-// clear message. True when the connection is open and up to date.
-bool OpenConnection();
+// clear message, which offers restore (when given) where SQLite finds the
+// file damaged. True when the connection is open and up to date; false
+// after a restore too, which leaves it open on the restored database.
+bool OpenConnection(const RestoreOffer &restore = {});
 
 // The same on a given file (the data source's file).
-bool OpenConnectionTo(const QString &databaseFile);
+bool OpenConnectionTo(const QString &databaseFile, const RestoreOffer &restore = {});
 
 // How OpenConnection finds the data source's file: the file, or empty with
 // the reason. Tests put their own temporary file here so that they never

@@ -194,6 +194,41 @@ QString schemaDifference(QSqlQuery &q, int version)
 
 } // namespace
 
+bool isDamage(int sqliteCode)
+{
+    const int primary = sqliteCode & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+bool isDamaged(const QString &file)
+{
+    if (!QFileInfo(file).isFile())
+        return false;
+    // Immutable: no lock is taken, so a lock the caller holds is no hindrance,
+    // and nothing is written or left beside it.
+    QUrl url = QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath());
+    url.setQuery(QStringLiteral("immutable=1"));
+    sqlite3 *db = nullptr;
+    int rc = sqlite3_open_v2(url.toString(QUrl::FullyEncoded).toUtf8().constData(), &db,
+                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    bool damaged = isDamage(rc);
+    sqlite3_stmt *check = nullptr;
+    if (rc == SQLITE_OK)
+        rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &check, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(check);
+        if (rc == SQLITE_ROW)
+            damaged = qstrcmp(reinterpret_cast<const char *>(sqlite3_column_text(check, 0)), "ok") != 0;
+        else
+            damaged = isDamage(rc);
+    } else {
+        damaged = damaged || isDamage(rc);
+    }
+    sqlite3_finalize(check);
+    sqlite3_close_v2(db);
+    return damaged;
+}
+
 QString incomingFile(const QString &database)
 {
     return database + QStringLiteral(".restoring");
@@ -329,31 +364,50 @@ QString whyNotADatabase(const QString &file)
     return why;
 }
 
-bool lock(const QString &database, QString *whyNot)
+bool lock(const QString &database, QString *whyNot, const QString &namedBy)
 {
     // Two paths to one file (a link) are one database.
     const QString file = resolved(database) + QStringLiteral(".lock");
     if (held().lock && held().file == file)
         return true;
+    QString named = QStringLiteral("The database file\n%1\n").arg(QDir::toNativeSeparators(database));
+    if (!namedBy.isEmpty())
+        named += QStringLiteral("(the file the data source %1 names)\n").arg(namedBy);
+    const QString lockShown = QDir::toNativeSeparators(file);
+    // Orvalen's lock is always a plain file; anything else under its name
+    // would be read as a lock of an unknown owner.
+    if (const QFileInfo info(file); info.isSymLink() || (info.exists() && !info.isFile())) {
+        const QString what = info.isSymLink() ? QStringLiteral("a link, not a plain file")
+                             : info.isDir()   ? QStringLiteral("a folder, not a plain file")
+                                              : QStringLiteral("not a plain file");
+        *whyNot = named + QStringLiteral("cannot be locked for this copy of Orvalen: its lock\n%1\nis %2, so it is no "
+                                         "lock of Orvalen's. Remove it, then try again.")
+                              .arg(lockShown, what);
+        return false;
+    }
     auto lock = std::make_unique<QLockFile>(file);
     // A lock left by a copy that ended without removing it is taken over.
     lock->setStaleLockTime(0);
     if (!lock->tryLock(100)) {
-        const QString shown = QDir::toNativeSeparators(database);
         if (lock->error() == QLockFile::LockFailedError) {
             qint64 pid = 0;
             QString host, application;
-            lock->getLockInfo(&pid, &host, &application);
-            *whyNot = QStringLiteral("The database file\n%1\nis in use by another copy of Orvalen (process %2 on %3).\n\n"
-                                     "Only one copy of the program may work on a database at a time: close the other "
-                                     "copy first.")
-                          .arg(shown)
-                          .arg(pid)
-                          .arg(host.isEmpty() ? QStringLiteral("this computer") : host);
+            const QString owner = lock->getLockInfo(&pid, &host, &application) && pid > 0
+                                      ? QStringLiteral(" (process %1 on %2)")
+                                            .arg(pid)
+                                            .arg(host.isEmpty() ? QStringLiteral("this computer") : host)
+                                      : QString();
+            // A copy on another computer cannot be seen to have ended: its
+            // lock stays until someone who knows removes it.
+            *whyNot = named + QStringLiteral("is in use by another copy of Orvalen%1.\n\n"
+                                             "Only one copy of the program may work on a database at a time: close the "
+                                             "other copy first.\n\nIts lock is the file\n%2\nOnce you know that the "
+                                             "other copy is closed, also when it ran on another computer, that file "
+                                             "may be deleted.")
+                                  .arg(owner, lockShown);
         } else {
-            *whyNot = QStringLiteral("The database file\n%1\ncannot be locked for this copy of Orvalen: the file %2 "
-                                     "cannot be written.")
-                          .arg(shown, QDir::toNativeSeparators(file));
+            *whyNot = named + QStringLiteral("cannot be locked for this copy of Orvalen: the file %1 cannot be written.")
+                                  .arg(lockShown);
         }
         return false;
     }

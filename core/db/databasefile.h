@@ -45,6 +45,13 @@ bool setAside(const QString &database, Moves *moved, QString *why);
 // Undoes moves, last first.
 void moveBack(const Moves &moved);
 
+// True when SQLite finds file damaged or not a database: a failure to read
+// it for any other reason (busy, locked, missing, no rights) is not damage.
+// Reads the file as it lies, taking no lock and leaving nothing beside it.
+bool isDamaged(const QString &file);
+// True for the SQLite result codes of damage (SQLITE_CORRUPT, SQLITE_NOTADB).
+bool isDamage(int sqliteCode);
+
 // Beside the database while a restore runs: the checked copy on its way in,
 // and the database as it was until the copy has taken its place.
 QString incomingFile(const QString &database);
@@ -52,8 +59,9 @@ QString previousFile(const QString &database);
 
 // Takes the lock beside the file the database path names (its links
 // resolved) and holds it for the rest of the run (a lock this process holds
-// already is kept). False, with a message that names the file, while
-// another copy of the program holds it.
-bool lock(const QString &database, QString *whyNot);
+// already is kept). False, with a message that names the database (as
+// namedBy says where that path came from, when it is given) and the lock
+// file, while another copy of the program holds it or the lock cannot be made.
+bool lock(const QString &database, QString *whyNot, const QString &namedBy = QString());
 
 } // namespace DatabaseFile

@@ -16,6 +16,17 @@
 
 namespace {
 const QString ProperNameAndPassword = QStringLiteral("Provide proper user name and password.");
+
+RestoreOffer &restoreOffer()
+{
+    static RestoreOffer offer;
+    return offer;
+}
+} // namespace
+
+void setLoginRestoreOffer(RestoreOffer offer)
+{
+    restoreOffer() = std::move(offer);
 }
 
 LogIn::LogIn(QWidget *parent)
@@ -55,7 +66,8 @@ bool LogIn::eventFilter(QObject *watched, QEvent *event)
 void LogIn::cmdok_Click()
 {
     // A new connection on every attempt; its failure has been said already.
-    if (!OpenConnection())
+    // After a restore offered here the user logs in on the restored database.
+    if (!OpenConnection(restoreOffer()))
         return;
     const QString name = ui->txtUserName->text();
     const QString password = ui->txtPassword->text();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/db/connection.h"
+
 #include <QWidget>
 
 namespace Ui {
@@ -30,3 +32,8 @@ private:
     Ui::LogIn *ui;
     bool m_loggedIn = false;
 };
+
+// What the login offers where SQLite finds the database file damaged: a
+// restore, before anyone has logged in. The data-file library installs it
+// when the application registers its windows; without it, none is offered.
+void setLoginRestoreOffer(RestoreOffer offer);

@@ -386,10 +386,10 @@ void tst_crashsafety::restoreKilledBetweenItsSteps_data()
 {
     QTest::addColumn<QString>("step");
     QTest::addColumn<bool>("restored");
-    QTest::newRow("copy made") << "copied" << false;
-    QTest::newRow("copy checked") << "checked" << false;
-    QTest::newRow("database kept aside") << "kept" << false;
-    QTest::newRow("copy in its place") << "replaced" << true;
+    QTest::newRow("copy made") << "check" << false;
+    QTest::newRow("copy checked") << "set aside" << false;
+    QTest::newRow("database kept aside") << "put in place" << false;
+    QTest::newRow("copy in its place") << "bring up to date" << true;
 }
 
 void tst_crashsafety::restoreKilledBetweenItsSteps()
@@ -420,13 +420,17 @@ void tst_crashsafety::restoreKilledBetweenItsSteps()
 void tst_crashsafety::secondCopyIsRefused_data()
 {
     QTest::addColumn<bool>("throughALink");   // this copy names the database by a link to it
-    QTest::newRow("the same path") << false;
-    QTest::newRow("through a link") << true;
+    QTest::addColumn<QString>("lockName");    // what lies under the lock's name in place of a lock
+    QTest::newRow("the same path") << false << "";
+    QTest::newRow("through a link") << true << "";
+    QTest::newRow("a folder under the lock's name") << false << "a folder";
+    QTest::newRow("a link under the lock's name") << false << "a link";
 }
 
 void tst_crashsafety::secondCopyIsRefused()
 {
     QFETCH(bool, throughALink);
+    QFETCH(QString, lockName);
     resetFolder();
     const QString database = throughALink ? m_dir.filePath("linked/zpt.db") : databaseIn(m_folder);
     if (throughALink) {
@@ -434,14 +438,40 @@ void tst_crashsafety::secondCopyIsRefused()
         QVERIFY(QDir().mkpath(m_dir.filePath("linked")));
         QVERIFY(QFile::link(databaseIn(m_folder), database));
     }
+    const QString lockFile = databaseIn(m_folder) + ".lock";
+    const Seam folder(ProgramFolder::setPath, m_folder, ProgramFolder::path());
+    // The path comes from the data source, as in the program.
+    const Seam source(setDataSourceResolver, [database](QString *) { return database; });
+    MessageLog log;
+    if (!lockName.isEmpty()) {
+        // Never a lock of a copy of the program: it is named as what it is.
+        QVERIFY(lockName == "a folder" ? QDir().mkpath(lockFile) : QFile::link(m_dir.filePath("nowhere"), lockFile));
+        QVERIFY(!OpenConnection());
+        QCOMPARE(log.count(), 1);
+        QVERIFY2(log.last().contains(QDir::toNativeSeparators(lockFile) + "\nis " + lockName + ", not a plain file"),
+                 qPrintable(log.last()));
+        QVERIFY(!log.last().contains("process"));
+        QVERIFY(lockName == "a folder" ? QDir(lockFile).removeRecursively() : QFile::remove(lockFile));
+        QVERIFY(OpenConnection());
+        QTemporaryDir elsewhere;
+        QVERIFY(OpenConnectionTo(elsewhere.filePath("zpt.db")));
+        appState().db.close();
+        return;
+    }
     QProcess first;
     QVERIFY(startChild(first, {"hold", m_folder}));
-    const Seam folder(ProgramFolder::setPath, m_folder, ProgramFolder::path());
-    MessageLog log;
-    QVERIFY(!OpenConnectionTo(database));
+    QVERIFY(!OpenConnection());
     QCOMPARE(log.count(), 1);
-    QVERIFY2(log.last().contains(QDir::toNativeSeparators(database)), qPrintable(log.last()));
+    // The file given and where it came from, the other copy, and its lock:
+    // what to do once that copy is known to be closed.
+    QVERIFY2(log.last().startsWith("The database file\n" + QDir::toNativeSeparators(database)
+                                   + "\n(the file the data source DSNZPT names)\n"),
+             qPrintable(log.last()));
     QVERIFY(log.last().contains(QStringLiteral("is in use by another copy of Orvalen (process %1").arg(first.processId())));
+    QVERIFY2(log.last().endsWith("Its lock is the file\n" + QDir::toNativeSeparators(lockFile)
+                                 + "\nOnce you know that the other copy is closed, also when it ran on another "
+                                   "computer, that file may be deleted."),
+             qPrintable(log.last()));
     QVERIFY(!appState().db.isOpen());
     // Once the first copy has ended, even killed, the database is free.
     first.kill();

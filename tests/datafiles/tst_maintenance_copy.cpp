@@ -5,15 +5,22 @@
 #include "core/db/schema.h"
 #include "core/shell/corewindows.h"
 #include "core/shell/frmmdiform.h"
+#include "core/shell/login.h"
+#include "core/shell/passwordhash.h"
+#include "core/shell/userstore.h"
 #include "core/window/windowregistry.h"
 #include "datafiles/databasecopy.h"
 #include "datafiles/datafiles.h"
 #include "datafiles/filewrite.h"
+#include "datafiles/frmrestore.h"
 #include "grab.h"
 #include "look.h"
 #include "testsupport.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTimer>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
@@ -21,6 +28,7 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QSqlDatabase>
@@ -156,6 +164,8 @@ private slots:
     void restoredCopyThatCannotBeOpenedIsUndone_data();
     void restoredCopyThatCannotBeOpenedIsUndone();
     void restoreWindow();
+    void damagedDatabaseIsRestoredAtTheLogin_data();
+    void damagedDatabaseIsRestoredAtTheLogin();
     void menuCommands();
 
 private:
@@ -605,10 +615,12 @@ void tst_maintenance_copy::restoreRefusesWhatIsNoDatabase()
 
 void tst_maintenance_copy::restoreBesideAnotherProgramsWrite_data()
 {
-    QTest::addColumn<QString>("file");     // what the other program works on: "database" or "backup"
+    QTest::addColumn<QString>("file");     // what the other program works on: "database", "backup", or
+                                           // "linked backup" (the file a backup's name links to)
     QTest::addColumn<QString>("write");    // its work, for the sqlite3 tool
     QTest::addColumn<QString>("then");     // "killed", "running", "moved away" (killed, then the
-                                           // database moved), "truncated", "header overwritten"
+                                           // database moved), "truncated", "header overwritten"; either
+                                           // of the first two with ", backed up again" (the changed figures)
     QTest::addColumn<bool>("links");       // hard links can be made beside the database
     QTest::addColumn<QString>("refusal");  // what a refusal names; empty: restored
     const QString deleting = "BEGIN; DELETE FROM TBL_CLOSING_ENTRIES WHERE rowid % 2 = 0;";
@@ -629,6 +641,14 @@ void tst_maintenance_copy::restoreBesideAnotherProgramsWrite_data()
     QTest::newRow("backup: still writing") << "backup" << changing << "running" << true << "Another program is writing it";
     QTest::newRow("backup: write-ahead-log mode, with its log")
         << "backup" << logged << "killed" << true << "ZPT_01-02-15.db-wal";
+    // The day's next backup never lies beside the journal of the earlier one.
+    QTest::newRow("backup: killed, then backed up again the same day")
+        << "backup" << changing << "killed, backed up again" << true << "";
+    QTest::newRow("backup: still writing, then backed up again the same day")
+        << "backup" << changing << "running, backed up again" << true << "Another program is writing it";
+    // Read as SQLite reads it: with the journal beside the file the link names.
+    QTest::newRow("backup through a link: killed while changing figures")
+        << "linked backup" << changing << "killed" << true << "";
 }
 
 void tst_maintenance_copy::restoreBesideAnotherProgramsWrite()
@@ -642,11 +662,18 @@ void tst_maintenance_copy::restoreBesideAnotherProgramsWrite()
     seedLedger(*m_db);
     QVERIFY(DatabaseCopy::backup(QDate(2015, 2, 1)));
     const QString backup = QDir(DatabaseCopy::backupFolder()).filePath("ZPT_01-02-15.db");
-    const qint64 backedUp = m_db->scalar("SELECT SUM(CR_ACCOUNT_FIGURE) FROM TBL_CLOSING_ENTRIES").toLongLong();
+    qint64 backedUp = m_db->scalar("SELECT SUM(CR_ACCOUNT_FIGURE) FROM TBL_CLOSING_ENTRIES").toLongLong();
     m_db->exec("UPDATE TBL_CLOSING_ENTRIES SET CR_ACCOUNT_FIGURE = CR_ACCOUNT_FIGURE + 1");
     const qint64 changed = backedUp + 20000;
     const QString database = m_db->file();
     QStringList expectedFiles = databaseAlone;
+    QString backupFile = backup;   // the file itself
+    if (file == "linked backup") {
+        backupFile = QDir(m_db->folder()).filePath("elsewhere/zpt-backup.db");
+        QVERIFY(QDir().mkpath(QFileInfo(backupFile).path()));
+        QVERIFY(QFile::rename(backup, backupFile));
+        QVERIFY(QFile::link(backupFile, backup));
+    }
 
     std::optional<Seam<std::function<int(const char *, const char *)>>> noLinks;
     if (!links)
@@ -658,9 +685,22 @@ void tst_maintenance_copy::restoreBesideAnotherProgramsWrite()
         appState().db.close();   // another program's work, this one not running
     QProcess other;
     if (!write.isEmpty()) {
-        QVERIFY(startOtherProgram(other, file == "database" ? database : backup, write));
-        if (then != "running")
+        QVERIFY(startOtherProgram(other, file == "database" ? database : backupFile, write));
+        if (!then.startsWith("running"))
             kill(other);
+    }
+    if (then.endsWith("backed up again")) {
+        // The journal left belongs to the earlier backup: moved aside, or
+        // while its program runs, no backup.
+        m_log->clear();
+        const bool made = DatabaseCopy::backup(QDate(2015, 2, 1));
+        QCOMPARE(made, then.startsWith("killed"));
+        QVERIFY2(m_log->last().contains(QDir::toNativeSeparators(backup + (made ? "-journal.set-aside" : "-journal"))),
+                 qPrintable(m_log->last()));
+        if (made)
+            backedUp = changed;
+        else
+            QVERIFY(m_log->last().startsWith("The backup could not be made."));
     }
     if (then == "moved away") {
         QVERIFY(QFile::rename(database, QDir(m_db->folder()).filePath("moved.db")));
@@ -682,6 +722,10 @@ void tst_maintenance_copy::restoreBesideAnotherProgramsWrite()
         QVERIFY2(restored && m_log->last().startsWith("Data restore successfull. "), qPrintable(m_log->last()));
         for (const QString &aside : expectedFiles.mid(2))
             QVERIFY2(m_log->last().contains(aside), qPrintable(m_log->last()));
+        // What the other program left unfinished in the backup was rolled back, and is said.
+        if (file != "database" && then == "killed")
+            QVERIFY2(m_log->last().contains(QDir::toNativeSeparators(backupFile + "-journal") + " has been rolled back"),
+                     qPrintable(m_log->last()));
     } else {
         QVERIFY(!restored);
         QVERIFY2(m_log->last().contains(refusal), qPrintable(m_log->last()));
@@ -751,7 +795,7 @@ void tst_maintenance_copy::restoredCopyThatCannotBeOpenedIsUndone()
     // The copy is spoilt the moment it has taken the database's place; a
     // folder in its place cannot be renamed over either.
     const Seam<std::function<void(const char *)>> spoil(DatabaseCopy::setStepHookForTests, [&](const char *step) {
-        if (qstrcmp(step, "replaced") != 0)
+        if (qstrcmp(step, "bring up to date") != 0)
             return;
         if (putBackFails) {
             QVERIFY(QFile::remove(database));
@@ -822,6 +866,119 @@ void tst_maintenance_copy::restoreWindow()
 
     QTest::mouseClick(close, Qt::LeftButton);
     QTRY_VERIFY(main.mdiArea()->subWindowList().isEmpty());
+}
+
+void tst_maintenance_copy::damagedDatabaseIsRestoredAtTheLogin_data()
+{
+    QTest::addColumn<QString>("damage");    // "cut short", "header overwritten", "held by a writer"
+    QTest::addColumn<bool>("yes");          // the answer to the offer
+    QTest::addColumn<bool>("mended");       // the database is whole again when the restore locks it
+    QTest::addColumn<QString>("said");      // what the last message says
+    QTest::newRow("cut short: restored") << "cut short" << true << false << "Data restore successfull. ";
+    QTest::newRow("header overwritten: restored") << "header overwritten" << true << false << "Data restore successfull. ";
+    QTest::newRow("declined: nothing changes") << "cut short" << false << false << "Restore a backup in its place";
+    // Nobody replaces a database the login could open.
+    QTest::newRow("mended meanwhile: refused")
+        << "header overwritten" << true << true << "is not damaged now: log in, and restore from File, Data Restore.";
+    QTest::newRow("busy, not damaged: no offer") << "held by a writer" << true << false << "database is locked";
+}
+
+void tst_maintenance_copy::damagedDatabaseIsRestoredAtTheLogin()
+{
+    QFETCH(QString, damage);
+    QFETCH(bool, yes);
+    QFETCH(bool, mended);
+    QFETCH(QString, said);
+    const Seam<int> quickHashes(PasswordHash::setIterations, 1000, PasswordHash::iterations());
+    QString why;
+    QVERIFY2(UserStore::save("Admin", "Secret", &why), qPrintable(why));
+    QVERIFY(DatabaseCopy::backup(QDate(2015, 2, 1)));
+    seedBranch(*m_db, "00107", "Gulshan Branch", 1);
+    const QString database = m_db->file();
+    const QString backup = QDir(DatabaseCopy::backupFolder()).filePath("ZPT_01-02-15.db");
+    appState().db.close();
+    std::optional<QSqlDatabase> writer;
+    if (damage == "held by a writer") {
+        writer = QSqlDatabase::addDatabase("QSQLITE", "writer");
+        writer->setDatabaseName(database);
+        QVERIFY(writer->open());
+        QVERIFY(QSqlQuery(*writer).exec("BEGIN EXCLUSIVE"));
+    } else {
+        QFile f(database);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        if (damage == "cut short")
+            QVERIFY(f.resize(f.size() / 2));
+        else
+            QCOMPARE(f.write(QByteArray(100, 'x')), qint64(100));
+    }
+    const QByteArray before = hashOf(database);
+    const Seam<std::function<void(const char *)>> mend(DatabaseCopy::setStepHookForTests, [&](const char *step) {
+        if (mended && qstrcmp(step, "set aside") == 0) {
+            QFile::remove(database);
+            QVERIFY(QFile::copy(backup, database));
+        }
+    });
+    // The restore window, once it is there: the backup picked, and Ok.
+    bool windowShown = false;
+    QTimer pick;
+    connect(&pick, &QTimer::timeout, this, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *window = qobject_cast<frmrestore *>(w);
+            if (!window || !window->isVisible() || windowShown)
+                continue;
+            windowShown = true;
+            grabForReview(window, "frmrestore-before-login");
+            auto *list = window->findChild<QListWidget *>("File1");
+            QVERIFY(list->count() == 1);
+            list->setCurrentRow(0);
+            const QPointer<frmrestore> open(window);
+            QTest::mouseClick(window->findChild<QPushButton *>("cmdok"), Qt::LeftButton);
+            // A refusal leaves it open for another pick; Close ends it.
+            if (open)
+                QTest::mouseClick(window->findChild<QPushButton *>("cmdclose"), Qt::LeftButton);
+        }
+    });
+    pick.start(20);
+
+    LogIn login;
+    login.show();
+    auto *name = login.findChild<QLineEdit *>("txtUserName");
+    auto *password = login.findChild<QLineEdit *>("txtPassword");
+    name->setText("Admin");
+    password->setText("Secret");
+    m_log->clear();
+    m_log->defaultAnswer = yes ? Messages::Answer::Yes : Messages::Answer::No;
+    QTest::keyClick(password, Qt::Key_Return);
+    pick.stop();
+    QVERIFY2(m_log->last().contains(said), qPrintable(m_log->texts().join("\n---\n")));
+    const Messages::Request &first = m_log->shown().first();
+    QVERIFY(first.text.startsWith("The database file\n" + QDir::toNativeSeparators(database) + "\ncannot be opened."));
+    QCOMPARE(first.buttons, damage == "held by a writer" ? Messages::Buttons::Ok : Messages::Buttons::YesNo);
+    QCOMPARE(windowShown, yes && damage != "held by a writer");
+    QVERIFY(login.isVisible());
+    const bool held = writer.has_value();
+    if (writer) {
+        QVERIFY(QSqlQuery(*writer).exec("ROLLBACK"));
+        writer->close();
+        writer.reset();
+        QSqlDatabase::removeDatabase("writer");
+    }
+    if (!yes || mended || held) {
+        QCOMPARE(m_log->count(), mended ? 2 : 1);
+        QCOMPARE(hashOf(database), mended ? hashOf(backup) : before);
+        return;
+    }
+    // The login goes on, on the restored database.
+    QCOMPARE(m_log->count(), 2);
+    m_log->clear();
+    QTest::keyClick(password, Qt::Key_Return);
+    QCOMPARE(m_log->count(), 0);
+    QCOMPARE(appState().LoginUserName, QStringLiteral("Admin"));
+    QCOMPARE(branches(), QStringList{"00105"});
+    QCOMPARE(databaseFolderFiles(), databaseAlone);
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (qobject_cast<frmMDIForm *>(w))
+            w->close();
 }
 
 void tst_maintenance_copy::menuCommands()

@@ -6,6 +6,7 @@
 #include "core/db/schema.h"
 #include "testsupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSqlQuery>
 #include <QTest>
@@ -74,6 +75,7 @@ private slots:
     void valuesAreStoredLiterally();
     void transactionRollsBack();
     void storedRowsAreTheSameInAnyOrderWritten();
+    void missingFileAsksBeforeCreating_data();
     void missingFileAsksBeforeCreating();
     void foreignFileIsRefused();
     void notADatabaseIsRefused();
@@ -282,25 +284,44 @@ void tst_database::storedRowsAreTheSameInAnyOrderWritten()
     QVERIFY(written({rows[2], rows[0], {"SH2", 201}}) != first);
 }
 
+void tst_database::missingFileAsksBeforeCreating_data()
+{
+    QTest::addColumn<bool>("empty");   // a file of 0 bytes in its place
+    QTest::addColumn<QString>("state");
+    QTest::newRow("missing") << false << "does not exist.";
+    QTest::newRow("empty (0 bytes)") << true << "is empty (0 bytes).";
+}
+
 void tst_database::missingFileAsksBeforeCreating()
 {
+    QFETCH(bool, empty);
+    QFETCH(QString, state);
     QTemporaryDir dir;
     const Seam folder(ProgramFolder::setPath, dir.path(), ProgramFolder::path());
     const QString file = ProgramFolder::databaseFile();
+    if (empty) {
+        QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
     {
+        // Enter answers No: nothing is written.
         MessageLog log;
-        log.answerNo();
+        log.answerEnter();
         QVERIFY(!OpenConnectionTo(file));
         QCOMPARE(log.count(), 1);
         QCOMPARE(log.shown().first().buttons, Messages::Buttons::YesNo);
-        QVERIFY(log.last().contains(QDir::toNativeSeparators(file)));
-        QVERIFY(!QFile::exists(file));
+        QCOMPARE(log.shown().first().defaultButton, Messages::Answer::No);
+        QVERIFY(log.last().contains(QDir::toNativeSeparators(file) + "\n" + state));
+        QCOMPARE(QFile::exists(file), empty);
+        QCOMPARE(QFileInfo(file).size(), 0);
         QVERIFY(!appState().db.isOpen());
     }
     {
         MessageLog log;
         log.answerYes();
         QVERIFY(OpenConnectionTo(file));
+        QCOMPARE(log.count(), 1);
         QVERIFY(QFile::exists(file));
         QCOMPARE(Schema::version(appState().db), Schema::latestVersion());
     }
