@@ -212,9 +212,9 @@ bool EntryWindow::askToKeepTypedAmounts(const QString &branch, const std::option
     const QString on = date && date->isValid() ? QStringLiteral(" on ") + Dates::toDisplay(*date) : QString();
     if (date && isLastLoad(office, *date) && m_state.typedFor().is(office, date) && missing.isEmpty()) {
         // The same office and date again: only figures changed since they were shown take the place of typing.
-        const QString changed = QStringLiteral("Branch %1 has other figures stored for %2%3 than were shown: they are "
-                                               "shown in place of what was typed there.")
-                                    .arg(office, namesJoined(shownInstead), on);
+        const QString changed = QStringLiteral("The figures stored for %1 have changed since they were shown, for %2: "
+                                               "what is stored now is shown in place of what was typed there.")
+                                    .arg(to, namesJoined(shownInstead));
         if (!othersStay) {
             Messages::inform(changed);
         } else if (!Messages::confirmKeep(changed + QStringLiteral(" Keep the other amounts typed?"))) {

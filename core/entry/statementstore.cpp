@@ -5,6 +5,8 @@
 #include "core/db/recordset.h"
 #include "core/values/messages.h"
 
+#include <algorithm>
+
 // The statement against the store: its ledger figures, the load of its
 // stored rows and the save that replaces them.
 
@@ -302,23 +304,32 @@ StatementModel::Fate StatementModel::typedFate(const QList<Row> &rows, const QSt
             stored = readStored(branch, *date, rows, *l);
     }
     const bool again = date && m_state->isLastLoad(branch, *date);
-    for (auto r = typed.cbegin(); r != typed.cend(); ++r) {
-        bool givesWay = false;
-        for (auto f = r->cbegin(); f != r->cend(); ++f) {
-            // A deletion made for another office or date is not one for this.
-            if (f.value().isEmpty() && !again)
+    // In the order the window shows them.
+    QList<int> order = typed.keys();
+    std::sort(order.begin(), order.end());
+    for (int r : order) {
+        const QHash<int, QString> &t = typed[r];
+        const QHash<int, QString> fill = stored ? stored->fills.value(r) : QHash<int, QString>();
+        for (int f : m_desc.amountFields()) {
+            if (!t.contains(f))
                 continue;
-            const auto fill = stored ? stored->fills.value(r.key()) : QHash<int, QString>();
-            const auto there = fill.constFind(f.key());
-            if (stored
-                && !m_state->stands(LoadState::cell(rows[r.key()].key, f.key()), f.value(),
-                                    there == fill.cend() ? std::nullopt : std::optional(*there), branch, *date))
-                givesWay = true;
-            else if (!f.value().isEmpty())
-                out.othersStay = true;
+            const QString text = t.value(f);
+            // A deletion made for another office or date is not one for this.
+            if (text.isEmpty() && !again)
+                continue;
+            const auto there = fill.constFind(f);
+            if (!stored
+                || m_state->stands(LoadState::cell(rows[r].key, f), text,
+                                   there == fill.cend() ? std::nullopt : std::optional(*there), branch, *date)) {
+                out.othersStay = out.othersStay || !text.isEmpty();
+                continue;
+            }
+            // A statement of one row names its boxes; the others their rows.
+            const QString name = m_desc.rows == Rows::Single ? m_desc.fields[f].heading.trimmed()
+                                                             : rowLabelUnder(rows[r], branch);
+            if (!out.shownInstead.contains(name))
+                out.shownInstead << name;
         }
-        if (givesWay)
-            out.shownInstead << rowLabelUnder(rows[r.key()], branch);
     }
     return out;
 }
