@@ -2,6 +2,7 @@
 
 #include "closingledger.h"
 #include "core/db/appstate.h"
+#include "core/values/dates.h"
 #include "core/values/messages.h"
 #include "core/window/childwindow.h"
 #include "core/window/modgeneral.h"
@@ -33,6 +34,7 @@ void ClosingEntryWindow::setupClosing(const Setup &setup)
     for (int i = 0; i < 2; ++i) {
         const Side &s = m_s.sides[i];
         AmountGrid *g = s.grid;
+        g->setLoadState(&loadState());
         g->setColumns(m_s.columns);
         g->stretchColumn(m_s.nameColumn);
         g->setEditorName(s.editorName);
@@ -193,24 +195,31 @@ bool ClosingEntryWindow::branchFound(const QString &code)
         }
         return false;
     }
-    // Typed amounts of accounts the new lists do not hold cannot stay.
+    // Typed amounts of accounts the new lists do not hold cannot stay; those
+    // of accounts the office holds a figure for on the date in the box give
+    // way to it.
     QStringList missing;
-    bool othersStay = false;
+    QSet<QString> listed;
     for (int i = 0; i < 2; ++i) {
-        QSet<QString> listed;
         for (const ClosingLedger::Account &a : lists[i])
             listed.insert(a.code);
         const AmountGrid *g = grid(i);
-        for (int r = 0; r < g->dataRowCount(); ++r) {
-            if (!g->holdsTypedFigure(r, m_s.amountColumn))
-                continue;
-            if (listed.contains(g->key(r)))
-                othersStay = true;
-            else
+        for (int r = 0; r < g->dataRowCount(); ++r)
+            if (g->holdsTypedFigure(r, m_s.amountColumn) && !listed.contains(g->key(r)))
                 missing << g->key(r);
-        }
     }
-    if (!askToKeepTypedAmountsForBranch(code, missing, othersStay))
+    Fate fate;
+    QHash<QString, Money> saved;
+    const auto date = boxDate();
+    if (date && holdsUnsavedAmounts() && ClosingLedger::figures(code.trimmed(), *date, classes(), saved)) {
+        fate = typedFate(code.trimmed(), *date, saved, &listed);
+    } else {
+        for (int i = 0; i < 2; ++i)
+            for (int r = 0; r < grid(i)->dataRowCount(); ++r)
+                fate.othersStay = fate.othersStay
+                    || (grid(i)->holdsTypedFigure(r, m_s.amountColumn) && listed.contains(grid(i)->key(r)));
+    }
+    if (!askToKeepTypedAmountsForBranch(code, missing, fate.othersStay, fate.shownInstead))
         return false;
     DisplayLAClosingEntries(lists);
     m_acceptedBranch = code.trimmed();
@@ -236,47 +245,89 @@ void ClosingEntryWindow::dateAccepted(const std::optional<QDate> &date)
     const QString branch = branchText().trimmed();
     if (date && !m_acceptedBranch.isEmpty() && branch.compare(m_acceptedBranch, Qt::CaseInsensitive) == 0) {
         // Figures belong to their office and date: those loaded before go,
-        // and the figures stored now are read. Typed amounts stay over them;
-        // a cell typed empty stays so only for the office and date of the
-        // last load, accepted again.
-        const bool again = isLastLoad(branch, *date);
-        askToKeepTypedAmounts(branch, date);
-        const bool emptied0 = grid(0)->clearLoaded(again);
-        const bool emptied1 = grid(1)->clearLoaded(again);
-        if (emptied0 || emptied1)
-            amountsEmptied();
-        if (IsExistDisplayData(*date))
-            loadDone(branch, *date);
-        else
+        // and the figures stored now are shown; what they take the place of
+        // is named first.
+        QHash<QString, Money> saved;
+        if (ClosingLedger::figures(branch, *date, classes(), saved)) {
+            const Fate fate = typedFate(branch, *date, saved);
+            askToKeepTypedAmounts(branch, date, {}, fate.othersStay, fate.shownInstead);
+            IsExistDisplayData(branch, *date, saved);
+        } else {
+            m_stored.reset();
             loadFailed();
+        }
     }
     if (grid(0)->isEnabled() && grid(0)->rowCount() > 0)
         grid(0)->editCell(0, m_s.amountColumn);
 }
 
-bool ClosingEntryWindow::IsExistDisplayData(const QDate &date)
+ClosingEntryWindow::Fate ClosingEntryWindow::typedFate(const QString &branch, const QDate &date,
+                                                       const QHash<QString, Money> &saved,
+                                                       const QSet<QString> *listed) const
 {
-    QHash<QString, Money> saved;
-    const bool ok = ClosingLedger::figures(branchText(), date, classes(), saved);
-    m_stored.reset();
-    if (ok)
-        m_stored = saved;
-    if (!saved.isEmpty()) {
-        for (int k = 0; k < 2; ++k) {
-            AmountGrid *g = grid(m_s.order[k]);
-            for (int r = 0; r < g->rowCount(); ++r) {
-                if (g->isTyped(r, m_s.amountColumn))
-                    continue;
-                const auto it = saved.constFind(g->key(r).toUpper());
-                if (it != saved.constEnd())
-                    g->setText(r, m_s.amountColumn, it->toPlain());
-            }
+    Fate out;
+    const LoadState &state = loadState();
+    const bool again = isLastLoad(branch, date);
+    for (int i = 0; i < 2; ++i) {
+        const AmountGrid *g = grid(i);
+        for (int r = 0; r < g->dataRowCount(); ++r) {
+            const QString cell = g->cellOf(r, m_s.amountColumn);
+            if (!state.isTyped(cell) || (listed && !listed->contains(g->key(r))))
+                continue;
+            const QString typed = state.typedText(cell);
+            // A deletion made for another office or date is not one for this.
+            if (typed.isEmpty() && !again)
+                continue;
+            const auto it = saved.constFind(g->key(r).toUpper());
+            if (!state.stands(cell, typed, it == saved.cend() ? std::nullopt : std::optional(it->toPlain()), branch,
+                              date))
+                out.shownInstead << g->key(r);
+            else if (!typed.isEmpty())
+                out.othersStay = true;
         }
     }
+    return out;
+}
+
+void ClosingEntryWindow::IsExistDisplayData(const QString &branch, const QDate &date,
+                                            const QHash<QString, Money> &saved)
+{
+    m_stored = saved;
+    LoadState &state = loadState();
+    auto storedAt = [&](const AmountGrid *g, int r) -> std::optional<QString> {
+        const auto it = saved.constFind(g->key(r).toUpper());
+        return it == saved.cend() ? std::nullopt : std::optional(it->toPlain());
+    };
+    // What the load does not keep goes first.
+    QList<std::pair<AmountGrid *, int>> written;
+    bool emptied = false;
+    for (int k = 0; k < 2; ++k) {
+        AmountGrid *g = grid(m_s.order[k]);
+        for (int r = 0; r < g->dataRowCount(); ++r) {
+            const QString cell = g->cellOf(r, m_s.amountColumn);
+            if (state.isTyped(cell) && state.stands(cell, state.typedText(cell), storedAt(g, r), branch, date))
+                continue;
+            state.untype(cell);
+            emptied = emptied || !g->text(r, m_s.amountColumn).isEmpty();
+            g->setText(r, m_s.amountColumn, QString());
+            written.append({g, r});
+        }
+    }
+    if (emptied)
+        amountsEmptied();
+    QHash<QString, QString> shown;
+    for (int k = 0; k < 2; ++k) {
+        const AmountGrid *g = grid(m_s.order[k]);
+        for (int r = 0; r < g->dataRowCount(); ++r)
+            if (const auto figure = storedAt(g, r))
+                shown.insert(g->cellOf(r, m_s.amountColumn), *figure);
+    }
+    for (const auto &[g, r] : written)
+        g->setText(r, m_s.amountColumn, storedAt(g, r).value_or(QString()));
+    loadDone(branch, date, shown);
     showTotal(m_s.order[0], false);
     showTotal(m_s.order[1], false);
     figuresLoaded();
-    return ok;
 }
 
 bool ClosingEntryWindow::valiedEntry()
@@ -329,9 +380,29 @@ bool ClosingEntryWindow::checkAmountsSaved()
     return true;
 }
 
+bool ClosingEntryWindow::unlistedRowsMayGo()
+{
+    QSet<QString> listed;
+    for (int i = 0; i < 2; ++i)
+        for (int r = 0; r < grid(i)->dataRowCount(); ++r)
+            listed.insert(grid(i)->key(r).toUpper());
+    QStringList unlisted;
+    for (auto it = m_stored->cbegin(); it != m_stored->cend(); ++it)
+        if (!listed.contains(it.key()))
+            unlisted << it.key() + u' ' + it->toFixed();
+    if (unlisted.isEmpty())
+        return true;
+    unlisted.sort();
+    return Messages::confirmDiscard(QStringLiteral("Branch %1 has figures stored on %2 for accounts this window does "
+                                                   "not list: %3. They are not on screen, and Save deletes them. Save, "
+                                                   "Confirm?")
+                                        .arg(branchText().trimmed(), Dates::toDisplay(*boxDate()),
+                                             namesJoined(unlisted)));
+}
+
 void ClosingEntryWindow::save()
 {
-    if (!valiedEntry())
+    if (!valiedEntry() || !unlistedRowsMayGo())
         return;
     QList<ClosingLedger::Figure> figures;
     for (int k = 0; k < 2; ++k) {

@@ -6,6 +6,7 @@
 #include "core/values/money.h"
 
 #include <QHash>
+#include <QSet>
 
 class QLabel;
 class QLineEdit;
@@ -98,8 +99,21 @@ private:
     // missing or empty (said, and the grids that take no input set).
     bool readAccountLists(const QString &branch, QList<ClosingLedger::Account> lists[2]);
     void DisplayLAClosingEntries(const QList<ClosingLedger::Account> lists[2]);
-    // Typed amounts stay over the stored figures.
-    bool IsExistDisplayData(const QDate &date);
+    // What a load of the saved figures of a branch and date shows in place
+    // of typed amounts (rows of the listed accounts only, when given), and
+    // whether other typed amounts stay.
+    struct Fate
+    {
+        QStringList shownInstead;
+        bool othersStay = false;
+    };
+    Fate typedFate(const QString &branch, const QDate &date, const QHash<QString, Money> &saved,
+                   const QSet<QString> *listed = nullptr) const;
+    // Writes the saved figures into their rows; typed amounts stay over them
+    // as the load state's rule says.
+    void IsExistDisplayData(const QString &branch, const QDate &date, const QHash<QString, Money> &saved);
+    // Save replaces stored rows the grids do not list only when the clerk says so.
+    bool unlistedRowsMayGo();
     void showTotal(int side, bool fixedForm);
     void showSubTotal(int side, int row);
     void showCurrentRow(int side, int row);

@@ -7,12 +7,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QSet>
 #include <QStyle>
-
-namespace {
-// Item data: the amount was typed through the editor.
-constexpr int TypedRole = Qt::UserRole + 1;
-} // namespace
 
 AmountGrid::AmountGrid(QWidget *parent)
     : QTableWidget(parent), m_editor(new QLineEdit(viewport()))
@@ -36,7 +32,7 @@ AmountGrid::AmountGrid(QWidget *parent)
         if (m_editRow < 0)
             return;
         setText(m_editRow, m_editColumn, t);
-        setTyped(m_editRow, m_editColumn, true);
+        setTyped(m_editRow, m_editColumn);
         emit amountEdited(m_editRow, m_editColumn);
     });
     connect(this, &QTableWidget::cellClicked, this, [this](int row, int column) {
@@ -113,23 +109,23 @@ void AmountGrid::setEditorName(const QString &objectName)
 void AmountGrid::setRows(const QList<Row> &rows)
 {
     // Amounts on screen belong to their keys, whatever rows come next; so
-    // does whether they were typed.
+    // does what was typed (the load state keeps it by key).
     QHash<QString, QStringList> kept;
-    QHash<QString, QList<bool>> keptTyped;
     const QList<int> amounts = amountColumns();
+    QSet<QString> listed;
+    for (const Row &row : rows)
+        listed.insert(row.key);
     for (int r = 0; r < rowCount(); ++r) {
         QStringList values;
-        QList<bool> typed;
         bool any = false;
         for (int c : amounts) {
             values << text(r, c);
-            typed << isTyped(r, c);
-            any = any || !values.last().isEmpty() || typed.last();
+            any = any || !values.last().isEmpty();
+            if (!listed.contains(key(r)))
+                m_state->untype(cellOf(r, c));
         }
-        if (any) {
+        if (any)
             kept.insert(key(r), values);
-            keptTyped.insert(key(r), typed);
-        }
     }
     m_editor->hide();
     m_editRow = m_editColumn = -1;
@@ -139,17 +135,12 @@ void AmountGrid::setRows(const QList<Row> &rows)
     for (int r = 0; r < rows.size(); ++r) {
         const Row &row = rows[r];
         const QStringList values = kept.value(row.key);
-        const QList<bool> typed = keptTyped.value(row.key);
         for (int c = 0; c < m_columns.size(); ++c) {
             auto *item = new QTableWidgetItem;
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
             item->setTextAlignment(m_columns[c].align);
             const int amountIndex = amounts.indexOf(c);
-            if (amountIndex >= 0) {
-                item->setText(values.value(amountIndex));
-                item->setData(TypedRole, typed.value(amountIndex));
-            } else
-                item->setText(row.texts.value(c));
+            item->setText(amountIndex >= 0 ? values.value(amountIndex) : row.texts.value(c));
             if (c == 0)
                 item->setData(Qt::UserRole, row.key);
             setItem(r, c, item);
@@ -198,26 +189,24 @@ void AmountGrid::setText(int row, int column, const QString &t)
     if (!i)
         return;
     i->setText(t);
-    i->setData(TypedRole, false);
     if (row == m_editRow && column == m_editColumn && m_editor->text() != t)
         m_editor->setText(t);
 }
 
-void AmountGrid::setTyped(int row, int column, bool typed)
+void AmountGrid::setTyped(int row, int column)
 {
-    if (QTableWidgetItem *i = item(row, column))
-        i->setData(TypedRole, typed);
+    if (item(row, column))
+        m_state->type(cellOf(row, column), text(row, column));
 }
 
 bool AmountGrid::isTyped(int row, int column) const
 {
-    const QTableWidgetItem *i = item(row, column);
-    return i && i->data(TypedRole).toBool();
+    return item(row, column) && m_state->isTyped(cellOf(row, column));
 }
 
 bool AmountGrid::holdsTypedFigure(int row, int column) const
 {
-    return isTyped(row, column) && !text(row, column).isEmpty();
+    return isTyped(row, column) && m_state->holdsTypedFigure(cellOf(row, column));
 }
 
 bool AmountGrid::hasTypedAmounts() const
@@ -240,31 +229,6 @@ bool AmountGrid::hasTypedFigures() const
     return false;
 }
 
-bool AmountGrid::clearLoaded(bool keepTypedEmpty)
-{
-    bool emptied = false;
-    const QList<int> amounts = amountColumns();
-    for (int r = 0; r < dataRowCount(); ++r) {
-        for (int c : amounts) {
-            QTableWidgetItem *i = item(r, c);
-            if (!i)
-                continue;
-            if (i->data(TypedRole).toBool()) {
-                if (i->text().isEmpty() && !keepTypedEmpty)
-                    i->setData(TypedRole, false);   // nothing typed there to keep
-                continue;
-            }
-            if (i->text().isEmpty())
-                continue;
-            i->setText(QString());
-            emptied = true;
-        }
-    }
-    if (isEditing() && !isTyped(m_editRow, m_editColumn))
-        m_editor->setText(text(m_editRow, m_editColumn));
-    return emptied;
-}
-
 bool AmountGrid::clearTyped()
 {
     bool emptied = false;
@@ -272,9 +236,9 @@ bool AmountGrid::clearTyped()
     for (int r = 0; r < dataRowCount(); ++r) {
         for (int c : amounts) {
             QTableWidgetItem *i = item(r, c);
-            if (!i || !i->data(TypedRole).toBool())
+            if (!i || !isTyped(r, c))
                 continue;
-            i->setData(TypedRole, false);
+            m_state->untype(cellOf(r, c));
             emptied = emptied || !i->text().isEmpty();
             i->setText(QString());
         }
@@ -296,7 +260,7 @@ void AmountGrid::clearAmounts()
         for (int c : amounts) {
             if (QTableWidgetItem *i = item(r, c)) {
                 i->setText(QString());
-                i->setData(TypedRole, false);
+                m_state->untype(cellOf(r, c));
             }
         }
     }
@@ -313,7 +277,7 @@ void AmountGrid::settleEditedCell()
     if (shown == typed)
         return;
     setText(m_editRow, m_editColumn, shown);
-    setTyped(m_editRow, m_editColumn, true);
+    setTyped(m_editRow, m_editColumn);
     emit amountEdited(m_editRow, m_editColumn);
 }
 

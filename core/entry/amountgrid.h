@@ -1,5 +1,7 @@
 #pragma once
 
+#include "loadstate.h"
+
 #include "core/values/money.h"
 
 #include <QHash>
@@ -12,7 +14,7 @@ class QLineEdit;
 // computed columns (row totals). Every row has a key (an account, a head, an
 // office and head): amounts belong to the key, so a refill never moves an
 // amount to another row. An amount is typed (through the editor) or loaded
-// (set by the program).
+// (set by the program); what was typed is kept in the window's load state.
 class AmountGrid : public QTableWidget
 {
     Q_OBJECT
@@ -35,6 +37,10 @@ public:
     enum class Walk { DownColumn, AcrossRow };
 
     explicit AmountGrid(QWidget *parent = nullptr);
+    // What was typed is kept there (the grid keeps its own until given one).
+    void setLoadState(LoadState *state) { m_state = state; }
+    // The amount of a row and column in the load state.
+    QString cellOf(int row, int column) const { return LoadState::cell(key(row), column); }
 
     // Each column at least as wide as its heading (its longest word where
     // headings wrap), and the grid wide enough for its columns.
@@ -61,7 +67,7 @@ public:
     QList<int> amountColumns() const;
 
     QString text(int row, int column) const;
-    // A loaded amount.
+    // An amount as loaded or shown (what was typed there stays typed).
     void setText(int row, int column, const QString &text);
     bool isTyped(int row, int column) const;
     // Typed, and not typed empty.
@@ -69,9 +75,6 @@ public:
     bool hasTypedAmounts() const;
     // ... and not all of them typed empty.
     bool hasTypedFigures() const;
-    // Empties every amount that was not typed; true when one was emptied. A
-    // typed cell left empty stays typed only with keepTypedEmpty.
-    bool clearLoaded(bool keepTypedEmpty = false);
     // Empties every amount that was typed; true when one was emptied.
     bool clearTyped();
     Money amount(int row, int column) const { return Money::parse(text(row, column)); }
@@ -98,7 +101,7 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
 
 private:
-    void setTyped(int row, int column, bool typed);
+    void setTyped(int row, int column);
     // Leaving a cell: text that counts as another amount shows that amount.
     void settleEditedCell();
     void placeEditor();
@@ -119,4 +122,6 @@ private:
     int m_footerRows = 0;
     int m_editRow = -1;
     int m_editColumn = -1;
+    LoadState m_ownState;
+    LoadState *m_state = &m_ownState;
 };

@@ -73,7 +73,7 @@ void EntryWindow::setupEntry(const Controls &c, const QString &typeList)
         connect(c.save, &QAbstractButton::clicked, this, [this] { save(); });
     if (c.date && m_proposeClosingDate)
         c.date->setText(Dates::toDisplay(appState().ClosingDate));
-    m_typedFor = {QString(), boxDate().value_or(QDate())};
+    m_state.setTypedFor({QString(), boxDate().value_or(QDate())});
 }
 
 QString EntryWindow::branchText() const
@@ -106,17 +106,13 @@ bool EntryWindow::checkBranch()
     }
     if (m_c.branchName)
         m_c.branchName->setText(*name);
-    const QString loadedBranch = m_loadedBranch;
-    const QDate loadedDate = m_loadedDate;
-    if (!m_recheckKeepsLoaded || m_loadedBranch.compare(code.trimmed(), Qt::CaseInsensitive) != 0)
+    const bool onScreen = m_state.isOnScreen();
+    if (!m_recheckKeepsLoaded || !m_state.lastLoad() || !m_state.lastLoad()->is(code, std::nullopt))
         forgetLoaded();
     m_officeKept = false;
     if (!branchFound(code)) {
-        if (m_officeKept) {
-            // Not gone on: what is on screen is loaded as it was.
-            m_loadedBranch = loadedBranch;
-            m_loadedDate = loadedDate;
-        }
+        if (m_officeKept) // Not gone on: what is on screen is loaded as it was.
+            m_state.setOnScreen(onScreen);
         focusLater(m_c.branch);
         return false;
     }
@@ -125,10 +121,10 @@ bool EntryWindow::checkBranch()
     // Amounts typed from now on are typed under this office (and the date of
     // its last load, or the date in the box); those typed before stay under
     // the office they were typed under until a load takes them.
+    const auto &last = m_state.lastLoad();
     if (!holdsTypedAmounts())
-        m_typedFor = {m_shownBranch, m_lastLoad && m_lastLoad->is(m_shownBranch, std::nullopt)
-                                         ? m_lastLoad->date
-                                         : boxDate().value_or(QDate())};
+        m_state.setTypedFor({m_shownBranch, last && last->is(m_shownBranch, std::nullopt) ? last->date
+                                                                                         : boxDate().value_or(QDate())});
     return true;
 }
 
@@ -163,46 +159,25 @@ void EntryWindow::pickBranch(bool fromButton)
 void EntryWindow::clearEntry()
 {
     ClearTaggedControls(this);
-    forgetLoaded();
-    m_lastLoad.reset();
+    m_state.forgetLoad();
+    m_state.dropTyped();
     // Amounts typed from now on belong to no office.
-    m_typedFor = {QString(), boxDate().value_or(QDate())};
-    m_keptFor.reset();
+    m_state.setTypedFor({QString(), boxDate().value_or(QDate())});
+    m_state.forgetKept();
     m_shownBranch.clear();
     m_shownBranchName.clear();
     if (m_c.branch)
         focusLater(m_c.branch);
 }
 
-void EntryWindow::markLoaded(const QString &branch, const QDate &date)
+void EntryWindow::loadDone(const QString &branch, const QDate &date, const QHash<QString, QString> &shown)
 {
-    m_loadedBranch = branch;
-    m_loadedDate = date;
-}
-
-void EntryWindow::loadDone(const QString &branch, const QDate &date)
-{
-    markLoaded(branch, date);
-    m_lastLoad = Place{branch.trimmed(), date};
-    // What stays on screen belongs to what was loaded.
-    m_typedFor = *m_lastLoad;
-    m_keptFor.reset();
+    m_state.loaded(branch, date, shown);
 }
 
 void EntryWindow::loadFailed()
 {
-    forgetLoaded();
-    m_lastLoad.reset();
-}
-
-bool EntryWindow::Place::is(const QString &office, const std::optional<QDate> &d) const
-{
-    return branch.compare(office.trimmed(), Qt::CaseInsensitive) == 0 && (!d || *d == date);
-}
-
-bool EntryWindow::isLastLoad(const QString &branch, const QDate &date) const
-{
-    return m_lastLoad && m_lastLoad->is(branch, date);
+    m_state.forgetLoad();
 }
 
 QString EntryWindow::officeAndDate(const QString &branch, const std::optional<QDate> &date)
@@ -214,27 +189,48 @@ QString EntryWindow::officeAndDate(const QString &branch, const std::optional<QD
     return s;
 }
 
-bool EntryWindow::typedAmountsBelongTo(const QString &branch, const std::optional<QDate> &date) const
+QString EntryWindow::namesJoined(const QStringList &names)
 {
-    return m_typedFor.is(branch, date) || (m_keptFor && m_keptFor->is(branch, date));
+    if (names.size() < 2)
+        return names.value(0);
+    return names.mid(0, names.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") + names.last();
 }
 
 bool EntryWindow::askToKeepTypedAmounts(const QString &branch, const std::optional<QDate> &date,
-                                        const QStringList &missing, bool othersStay)
+                                        const QStringList &missing, bool othersStay, const QStringList &shownInstead)
 {
     const QString office = branch.trimmed();
-    if (!holdsTypedAmounts() || (typedAmountsBelongTo(office, date) && missing.isEmpty()))
+    if ((!holdsTypedAmounts() && shownInstead.isEmpty())
+        || (m_state.belongTo(office, date, shownInstead) && missing.isEmpty()))
         return true;
     // Nothing is stored for no office: its load leaves every typed amount as it is.
     if (office.isEmpty())
         return true;
-    const QString from = officeAndDate(m_typedFor.branch, m_typedFor.date);
+    const QString from = officeAndDate(m_state.typedFor().office, m_state.typedFor().date);
     const QString to = officeAndDate(office, date);
     const QString rows = missing.join(QStringLiteral(", "));
+    const QString on = date && date->isValid() ? QStringLiteral(" on ") + Dates::toDisplay(*date) : QString();
+    if (date && isLastLoad(office, *date) && m_state.typedFor().is(office, date) && missing.isEmpty()) {
+        // The same office and date again: only figures changed since they were shown take the place of typing.
+        const QString changed = QStringLiteral("The figures stored for %1 have changed since they were shown, for %2: "
+                                               "what is stored now is shown in place of what was typed there.")
+                                    .arg(to, namesJoined(shownInstead));
+        if (!othersStay) {
+            Messages::inform(changed);
+        } else if (!Messages::confirmKeep(changed + QStringLiteral(" Keep the other amounts typed?"))) {
+            dropTypedAmounts();
+        }
+        m_state.forgetKept();
+        return true;
+    }
+    const QString instead = shownInstead.isEmpty()
+        ? QString()
+        : QStringLiteral(" Branch %1 has figures stored for %2%3: they are shown in place of what was typed there.")
+              .arg(office, namesJoined(shownInstead), on);
     if (!missing.isEmpty() && !othersStay) {
         if (!Messages::confirmDiscard(QStringLiteral("The amounts typed for %1 are not saved, and branch %2 has no row "
-                                                     "for %3: they will be emptied. Go on with %4?")
-                                          .arg(from, office, rows, to))) {
+                                                     "for %3: they will be emptied.%4 Go on with %5?")
+                                          .arg(from, office, rows, instead, to))) {
             if (m_c.branch)
                 m_c.branch->setText(m_shownBranch);
             if (m_c.branchName)
@@ -243,7 +239,7 @@ bool EntryWindow::askToKeepTypedAmounts(const QString &branch, const std::option
             return false;
         }
         dropTypedAmounts();
-        m_keptFor.reset();
+        m_state.forgetKept();
         return true;
     }
     const QString question = missing.isEmpty()
@@ -251,21 +247,24 @@ bool EntryWindow::askToKeepTypedAmounts(const QString &branch, const std::option
         : QStringLiteral("The amounts typed for %1 are not saved. Branch %2 has no row for %3: what was typed "
                          "there is dropped. Keep the others for %4?")
               .arg(from, office, rows, to);
-    if (Messages::confirmKeep(question)) {
-        m_keptFor = Place{office, date.value_or(QDate())};
+    if (Messages::confirmKeep(question + instead)) {
+        m_state.keepFor({office, date.value_or(QDate())}, shownInstead);
     } else {
         dropTypedAmounts();
-        m_keptFor.reset();
+        m_state.forgetKept();
     }
     return true;
 }
 
-bool EntryWindow::askToKeepTypedAmountsForBranch(const QString &branch, const QStringList &missing, bool othersStay)
+bool EntryWindow::askToKeepTypedAmountsForBranch(const QString &branch, const QStringList &missing, bool othersStay,
+                                                 const QStringList &shownInstead)
 {
-    // The date is asked for when it is accepted.
-    if (typedAmountsBelongTo(branch, std::nullopt) && missing.isEmpty())
+    // The date is asked for when it is accepted; so are figures changed under
+    // the office the amounts were typed for.
+    if ((m_state.typedFor().is(branch, std::nullopt) || m_state.belongTo(branch, std::nullopt, shownInstead))
+        && missing.isEmpty())
         return true;
-    return askToKeepTypedAmounts(branch, boxDate(), missing, othersStay);
+    return askToKeepTypedAmounts(branch, boxDate(), missing, othersStay, shownInstead);
 }
 
 QString EntryWindow::ledgerChangedMessage(const QString &branch, const QDate &date)
@@ -298,17 +297,10 @@ void EntryWindow::closeEvent(QCloseEvent *event)
     QWidget::closeEvent(event);
 }
 
-void EntryWindow::forgetLoaded()
-{
-    m_loadedBranch.clear();
-    m_loadedDate = QDate();
-}
-
 bool EntryWindow::isLoadedForScreen() const
 {
     const auto d = boxDate();
-    return !m_loadedBranch.isEmpty() && d && *d == m_loadedDate
-        && m_loadedBranch.compare(branchText().trimmed(), Qt::CaseInsensitive) == 0;
+    return m_state.isOnScreen() && d && m_state.isLastLoad(branchText(), *d);
 }
 
 bool EntryWindow::checkBranchAndDateForSave()

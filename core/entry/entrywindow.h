@@ -1,5 +1,7 @@
 #pragma once
 
+#include "loadstate.h"
+
 #include "core/db/replacerows.h"
 #include "core/window/boxguard.h"
 
@@ -56,6 +58,8 @@ public:
     // than the window showed: the ledger it checks against, or the stored
     // rows it would replace (and what brings them on screen).
     static QString ledgerChangedMessage(const QString &branch, const QDate &date);
+    // "A", "A and B", "A, B and C", as messages name rows.
+    static QString namesJoined(const QStringList &names);
     static QString storedChangedMessage(const QString &branch, const QDate &date,
                                         const QString &toSeeThem = QStringLiteral(
                                             "Accept the closing date again to see them."));
@@ -97,34 +101,43 @@ protected:
     // Another office or date is about to be loaded while amounts typed under
     // another (the office and date on screen when they were typed) are
     // unsaved: asks whether they stay for the new ones (Yes, the default,
-    // also Esc: each stays on its row over whatever the load fills or
-    // empties) or go (No: they are emptied first). A Yes is not asked again
-    // for the same office and date. Rows the new office does not list
-    // (missing) lose their amounts either way, and the question names them
-    // first; when no typed amount can stay, it asks instead whether to go on,
-    // and No puts the branch accepted before back in the branch box: false,
-    // the window keeps what it shows. A branch accepted asks only when it is
+    // also Esc: each stays on its row where the load finds nothing stored)
+    // or go (No: they are emptied first). A Yes is not asked again for the
+    // same office and date. Rows the new office does not list (missing) lose
+    // their amounts either way, and rows where it holds a stored figure
+    // (shownInstead) show that figure in place of what was typed: the
+    // question names both first. When no typed amount can stay for want of a
+    // row, it asks instead whether to go on, and No puts the branch accepted
+    // before back in the branch box: false, the window keeps what it shows.
+    // Accepting the office and date of the last load again asks only when
+    // stored figures changed since they were shown (shownInstead), and says
+    // so when no typed amount stays. A branch accepted asks only when it is
     // another branch (the date in the box is named); the date is asked for
     // when it is accepted.
     bool askToKeepTypedAmounts(const QString &branch, const std::optional<QDate> &date,
-                               const QStringList &missing = {}, bool othersStay = true);
+                               const QStringList &missing = {}, bool othersStay = true,
+                               const QStringList &shownInstead = {});
     bool askToKeepTypedAmountsForBranch(const QString &branch, const QStringList &missing = {},
-                                        bool othersStay = true);
+                                        bool othersStay = true, const QStringList &shownInstead = {});
     // Closing the window with unsaved typed amounts asks first; No keeps it open.
     void closeEvent(QCloseEvent *event) override;
 
-    // The ledger of this branch and date is on screen.
-    void markLoaded(const QString &branch, const QDate &date);
-    void forgetLoaded();
+    // What was loaded and typed: the engine, the grids and the windows read it.
+    LoadState &loadState() { return m_state; }
+    const LoadState &loadState() const { return m_state; }
+    // The figures of the last load are on screen again (or no longer).
+    void markLoaded() { m_state.setOnScreen(true); }
+    void forgetLoaded() { m_state.setOnScreen(false); }
     bool isLoadedForScreen() const;
-    // A load of this branch and date took place: it is on screen, it is the
-    // last load, and the amounts typed from now on belong to it.
-    void loadDone(const QString &branch, const QDate &date);
+    // A load of this branch and date took place, showing these stored
+    // figures (cell -> text): it is on screen, it is the last load, and the
+    // amounts typed from now on belong to it.
+    void loadDone(const QString &branch, const QDate &date, const QHash<QString, QString> &shown = {});
     // A load failed: nothing is loaded, and no last load stands.
     void loadFailed();
     // The branch and date of the last load (a branch named since without a
     // load of its own does not change it; a Clear or a save forgets it).
-    bool isLastLoad(const QString &branch, const QDate &date) const;
+    bool isLastLoad(const QString &branch, const QDate &date) const { return m_state.isLastLoad(branch, date); }
     // "branch 00301 on 31/12/2014", "no office on 31/12/2014", as messages name them.
     static QString officeAndDate(const QString &branch, const std::optional<QDate> &date);
     // True while the branch is checked again because the user came back to the window.
@@ -144,9 +157,6 @@ protected:
 private:
     void pickBranch(bool fromButton);
     void onActivated();
-    // Typed amounts need no question for this branch (and date, when given):
-    // they were typed there, or a Yes has kept them for it.
-    bool typedAmountsBelongTo(const QString &branch, const std::optional<QDate> &date) const;
 
     Controls m_c;
     QString m_typeList;
@@ -159,22 +169,7 @@ private:
     bool m_blankBranchIgnored = false;
     QString m_exitQuestion = QStringLiteral("The amounts typed in this window are not saved. Exit, Confirm?");
     bool m_activating = false;
-    QString m_loadedBranch;
-    QDate m_loadedDate;
-    struct Place
-    {
-        QString branch;   // empty: no office
-        QDate date;
-        bool is(const QString &office, const std::optional<QDate> &d) const;
-    };
-    std::optional<Place> m_lastLoad;
-    // Where the amounts typed were typed: the office and date on screen
-    // when typing began (the last load, a branch accepted since while
-    // nothing was typed, or no office after a Clear or a save); a load
-    // that keeps them makes them its own.
-    Place m_typedFor;
-    // The office and date a Yes has kept them for, until a load takes place.
-    std::optional<Place> m_keptFor;
+    LoadState m_state;
     // The branch accepted last, whose rows are on screen, and its name.
     QString m_shownBranch;
     QString m_shownBranchName;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "loadstate.h"
+
 #include "core/db/appstate.h"
 #include "core/db/ledgercheck.h"
 #include "core/values/money.h"
@@ -236,18 +238,18 @@ public:
         int serial = 0;
         bool readsLedger = true;
         QHash<int, QString> amounts;    // field -> text as typed or loaded
-        QSet<int> typed;                // amounts typed (the others were loaded)
         QString ledgerText;             // Ledger fields
         Money ledger;
         bool ledgerFound = false;       // the ledger holds the row's own figure
         bool edited = false;            // typed in since the statement was loaded
         QSet<int> marked;               // fields shown marked (carried forward)
-        // An amount typed, and not typed empty.
-        bool holdsTypedFigure() const;
     };
 
     explicit StatementModel(Statement::Description desc);
     const Statement::Description &description() const { return m_desc; }
+    // What was loaded and typed is kept in the window's load state (the
+    // model keeps its own until it is given one).
+    void useState(LoadState *state) { m_state = state; }
 
     // The offices a statement of this branch covers: the branch, then the
     // offices it keeps. An office kept by a main branch is refused.
@@ -264,15 +266,19 @@ public:
     // The same in two steps: the rows of a branch, read; then taken.
     std::optional<QList<Row>> listRows(const QString &branch, const QStringList &offices) const;
     void takeRows(QList<Row> rows, const QString &branch);
-    // The rows of amounts typed (not empty) that rows of the branch would
-    // not list, named as a question names them; and whether other typed
-    // amounts would stay.
-    struct Missing
+    // What a load of the branch and date would do to the amounts typed,
+    // once rows of the branch replace the rows shown: the rows it has no
+    // place for (typed, not empty), the rows whose stored figure takes the
+    // place of what was typed (no date: none are read), and whether other
+    // typed amounts stay. Named as a question names them.
+    struct Fate
     {
-        QStringList rows;
+        QStringList missing;
+        QStringList shownInstead;
         bool othersStay = false;
     };
-    Missing typedMissingFrom(const QList<Row> &rows, const QString &branch) const;
+    Fate typedFate(const QList<Row> &rows, const QString &branch, const std::optional<QDate> &date) const;
+    Fate typedFate(const QString &branch, const QDate &date) const { return typedFate(m_rows, branch, date); }
     int rowCount() const { return int(m_rows.size()); }
     const Row &row(int r) const { return m_rows[r]; }
     // The row of an office and code (and kind), or -1.
@@ -307,12 +313,11 @@ public:
     //
     // Figures belong to their branch and date: every amount is either loaded
     // for the branch and date of the last load, or typed since. A load first
-    // empties the loaded amounts, then reads the stored rows: loaded cells
-    // always show the figures stored now. Typed amounts stay on their rows
-    // over whatever the stored rows fill or empty (the window has asked
-    // whether they stay for another branch or date); a cell typed empty
-    // stays so only when the branch and date of the last load are accepted
-    // again.
+    // empties the loaded amounts, then writes every stored row into its row:
+    // loaded cells always show the figures stored now. A typed amount stays
+    // over it only as the load state's rule says (typedFate() names the
+    // others before the load); elsewhere it stays over whatever the load
+    // fills or empties.
     bool load(const QString &branch, const QDate &date);
     // Empties the amounts typed since the last load.
     void dropTyped();
@@ -322,10 +327,8 @@ public:
     bool showsItsLoad() const { return m_loaded && !m_typedDropped; }
     // The stored rows of the key the last load did not show because the
     // ledger holds no figure for them (the statement's, or the row's own),
-    // named by code (and office): a save replaces them.
+    // named as the window shows them: a save replaces them.
     QStringList hiddenStoredRows() const { return m_hidden; }
-    QString loadedBranch() const { return m_loadedBranch; }
-    QDate loadedDate() const { return m_loadedDate; }
     // The figures on screen no longer belong to a branch and date.
     void forgetFigures();
     // Empties the amounts (and the rows' ledger figures) for the next
@@ -374,14 +377,20 @@ public:
     Seen save(const QString &branch, const QDate &date);
 
 private:
+    static QString sourceText(const Row &r, Statement::Source source);
     std::optional<Money> evaluate(int row, const Statement::Terms &terms) const;
     // A figure of a row; nothing when it is computed and does not fit.
     std::optional<Money> checkedValue(int row, int field) const;
     std::optional<Money> columnSum(int field) const;
     void putAmount(int row, int field, const QString &text, bool typed);
+    QString cellOf(int row, int field) const { return LoadState::cell(m_rows[row].key, field); }
+    // The amounts typed on a row: field -> text.
+    QHash<int, QString> typedOn(const Row &r) const;
+    bool holdsTypedFigure(const Row &r) const;
     QString rowName(int row) const;
     Verdict checkSizes() const;
-    void emptyLoaded(bool keepTypedEmpty);
+    // Empties every amount, the rows' ledger figures and their marks.
+    void emptyLoaded();
     // The key a row's typed amounts take when the rows of branch replace the rows shown.
     QString keyUnder(const Row &r, const QString &branch) const;
     bool readsRowLedgers() const;
@@ -400,16 +409,30 @@ private:
         QList<Figure> figures;
         QList<Figure> rows;
     };
-    std::optional<Ledgers> readLedgers(const QString &branch, const QDate &date) const;
+    // Quiet: a failure is not shown (a look ahead of a load that will show it).
+    std::optional<Ledgers> readLedgers(const QString &branch, const QDate &date, const QList<Row> &rows,
+                                       bool quiet = false) const;
     bool sameLedgers(const Ledgers &ledgers) const;
     void applyLedgers(const Ledgers &ledgers);
-    bool loadLedger(const QString &branch, const QDate &date);
     QStringList storedColumns() const;
     std::optional<QStringList> storedRowsNow(const QString &branch, const QDate &date) const;
-    bool loadStored(const QString &branch, const QDate &date, bool *found);
+    // What a load writes into the rows of the stored rows of the key.
+    struct StoredRead
+    {
+        bool found = false;                          // the key holds a row that was read
+        QHash<int, QHash<int, QString>> fills;       // row -> field -> the stored figure
+        QList<int> emptied;                          // rows shown as holding nothing stored
+        QStringList hidden;
+    };
+    std::optional<StoredRead> readStored(const QString &branch, const QDate &date, const QList<Row> &rows,
+                                         const Ledgers &ledgers) const;
     QString keyWhere(QVariantList &params, const QString &branch, const QDate &date, bool withType) const;
     // A row as the clerk knows it: its code, and its office where rows belong to offices.
     QString rowLabel(const Row &r) const;
+    // The same, its office named only where it is not the branch's own.
+    QString rowLabelUnder(const Row &r, const QString &branch) const;
+    // A row as the window shows it: its code and name.
+    QString rowShown(const Row &r) const;
     QString rowKey(const QString &office, const QString &code, const QString &kind) const;
 
     Statement::Description m_desc;
@@ -419,15 +442,11 @@ private:
     // The rows the key held at the last load, as a save compares them.
     std::optional<QStringList> m_stored;
     bool m_loaded = false;
-    QString m_loadedBranch;
-    QDate m_loadedDate;
-    // The branch and date of the statement shown (cleared when rows of
-    // another branch are taken).
-    QString m_shownKey;
-    // The branch and date of the last load, whatever branch was named
-    // since: accepting them again keeps the cells typed empty.
-    QString m_lastLoadKey;
+    // A statement is shown (until rows of another branch are taken).
+    bool m_shown = false;
     bool m_typedDropped = false;
+    LoadState m_ownState;
+    LoadState *m_state = &m_ownState;
     QStringList m_hidden;
     bool m_totalRowShown = false;
 };

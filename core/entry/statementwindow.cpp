@@ -3,6 +3,7 @@
 #include "amountgrid.h"
 
 #include "core/db/appstate.h"
+#include "core/values/dates.h"
 #include "core/values/messages.h"
 #include "core/window/childwindow.h"
 #include "core/window/modgeneral.h"
@@ -43,6 +44,7 @@ void StatementWindow::bind()
     c.clear = findChild<QAbstractButton *>(QStringLiteral("cmdClear"));
     c.exit = findChild<QAbstractButton *>(QStringLiteral("cmdExit"));
     setupEntry(c, appState().BranchTypeList);
+    m_model.useState(&loadState());
 
     if (auto *title = findChild<QLabel *>(QStringLiteral("Label1"))) {
         StyleTitleLabel(title);
@@ -63,6 +65,7 @@ void StatementWindow::bind()
                                                             : AmountGrid::Kind::Computed;
             columns << AmountGrid::Column{f.heading, f.shown ? f.widthChars : 0, f.align, kind};
         }
+        m_grid->setLoadState(&loadState());
         m_grid->setColumns(columns);
         // The names take the width the grid has to spare.
         for (int i = 0; i < desc.fields.size(); ++i)
@@ -153,19 +156,19 @@ bool StatementWindow::branchFound(const QString &code)
     std::optional<QList<StatementModel::Row>> rows = m_model.listRows(code, offices.codes);
     if (!rows)
         return false;
-    const StatementModel::Missing missing = m_model.typedMissingFrom(*rows, code);
-    if (!askToKeepTypedAmountsForBranch(code, missing.rows, missing.othersStay))
+    const StatementModel::Fate fate = m_model.typedFate(*rows, code, boxDate());
+    if (!askToKeepTypedAmountsForBranch(code, fate.missing, fate.othersStay, fate.shownInstead))
         return false;
     m_model.takeRows(std::move(*rows), code);
     if (m_model.description().branchEmptiesFigures)
         m_model.forgetFigures();
-    else if (m_model.isLoaded() && m_model.loadedBranch().compare(code, Qt::CaseInsensitive) == 0) {
+    else if (const auto &last = loadState().lastLoad(); m_model.isLoaded() && last && last->is(code, std::nullopt)) {
         // The same branch again: its figures still stand, unless amounts typed
         // over them were emptied since; then they are read again.
         if (m_model.showsItsLoad())
-            markLoaded(code, m_model.loadedDate());
+            markLoaded();
         else
-            load(code, m_model.loadedDate());
+            load(code, last->date);
     }
     refreshRows();
     refreshFigures();
@@ -181,9 +184,7 @@ bool StatementWindow::branchFound(const QString &code)
 void StatementWindow::dateAccepted(const std::optional<QDate> &date)
 {
     if (date) {
-        const QString branch = branchText().trimmed();
-        askToKeepTypedAmounts(branch, date);
-        load(branch, *date);
+        load(branchText().trimmed(), *date);
     } else if (m_model.description().emptyDateShowsLedger && dateText().trimmed().isEmpty()) {
         // Nothing entered is counted without a date: the difference is the ledger figure shown.
         for (const Labels &l : m_labels) {
@@ -238,9 +239,10 @@ void StatementWindow::save()
     // Stored rows the load did not show are replaced only when the clerk says so.
     const QStringList hidden = m_model.hiddenStoredRows();
     if (!hidden.isEmpty()
-        && !Messages::confirmDiscard(QStringLiteral("The figures stored for %1 for %2 are not on screen, because the "
-                                                    "ledger holds no figure for them. Save replaces them. Save, Confirm?")
-                                         .arg(officeAndDate(branch, date), hidden.join(QStringLiteral(", ")))))
+        && !Messages::confirmDiscard(QStringLiteral("Branch %1 has figures stored on %2 for %3. They are not on screen, "
+                                                    "because the ledger holds no figure for them, and Save replaces "
+                                                    "them. Save, Confirm?")
+                                         .arg(branch, Dates::toDisplay(*date), namesJoined(hidden))))
         return;
     if (!saidSame(m_model.save(branch, *date)))
         return;
@@ -250,9 +252,10 @@ void StatementWindow::save()
 
 void StatementWindow::load(const QString &branch, const QDate &date)
 {
-    if (m_model.load(branch, date))
-        loadDone(branch, date);
-    else
+    // What the load shows in place of typed amounts is named first.
+    const StatementModel::Fate fate = m_model.typedFate(branch, date);
+    askToKeepTypedAmounts(branch, date, {}, fate.othersStay, fate.shownInstead);
+    if (!m_model.load(branch, date))
         loadFailed();
     refreshRows();
     refreshFigures();

@@ -43,7 +43,8 @@ private:
         QLabel *total = nullptr;
         QLabel *difference = nullptr;
     };
-    // Reads the figures of a branch and date, and shows them.
+    // Reads the figures of a branch and date, and shows them (what they
+    // take the place of is asked for first).
     void load(const QString &branch, const QDate &date);
     void refreshRows();
     void refreshRow(int row);

@@ -105,7 +105,7 @@ void tst_ieclosingentries::keyReturn_data()
     QTest::addColumn<QStringList>("stored");
 
     // Each branch has an old row of an account the other kind of office keeps:
-    // not shown, and gone after the save.
+    // not shown, named by Save, and gone after it.
     QTest::newRow("profit") << "00105" << QStringList{"I0101", "I0102", "I0201"} << QStringList{"E0101", "E0201"}
                             << "I0101=600;I0102=400" << "E0101=800" << "txtprofit" << "200" << "" << "1000"
                             << QStringList{"A0101=5000", "I0101=60000", "I0102=40000", "E0101=80000"};
@@ -163,8 +163,13 @@ void tst_ieclosingentries::keyReturn()
     keyFocused(checkTotal);
     QCOMPARE(ie.diffExpense->text(), QStringLiteral("0.00"));
     QVERIFY(ie.save->hasFocus());
+    log.answerYes();
     QTest::keyClick(ie.save, Qt::Key_Return);
-    QCOMPARE(log.texts(), QStringList{"Record Saved Properly"});
+    QCOMPARE(log.texts(), QStringList({QStringLiteral("Branch %1 has figures stored on 31/12/2014 for accounts this "
+                                                      "window does not list: %2 7.77. They are not on screen, and "
+                                                      "Save deletes them. Save, Confirm?")
+                                           .arg(branch, branch == "00105" ? "I0202" : "I0201"),
+                                       "Record Saved Properly"}));
     // Only income and expense rows are replaced; the profit or loss is stored nowhere.
     QCOMPARE(storedFigures(branch), stored);
     QCOMPARE(m_db->count("TBL_INVESTMENT_ENTRIES"), 0);

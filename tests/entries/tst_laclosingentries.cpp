@@ -345,37 +345,41 @@ void tst_laclosingentries::refusals_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("focus");
     QTest::addColumn<QStringList>("stored");
+    QTest::addColumn<QString>("answer");   // to the question about the row not listed
 
     const QStringList untouched{"A0103=12300"};
     QTest::newRow("contra pair") << "A0101=500;A0601=500" << "L0101=1000" << "1000" << "1000"
-                                 << "Check a/c head A0601 and L2401 must be equal." << "TxtClosingDate" << untouched;
+                                 << "Check a/c head A0601 and L2401 must be equal." << "TxtClosingDate" << untouched << "Yes";
     QTest::newRow("unequal totals") << "A0101=500" << "L0101=400" << "500" << "400"
-                                    << "Total liabilities and total assets must be equal." << "" << untouched;
+                                    << "Total liabilities and total assets must be equal." << "" << untouched << "Yes";
     QTest::newRow("no control totals") << "A0101=500" << "L0101=500" << "" << ""
-                                       << "Check assets entries" << "txtCheckTotalAssets" << untouched;
+                                       << "Check assets entries" << "txtCheckTotalAssets" << untouched << "Yes";
     QTest::newRow("liability control") << "A0101=500" << "L0101=500" << "500" << "50"
-                                       << "Check liabilities entries" << "txtCheckTotalLA" << untouched;
+                                       << "Check liabilities entries" << "txtCheckTotalLA" << untouched << "Yes";
     QTest::newRow("negative amount") << "A0101=600;A0102=-100" << "L0101=500" << "500" << "500"
                                      << "Amount of a/c head A0102 can not be negative." << "txtgridasset"
-                                     << untouched;
+                                     << untouched << "Yes";
     QTest::newRow("negative liability") << "A0101=500" << "L0101=600;L2401=-100" << "500" << "500"
                                         << "Check a/c head A0601 and L2401 must be equal." << "TxtClosingDate"
-                                        << untouched;
+                                        << untouched << "Yes";
     QTest::newRow("negative contra pair") << "A0101=500;A0601=-5" << "L0101=500;L2401=-5" << "495" << "495"
                                           << "Amount of a/c head L2401 can not be negative." << "txtgridlib"
-                                          << untouched;
+                                          << untouched << "Yes";
     QTest::newRow("sixteen digits") << "A0101=1234567890123456;A0102=100" << "L0101=100" << "100" << "100"
-                                    << "Amount of a/c head A0101 is too large." << "txtgridasset" << untouched;
-    QTest::newRow("nothing typed") << "" << "" << "" << "" << "" << "txtBRCode" << untouched;
+                                    << "Amount of a/c head A0101 is too large." << "txtgridasset" << untouched << "Yes";
+    QTest::newRow("nothing typed") << "" << "" << "" << "" << "" << "txtBRCode" << untouched << "Yes";
     QTest::newRow("exact totals") << "A0101=0.1;A0102=0.2" << "L0101=0.3" << "0.3" << ".30"
                                   << "Record Saved Properly" << "txtBRCode"
-                                  << QStringList{"L0101=30", "A0101=10", "A0102=20"};
+                                  << QStringList{"L0101=30", "A0101=10", "A0102=20"} << "Yes";
     QTest::newRow("malformed contra amounts") << "A0101=100;A0601=1.2.3" << "L0101=100;L2401=1.2" << "101.2"
                                               << "101.2" << "Record Saved Properly" << "txtBRCode"
-                                              << QStringList{"L0101=10000", "L2401=120", "A0101=10000", "A0601=120"};
+                                              << QStringList{"L0101=10000", "L2401=120", "A0101=10000", "A0601=120"} << "Yes";
     QTest::newRow("lone minus in a contra pair") << "A0101=100;A0601=-" << "L0101=100" << "100" << "100"
                                                  << "Record Saved Properly" << "txtBRCode"
-                                                 << QStringList{"L0101=10000", "A0101=10000"};
+                                                 << QStringList{"L0101=10000", "A0101=10000"} << "Yes";
+    // The row of the account this office does not list stays unless the clerk says it may go.
+    QTest::newRow("row not listed kept") << "A0101=0.1;A0102=0.2" << "L0101=0.3" << "0.3" << "0.3"
+                                         << QString() << "" << untouched << "No";
 }
 
 void tst_laclosingentries::refusals()
@@ -387,8 +391,10 @@ void tst_laclosingentries::refusals()
     QFETCH(QString, message);
     QFETCH(QString, focus);
     QFETCH(QStringList, stored);
+    QFETCH(QString, answer);
 
-    // A head-office account's row: not on a branch's screen, removed only by a save.
+    // A head-office account's row: not on a branch's screen, removed only by
+    // a save the clerk has said may remove it.
     seedFigure(*m_db, "00105", "A0103", 12300);
     MessageLog log;
     LA la;
@@ -399,14 +405,20 @@ void tst_laclosingentries::refusals()
         return;
     la.checkAssets->setText(checkAssets);
     la.checkLiabilities->setText(checkLiabilities);
+    answer == "Yes" ? log.answerYes() : log.answerNo();
     QTest::mouseClick(la.save, Qt::LeftButton);
     QCoreApplication::processEvents();
-    QCOMPARE(log.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    QStringList said = message.isEmpty() ? QStringList() : QStringList{message};
+    if (message == "Record Saved Properly" || answer == "No")
+        said.prepend("Branch 00105 has figures stored on 31/12/2014 for accounts this window does not list: "
+                     "A0103 123.00. They are not on screen, and Save deletes them. Save, Confirm?");
+    QCOMPARE(log.texts(), said);
     if (!focus.isEmpty())
         QCOMPARE(QApplication::focusWidget()->objectName(), focus);
     QCOMPARE(storedFigures("00105"), stored);
+    // Nothing typed: the window is cleared; not let go: it stays as it was.
     if (message.isEmpty())
-        QCOMPARE(la.branch->text(), QString());   // nothing typed: the window is cleared
+        QCOMPARE(la.branch->text(), answer == "Yes" ? QString() : QStringLiteral("00105"));
 }
 
 void tst_laclosingentries::failedWriteKeepsOldRows()

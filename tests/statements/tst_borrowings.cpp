@@ -247,10 +247,12 @@ void tst_borrowings::noLedgerFigure()
     f.type(f.first, "");
     f.pressSave();
     // The row saved before is not on screen: Save asks before it replaces it.
-    QCOMPARE(log.texts(), QStringList({QStringLiteral("The figures stored for branch 00105 on 31/12/2014 for %1 are not "
-                                                      "on screen, because the ledger holds no figure for them. Save "
-                                                      "replaces them. Save, Confirm?")
-                                           .arg(securities ? "L1301" : "L1201, L1202"),
+    // It names the boxes the window shows.
+    QCOMPARE(log.texts(), QStringList({QStringLiteral("Branch 00105 has figures stored on 31/12/2014 for %1. They are "
+                                                      "not on screen, because the ledger holds no figure for them, and "
+                                                      "Save replaces them. Save, Confirm?")
+                                           .arg(securities ? "With Securities and Without Securities"
+                                                           : "Payable on Demand and Others"),
                                        "Record Saved Properly"}));
     QCOMPARE(stored(securities, "00105"), QStringList{"0,0"});
     // Amounts that cancel out are stored as typed.

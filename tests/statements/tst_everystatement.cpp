@@ -258,9 +258,11 @@ void tst_everystatement::failedWriteKeepsTheStoredStatement()
     QCOMPARE(m_db->count(c.table, "DT_CLOSING_DATE = '2014-12-31'"), int(written));
 }
 
-// Typed over the stored statement, the amounts stay on screen through the
-// load of a date with nothing stored and the load back (Yes, by Enter, to
-// both questions), and Save stores them over the figures stored there.
+// Typed over the stored statement, the amounts stay on screen when its date
+// is accepted again (nothing asked: the figures they were typed over have
+// not changed) and through the load of a date with nothing stored (Yes, by
+// Enter). Back on the first date from there, its stored figures show in
+// place of them, named first; typed again over them, Save stores them.
 void tst_everystatement::typedAmountsStayThroughLoads()
 {
     QFETCH(QString, window);
@@ -280,22 +282,33 @@ void tst_everystatement::typedAmountsStayThroughLoads()
             out << w->model().text(t.row, t.field);
         return out;
     };
-    const QString question = QStringLiteral("The amounts typed for branch 00301 on %1 are not saved. "
-                                            "Keep them for branch 00301 on %2?");
-    QStringList asked;
-    QString from = QStringLiteral("31/12/2014");
-    for (const QString &to : {QStringLiteral("31/12/2015"), QStringLiteral("31/12/2014")}) {
+    auto accept = [&](const QString &to) {
         log.answerEnter();
         date->setFocus();
         date->setText(to);
         QTest::keyClick(date, Qt::Key_Return);
         QCoreApplication::processEvents();
         QVERIFY(w->model().isLoaded());
+    };
+    for (const QString &to : {QStringLiteral("31/12/2014"), QStringLiteral("31/12/2015")}) {
+        accept(to);
         QCOMPARE(shown(), typed);
-        asked << question.arg(from, to);
-        from = to;
     }
-    QCOMPARE(log.texts(), asked);
+    QCOMPARE(log.texts(), QStringList{"The amounts typed for branch 00301 on 31/12/2014 are not saved. "
+                                      "Keep them for branch 00301 on 31/12/2015?"});
+    log.clear();
+    accept(QStringLiteral("31/12/2014"));
+    QCOMPARE(log.count(), 1);
+    QVERIFY2(log.last().startsWith("The amounts typed for branch 00301 on 31/12/2015 are not saved. Keep them for "
+                                   "branch 00301 on 31/12/2014? Branch 00301 has figures stored for ")
+                 && log.last().endsWith(" on 31/12/2014: they are shown in place of what was typed there."),
+             qPrintable(log.last()));
+    QVERIFY(amountTexts(w->model()).contains("43.21"));
+    QVERIFY(shown() != typed);
+    typeAmounts(w.get(), c.balanced);
+    accept(QStringLiteral("31/12/2014"));
+    QCOMPARE(shown(), typed);
+    QCOMPARE(log.count(), 1);
     grabForReview(w.get(), window + "_typed_over_stored");
     PressEnterOn(button(w.get(), "CmdSave"));
     QCOMPARE(log.last(), QStringLiteral("Record Saved Properly"));

@@ -353,10 +353,11 @@ void tst_statementform::sameBranchAndDateAgainKeepsTypedAmounts()
     QVERIFY(open(m, "00105"));
     QCOMPARE(m.text(0, Amount), QStringLiteral("1000"));
     QCOMPARE(m.ledgerText(0), QStringLiteral("1200.00"));
-    // Another date: the typed amount stays over its stored rows (the window
-    // has asked); dropped, the stored row shows.
+    // Another date: its stored row shows in place of what was typed (the
+    // window has named it), and what was typed there is no longer typed.
     QVERIFY(open(m, "00105", QDate(2015, 12, 31)));
-    QCOMPARE(m.text(0, Amount), QStringLiteral("1000"));
+    QCOMPARE(m.text(0, Amount), QStringLiteral("400"));
+    QVERIFY(!m.isTyped(0, Amount));
     m.dropTyped();
     QVERIFY(open(m, "00105", QDate(2015, 12, 31)));
     QCOMPARE(m.text(0, Amount), QStringLiteral("400"));
@@ -403,9 +404,10 @@ void tst_statementform::rowsWithNothingStored()
     m.setAmount(0, Amount, "0.1");
     m.setAmount(1, Amount, "0.2");
     QCOMPARE(m.columnTotalText(Amount), QStringLiteral("0.30"));
-    // Typed amounts stay over the stored row and through the emptying.
+    // On another date a stored row shows in place of what was typed; typed
+    // amounts stay through the emptying.
     QVERIFY(open(m, "00301", QDate(2015, 12, 31)));
-    QCOMPARE(column(m, Amount), emptied ? QStringList({"0.1", "0.2", "0"}) : QStringList({"0.1", "0.2", ""}));
+    QCOMPARE(column(m, Amount), emptied ? QStringList({"400", "0.2", "0"}) : QStringList({"400", "0.2", ""}));
 }
 
 void tst_statementform::optionalHooksAndFormats()
@@ -742,13 +744,15 @@ void tst_statementform::storedRowNeedsItsLedgerFigure_data()
                               << QStringList{"L0101", "L0102"} << QString() << QString();   // no deposits at all: cleared
     QTest::newRow("borrowings, general") << "frmBorrowingAnalysisGenSec"
                                          << "TBL_ANALYSIS_BORROW VALUES ('00302', '2014-12-31', 4321, 4321)"
-                                         << QStringList{"L1201"} << "Record Saved Properly" << "L1201";
+                                         << QStringList{"L1201"} << "Record Saved Properly" << "Payable on Demand and Others";
     QTest::newRow("borrowings, securities") << "frmBorrowingAnalysisSecurities"
                                             << "TBL_BORROW_SECURITY VALUES ('00302', '2014-12-31', 4321, 4321)"
-                                            << QStringList{"L1301"} << "Record Saved Properly" << "L1301";
+                                            << QStringList{"L1301"} << "Record Saved Properly"
+                                            << "With Securities and Without Securities";
     QTest::newRow("bills") << "frmBillsLCAnalysis"
                            << "TBL_BLCREDIT_ANALYSIS VALUES ('00302', 'L2401', 'O', '2014-12-31', 4321, 4321, 4321, 4321)"
-                           << QStringList{"L2401", "L2402", "L2501", "L2502"} << "Record Saved Properly" << "L2401";
+                           << QStringList{"L2401", "L2402", "L2501", "L2502"} << "Record Saved Properly"
+                           << "L2401 Inland Bills Lodged";
     // One stored row against one ledger figure: with none, the statement
     // loads as with nothing stored, and Save clears it.
     QTest::newRow("written off") << "frmWrittenOffLoanAccAnalysis"
@@ -765,7 +769,7 @@ void tst_statementform::storedRowNeedsItsLedgerFigure_data()
         << QStringList{"A0501"} << QString() << QString();
     QTest::newRow("interest suspense")
         << "frmInterestSuspenseAnalysis" << "TBL_INTEREST_SUSPENSE VALUES ('00302', 'L2609', '2014-12-31', 4321, 0, 0, 0)"
-        << QStringList{"L2609", "L2610"} << "Record Saved Properly" << "L2609";
+        << QStringList{"L2609", "L2610"} << "Record Saved Properly" << "L2609 Interest Reserve";
 }
 
 // An account the ledger no longer holds shows "0", and its stored split is
@@ -793,8 +797,8 @@ void tst_statementform::storedRowNeedsItsLedgerFigure()
     PressEnterOn(w->findChild<QAbstractButton *>("CmdSave"));
     QStringList said;
     if (!unseen.isEmpty())
-        said << QStringLiteral("The figures stored for branch 00302 on 31/12/2014 for %1 are not on screen, because "
-                               "the ledger holds no figure for them. Save replaces them. Save, Confirm?")
+        said << QStringLiteral("Branch 00302 has figures stored on 31/12/2014 for %1. They are not on screen, because "
+                               "the ledger holds no figure for them, and Save replaces them. Save, Confirm?")
                     .arg(unseen);
     if (!message.isEmpty())
         said << message;

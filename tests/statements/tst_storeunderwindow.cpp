@@ -310,45 +310,92 @@ void tst_storeunderwindow::changedUnderTheWindow()
         return false;
     };
 
-    // Accepted again, the date shows what a window opened now shows, and
-    // the typed amount stays.
+    // Typed twice: on a row with no stored figure, and over one (a
+    // closing-entry window's row holds one already).
+    struct Cell
+    {
+        int row, field;
+        QString seen;   // what the window showed there when it was typed over
+        QString now;    // what a window opened after the change shows there
+    };
+    QList<Cell> cells{{row, field, {}, {}}};
+    if (!isClosingWindow(window))
+        cells.append({statementCase(window).balanced.first().row, statementCase(window).balanced.first().field, {}, {}});
+    const QString changed = QStringLiteral("The figures stored for branch 00301 on 31/12/2014 have changed since "
+                                           "they were shown, for ");
     shown();
     auto w = shownWindow<EntryWindow>(window);
     QVERIFY(w);
     openOn(w.get(), Branch);
-    typeAt(w.get(), row, field, "7");
+    // What a window opened now shows in the typed cells.
+    auto lookNow = [&](QString Cell::*into) {
+        for (Cell &c : cells)
+            c.*into = shownThere(window, Branch, "31/12/2014", c.row, c.field);
+    };
+    auto typeTheCells = [&] {
+        for (const Cell &c : cells)
+            typeAt(w.get(), c.row, c.field, "7");
+    };
+    lookNow(&Cell::seen);
+    typeTheCells();
     QVERIFY(changeTheStore());
-    acceptDateAgain(w.get());
-    QCOMPARE(amountAt(w.get(), row, field), QStringLiteral("7"));
-    {
+    lookNow(&Cell::now);
+    // A typed amount stays where the figure it was typed over is unchanged;
+    // elsewhere the figure of now shows, named first.
+    auto showsTheRule = [&] {
+        bool anyChanged = false;
+        for (const Cell &c : cells) {
+            anyChanged = anyChanged || c.seen != c.now;
+            QCOMPARE(amountAt(w.get(), c.row, c.field), c.seen == c.now ? QStringLiteral("7") : c.now);
+        }
+        QCOMPARE(log.texts().join(u'|').contains(changed), anyChanged);
+        // The screen is that of a window opened now with the amounts that stand typed.
         auto fresh = shownWindow<EntryWindow>(window);
         openOn(fresh.get(), Branch);
-        typeAt(fresh.get(), row, field, "7");
+        for (const Cell &c : cells)
+            if (c.seen == c.now)
+                typeAt(fresh.get(), c.row, c.field, "7");
         acceptDateAgain(fresh.get());
-        QCOMPARE(screen(w.get()), screen(fresh.get()));
-    }
+        // The row the editor walked to is named beside the grid: not a figure.
+        auto figures = [](QStringList shown) {
+            shown.removeIf([](const QString &s) { return s.contains("SubCategories="); });
+            return shown;
+        };
+        QCOMPARE(figures(screen(w.get())), figures(screen(fresh.get())));
+    };
+
+    // Accepted again, the date shows the rule.
+    log.clear();
+    acceptDateAgain(w.get());
+    showsTheRule();
+    if (QTest::currentTestFailed())
+        return;
     grabForReview(w.get(), window + "_accepted_again");
 
-    // Not accepted again, Save writes nothing and says what changed.
+    // Not accepted again, Save writes nothing and says what changed; its
+    // remedy shows the rule.
     shown();
     acceptDateAgain(w.get());
+    lookNow(&Cell::seen);
+    typeTheCells();
     QVERIFY(changeTheStore());
     const QStringList before = everyStoredRow();
     log.clear();
     PressEnterOn(w->findChild<QAbstractButton *>("CmdSave"));
     const bool ledgerOfAStatement = !isClosingWindow(window) && change != Change::Appended;
-    QCOMPARE(log.texts(), QStringList{ledgerOfAStatement ? EntryWindow::ledgerChangedMessage(Branch, Dec2014)
-                                                         : EntryWindow::storedChangedMessage(Branch, Dec2014)});
+    QCOMPARE(log.last(), ledgerOfAStatement ? EntryWindow::ledgerChangedMessage(Branch, Dec2014)
+                                            : EntryWindow::storedChangedMessage(Branch, Dec2014));
     QCOMPARE(everyStoredRow(), before);
-    QCOMPARE(amountAt(w.get(), row, field), QStringLiteral("7"));
+    // The new ledger figures are read again at once; otherwise the message
+    // says to accept the date again.
+    if (!ledgerOfAStatement)
+        acceptDateAgain(w.get());
+    showsTheRule();
     if (ledgerOfAStatement) {
         // The new ledger figures are on screen, as a window opened now shows
         // them, and so is every stored row they make visible.
         auto fresh = shownWindow<EntryWindow>(window);
         openOn(fresh.get(), Branch);
-        typeAt(fresh.get(), row, field, "7");
-        acceptDateAgain(fresh.get());
-        QCOMPARE(screen(w.get()), screen(fresh.get()));
         const StatementModel &m = static_cast<StatementWindow *>(w.get())->model();
         const StatementModel &now = static_cast<StatementWindow *>(fresh.get())->model();
         for (int c = 0; c < m.description().comparisons.size(); ++c) {
@@ -369,7 +416,8 @@ void tst_storeunderwindow::typedFiguresAreAskedFor_data()
     QTest::addColumn<QString>("event");
     QTest::addColumn<QString>("answer");
     // Typed on a row nothing is stored for at 00302 or on 31/12/2015 ("stored"
-    // types on the first row, which holds a stored figure there). The
+    // and "stored office" type on the first row, which holds a stored figure
+    // there: it is shown in place of what was typed, named first). The
     // windows load by each rule: stored rows fill their cells (adjusting,
     // investment, maturity, closing entries), or the cells of a key with
     // nothing stored are emptied (deposits, borrowing). Their amounts take
@@ -389,7 +437,7 @@ void tst_storeunderwindow::typedFiguresAreAskedFor_data()
                                 {"frmBorrowingAnalysisGenSec", 0, 1, OnOpening},
                                 {"frmLAClosingEntries", 3, 0, OnBranch}};
     const QList<std::pair<const char *, Input>> events{
-        {"office", OnDate},     {"date", OnDate},  {"stored", OnDate},
+        {"office", OnDate},     {"date", OnDate},  {"stored", OnDate}, {"stored office", OnDate},
         {"after clear", OnDate}, {"after save", OnDate}, {"office before its date", OnBranch},
         {"first load", OnOpening}, {"exit", OnDate}, {"clear", OnDate}, {"Enter on clear", OnDate}};
     for (const Window &w : windows)
@@ -409,23 +457,28 @@ void tst_storeunderwindow::typedFiguresAreAskedFor()
     QFETCH(QString, event);
     QFETCH(QString, answer);
     MessageLog log;
-    if (event == "stored") {
+    if (event.startsWith("stored")) {
         row = 0;
         const StatementCase c = statementCase(window);
+        const QString at = event == "stored" ? QString(c.stored).replace("2014-12-31", "2015-12-31")
+                                             : QString(c.stored).replace("'00301'", "'00302'");
         if (!c.table.isEmpty())   // the closing entries hold a figure there already
-            m_db->exec(QStringLiteral("INSERT INTO %1 VALUES (%2)")
-                           .arg(c.table, QString(c.stored).replace("2014-12-31", "2015-12-31").replace(u'?', "4321")));
+            m_db->exec(QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(c.table, QString(at).replace(u'?', "4321")));
     }
-    // Nothing in the ledger: Save clears the window, or stores nothing typed.
+    // Nothing in the ledger: Save clears the window, or stores nothing typed
+    // (the investment statement stores every row, zeros too: a figure there).
     const bool saved = event == "after save";
+    const bool storedThere = event.startsWith("stored") || (saved && window == "frmInvestmentAnalysis");
     if (saved)
         m_db->exec("DELETE FROM TBL_CLOSING_ENTRIES WHERE STR_BRANCH_CODE = ? AND DT_CLOSING_DATE = '2014-12-31'",
                    {Branch});
     // Where the amounts go.
     const bool first = event == "first load";
     const bool emptied = saved || event == "after clear";
-    const QString office = event == "office" || event == "office before its date" ? "00302" : Branch;
-    const QString date = event == "office" || emptied || first ? "31/12/2014" : "31/12/2015";
+    const bool anotherOffice = event == "office" || event == "office before its date" || event == "stored office";
+    const QString office = anotherOffice ? "00302" : Branch;
+    const QString date = event == "office" || event == "stored office" || emptied || first ? "31/12/2014"
+                                                                                          : "31/12/2015";
 
     auto w = shownWindow<EntryWindow>(window);
     QVERIFY(w);
@@ -466,22 +519,36 @@ void tst_storeunderwindow::typedFiguresAreAskedFor()
         QCOMPARE(w->holdsUnsavedAmounts(), answer != "Yes");
         return;
     }
+    // The row as the question names it: a statement of boxes names the box.
+    QString named;
+    if (auto *sw = qobject_cast<StatementWindow *>(w.get()))
+        named = sw->model().description().rows == Statement::Rows::Single
+            ? sw->model().description().fields[field].heading.trimmed()
+            : sw->model().row(row).code;
+    else
+        named = firstGrid(w.get()).first->key(row);
     if (date == "31/12/2015")
         acceptDate(w.get(), date);
     else
         openOn(w.get(), office);
+    const QString instead = QStringLiteral(" Branch %1 has figures stored for %2 on %3: they are shown in place of "
+                                           "what was typed there.")
+                                .arg(office, named, date);
     QCOMPARE(log.texts(), QStringList{QStringLiteral("The amounts typed for %1 are not saved. Keep them for branch %2 on %3?")
-                                          .arg(typedFor, office, date)});
-    // Yes, Enter and Esc keep them over whatever the load filled or emptied;
-    // No empties them first, and the cell shows what a window opened now shows.
+                                              .arg(typedFor, office, date)
+                                          + (storedThere ? instead : QString())});
+    // Yes, Enter and Esc keep them where the load finds nothing stored; No
+    // empties them first. Elsewhere, and after No, the cell shows what a
+    // window opened now shows.
     const QString there = shownThere(window, office, date, row, field);
-    if (event == "stored")
+    if (event.startsWith("stored"))
         QVERIFY(!there.isEmpty());
-    QCOMPARE(amountAt(w.get(), row, field), answer == "No" ? there : QStringLiteral("7"));
-    QCOMPARE(w->holdsUnsavedAmounts(), answer != "No");
+    const bool stays = answer != "No" && !storedThere;
+    QCOMPARE(amountAt(w.get(), row, field), stays ? QStringLiteral("7") : there);
+    QCOMPARE(w->holdsUnsavedAmounts(), stays);
     // Asked once: accepting the same again asks nothing more.
     acceptDateAgain(w.get());
-    QCOMPARE(amountAt(w.get(), row, field), answer == "No" ? there : QStringLiteral("7"));
+    QCOMPARE(amountAt(w.get(), row, field), stays ? QStringLiteral("7") : there);
     QCOMPARE(log.count(), 1);
 }
 
@@ -574,25 +641,37 @@ void tst_storeunderwindow::typedRowMissingForTheNewOffice()
     QVERIFY(!log.texts().contains("Provide closing date."));
 }
 
-// A closing-entry window: the amount typed stays over the figure stored for
-// the date it is kept for, and Save stores it there.
+// A closing-entry window: the figure stored for another date under a typed
+// row is shown in place of it, named first; typed over once shown, it is
+// saved. A cell typed empty does not empty another date's stored figure.
 void tst_storeunderwindow::typedOverAStoredFigureIsSaved()
 {
     for (const auto &[account, paise] : QList<std::pair<const char *, int>>{{"I0101", 4321}, {"E0101", 1000}})
         m_db->exec("INSERT INTO TBL_CLOSING_ENTRIES VALUES (?, ?, '2015-12-31', ?, 'u', '2016-01-05 10:00:00')",
                    {QString::fromLatin1(account), Branch, paise});
+    m_db->exec("INSERT INTO TBL_CLOSING_ENTRIES VALUES ('E0101', ?, '2014-12-31', 2500, 'u', '2015-01-05 10:00:00')",
+               {Branch});
     MessageLog log;
     auto w = shownWindow<ClosingEntryWindow>("frmIEClosingEntries");
     QVERIFY(w);
     openOn(w.get(), Branch);
     typeAt(w.get(), 0, 0, "70");
+    AmountGrid *expense = w->grid(1);
+    const int e0101 = expense->rowOf("E0101");
+    QCOMPARE(expense->text(e0101, 3), QStringLiteral("25"));
+    expense->editCell(e0101, 3);
+    QTest::keyClick(expense->editor(), Qt::Key_Backspace);
+    QTest::keyClick(expense->editor(), Qt::Key_Backspace);
+    QCOMPARE(expense->text(e0101, 3), QString());
     log.answerEnter();
     acceptDate(w.get(), "31/12/2015");
     QCOMPARE(log.texts(), QStringList{"The amounts typed for branch 00301 on 31/12/2014 are not saved. "
-                                      "Keep them for branch 00301 on 31/12/2015?"});
+                                      "Keep them for branch 00301 on 31/12/2015? Branch 00301 has figures stored for "
+                                      "I0101 on 31/12/2015: they are shown in place of what was typed there."});
     QCOMPARE(w->grid(0)->key(0), QStringLiteral("I0101"));
-    QCOMPARE(amountAt(w.get(), 0, 0), QStringLiteral("70"));
-    QCOMPARE(w->grid(1)->text(w->grid(1)->rowOf("E0101"), 3), QStringLiteral("10"));
+    QCOMPARE(amountAt(w.get(), 0, 0), QStringLiteral("43.21"));
+    QCOMPARE(expense->text(e0101, 3), QStringLiteral("10"));
+    typeAt(w.get(), 0, 0, "70");
     // The control totals: income 70, expenditure 10 and the profit of 60.
     for (const char *name : {"txtCheckTotalIncome", "txtCheckTotalExpense"}) {
         auto *check = w->findChild<QLineEdit *>(name);
@@ -602,6 +681,7 @@ void tst_storeunderwindow::typedOverAStoredFigureIsSaved()
     }
     PressEnterOn(w->findChild<QAbstractButton *>("CmdSave"));
     QCOMPARE(log.last(), QStringLiteral("Record Saved Properly"));
+    QCOMPARE(log.count(), 2);
     QCOMPARE(m_db->scalar("SELECT CR_ACCOUNT_FIGURE FROM TBL_CLOSING_ENTRIES WHERE STR_ACCOUNT_CODE = 'I0101' "
                           "AND STR_BRANCH_CODE = ? AND DT_CLOSING_DATE = '2015-12-31'",
                           {Branch})
@@ -656,6 +736,9 @@ void tst_storeunderwindow::anotherBranchNamedWithoutALoad()
     QFETCH(QString, then);
     QFETCH(QString, answer);
     storeStatement(*m_db, window, "4321");
+    // 00302 holds no figure for the row: what was typed stays there.
+    if (then == "date" && !code.isEmpty())
+        m_db->exec("DELETE FROM TBL_CLOSING_ENTRIES WHERE STR_BRANCH_CODE = '00302' AND STR_ACCOUNT_CODE = ?", {code});
     MessageLog log;
     auto w = shownWindow<EntryWindow>(window);
     QVERIFY(w);
@@ -705,31 +788,35 @@ void tst_storeunderwindow::unseenStoredRowsAreAskedFor_data()
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QList<Typed>>("typed");   // the statement made to agree with the ledger left
     QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("shown");
     struct Case
     {
         const char *name, *window, *account, *stored;
         QList<Typed> typed;
+        const char *shown;   // what the window shows of them
     };
     // Statements read only with a ledger figure, and rows read only with their own.
     const QList<Case> cases{
         {"borrowing gen.", "frmBorrowingAnalysisGenSec", "L1201",
-         "TBL_ANALYSIS_BORROW VALUES ('00301', '2014-12-31', 60000, 40000)", {}},
+         "TBL_ANALYSIS_BORROW VALUES ('00301', '2014-12-31', 60000, 40000)", {}, "Payable on Demand and Others"},
         {"borrowing sec.", "frmBorrowingAnalysisSecurities", "L1301",
-         "TBL_BORROW_SECURITY VALUES ('00301', '2014-12-31', 60000, 40000)", {}},
+         "TBL_BORROW_SECURITY VALUES ('00301', '2014-12-31', 60000, 40000)", {},
+         "With Securities and Without Securities"},
         {"bills", "frmBillsLCAnalysis", "L2402",
          "TBL_BLCREDIT_ANALYSIS VALUES ('00301', 'L2402', 'O', '2014-12-31', 60000, 40000, 0, 0)",
-         typedRow(0, 4, {"1000"}) + typedRow(2, 4, {"1000"}) + typedRow(3, 4, {"1000"})},
+         typedRow(0, 4, {"1000"}) + typedRow(2, 4, {"1000"}) + typedRow(3, 4, {"1000"}), "L2402 Foreign Bills Lodged"},
         {"interest suspense", "frmInterestSuspenseAnalysis", "L2610",
          "TBL_INTEREST_SUSPENSE VALUES ('00301', 'L2610', '2014-12-31', 100000, 0, 0, 0)",
-         typedRow(0, 4, {"1000", "0", "0", "0"})},
+         typedRow(0, 4, {"1000", "0", "0", "0"}), "L2610 Interest Reserve Panel Interest"},
         {"deposits", "frmDepositsAnalysis", "L0102",
-         "TBL_ANALYSIS_DEPOSITS VALUES ('00301', 'L0102', '2014-12-31', 60000, 40000)", typedRow(0, 4, {"1000", "0"})},
+         "TBL_ANALYSIS_DEPOSITS VALUES ('00301', 'L0102', '2014-12-31', 60000, 40000)", typedRow(0, 4, {"1000", "0"}),
+         "L0102 L0102"},
     };
     for (const Case &c : cases)
         for (const char *answer : {"Yes", "No", "Enter", "Esc"})
             QTest::addRow("%s, %s", c.name, answer) << QString::fromLatin1(c.window) << QString::fromLatin1(c.account)
                                                     << QString::fromLatin1(c.stored) << c.typed
-                                                    << QString::fromLatin1(answer);
+                                                    << QString::fromLatin1(answer) << QString::fromLatin1(c.shown);
 }
 
 // Save replaces every stored row of its key: one the window did not show,
@@ -741,6 +828,7 @@ void tst_storeunderwindow::unseenStoredRowsAreAskedFor()
     QFETCH(QString, stored);
     QFETCH(QList<Typed>, typed);
     QFETCH(QString, answer);
+    QFETCH(QString, shown);
     m_db->exec("DELETE FROM TBL_CLOSING_ENTRIES WHERE STR_ACCOUNT_CODE = ? AND STR_BRANCH_CODE = ? "
                "AND DT_CLOSING_DATE = '2014-12-31'",
                {account, Branch});
@@ -751,13 +839,15 @@ void tst_storeunderwindow::unseenStoredRowsAreAskedFor()
     QVERIFY(w);
     openOn(w.get(), Branch);
     typeAmounts(w.get(), typed);
-    const QStringList shown = amountTexts(w->model());
+    const QStringList onScreen = amountTexts(w->model());
     log.clear();
     answerNext(log, answer);
     PressEnterOn(w->findChild<QAbstractButton *>("CmdSave"));
-    QStringList said{QStringLiteral("The figures stored for branch 00301 on 31/12/2014 for %1 are not on screen, "
-                                    "because the ledger holds no figure for them. Save replaces them. Save, Confirm?")
-                         .arg(account)};
+    // Named as the window shows them.
+    QStringList said{QStringLiteral("Branch 00301 has figures stored on 31/12/2014 for %1. They are not on screen, "
+                                    "because the ledger holds no figure for them, and Save replaces them. Save, "
+                                    "Confirm?")
+                         .arg(shown)};
     if (answer == "Yes") {
         QCOMPARE(log.texts(), said << "Record Saved Properly");
         QVERIFY(everyStoredRow() != before);
@@ -766,7 +856,7 @@ void tst_storeunderwindow::unseenStoredRowsAreAskedFor()
     // Not saved: nothing more is said, and the window stays as it was.
     QCOMPARE(log.texts(), said);
     QCOMPARE(everyStoredRow(), before);
-    QCOMPARE(amountTexts(w->model()), shown);
+    QCOMPARE(amountTexts(w->model()), onScreen);
 }
 
 QTEST_MAIN(tst_storeunderwindow)

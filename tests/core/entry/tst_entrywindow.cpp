@@ -54,7 +54,7 @@ public:
     {
         dates << (d ? *d : QDate());
         if (d) {
-            markLoaded(branchText().trimmed(), *d);
+            loadDone(branchText().trimmed(), *d);
             grid->setAvailable(true);
             grid->editCell(0, 2);
         }

@@ -1,0 +1,468 @@
+#include "statementform.h"
+
+#include "core/db/dbconnection.h"
+#include "core/db/replacerows.h"
+#include "core/db/recordset.h"
+#include "core/values/messages.h"
+
+#include <algorithm>
+
+// The statement against the store: its ledger figures, the load of its
+// stored rows and the save that replaces them.
+
+using namespace Statement;
+
+QString StatementModel::ledgerProblem() const
+{
+    for (const Comparison &c : m_desc.comparisons) {
+        const QString p = (appState().*(c.check)).problem();
+        if (!p.isEmpty())
+            return p;
+    }
+    return {};
+}
+
+bool StatementModel::readsRowLedgers() const
+{
+    bool perRow = !m_desc.rowChecks.isEmpty();
+    for (const Field &f : m_desc.fields)
+        perRow = perRow || f.kind == Field::Kind::Ledger;
+    return perRow;
+}
+
+std::optional<StatementModel::Ledgers> StatementModel::readLedgers(const QString &branch, const QDate &date,
+                                                                   const QList<Row> &rows, bool quiet) const
+{
+    Ledgers out;
+    for (const Comparison &c : m_desc.comparisons) {
+        const LedgerCheck::Figure f = (appState().*(c.check)).read(branch, date);
+        if (!f.ok) {
+            if (!quiet)
+                Messages::inform(f.error);
+            return std::nullopt;
+        }
+        out.figures << Figure{true, f.found, f.value};
+    }
+    if (!readsRowLedgers())
+        return out;
+    for (const Row &r : rows) {
+        Figure figure;
+        if (r.readsLedger) {
+            const LedgerCheck::Figure f
+                = LedgerCheck::fixed(QStringLiteral("row"), LedgerCheck::Kind::OneAccount, {r.code}).read(branch, date);
+            if (!f.ok) {
+                if (!quiet)
+                    Messages::inform(f.error);
+                return std::nullopt;
+            }
+            figure = {true, f.found, f.value};
+        }
+        out.rows << figure;
+    }
+    return out;
+}
+
+bool StatementModel::sameLedgers(const Ledgers &l) const
+{
+    auto same = [](const Figure &a, const Figure &b) { return a.found == b.found && a.value == b.value; };
+    for (int i = 0; i < l.figures.size(); ++i)
+        if (!same(l.figures[i], m_figures.value(i)))
+            return false;
+    for (int r = 0; r < l.rows.size() && r < m_rows.size(); ++r)
+        if (l.rows[r].loaded && !same(l.rows[r], {true, m_rows[r].ledgerFound, m_rows[r].ledger}))
+            return false;
+    return true;
+}
+
+void StatementModel::applyLedgers(const Ledgers &l)
+{
+    for (int i = 0; i < l.figures.size() && i < m_figures.size(); ++i)
+        m_figures[i] = l.figures[i];
+    for (int r = 0; r < l.rows.size() && r < m_rows.size(); ++r) {
+        if (!l.rows[r].loaded)
+            continue;
+        Row &row = m_rows[r];
+        row.ledger = l.rows[r].value;
+        row.ledgerFound = l.rows[r].found;
+        row.ledgerText = row.ledgerFound ? row.ledger.toPlain() : QStringLiteral("0");
+    }
+}
+
+QString StatementModel::keyWhere(QVariantList &params, const QString &branch, const QDate &date, bool withType) const
+{
+    const Storage &s = m_desc.storage;
+    QString where = QStringLiteral("%1 = ? AND %2 = ?").arg(s.branchColumn, s.dateColumn);
+    params << branch << date;
+    if (withType && !s.typeColumn.isEmpty()) {
+        where += QStringLiteral(" AND %1 = ?").arg(s.typeColumn);
+        params << s.typeValue;
+    }
+    if (s.onlyOwnCodes && !s.codeColumn.isEmpty()) {
+        QStringList codes;
+        for (const FixedRow &f : m_desc.fixedRows)
+            if (!codes.contains(f.code))
+                codes << f.code;
+        where += QStringLiteral(" AND %1 IN (%2)").arg(s.codeColumn, SqlPlaceholders(codes.size()));
+        for (const QString &c : codes)
+            params << c;
+    }
+    return where;
+}
+
+std::optional<StatementModel::StoredRead> StatementModel::readStored(const QString &branch, const QDate &date,
+                                                                     const QList<Row> &rows,
+                                                                     const Ledgers &ledgers) const
+{
+    const Storage &s = m_desc.storage;
+    StoredRead out;
+    // Nothing in the ledger: a stored row would stand against a figure it
+    // can never agree with. It is not shown; the statement shows what it
+    // shows with nothing stored, and typed amounts stay.
+    bool noLedger = false;
+    if (s.storedNeedsLedger && !ledgers.figures.isEmpty()) {
+        noLedger = true;
+        for (const Figure &f : ledgers.figures)
+            noLedger = noLedger && !f.found;
+    }
+    QVariantList params;
+    const QString where = keyWhere(params, branch, date, !s.loadAllTypes);
+    Recordset rs;
+    if (!OpenRecordset(rs, QStringLiteral("SELECT * FROM %1 WHERE %2 ORDER BY rowid").arg(s.table, where), params))
+        return std::nullopt;
+    const QList<int> amounts = m_desc.amountFields();
+    auto rowOf = [&](const QString &office, const QString &code, const QString &kind) {
+        const QString k = rowKey(office, code, kind);
+        for (int r = 0; r < rows.size(); ++r)
+            if (rows[r].key == k)
+                return r;
+        return -1;
+    };
+    auto storedRow = [&]() {
+        if (m_desc.rows == Rows::Single)
+            return rows.isEmpty() ? -1 : 0;
+        const QString office = s.officeColumn.isEmpty() ? branch : rs.text(s.officeColumn).trimmed();
+        const QString code = s.codeColumn.isEmpty() ? QString() : rs.text(s.codeColumn).trimmed();
+        const QString kind = s.kindColumn.isEmpty() ? QString() : rs.text(s.kindColumn).trimmed();
+        return rowOf(office, code, kind);
+    };
+    auto hide = [&](int r) {
+        const QString name = rowShown(rows[r]);
+        if (!out.hidden.contains(name))
+            out.hidden << name;
+    };
+    if (noLedger) {
+        // What it hides is named as the window shows it.
+        for (; !rs.eof(); rs.moveNext())
+            if (const int r = storedRow(); r >= 0)
+                hide(r);
+        if (s.emptyWhenNothingStored)
+            for (int r = 0; r < rows.size(); ++r)
+                out.emptied << r;
+        return out;
+    }
+    out.found = rs.recordCount() > 0;
+    // A row checked against its own ledger figure reads its stored row only
+    // when the ledger holds that figure; otherwise the row stays as it is.
+    const bool perRow = readsRowLedgers();
+    auto skipped = [&](int r) { return perRow && rows[r].readsLedger && !ledgers.rows.value(r).found; };
+    // Every stored row goes to the row of its key; of two for one key the
+    // later wins, except in a statement of one row, which shows the first.
+    for (; !rs.eof() && !(m_desc.rows == Rows::Single && !out.fills.isEmpty()); rs.moveNext()) {
+        const int r = storedRow();
+        if (r < 0)
+            continue;
+        if (skipped(r)) {
+            hide(r);
+            continue;
+        }
+        QHash<int, QString> &fill = out.fills[r];
+        for (int f : amounts) {
+            const Money v = rs.money(m_desc.fields[f].column);
+            fill.insert(f, m_desc.fields[f].fixedFormat ? v.toFixed() : v.toPlain());
+        }
+    }
+    if (s.emptyWhenNothingStored)
+        for (int r = 0; r < rows.size(); ++r)
+            if (!out.fills.contains(r) && !skipped(r))
+                out.emptied << r;
+    return out;
+}
+
+void StatementModel::emptyLoaded()
+{
+    const QList<int> amounts = m_desc.amountFields();
+    for (Row &r : m_rows) {
+        for (int f : amounts)
+            r.amounts.remove(f);
+        r.ledgerText.clear();
+        r.ledger = Money();
+        r.ledgerFound = false;
+        r.marked.clear();
+    }
+}
+
+bool StatementModel::load(const QString &branch, const QDate &date)
+{
+    forgetFigures();
+    QHash<int, QHash<int, QString>> typed;
+    for (int r = 0; r < m_rows.size(); ++r)
+        typed.insert(r, typedOn(m_rows[r]));
+    // Until this load is complete no load stands: a failure never leaves the
+    // office and date of the one before.
+    m_shown = false;
+    m_stored.reset();
+    m_hidden.clear();
+    auto fail = [&] {
+        forgetFigures();
+        m_state->forgetLoad();
+        for (auto r = typed.cbegin(); r != typed.cend(); ++r)
+            for (auto f = r->cbegin(); f != r->cend(); ++f)
+                m_rows[r.key()].amounts.insert(f.key(), f.value());
+        return false;
+    };
+    // Loaded figures are those of now: whatever was loaded before goes first.
+    emptyLoaded();
+    if (m_desc.beforeLoad && !m_desc.beforeLoad(*this, branch, date))
+        return fail();
+    const std::optional<Ledgers> ledgers = readLedgers(branch, date, m_rows);
+    if (!ledgers)
+        return fail();
+    applyLedgers(*ledgers);
+    const std::optional<StoredRead> stored = readStored(branch, date, m_rows, *ledgers);
+    if (!stored)
+        return fail();
+    QHash<QString, QString> shown;
+    for (auto r = stored->fills.cbegin(); r != stored->fills.cend(); ++r) {
+        for (auto f = r->cbegin(); f != r->cend(); ++f) {
+            m_rows[r.key()].amounts.insert(f.key(), f.value());
+            shown.insert(cellOf(r.key(), f.key()), f.value());
+        }
+        m_totalRowShown = true;
+    }
+    for (int r : stored->emptied)
+        for (int f : m_desc.amountFields())
+            m_rows[r].amounts.insert(f, m_desc.fields[f].notStoredText);
+    if (!stored->found && m_desc.whenNothingStored && !m_desc.whenNothingStored(*this, branch, date))
+        return fail();
+    m_stored = storedRowsNow(branch, date);
+    if (!m_stored)
+        return fail();
+    for (Row &r : m_rows)
+        r.edited = false;
+    // What was typed stays only where the load state's rule keeps it;
+    // elsewhere the figure the load wrote is shown.
+    for (auto r = typed.cbegin(); r != typed.cend(); ++r) {
+        Row &row = m_rows[r.key()];
+        for (auto f = r->cbegin(); f != r->cend(); ++f) {
+            const QString c = cellOf(r.key(), f.key());
+            const auto there = shown.constFind(c);
+            if (!m_state->stands(c, f.value(), there == shown.cend() ? std::nullopt : std::optional(*there), branch,
+                                 date)) {
+                m_state->untype(c);
+                continue;
+            }
+            row.amounts.insert(f.key(), f.value());
+            row.marked.remove(f.key());
+            row.edited = true;
+        }
+    }
+    m_hidden = stored->hidden;
+    m_shown = true;
+    m_typedDropped = false;
+    m_loaded = true;
+    m_state->loaded(branch, date, shown);
+    if (m_desc.afterLoad)
+        m_desc.afterLoad(*this);
+    return true;
+}
+
+StatementModel::Fate StatementModel::typedFate(const QList<Row> &rows, const QString &branch,
+                                               const std::optional<QDate> &date) const
+{
+    Fate out;
+    // Where each typed amount goes, as takeRows() places it.
+    QHash<QString, int> listed;
+    for (int r = 0; r < rows.size(); ++r)
+        listed.insert(rows[r].key, r);
+    QHash<int, QHash<int, QString>> typed;
+    for (const Row &r : m_rows) {
+        const QHash<int, QString> t = typedOn(r);
+        if (t.isEmpty())
+            continue;
+        const int to = m_desc.rows == Rows::Single ? (rows.isEmpty() ? -1 : 0)
+                                                   : listed.value(r.key, listed.value(keyUnder(r, branch), -1));
+        if (to < 0) {
+            if (holdsTypedFigure(r))
+                out.missing << rowLabel(r);
+            continue;
+        }
+        typed.insert(to, t);
+    }
+    std::optional<StoredRead> stored;
+    if (date && date->isValid()) {
+        if (const std::optional<Ledgers> l = readLedgers(branch, *date, rows, true))
+            stored = readStored(branch, *date, rows, *l);
+    }
+    const bool again = date && m_state->isLastLoad(branch, *date);
+    // In the order the window shows them.
+    QList<int> order = typed.keys();
+    std::sort(order.begin(), order.end());
+    for (int r : order) {
+        const QHash<int, QString> &t = typed[r];
+        const QHash<int, QString> fill = stored ? stored->fills.value(r) : QHash<int, QString>();
+        for (int f : m_desc.amountFields()) {
+            if (!t.contains(f))
+                continue;
+            const QString text = t.value(f);
+            // A deletion made for another office or date is not one for this.
+            if (text.isEmpty() && !again)
+                continue;
+            const auto there = fill.constFind(f);
+            if (!stored
+                || m_state->stands(LoadState::cell(rows[r].key, f), text,
+                                   there == fill.cend() ? std::nullopt : std::optional(*there), branch, *date)) {
+                out.othersStay = out.othersStay || !text.isEmpty();
+                continue;
+            }
+            // A statement of one row names its boxes; the others their rows.
+            const QString name = m_desc.rows == Rows::Single ? m_desc.fields[f].heading.trimmed()
+                                                             : rowLabelUnder(rows[r], branch);
+            if (!out.shownInstead.contains(name))
+                out.shownInstead << name;
+        }
+    }
+    return out;
+}
+
+void StatementModel::dropTyped()
+{
+    m_typedDropped = m_typedDropped || hasTypedAmounts();
+    for (Row &r : m_rows) {
+        for (int f : typedOn(r).keys())
+            r.amounts.remove(f);
+        r.edited = false;
+    }
+    m_state->dropTyped();
+}
+
+void StatementModel::forgetFigures()
+{
+    for (Figure &f : m_figures)
+        f = Figure();
+    m_loaded = false;
+}
+
+void StatementModel::clear()
+{
+    for (Row &r : m_rows) {
+        r.amounts.clear();
+        r.ledgerText.clear();
+        r.ledger = Money();
+        r.ledgerFound = false;
+        r.edited = false;
+        r.marked.clear();
+    }
+    forgetFigures();
+    m_state->forgetLoad();
+    m_state->dropTyped();
+    m_shown = false;
+    m_typedDropped = false;
+    m_stored.reset();
+    m_hidden.clear();
+    m_totalRowShown = false;
+}
+
+StatementModel::SavePlan StatementModel::savePlan(const QString &branch, const QDate &date) const
+{
+    const Storage &s = m_desc.storage;
+    SavePlan plan;
+    plan.deleteSql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(s.table, keyWhere(plan.deleteParams, branch, date, true));
+
+    const QStringList columns = storedColumns();
+    const QList<int> amounts = m_desc.amountFields();
+    plan.insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                         .arg(s.table, columns.join(QStringLiteral(", ")), SqlPlaceholders(columns.size()));
+
+    for (int r = 0; r < m_rows.size(); ++r) {
+        if (!keeps(r))
+            continue;
+        const Row &row = m_rows[r];
+        QVariantList v{branch, date};
+        if (!s.typeColumn.isEmpty())
+            v << s.typeValue;
+        if (!s.officeColumn.isEmpty())
+            v << row.office;
+        if (!s.codeColumn.isEmpty())
+            v << row.code;
+        if (!s.kindColumn.isEmpty())
+            v << row.kind;
+        for (const auto &c : s.copied)
+            v << sourceText(row, c.second);
+        for (int f : amounts)
+            v << QVariant::fromValue(value(r, f));
+        plan.rows << v;
+    }
+    return plan;
+}
+
+QStringList StatementModel::storedColumns() const
+{
+    const Storage &s = m_desc.storage;
+    QStringList columns{s.branchColumn, s.dateColumn};
+    if (!s.typeColumn.isEmpty())
+        columns << s.typeColumn;
+    if (!s.officeColumn.isEmpty())
+        columns << s.officeColumn;
+    if (!s.codeColumn.isEmpty())
+        columns << s.codeColumn;
+    if (!s.kindColumn.isEmpty())
+        columns << s.kindColumn;
+    for (const auto &c : s.copied)
+        columns << c.first;
+    for (int f : m_desc.amountFields())
+        columns << m_desc.fields[f].column;
+    return columns;
+}
+
+std::optional<QStringList> StatementModel::storedRowsNow(const QString &branch, const QDate &date) const
+{
+    QVariantList params;
+    const QString where = keyWhere(params, branch, date, true);
+    return StoredRows(m_desc.storage.table, storedColumns(), where, params);
+}
+
+StatementModel::Seen StatementModel::recheck(const QString &branch, const QDate &date)
+{
+    const std::optional<Ledgers> now = readLedgers(branch, date, m_rows);
+    if (!now)
+        return Seen::Failed;
+    if (!sameLedgers(*now)) {
+        applyLedgers(*now);
+        return Seen::LedgerChanged;
+    }
+    const std::optional<QStringList> stored = storedRowsNow(branch, date);
+    if (!stored)
+        return Seen::Failed;
+    return *stored == m_stored.value_or(QStringList()) ? Seen::Same : Seen::StoredChanged;
+}
+
+StatementModel::Seen StatementModel::save(const QString &branch, const QDate &date)
+{
+    const SavePlan plan = savePlan(branch, date);
+    Seen seen = Seen::Same;
+    // Read again in the save's own transaction: nothing changes between the
+    // last look and the write.
+    auto again = [&] {
+        seen = recheck(branch, date);
+        return seen == Seen::Same ? Recheck::Same : seen == Seen::Failed ? Recheck::Failed : Recheck::Changed;
+    };
+    switch (ReplaceRowsIfUnchanged({{plan.deleteSql, plan.deleteParams, plan.insertSql, plan.rows}}, again)) {
+    case SaveOutcome::Saved:
+        return Seen::Same;
+    case SaveOutcome::Changed:
+        return seen;
+    case SaveOutcome::Failed:
+        break;
+    }
+    return Seen::Failed;
+}
