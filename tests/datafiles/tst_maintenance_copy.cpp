@@ -144,6 +144,10 @@ void seedLedger(TestDatabase &db)
 class tst_maintenance_copy : public QObject
 {
     Q_OBJECT
+public:
+    // Before the application starts a thread.
+    static void initMain() { noPrivateMounts = enterOwnMountNamespace(); }
+
 private slots:
     void initTestCase();
     void init();
@@ -1033,13 +1037,5 @@ void tst_maintenance_copy::menuCommands()
     QCOMPARE(m_db->count("TBL_CLOSING_ENTRIES"), before);
 }
 
-int main(int argc, char *argv[])
-{
-    // Before the application starts a thread.
-    noPrivateMounts = enterOwnMountNamespace();
-    QApplication app(argc, argv);
-    tst_maintenance_copy test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return runTests(&test, argc, argv);
-}
+QTEST_MAIN(tst_maintenance_copy)
 #include "tst_maintenance_copy.moc"
