@@ -371,6 +371,7 @@ private:
                     return Refusal{inUse};
                 readable = false;
             }
+            step("lock");
             if (!m_lock.take(m_target, FileLock::Exclusive, &why, &busy))
                 return Refusal{busy ? inUse : QStringLiteral("The database file cannot be locked: %1").arg(why)};
         }

@@ -37,7 +37,8 @@ bool restore(const QString &backupFile, const QString &damagedDatabase = QString
 
 // For tests: called with the name of each step of a backup as it is done
 // ("copied", "checked", "replaced") and of each stage of a restore as it
-// begins ("read", "check", "set aside", "put in place", "bring up to date"),
+// begins ("read", "check", "set aside", "put in place", "bring up to date",
+// and within setting aside "lock", as the database is about to be locked),
 // so that a test can act or stop the process there.
 void setStepHookForTests(std::function<void(const char *step)> hook);
 // For tests: makes the hard links of a restore (link(2)'s arguments, its

@@ -12,6 +12,7 @@
 #include "datafiles/databasecopy.h"
 #include "datafiles/dataexchange.h"
 #include "exchangefixture.h"
+#include "mountnamespace.h"
 #include "testsupport.h"
 
 #include <QCoreApplication>
@@ -28,6 +29,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <optional>
 
 using namespace ExchangeFixture;
 
@@ -76,7 +78,7 @@ int childMain(const QStringList &args)
     });
     if (!OpenConnection())
         return 3;
-    if (mode == QLatin1String("open")) {
+    if (mode == QLatin1String("open") || mode == QLatin1String("open-read-only")) {
         std::printf("opened\n");
         return 0;
     }
@@ -420,11 +422,13 @@ void tst_crashsafety::restoreKilledBetweenItsSteps()
 void tst_crashsafety::secondCopyIsRefused_data()
 {
     QTest::addColumn<bool>("throughALink");   // this copy names the database by a link to it
-    QTest::addColumn<QString>("lockName");    // what lies under the lock's name in place of a lock
+    QTest::addColumn<QString>("lockName");    // what lies under the lock's name in place of a lock, or
+                                              // "a read-only folder": the database's, to the copy started
     QTest::newRow("the same path") << false << "";
     QTest::newRow("through a link") << true << "";
     QTest::newRow("a folder under the lock's name") << false << "a folder";
     QTest::newRow("a link under the lock's name") << false << "a link";
+    QTest::newRow("the lock cannot be written") << false << "a read-only folder";
 }
 
 void tst_crashsafety::secondCopyIsRefused()
@@ -443,6 +447,24 @@ void tst_crashsafety::secondCopyIsRefused()
     // The path comes from the data source, as in the program.
     const Seam source(setDataSourceResolver, [database](QString *) { return database; });
     MessageLog log;
+    if (lockName == "a read-only folder") {
+        // Not even root may write there: the copy is given a read-only mount of it.
+        QProcess copy;
+        prepare(copy);
+        copy.start(QCoreApplication::applicationFilePath(), {"--child", "open-read-only", m_folder});
+        QVERIFY(copy.waitForFinished(30000));
+        const QString said = QString::fromLocal8Bit(copy.readAllStandardError());
+        QVERIFY2(copy.exitCode() == 3, qPrintable(said));
+        // The file given and where it came from, and the lock that cannot be made.
+        QVERIFY2(said.contains("message: The database file\n" + QDir::toNativeSeparators(database)
+                               + "\n(the file the data source DSNZPT names)\ncannot be locked for this copy of "
+                                 "Orvalen: the file "
+                               + QDir::toNativeSeparators(lockFile) + " cannot be written.\n"),
+                 qPrintable(said));
+        QVERIFY(!QFileInfo::exists(lockFile));
+        QVERIFY(nextStartOpens(m_folder));
+        return;
+    }
     if (!lockName.isEmpty()) {
         // Never a lock of a copy of the program: it is named as what it is.
         QVERIFY(lockName == "a folder" ? QDir().mkpath(lockFile) : QFile::link(m_dir.filePath("nowhere"), lockFile));
@@ -495,6 +517,20 @@ void tst_crashsafety::secondCopyIsRefused()
 
 int main(int argc, char *argv[])
 {
+    // A copy to which the database's folder is read-only: a mount of its
+    // own, made before the application starts a thread.
+    std::optional<ReadOnlyMount> readOnly;
+    if (argc > 3 && qstrcmp(argv[1], "--child") == 0 && qstrcmp(argv[2], "open-read-only") == 0) {
+        QString why = enterOwnMountNamespace();
+        if (why.isEmpty()) {
+            readOnly.emplace(QFile::decodeName(argv[3]) + QStringLiteral("/database"));
+            why = readOnly->why();
+        }
+        if (!why.isEmpty()) {
+            std::fprintf(stderr, "no read-only folder: %s\n", qPrintable(why));
+            return 7;
+        }
+    }
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     if (args.size() > 2 && args[1] == QLatin1String("--child"))

@@ -15,6 +15,7 @@
 #include "datafiles/frmrestore.h"
 #include "grab.h"
 #include "look.h"
+#include "mountnamespace.h"
 #include "testsupport.h"
 
 #include <QAction>
@@ -41,6 +42,9 @@
 #include <optional>
 
 namespace {
+
+// Why this process has no mount namespace of its own; empty when it has.
+QString noPrivateMounts;
 
 QByteArray hashOf(const QString &file)
 {
@@ -140,6 +144,10 @@ void seedLedger(TestDatabase &db)
 class tst_maintenance_copy : public QObject
 {
     Q_OBJECT
+public:
+    // Before the application starts a thread.
+    static void initMain() { noPrivateMounts = enterOwnMountNamespace(); }
+
 private slots:
     void initTestCase();
     void init();
@@ -620,9 +628,11 @@ void tst_maintenance_copy::restoreBesideAnotherProgramsWrite_data()
     QTest::addColumn<QString>("write");    // its work, for the sqlite3 tool
     QTest::addColumn<QString>("then");     // "killed", "running", "moved away" (killed, then the
                                            // database moved), "truncated", "header overwritten"; either
-                                           // of the first two with ", backed up again" (the changed figures)
+                                           // of the first two with ", backed up again" (the changed figures);
+                                           // "killed as it is locked" (as the restore is about to lock the
+                                           // database), "disk full as it is kept aside", "read-only"
     QTest::addColumn<bool>("links");       // hard links can be made beside the database
-    QTest::addColumn<QString>("refusal");  // what a refusal names; empty: restored
+    QTest::addColumn<QString>("refusal");  // what a refusal names (<database>: its file); empty: restored
     const QString deleting = "BEGIN; DELETE FROM TBL_CLOSING_ENTRIES WHERE rowid % 2 = 0;";
     const QString changing = "BEGIN; UPDATE TBL_CLOSING_ENTRIES SET CR_ACCOUNT_FIGURE = CR_ACCOUNT_FIGURE + 7 "
                              "WHERE rowid % 3 = 0;";
@@ -636,6 +646,14 @@ void tst_maintenance_copy::restoreBesideAnotherProgramsWrite_data()
     QTest::newRow("database: moved away from its log") << "database" << logged << "moved away" << true << "";
     QTest::newRow("database: cut short") << "database" << "" << "truncated" << true << "";
     QTest::newRow("database: header overwritten") << "database" << "" << "header overwritten" << true << "";
+    QTest::newRow("database: killed just as the restore locks it")
+        << "database" << changing << "killed as it is locked" << true
+        << "A program that was changing the database stopped just now and left <database>-journal beside it: "
+           "restore again.";
+    QTest::newRow("database: no room to keep it aside, where no hard link can be made")
+        << "database" << "" << "disk full as it is kept aside" << false << "The database file cannot be kept aside: ";
+    QTest::newRow("database: read-only")
+        << "database" << "" << "read-only" << true << "The database file cannot be locked: Read-only file system";
     QTest::newRow("backup: killed while changing figures") << "backup" << changing << "killed" << true << "";
     QTest::newRow("backup: killed while deleting rows") << "backup" << deleting << "killed" << true << "";
     QTest::newRow("backup: still writing") << "backup" << changing << "running" << true << "Another program is writing it";
@@ -658,6 +676,7 @@ void tst_maintenance_copy::restoreBesideAnotherProgramsWrite()
     QFETCH(QString, then);
     QFETCH(bool, links);
     QFETCH(QString, refusal);
+    refusal.replace("<database>", QDir::toNativeSeparators(m_db->file()));
     // 20,000 ledger rows backed up, then changed on every page.
     seedLedger(*m_db);
     QVERIFY(DatabaseCopy::backup(QDate(2015, 2, 1)));
@@ -684,11 +703,27 @@ void tst_maintenance_copy::restoreBesideAnotherProgramsWrite()
     if (then == "moved away")
         appState().db.close();   // another program's work, this one not running
     QProcess other;
-    if (!write.isEmpty()) {
+    if (!write.isEmpty() && then != "killed as it is locked") {
         QVERIFY(startOtherProgram(other, file == "database" ? database : backupFile, write));
         if (!then.startsWith("running"))
             kill(other);
     }
+    // Not even root may write it.
+    std::optional<ReadOnlyMount> readOnly;
+    if (then == "read-only") {
+        QVERIFY2(noPrivateMounts.isEmpty(), qPrintable(noPrivateMounts));
+        readOnly.emplace(database);
+        QVERIFY2(readOnly->why().isEmpty(), qPrintable(readOnly->why()));
+    }
+    std::optional<Seam<qint64>> fullDisk;
+    const Seam<std::function<void(const char *)>> atStep(DatabaseCopy::setStepHookForTests, [&](const char *step) {
+        if (then == "killed as it is locked" && qstrcmp(step, "lock") == 0) {
+            QVERIFY(startOtherProgram(other, database, write));
+            kill(other);
+        } else if (then == "disk full as it is kept aside" && qstrcmp(step, "set aside") == 0) {
+            fullDisk.emplace(FileWrite::setWriteBudgetForTests, 0, -1);
+        }
+    });
     if (then.endsWith("backed up again")) {
         // The journal left belongs to the earlier backup: moved aside, or
         // while its program runs, no backup.
@@ -716,6 +751,7 @@ void tst_maintenance_copy::restoreBesideAnotherProgramsWrite()
 
     m_log->clear();
     const bool restored = DatabaseCopy::restore(backup);
+    fullDisk.reset();
     kill(other);
     QVERIFY2(m_log->count() == 1, qPrintable(m_log->texts().join("\n---\n")));
     if (refusal.isEmpty()) {

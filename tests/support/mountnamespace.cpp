@@ -1,6 +1,7 @@
 #include "mountnamespace.h"
 
 #include <QByteArray>
+#include <QFile>
 
 #include <cerrno>
 #include <cstring>
@@ -45,4 +46,21 @@ QString enterOwnMountNamespace()
     if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
         return failed("making the mounts private");
     return QString();
+}
+
+ReadOnlyMount::ReadOnlyMount(const QString &path)
+    : m_path(QFile::encodeName(path))
+{
+    if (::mount(m_path.constData(), m_path.constData(), nullptr, MS_BIND, nullptr) != 0) {
+        m_why = QStringLiteral("mounting %1 on itself failed: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        m_path.clear();
+    } else if (::mount(nullptr, m_path.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
+        m_why = QStringLiteral("making %1 read-only failed: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+    }
+}
+
+ReadOnlyMount::~ReadOnlyMount()
+{
+    if (!m_path.isEmpty())
+        ::umount2(m_path.constData(), MNT_DETACH);
 }

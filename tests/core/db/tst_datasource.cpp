@@ -15,7 +15,7 @@
 #include <QTest>
 #include <QTextStream>
 
-#include <sys/mount.h>
+#include <optional>
 
 // unixODBC fixes its system folder once per process and caches what it read,
 // so every registration case runs in a child process of its own, started
@@ -35,6 +35,7 @@ int runChild(int argc, char *argv[])
 {
     if (argc < 7)
         return 2;
+    std::optional<ReadOnlyMount> readOnly;
     if (qstrcmp(argv[6], "read-only") == 0) {
         // Not even root may write it: a read-only mount of its own.
         const QString why = enterOwnMountNamespace();
@@ -42,9 +43,11 @@ int runChild(int argc, char *argv[])
             QTextStream(stderr) << why << '\n';
             return 3;
         }
-        if (::mount(argv[5], argv[5], nullptr, MS_BIND, nullptr) != 0
-            || ::mount(nullptr, argv[5], nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+        readOnly.emplace(QFile::decodeName(argv[5]));
+        if (!readOnly->why().isEmpty()) {
+            QTextStream(stderr) << readOnly->why() << '\n';
             return 4;
+        }
     }
     qputenv("ODBCSYSINI", argv[4]);
     qputenv("ODBCINI", argv[5]);
