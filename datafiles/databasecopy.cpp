@@ -144,6 +144,16 @@ void removeWithCompanions(const QString &file)
         QFile::remove(c);
 }
 
+// What a message adds when a journal or log moved away could not be put back
+// beside its file: SQLite would read that file without it.
+QString notMovedBack(const DatabaseFile::Moves &stayed)
+{
+    return stayed.isEmpty() ? QString()
+                            : QStringLiteral("\n\nWhat SQLite keeps beside it could not be moved back, and must be "
+                                             "before the file is opened again:\n%1")
+                                  .arg(DatabaseFile::movesNamed(stayed));
+}
+
 // What a refusal of a restore says, unless it says otherwise.
 constexpr QLatin1String Unchanged("The database has not been changed.");
 
@@ -193,11 +203,12 @@ bool backup(const QDate &today)
     const QString target = QDir(folder).filePath(backupFileName(today));
     const QString partial = target + QStringLiteral(".partial");
     DbConnection &db = appState().db;
+    DatabaseFile::Moves aside;
     auto fail = [&](const QString &why) {
         QFile::remove(partial);
         Messages::critical(QStringLiteral("The backup could not be made.\n\n%1\n\n"
-                                          "The day's earlier backup, if there is one, is as it was.")
-                               .arg(why));
+                                          "The day's earlier backup, if there is one, is as it was.%2")
+                               .arg(why, notMovedBack(DatabaseFile::moveBack(aside))));
         return false;
     };
     if (!db.isOpen() && !OpenConnection())
@@ -234,7 +245,6 @@ bool backup(const QDate &today)
     // and SQLite would read it with the new one: it is moved aside first,
     // unless a program still holds that backup.
     FileLock earlier;
-    DatabaseFile::Moves aside;
     if (const QStringList beside = DatabaseFile::companions(target); !beside.isEmpty()) {
         bool busy = false;
         if (QFileInfo::exists(target) && !earlier.take(target, FileLock::Exclusive, &why, &busy))
@@ -242,17 +252,20 @@ bool backup(const QDate &today)
                                               "it: close it, and back up again.")
                                    .arg(QDir::toNativeSeparators(beside.join(QStringLiteral(", "))))
                              : QStringLiteral("The day's earlier backup cannot be locked: %1").arg(why));
-        if (!DatabaseFile::setAside(target, &aside, &why)) {
-            DatabaseFile::moveBack(aside);
+        if (!DatabaseFile::setAside(target, &aside, &why))
             return fail(why);
-        }
     }
-    if (!FileWrite::replace(partial, target, &why)) {
-        DatabaseFile::moveBack(aside);
+    if (!FileWrite::replace(partial, target, &why))
         return fail(why);
+    // The new backup has taken the earlier one's place: no failure from here
+    // on may say that the earlier one is as it was.
+    if (!FileWrite::syncFolder(folder, &why)) {
+        Messages::critical(QStringLiteral("The backup has been written as\n%1\nbut the folder holding it could not "
+                                          "be written to disk: %2\n\nIt may be lost if the computer stops now: "
+                                          "back up again.")
+                               .arg(QDir::toNativeSeparators(target), why));
+        return false;
     }
-    if (!FileWrite::syncFolder(folder, &why))
-        return fail(why);
     step("replaced");
     QString done = QStringLiteral("Data Backup Completed ..........");
     if (!aside.isEmpty()) {
@@ -413,9 +426,15 @@ private:
             movedAll = DatabaseFile::setAside(m_target, &m_moved, &why);
         }
         if (!movedAll || !FileWrite::replace(m_incoming, m_target, &why)) {
-            DatabaseFile::moveBack(m_moved);
-            removeWithCompanions(m_previous);
-            return Refusal{QStringLiteral("The database file cannot be replaced: %1").arg(why)};
+            const DatabaseFile::Moves stayed = DatabaseFile::moveBack(m_moved);
+            m_moved.clear();
+            // What could not go back stays where it is, named.
+            if (stayed.isEmpty())
+                removeWithCompanions(m_previous);
+            else
+                m_strayed = true;
+            return Refusal{QStringLiteral("The database file cannot be replaced: %1").arg(why),
+                           QString(Unchanged) + notMovedBack(stayed)};
         }
         FileWrite::syncFolder(m_folder);
         return {};
@@ -435,8 +454,10 @@ private:
         const bool putBack = m_hadDatabase ? FileWrite::replace(m_previous, m_target, &why) : QFile::remove(m_target);
         // What was moved beside the database as it was stays with it while
         // that cannot take its place again.
+        DatabaseFile::Moves stayed;
         if (putBack)
-            DatabaseFile::moveBack(m_moved);
+            stayed = DatabaseFile::moveBack(m_moved);
+        m_strayed = !stayed.isEmpty();
         FileWrite::syncFolder(m_folder);
         QString state = Unchanged;
         if (m_hadDatabase)
@@ -445,7 +466,7 @@ private:
                                   .arg(why, QDir::toNativeSeparators(m_previous));
         else if (!putBack)
             state = QStringLiteral("The restored copy cannot be removed: it stands as the database.");
-        return Refusal{QStringLiteral("The restored copy cannot be opened."), state};
+        return Refusal{QStringLiteral("The restored copy cannot be opened."), state + notMovedBack(stayed)};
     }
 
     bool refuse(const Refusal &refusal)
@@ -455,7 +476,7 @@ private:
         // Opened again on the database as it is; a missing one is not
         // offered to be made anew here, and a damaged one before a login is
         // left to the login.
-        if (m_damaged.isEmpty() && !appState().db.isOpen() && QFileInfo::exists(m_target))
+        if (m_damaged.isEmpty() && !m_strayed && !appState().db.isOpen() && QFileInfo::exists(m_target))
             OpenConnection();
         Messages::critical(QStringLiteral("%1 could not be restored.\n%2\n\n%3").arg(m_shown, refusal.why, refusal.state));
         return false;
@@ -507,6 +528,7 @@ private:
     QStringList m_beside;       // beside the database, once locked
     bool m_hadDatabase = false;
     DatabaseFile::Moves m_moved;
+    bool m_strayed = false;     // a journal or log could not be moved back beside the database
 };
 
 } // namespace

@@ -62,9 +62,13 @@ Leftovers offerLeftovers(const QString &database, const QString &state)
             placed = false;
         }
         if (!placed) {
-            DatabaseFile::moveBack(moved);
-            Messages::critical(QStringLiteral("The file\n%1\ncannot be put in place of the database: %2")
-                                   .arg(QDir::toNativeSeparators(file), why));
+            // What stays aside belonged to a missing database: it harms nothing there.
+            const DatabaseFile::Moves stayed = DatabaseFile::moveBack(moved);
+            Messages::critical(QStringLiteral("The file\n%1\ncannot be put in place of the database: %2%3")
+                                   .arg(QDir::toNativeSeparators(file), why,
+                                        stayed.isEmpty() ? QString()
+                                                         : QStringLiteral("\n\nStill moved aside:\n%1")
+                                                               .arg(DatabaseFile::movesNamed(stayed))));
             return Leftovers::Kept;
         }
         return Leftovers::PutInPlace;

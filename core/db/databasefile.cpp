@@ -301,10 +301,21 @@ bool setAside(const QString &database, Moves *moved, QString *why)
     return true;
 }
 
-void moveBack(const Moves &moved)
+Moves moveBack(const Moves &moved)
 {
+    Moves stayed;
     for (auto m = moved.crbegin(); m != moved.crend(); ++m)
-        std::rename(QFile::encodeName(m->second).constData(), QFile::encodeName(m->first).constData());
+        if (std::rename(QFile::encodeName(m->second).constData(), QFile::encodeName(m->first).constData()) != 0)
+            stayed.append(*m);
+    return stayed;
+}
+
+QString movesNamed(const Moves &moves)
+{
+    QStringList lines;
+    for (const auto &m : moves)
+        lines << QStringLiteral("%1 (kept as %2)").arg(QDir::toNativeSeparators(m.first), QDir::toNativeSeparators(m.second));
+    return lines.join(u'\n');
 }
 
 QString whyNotADatabase(const QString &file)

@@ -42,8 +42,10 @@ bool settle(const QString &file, QString *why, bool *busy);
 // (the others made stay in *moved).
 using Moves = QList<QPair<QString, QString>>;   // from, to
 bool setAside(const QString &database, Moves *moved, QString *why);
-// Undoes moves, last first.
-void moveBack(const Moves &moved);
+// Undoes moves, last first; returns the moves that could not be undone.
+[[nodiscard]] Moves moveBack(const Moves &moved);
+// "a-wal (kept as b)", one a line, for a message naming moves not undone.
+QString movesNamed(const Moves &moves);
 
 // True when SQLite finds file damaged or not a database: a failure to read
 // it for any other reason (busy, locked, missing, no rights) is not damage.
