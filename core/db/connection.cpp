@@ -81,20 +81,30 @@ Leftovers offerLeftovers(const QString &database, const QString &state)
     return Leftovers::Kept;
 }
 
-// A file SQLite finds damaged may be replaced by a backup, when that is
-// offered; any other failure to open is only said.
-bool cannotOpen(const QString &file, const QString &what, const QSqlError &error, const QString &detail,
-                const RestoreOffer &restore)
+// Where SQLite finds the file damaged and a restore is offered, text is
+// said with that offer: true. Otherwise nothing is said.
+bool offerRestore(const QString &file, const QString &text, const QSqlError &error, const RestoreOffer &restore)
 {
-    const QString text = QStringLiteral("The database file\n%1\n%2\n\n%3").arg(QDir::toNativeSeparators(file), what, detail);
-    if (!restore || !DatabaseFile::isDamage(error.nativeErrorCode().toInt())) {
-        Messages::critical(text);
+    if (!restore || !DatabaseFile::isDamage(error.nativeErrorCode().toInt()))
         return false;
-    }
     if (Messages::confirm(text + QStringLiteral("\n\nThe file is damaged. Restore a backup in its place, as File, "
                                                 "Data Restore does?"),
                           QString(), Messages::Icon::Critical))
         restore(file);
+    return true;
+}
+
+QString cannotBe(const QString &file, const QString &what, const QString &detail)
+{
+    return QStringLiteral("The database file\n%1\n%2\n\n%3").arg(QDir::toNativeSeparators(file), what, detail);
+}
+
+bool cannotOpen(const QString &file, const QString &what, const QSqlError &error, const QString &detail,
+                const RestoreOffer &restore)
+{
+    const QString text = cannotBe(file, what, detail);
+    if (!offerRestore(file, text, error, restore))
+        Messages::critical(text);
     return false;
 }
 
@@ -173,4 +183,13 @@ bool OpenConnection(const RestoreOffer &restore)
 bool OpenConnectionTo(const QString &databaseFile, const RestoreOffer &restore)
 {
     return openConnection(databaseFile, QString(), restore);
+}
+
+void ReportReadFailure(const QSqlError &error, const RestoreOffer &restore)
+{
+    DbConnection &db = appState().db;
+    const QString file = db.fileName();
+    db.close();
+    if (!offerRestore(file, cannotBe(file, QStringLiteral("cannot be read."), dbFailureText(error)), error, restore))
+        reportDbFailure(error);
 }

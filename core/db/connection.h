@@ -3,6 +3,8 @@
 #include <QString>
 #include <functional>
 
+class QSqlError;
+
 // What may be offered where SQLite finds the database file damaged or not a
 // database: called with that file when the user accepts; true when a backup
 // has taken its place.
@@ -20,6 +22,11 @@ bool OpenConnection(const RestoreOffer &restore = {});
 
 // The same on a given file (the data source's file).
 bool OpenConnectionTo(const QString &databaseFile, const RestoreOffer &restore = {});
+
+// Closes the connection after a failed read on it (the login's, before
+// anyone may reach the menus) and says why: where SQLite finds the file
+// damaged, with the offer of restore (when given), as an open says it.
+void ReportReadFailure(const QSqlError &error, const RestoreOffer &restore);
 
 // How OpenConnection finds the data source's file: the file, or empty with
 // the reason. Tests put their own temporary file here so that they never

@@ -12,6 +12,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QSqlError>
 #include <QTimer>
 
 namespace {
@@ -72,8 +73,10 @@ void LogIn::cmdok_Click()
     const QString name = ui->txtUserName->text();
     const QString password = ui->txtPassword->text();
     QList<UserRecord> users;
-    if (!UserStore::load(&users))
+    if (QSqlError failure; !UserStore::load(&users, &failure)) {
+        ReportReadFailure(failure, restoreOffer());
         return;
+    }
     if (users.isEmpty()) {
         createFirstUser(name, password);
         return;

@@ -3,8 +3,10 @@
 #include "passwordhash.h"
 
 #include "core/db/appstate.h"
+#include "core/db/dbconnection.h"
 #include "core/db/recordset.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 
 namespace UserStore {
@@ -14,17 +16,26 @@ bool sameName(const QString &a, const QString &b)
     return a.toCaseFolded() == b.toCaseFolded();
 }
 
-bool load(QList<UserRecord> *users)
+bool load(QList<UserRecord> *users, QSqlError *failure)
 {
     users->clear();
-    Recordset rs;
-    if (!OpenRecordset(rs, QStringLiteral("SELECT rowid AS RowKey, UserName, Password, PasswordCaseless "
-                                          "FROM TBL_USERS ORDER BY UserName, rowid")))
+    DbConnection &db = appState().db;
+    QSqlQuery q;
+    const auto failed = [&](const QSqlError &error) {
+        users->clear();
+        if (failure)
+            *failure = error;
+        else
+            reportDbFailure(error);
         return false;
-    for (; !rs.eof(); rs.moveNext())
-        users->append({rs.integer(QStringLiteral("RowKey")), rs.text(QStringLiteral("UserName")),
-                       rs.text(QStringLiteral("Password")), rs.text(QStringLiteral("PasswordCaseless"))});
-    CloseRecordset(rs);
+    };
+    if (!db.run(q, QStringLiteral("SELECT rowid, UserName, Password, PasswordCaseless FROM TBL_USERS "
+                                  "ORDER BY UserName, rowid")))
+        return failed(db.lastError());
+    while (q.next())
+        users->append({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()});
+    if (q.lastError().isValid())
+        return failed(q.lastError());
     return true;
 }
 

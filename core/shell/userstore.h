@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+class QSqlError;
+
 // The users table behind the login and the Users window. Names count as the
 // same user when their case-folded forms are equal (non-ASCII letters too,
 // which SQLite's NOCASE leaves alone), so matching is done here, not in SQL.
@@ -18,8 +20,9 @@ namespace UserStore {
 
 bool sameName(const QString &a, const QString &b);
 
-// Every user, ordered by name. False after the failure message has been shown.
-bool load(QList<UserRecord> *users);
+// Every user, ordered by name. False after the failure message has been
+// shown; or, where failure is given, with the error there and nothing shown.
+bool load(QList<UserRecord> *users, QSqlError *failure = nullptr);
 
 enum class Check {
     Accepted,     // name and password right

@@ -906,12 +906,15 @@ void tst_maintenance_copy::restoreWindow()
 
 void tst_maintenance_copy::damagedDatabaseIsRestoredAtTheLogin_data()
 {
-    QTest::addColumn<QString>("damage");    // "cut short", "header overwritten", "held by a writer"
+    QTest::addColumn<QString>("damage");    // "cut short", "header overwritten", "users' page overwritten", "held by a writer"
     QTest::addColumn<bool>("yes");          // the answer to the offer
     QTest::addColumn<bool>("mended");       // the database is whole again when the restore locks it
     QTest::addColumn<QString>("said");      // what the last message says
     QTest::newRow("cut short: restored") << "cut short" << true << false << "Data restore successfull. ";
     QTest::newRow("header overwritten: restored") << "header overwritten" << true << false << "Data restore successfull. ";
+    // The file opens; the login's own read finds the damage.
+    QTest::newRow("users' page overwritten: restored")
+        << "users' page overwritten" << true << false << "Data restore successfull. ";
     QTest::newRow("declined: nothing changes") << "cut short" << false << false << "Restore a backup in its place";
     // Nobody replaces a database the login could open.
     QTest::newRow("mended meanwhile: refused")
@@ -932,6 +935,15 @@ void tst_maintenance_copy::damagedDatabaseIsRestoredAtTheLogin()
     seedBranch(*m_db, "00107", "Gulshan Branch", 1);
     const QString database = m_db->file();
     const QString backup = QDir(DatabaseCopy::backupFolder()).filePath("ZPT_01-02-15.db");
+    qint64 usersPage = 0, pageSize = 0;
+    {
+        QSqlQuery q;
+        QVERIFY(appState().db.run(q, "SELECT rootpage, (SELECT page_size FROM pragma_page_size) FROM sqlite_master "
+                                     "WHERE name = 'TBL_USERS'"));
+        QVERIFY(q.next());
+        usersPage = q.value(0).toLongLong();
+        pageSize = q.value(1).toLongLong();
+    }
     appState().db.close();
     std::optional<QSqlDatabase> writer;
     if (damage == "held by a writer") {
@@ -942,10 +954,15 @@ void tst_maintenance_copy::damagedDatabaseIsRestoredAtTheLogin()
     } else {
         QFile f(database);
         QVERIFY(f.open(QIODevice::ReadWrite));
-        if (damage == "cut short")
+        if (damage == "cut short") {
             QVERIFY(f.resize(f.size() / 2));
-        else
+        } else if (damage == "users' page overwritten") {
+            QVERIFY(usersPage > 1);
+            QVERIFY(f.seek((usersPage - 1) * pageSize));
+            QCOMPARE(f.write(QByteArray(pageSize, '\xff')), pageSize);
+        } else {
             QCOMPARE(f.write(QByteArray(100, 'x')), qint64(100));
+        }
     }
     const QByteArray before = hashOf(database);
     const Seam<std::function<void(const char *)>> mend(DatabaseCopy::setStepHookForTests, [&](const char *step) {
@@ -988,7 +1005,8 @@ void tst_maintenance_copy::damagedDatabaseIsRestoredAtTheLogin()
     pick.stop();
     QVERIFY2(m_log->last().contains(said), qPrintable(m_log->texts().join("\n---\n")));
     const Messages::Request &first = m_log->shown().first();
-    QVERIFY(first.text.startsWith("The database file\n" + QDir::toNativeSeparators(database) + "\ncannot be opened."));
+    QVERIFY(first.text.startsWith("The database file\n" + QDir::toNativeSeparators(database)
+                                  + (damage == "users' page overwritten" ? "\ncannot be read." : "\ncannot be opened.")));
     QCOMPARE(first.buttons, damage == "held by a writer" ? Messages::Buttons::Ok : Messages::Buttons::YesNo);
     QCOMPARE(windowShown, yes && damage != "held by a writer");
     QVERIFY(login.isVisible());
