@@ -390,14 +390,8 @@ bool ClosingEntryWindow::unlistedRowsMayGo()
     for (auto it = m_stored->cbegin(); it != m_stored->cend(); ++it)
         if (!listed.contains(it.key()))
             unlisted << it.key() + u' ' + it->toFixed();
-    if (unlisted.isEmpty())
-        return true;
     unlisted.sort();
-    return Messages::confirmDiscard(QStringLiteral("Branch %1 has figures stored on %2 for accounts this window does "
-                                                   "not list: %3. They are not on screen, and Save deletes them. Save, "
-                                                   "Confirm?")
-                                        .arg(branchText().trimmed(), Dates::toDisplay(*boxDate()),
-                                             namesJoined(unlisted)));
+    return EntryWindow::unlistedRowsMayGo(QStringLiteral("accounts"), unlisted);
 }
 
 void ClosingEntryWindow::save()
