@@ -222,6 +222,16 @@ bool ClosingEntryWindow::branchFound(const QString &code)
     if (!askToKeepTypedAmountsForBranch(code, missing, fate.othersStay, fate.shownInstead))
         return false;
     DisplayLAClosingEntries(lists);
+    // Accounts listed since the last load of this office and date (the chart
+    // changed meanwhile) show what that load read for them, as their rows
+    // would have: Save must not delete a figure it never showed.
+    if (const auto shownDate = boxDate(); m_stored && shownDate && isLastLoad(code, *shownDate))
+        for (int i = 0; i < 2; ++i)
+            for (int r = 0; r < grid(i)->dataRowCount(); ++r)
+                if (const auto it = m_stored->constFind(grid(i)->key(r).toUpper());
+                    it != m_stored->cend() && !grid(i)->isTyped(r, m_s.amountColumn)
+                    && grid(i)->text(r, m_s.amountColumn).isEmpty())
+                    grid(i)->setText(r, m_s.amountColumn, it->toPlain());
     m_acceptedBranch = code.trimmed();
     // A refill can drop accounts: a total on show follows the grid.
     for (int i = 0; i < 2; ++i)
@@ -315,7 +325,10 @@ void ClosingEntryWindow::IsExistDisplayData(const QString &branch, const QDate &
     }
     if (emptied)
         amountsEmptied();
+    // Accounts not listed count too: listed later, they show what this load read.
     QHash<QString, QString> shown;
+    for (auto it = saved.cbegin(); it != saved.cend(); ++it)
+        shown.insert(LoadState::cell(it.key(), m_s.amountColumn), it->toPlain());
     for (int k = 0; k < 2; ++k) {
         const AmountGrid *g = grid(m_s.order[k]);
         for (int r = 0; r < g->dataRowCount(); ++r)
