@@ -507,6 +507,7 @@ void tst_laclosingentries::reloadRecheckAndRefill()
     QCOMPARE(la.amountOf(la.assets, "A0101"), QStringLiteral("1200.5"));
     QCOMPARE(la.assets->rowOf("A0102"), -1);
     QCOMPARE(la.totalAssets->text(), QStringLiteral("1250.5"));   // the total follows the refill
+    grabForReview(&area, QStringLiteral("la_refilled"));
     // Deleted by the clerk, it goes.
     la.assets->editCell(0, 2);
     QTest::keyClick(la.assets->editor(), Qt::Key_Backspace);
