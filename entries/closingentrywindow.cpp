@@ -222,6 +222,16 @@ bool ClosingEntryWindow::branchFound(const QString &code)
     if (!askToKeepTypedAmountsForBranch(code, missing, fate.othersStay, fate.shownInstead))
         return false;
     DisplayLAClosingEntries(lists);
+    // Accounts listed since the last load of this office and date (the chart
+    // changed meanwhile) show what that load read for them, as their rows
+    // would have: Save must not delete a figure it never showed.
+    if (const auto shownDate = boxDate(); m_stored && shownDate && isLastLoad(code, *shownDate))
+        for (int i = 0; i < 2; ++i)
+            for (int r = 0; r < grid(i)->dataRowCount(); ++r)
+                if (const auto it = m_stored->constFind(grid(i)->key(r).toUpper());
+                    it != m_stored->cend() && !grid(i)->isTyped(r, m_s.amountColumn)
+                    && grid(i)->text(r, m_s.amountColumn).isEmpty())
+                    grid(i)->setText(r, m_s.amountColumn, it->toPlain());
     m_acceptedBranch = code.trimmed();
     // A refill can drop accounts: a total on show follows the grid.
     for (int i = 0; i < 2; ++i)
@@ -315,7 +325,10 @@ void ClosingEntryWindow::IsExistDisplayData(const QString &branch, const QDate &
     }
     if (emptied)
         amountsEmptied();
+    // Accounts not listed count too: listed later, they show what this load read.
     QHash<QString, QString> shown;
+    for (auto it = saved.cbegin(); it != saved.cend(); ++it)
+        shown.insert(LoadState::cell(it.key(), m_s.amountColumn), it->toPlain());
     for (int k = 0; k < 2; ++k) {
         const AmountGrid *g = grid(m_s.order[k]);
         for (int r = 0; r < g->dataRowCount(); ++r)
@@ -390,14 +403,8 @@ bool ClosingEntryWindow::unlistedRowsMayGo()
     for (auto it = m_stored->cbegin(); it != m_stored->cend(); ++it)
         if (!listed.contains(it.key()))
             unlisted << it.key() + u' ' + it->toFixed();
-    if (unlisted.isEmpty())
-        return true;
     unlisted.sort();
-    return Messages::confirmDiscard(QStringLiteral("Branch %1 has figures stored on %2 for accounts this window does "
-                                                   "not list: %3. They are not on screen, and Save deletes them. Save, "
-                                                   "Confirm?")
-                                        .arg(branchText().trimmed(), Dates::toDisplay(*boxDate()),
-                                             namesJoined(unlisted)));
+    return EntryWindow::unlistedRowsMayGo(QStringLiteral("accounts"), unlisted);
 }
 
 void ClosingEntryWindow::save()

@@ -320,6 +320,17 @@ bool EntryWindow::checkBranchAndDateForSave()
     return true;
 }
 
+bool EntryWindow::unlistedRowsMayGo(const QString &rows, const QStringList &named)
+{
+    if (named.isEmpty())
+        return true;
+    return Messages::confirmDiscard(QStringLiteral("Branch %1 has figures stored on %2 for %3 this window does not "
+                                                   "list: %4. They are not on screen, and Save deletes them. Save, "
+                                                   "Confirm?")
+                                        .arg(branchText().trimmed(), Dates::toDisplay(boxDate().value_or(QDate())),
+                                             rows, namesJoined(named)));
+}
+
 void EntryWindow::closeWindow()
 {
     CloseChildWindow(this);

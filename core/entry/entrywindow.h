@@ -146,6 +146,9 @@ protected:
     // ledger of the branch and date on screen. Shows the message and moves
     // the focus as the windows do.
     bool checkBranchAndDateForSave();
+    // Save deletes stored rows the window does not list (of the branch and
+    // date on screen: "accounts", "heads", named) only when the clerk says so.
+    bool unlistedRowsMayGo(const QString &rows, const QStringList &named);
 
     // Leaving these widgets' boxes does not validate (Exit, Clear, the picker button).
     void exemptFromValidation(QWidget *w) { m_guard->exempt(w); }

@@ -329,6 +329,10 @@ public:
     // ledger holds no figure for them (the statement's, or the row's own),
     // named as the window shows them: a save replaces them.
     QStringList hiddenStoredRows() const { return m_hidden; }
+    // The stored rows of the key the last load found no row for (an account,
+    // head or office the window no longer lists), as the clerk knows them: a
+    // save deletes them.
+    QStringList unlistedStoredRows() const { return m_unlisted; }
     // The figures on screen no longer belong to a branch and date.
     void forgetFigures();
     // Empties the amounts (and the rows' ledger figures) for the next
@@ -423,6 +427,7 @@ private:
         QHash<int, QHash<int, QString>> fills;       // row -> field -> the stored figure
         QList<int> emptied;                          // rows shown as holding nothing stored
         QStringList hidden;
+        QStringList unlisted;
     };
     std::optional<StoredRead> readStored(const QString &branch, const QDate &date, const QList<Row> &rows,
                                          const Ledgers &ledgers) const;
@@ -448,5 +453,6 @@ private:
     LoadState m_ownState;
     LoadState *m_state = &m_ownState;
     QStringList m_hidden;
+    QStringList m_unlisted;
     bool m_totalRowShown = false;
 };

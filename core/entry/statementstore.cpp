@@ -140,10 +140,16 @@ std::optional<StatementModel::StoredRead> StatementModel::readStored(const QStri
     auto storedRow = [&]() {
         if (m_desc.rows == Rows::Single)
             return rows.isEmpty() ? -1 : 0;
-        const QString office = s.officeColumn.isEmpty() ? branch : rs.text(s.officeColumn).trimmed();
-        const QString code = s.codeColumn.isEmpty() ? QString() : rs.text(s.codeColumn).trimmed();
-        const QString kind = s.kindColumn.isEmpty() ? QString() : rs.text(s.kindColumn).trimmed();
-        return rowOf(office, code, kind);
+        Row stored;
+        stored.office = s.officeColumn.isEmpty() ? branch : rs.text(s.officeColumn).trimmed();
+        stored.code = s.codeColumn.isEmpty() ? QString() : rs.text(s.codeColumn).trimmed();
+        stored.kind = s.kindColumn.isEmpty() ? QString() : rs.text(s.kindColumn).trimmed();
+        const int r = rowOf(stored.office, stored.code, stored.kind);
+        // Only rows of the statement's own type are the save's to delete.
+        const bool deleted = s.typeColumn.isEmpty() || rs.text(s.typeColumn) == s.typeValue;
+        if (r < 0 && deleted && !out.unlisted.contains(rowLabelUnder(stored, branch)))
+            out.unlisted << rowLabelUnder(stored, branch);
+        return r;
     };
     auto hide = [&](int r) {
         const QString name = rowShown(rows[r]);
@@ -212,6 +218,7 @@ bool StatementModel::load(const QString &branch, const QDate &date)
     m_shown = false;
     m_stored.reset();
     m_hidden.clear();
+    m_unlisted.clear();
     auto fail = [&] {
         forgetFigures();
         m_state->forgetLoad();
@@ -267,6 +274,7 @@ bool StatementModel::load(const QString &branch, const QDate &date)
         }
     }
     m_hidden = stored->hidden;
+    m_unlisted = stored->unlisted;
     m_shown = true;
     m_typedDropped = false;
     m_loaded = true;
@@ -369,6 +377,7 @@ void StatementModel::clear()
     m_typedDropped = false;
     m_stored.reset();
     m_hidden.clear();
+    m_unlisted.clear();
     m_totalRowShown = false;
 }
 

@@ -244,6 +244,12 @@ void StatementWindow::save()
                                                     "them. Save, Confirm?")
                                          .arg(branch, Dates::toDisplay(*date), namesJoined(hidden))))
         return;
+    const Rows kind = desc.rows;
+    if (!unlistedRowsMayGo(kind == Rows::Accounts ? QStringLiteral("accounts")
+                               : kind == Rows::Heads ? QStringLiteral("heads")
+                                                     : QStringLiteral("rows"),
+                           m_model.unlistedStoredRows()))
+        return;
     if (!saidSame(m_model.save(branch, *date)))
         return;
     Messages::inform(QStringLiteral("Record Saved Properly"));

@@ -458,6 +458,8 @@ void tst_laclosingentries::reloadRecheckAndRefill()
 {
     seedFigure(*m_db, "00105", "A0101", 150000);
     seedFigure(*m_db, "00105", "L0101", 120050);
+    // Stored for an account the chart does not hold yet.
+    seedFigure(*m_db, "00105", "A0100", 5000);
     MessageLog log;
     QMdiArea area;
     area.resize(1400, 900);
@@ -499,11 +501,17 @@ void tst_laclosingentries::reloadRecheckAndRefill()
                                       "has no row for A0102: what was typed there is dropped. Keep the others for "
                                       "branch 00105 on 31/12/2014?"});
     log.clear();
+    // A0100's stored figure comes with its row: Save never deletes it unseen.
     QCOMPARE(la.assets->text(0, 0), QStringLiteral("A0100"));
-    QCOMPARE(la.assets->text(0, 2), QString());
+    QCOMPARE(la.assets->text(0, 2), QStringLiteral("50"));
     QCOMPARE(la.amountOf(la.assets, "A0101"), QStringLiteral("1200.5"));
     QCOMPARE(la.assets->rowOf("A0102"), -1);
-    QCOMPARE(la.totalAssets->text(), QStringLiteral("1200.5"));   // the total follows the refill
+    QCOMPARE(la.totalAssets->text(), QStringLiteral("1250.5"));   // the total follows the refill
+    grabForReview(&area, QStringLiteral("la_refilled"));
+    // Deleted by the clerk, it goes.
+    la.assets->editCell(0, 2);
+    QTest::keyClick(la.assets->editor(), Qt::Key_Backspace);
+    QCOMPARE(la.totalAssets->text(), QStringLiteral("1200.50"));
     QVERIFY(!la.date->hasFocus());   // not sent back to the date
     la.date->setFocus();   // a date box left by a click on Save is checked, and reads nothing again
     la.checkAssets->setText("1200.5");

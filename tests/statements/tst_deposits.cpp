@@ -185,8 +185,14 @@ void tst_deposits::saveStoresAccountsWithALedgerFigure()
     f.type(2, FromBanks, "1000.504");
     f.type(2, Other, "200");
     QCOMPARE(f.grid->text(2, Difference), QStringLiteral("0.00"));
+    log.clear();
+    log.answerYes();
     f.pressSave();
-    QCOMPARE(log.texts(), QStringList{"Record Saved Properly"});
+    // An account no longer listed loses its stored split once the clerk says so.
+    QCOMPARE(log.texts(), (QStringList{"Branch 00301 has figures stored on 31/12/2014 for accounts this window does "
+                                       "not list: L2999. They are not on screen, and Save deletes them. Save, "
+                                       "Confirm?",
+                                       "Record Saved Properly"}));
     QCOMPARE(m_db->count("TBL_ANALYSIS_DEPOSITS", "DT_CLOSING_DATE = '2014-12-31'"), 2);
     QCOMPARE(m_db->count("TBL_ANALYSIS_DEPOSITS", "STR_ACCOUNT_CODE = 'L2101' AND DT_CLOSING_DATE = '2014-12-31' "
                                                   "AND CR_FROM_BANKS = 10000 AND CR_OTHER = 40000"), 1);

@@ -173,9 +173,13 @@ void tst_investment::keyingAndSave()
     QTest::keyClick(f.editor, Qt::Key_Return);        // the last row hands the focus to Save
     QTRY_VERIFY(f.save->hasFocus());
     QCOMPARE(f.difference->text(), QStringLiteral("0.00"));
+    log.clear();
+    log.answerYes();
     QTest::keyClick(f.save, Qt::Key_Return);
-    QCOMPARE(log.texts(), QStringList{"Record Saved Properly"});
-    // Every head, with its type; a head that is no longer listed goes.
+    QCOMPARE(log.texts(), (QStringList{"Branch 00301 has figures stored on 31/12/2014 for heads this window does not "
+                                       "list: IH9. They are not on screen, and Save deletes them. Save, Confirm?",
+                                       "Record Saved Properly"}));
+    // Every head, with its type; a head that is no longer listed goes once the clerk says so.
     QCOMPARE(m_db->count("TBL_INVESTMENT_ENTRIES"), 3);
     for (const auto &[head, type, amount] : QList<std::tuple<QString, QString, int>>{
              {"IH2", "Govt.", 100000}, {"IH6", "Govt.", 50000}, {"IH10", "Other", 25050}})

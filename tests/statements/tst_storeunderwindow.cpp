@@ -784,7 +784,8 @@ void tst_storeunderwindow::anotherBranchNamedWithoutALoad()
 void tst_storeunderwindow::unseenStoredRowsAreAskedFor_data()
 {
     QTest::addColumn<QString>("window");
-    QTest::addColumn<QString>("account");   // taken out of the ledger: the stored row is not shown
+    QTest::addColumn<QString>("account");   // taken out of the ledger (or the list): the stored row is not shown
+    QTest::addColumn<QString>("rows");      // what the window lists; empty: the row is listed
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QList<Typed>>("typed");   // the statement made to agree with the ledger left
     QTest::addColumn<QString>("answer");
@@ -794,6 +795,7 @@ void tst_storeunderwindow::unseenStoredRowsAreAskedFor_data()
         const char *name, *window, *account, *stored;
         QList<Typed> typed;
         const char *shown;   // what the window shows of them
+        const char *rows = "";
     };
     // Statements read only with a ledger figure, and rows read only with their own.
     const QList<Case> cases{
@@ -811,12 +813,25 @@ void tst_storeunderwindow::unseenStoredRowsAreAskedFor_data()
         {"deposits", "frmDepositsAnalysis", "L0102",
          "TBL_ANALYSIS_DEPOSITS VALUES ('00301', 'L0102', '2014-12-31', 60000, 40000)", typedRow(0, 4, {"1000", "0"}),
          "L0102 L0102"},
+        // Rows the window no longer lists: an account that no longer performs
+        // transactions, an office its main branch no longer keeps, a head
+        // this office does not have (appended from another).
+        {"deposits, account not listed", "frmDepositsAnalysis", "L0102",
+         "TBL_ANALYSIS_DEPOSITS VALUES ('00301', 'L0102', '2014-12-31', 60000, 40000)", typedRow(0, 4, {"1000", "0"}),
+         "L0102", "accounts"},
+        {"adjusting credit, office not kept", "frmAdjAccCrBalance", "",
+         "TBL_ADJ_ENTRIES VALUES ('00301', 'ADH1', 'Cr', '2014-12-31', '00302', 4321)",
+         typedRow(0, 4, {"600"}) + typedRow(1, 4, {"400"}), "ADH1 of 00302", "heads"},
+        {"investment, head not listed", "frmInvestmentAnalysis", "",
+         "TBL_INVESTMENT_ENTRIES VALUES ('00301', 'IH9', '2014-12-31', 'Govt.', 4321)",
+         typedRow(0, 4, {"600"}) + typedRow(1, 4, {"400"}), "IH9", "heads"},
     };
     for (const Case &c : cases)
         for (const char *answer : {"Yes", "No", "Enter", "Esc"})
             QTest::addRow("%s, %s", c.name, answer) << QString::fromLatin1(c.window) << QString::fromLatin1(c.account)
-                                                    << QString::fromLatin1(c.stored) << c.typed
-                                                    << QString::fromLatin1(answer) << QString::fromLatin1(c.shown);
+                                                    << QString::fromLatin1(c.rows) << QString::fromLatin1(c.stored)
+                                                    << c.typed << QString::fromLatin1(answer)
+                                                    << QString::fromLatin1(c.shown);
 }
 
 // Save replaces every stored row of its key: one the window did not show,
@@ -825,13 +840,17 @@ void tst_storeunderwindow::unseenStoredRowsAreAskedFor()
 {
     QFETCH(QString, window);
     QFETCH(QString, account);
+    QFETCH(QString, rows);
     QFETCH(QString, stored);
     QFETCH(QList<Typed>, typed);
     QFETCH(QString, answer);
     QFETCH(QString, shown);
-    m_db->exec("DELETE FROM TBL_CLOSING_ENTRIES WHERE STR_ACCOUNT_CODE = ? AND STR_BRANCH_CODE = ? "
-               "AND DT_CLOSING_DATE = '2014-12-31'",
-               {account, Branch});
+    if (rows.isEmpty())
+        m_db->exec("DELETE FROM TBL_CLOSING_ENTRIES WHERE STR_ACCOUNT_CODE = ? AND STR_BRANCH_CODE = ? "
+                   "AND DT_CLOSING_DATE = '2014-12-31'",
+                   {account, Branch});
+    else if (!account.isEmpty())
+        m_db->exec("UPDATE TBL_ACCOUNT SET TRANSACTION_STATUS = 'N' WHERE STR_ACCOUNT_CODE = ?", {account});
     m_db->exec("INSERT INTO " + stored);
     const QStringList before = everyStoredRow();
     MessageLog log;
@@ -844,10 +863,13 @@ void tst_storeunderwindow::unseenStoredRowsAreAskedFor()
     answerNext(log, answer);
     PressEnterOn(w->findChild<QAbstractButton *>("CmdSave"));
     // Named as the window shows them.
-    QStringList said{QStringLiteral("Branch 00301 has figures stored on 31/12/2014 for %1. They are not on screen, "
-                                    "because the ledger holds no figure for them, and Save replaces them. Save, "
-                                    "Confirm?")
-                         .arg(shown)};
+    const QString why = rows.isEmpty()
+        ? QStringLiteral("%1. They are not on screen, because the ledger holds no figure for them, and Save replaces "
+                         "them.")
+              .arg(shown)
+        : QStringLiteral("%1 this window does not list: %2. They are not on screen, and Save deletes them.")
+              .arg(rows, shown);
+    QStringList said{QStringLiteral("Branch 00301 has figures stored on 31/12/2014 for %1 Save, Confirm?").arg(why)};
     if (answer == "Yes") {
         QCOMPARE(log.texts(), said << "Record Saved Properly");
         QVERIFY(everyStoredRow() != before);
