@@ -104,8 +104,9 @@ frmTraEntries::~frmTraEntries()
 
 bool frmTraEntries::holdsUnsavedAmounts() const
 {
-    // Set by typing; a loaded amount, or one cleared, is not modified.
-    return ui->TxtAmount->isModified();
+    // Set by typing; a loaded amount, or one cleared, is not modified. An
+    // emptied box can never be saved ("Provide Amount."): nothing is lost.
+    return ui->TxtAmount->isModified() && !ui->TxtAmount->text().trimmed().isEmpty();
 }
 
 void frmTraEntries::traTypeChanged(const QString &text)
@@ -214,11 +215,6 @@ QString frmTraEntries::entryName() const
     if (const auto date = Dates::boxDate(ui->TxtClosingDate->text()))
         name += QStringLiteral(" on ") + Dates::toDisplay(*date);
     return name;
-}
-
-bool frmTraEntries::holdsTypedAmounts() const
-{
-    return ui->TxtAmount->isModified() && !ui->TxtAmount->text().trimmed().isEmpty();
 }
 
 QString frmTraEntries::typedAmount() const

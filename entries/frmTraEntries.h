@@ -25,8 +25,6 @@ protected:
     void dateAccepted(const std::optional<QDate> &date) override;
     void save() override;
     void clearEntry() override;
-    // An amount typed and not empty: reading an entry or another branch asks before it goes.
-    bool holdsTypedAmounts() const override;
 
 private:
     void traTypeChanged(const QString &text);

@@ -430,6 +430,7 @@ void tst_trawindow::badAmountKeepsStoredRow_data()
     QTest::newRow("minus alone") << "-" << "Provide Amount.";
     QTest::newRow("point alone") << "." << "Provide Amount.";
     QTest::newRow("zero") << "0" << "Provide Amount.";
+    QTest::newRow("emptied") << "" << "Provide Amount.";
 }
 
 void tst_trawindow::badAmountKeepsStoredRow()
@@ -453,6 +454,13 @@ void tst_trawindow::badAmountKeepsStoredRow()
     QVERIFY(s.hasFocus("TxtAmount"));
     QCOMPARE(m_db->count("TBL_tra"), 1);
     QCOMPARE(stored(), qint64(60000));
+    // Exit asks only while the box holds something typed: an emptied box loses nothing.
+    log.clear();
+    log.answerNo();
+    QTest::mouseClick(s.button("cmdExit"), Qt::LeftButton);
+    QCOMPARE(log.texts(), amount.isEmpty() ? QStringList()
+                                           : QStringList{"The amount typed in this window is not saved. Exit, Confirm?"});
+    QCOMPARE(s.sub->isVisible(), !amount.isEmpty());
 }
 
 void tst_trawindow::branchChangeAndReload_data()
