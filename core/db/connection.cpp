@@ -58,8 +58,9 @@ QString named(const QList<Leftover> &leftovers)
 {
     QStringList lines;
     for (const Leftover &l : leftovers)
-        lines << (l.notWhole.isEmpty() ? QStringLiteral("%1\n(%2)").arg(native(l.file), l.what)
-                                       : QStringLiteral("%1\n(%2, not a whole database: %3)").arg(native(l.file), l.what, l.notWhole));
+        lines << (l.notWhole.isEmpty()
+                      ? QStringLiteral("%1\n(%2)").arg(native(l.file), l.what)
+                      : QStringLiteral("%1\n(%2, not a whole database: %3)").arg(native(l.file), l.what, l.notWhole));
     return lines.join(u'\n');
 }
 
