@@ -4,6 +4,7 @@
 #include "core/db/connection.h"
 #include "core/db/databasefile.h"
 #include "core/db/programfolder.h"
+#include "core/db/regularfile.h"
 #include "core/db/schema.h"
 #include "core/values/messages.h"
 #include "filewrite.h"
@@ -81,11 +82,10 @@ public:
     {
         release();
         *busy = false;
-        m_fd = ::open(QFile::encodeName(file).constData(), (kind == Exclusive ? O_RDWR : O_RDONLY) | O_CLOEXEC);
-        if (m_fd < 0) {
-            *why = QString::fromLocal8Bit(std::strerror(errno));
+        // Never a pipe or a device: opening one could wait for good.
+        m_fd = RegularFile::open(file, kind == Exclusive ? O_RDWR : O_RDONLY, why);
+        if (m_fd < 0)
             return false;
-        }
         // SQLite's pending byte, reserved byte and 510 shared bytes.
         struct flock range = {};
         range.l_type = kind == Exclusive ? F_WRLCK : F_RDLCK;
@@ -102,7 +102,7 @@ public:
                 release();
                 return false;
             }
-            if (waited.elapsed() > 2000) {
+            if (waited.elapsed() >= DatabaseFile::busyWait()) {
                 *busy = true;
                 release();
                 return false;
@@ -127,14 +127,19 @@ private:
 // SQLite's magic), or a log with changes in it (more than its header).
 bool holdsChanges(const QString &companion)
 {
-    QFile f(companion);
-    if (!f.open(QIODevice::ReadOnly))
+    qint64 size = 0;
+    const int fd = RegularFile::open(companion, O_RDONLY, nullptr, &size);
+    if (fd < 0)
         return false;
-    if (companion.endsWith(QLatin1String("-journal")))
-        return f.read(8) == QByteArray::fromHex("d9d505f920a163d7");
-    if (companion.endsWith(QLatin1String("-wal")))
-        return f.size() > 32;
-    return false;
+    bool changes = false;
+    if (companion.endsWith(QLatin1String("-journal"))) {
+        QByteArray head(8, '\0');
+        changes = ::read(fd, head.data(), 8) == 8 && head == QByteArray::fromHex("d9d505f920a163d7");
+    } else if (companion.endsWith(QLatin1String("-wal"))) {
+        changes = size > 32;
+    }
+    ::close(fd);
+    return changes;
 }
 
 void removeWithCompanions(const QString &file)
@@ -215,9 +220,25 @@ bool backup(const QDate &today)
         return false;
     if (!QDir().mkpath(folder))
         return fail(QStringLiteral("The folder %1 cannot be created.").arg(QDir::toNativeSeparators(folder)));
+    // Only a file is replaced by the day's backup (a link by a file in its place).
+    if (const QString kind = RegularFile::otherKind(target); !kind.isEmpty() && !QFileInfo(target).isSymLink())
+        return fail(QStringLiteral("In the backup folder,\n%1\nis %2, not a backup file, and the backup cannot be "
+                                   "written under its name. Move it away, and back up again.")
+                        .arg(QDir::toNativeSeparators(target), kind));
+    // A folder that cannot be written is named, with why, before SQLite could
+    // only say that it cannot open the copy.
+    QFile::remove(partial);
+    if (const int fd = ::open(QFile::encodeName(partial).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                              0644);
+        fd < 0) {
+        return fail(QStringLiteral("The backup folder\n%1\ncannot be written: %2.\n\nMake it writable, and back up again.")
+                        .arg(QDir::toNativeSeparators(folder), QString::fromLocal8Bit(std::strerror(errno))));
+    } else {
+        ::close(fd);
+        QFile::remove(partial);
+    }
     // SQLite's own copy: a consistent state of the database, never half of a
     // change another program is making. It refuses a file that exists.
-    QFile::remove(partial);
     int waited = 0;
     {
         QSqlQuery q;
@@ -225,12 +246,22 @@ bool backup(const QDate &today)
             waited = q.value(0).toInt();
     }
     // A writer's lock is waited for a moment, then the backup gives up.
-    db.execute(QStringLiteral("PRAGMA busy_timeout = 2000"));
+    db.execute(QStringLiteral("PRAGMA busy_timeout = %1").arg(DatabaseFile::busyWait()));
     const bool copied = db.execute(QStringLiteral("VACUUM INTO ?"), {partial});
     const QSqlError copyError = db.lastError();
     db.execute(QStringLiteral("PRAGMA busy_timeout = %1").arg(waited));
-    if (!copied)
+    if (!copied) {
+        const int code = copyError.nativeErrorCode().toInt();
+        if (DatabaseFile::isDamage(code))
+            return fail(QStringLiteral("The database\n%1\nis damaged: a backup of it would be damaged too.\n\n%2\n\n"
+                                       "File, Data Restore replaces it with a backup made before the damage.")
+                            .arg(QDir::toNativeSeparators(db.fileName()), dbFailureText(copyError)));
+        if (DatabaseFile::isBusy(code))
+            return fail(QStringLiteral("Another program is changing the database: close it, or let it finish, and back "
+                                       "up again.\n\n%1")
+                            .arg(dbFailureText(copyError)));
         return fail(dbFailureText(copyError));
+    }
     step("copied");
     QString why;
     if (!syncFile(partial, &why))
@@ -293,11 +324,12 @@ using Outcome = std::optional<Refusal>;
 class Restore
 {
 public:
-    Restore(const QString &backupFile, const QString &damagedDatabase)
+    Restore(const QString &backupFile, const QString &unusableDatabase)
         : m_shown(QFileInfo(backupFile).fileName()),
+          m_named(backupFile),
           m_backup(DatabaseFile::resolved(backupFile)),
-          m_damaged(damagedDatabase),
-          m_target(DatabaseFile::resolved(damagedDatabase.isEmpty() ? databaseFileInUse() : damagedDatabase)),
+          m_unusable(unusableDatabase),
+          m_target(DatabaseFile::resolved(unusableDatabase.isEmpty() ? databaseFileInUse() : unusableDatabase)),
           m_folder(QFileInfo(m_target).absolutePath()),
           m_incoming(DatabaseFile::incomingFile(m_target)),
           m_previous(DatabaseFile::previousFile(m_target))
@@ -317,7 +349,7 @@ public:
             if (const Outcome refused = (this->*stage)())
                 return refuse(*refused);
         }
-        Messages::inform(QStringLiteral("Data restore successfull. ") + readNote() + asideNote(),
+        Messages::inform(QStringLiteral("Data restore successfull. ") + readNote() + asideNote() + m_leftoverNote,
                          Messages::Icon::Information, QStringLiteral(""));
         return true;
     }
@@ -329,6 +361,20 @@ private:
     // writes the backup meanwhile.
     Outcome readBackup()
     {
+        // Refused unread: a pipe would block the copy for good, a device
+        // such as /dev/zero never end it.
+        if (const QString kind = RegularFile::otherKind(m_named); !kind.isEmpty())
+            return Refusal{QStringLiteral("It is %1, not a backup file: pick a backup file.").arg(kind)};
+        if (const QString strange = DatabaseFile::notAFile(m_backup); !strange.isEmpty())
+            return Refusal{QStringLiteral("Beside it, %1, not a file: SQLite would read it as part of the backup and "
+                                          "wait on it for good. Restore another backup, or move that away and restore "
+                                          "again.")
+                               .arg(strange)};
+        // What a restore that was stopped left under this name is no use.
+        if (QFileInfo::exists(m_incoming) || QFileInfo(m_incoming).isSymLink())
+            m_leftoverNote += QStringLiteral("\n\n%1, an unfinished copy that an earlier restore which was stopped left, "
+                                             "has been removed.")
+                                  .arg(QDir::toNativeSeparators(m_incoming));
         removeWithCompanions(m_incoming);
         QString why;
         bool busy = false;
@@ -378,6 +424,11 @@ private:
         bool busy = false;
         const QString inUse = QStringLiteral("Another program is using the database %1: close it, and restore again.")
                                   .arg(QDir::toNativeSeparators(m_target));
+        // SQLite would wait for good on a pipe in its place or beside it.
+        if (const QString strange = DatabaseFile::notAFile(m_target); m_hadDatabase && !strange.isEmpty())
+            return Refusal{QStringLiteral("%1, not a file: SQLite would wait on it for good. Move it away, and restore "
+                                          "again.")
+                               .arg(strange)};
         if (m_hadDatabase) {
             if (!DatabaseFile::companions(m_target).isEmpty() && !DatabaseFile::settle(m_target, &why, &busy)) {
                 if (busy)
@@ -389,10 +440,12 @@ private:
                 return Refusal{busy ? inUse : QStringLiteral("The database file cannot be locked: %1").arg(why)};
         }
         // Before a login nobody may replace a database that the login would
-        // open: only one SQLite finds damaged.
-        if (!m_damaged.isEmpty() && !(m_hadDatabase && DatabaseFile::isDamaged(m_target)))
-            return Refusal{QStringLiteral("Before a login a backup only takes the place of a damaged database, and\n%1\n"
-                                          "is not damaged now: log in, and restore from File, Data Restore.")
+        // open: only one SQLite finds damaged, or a missing (or empty) one.
+        const bool missing = !m_hadDatabase || QFileInfo(m_target).size() == 0;
+        if (!m_unusable.isEmpty() && !missing && !DatabaseFile::isDamaged(m_target))
+            return Refusal{QStringLiteral("Before a login a backup only takes the place of a damaged or missing "
+                                          "database, and\n%1\nis not damaged now: log in, and restore from File, Data "
+                                          "Restore.")
                                .arg(QDir::toNativeSeparators(m_target))};
         m_beside = DatabaseFile::companions(m_target);
         if (m_hadDatabase && readable && std::any_of(m_beside.cbegin(), m_beside.cend(), holdsChanges))
@@ -401,7 +454,17 @@ private:
                                .arg(QDir::toNativeSeparators(m_beside.join(QStringLiteral(", "))))};
         // The lock stays through a copy made where a hard link cannot be.
         appState().db.close();
-        removeWithCompanions(m_previous);
+        // What a restore that was stopped kept under this name gives way to
+        // the database as it is now; beside a missing one it stays.
+        if (QFileInfo::exists(m_previous) || QFileInfo(m_previous).isSymLink())
+            m_leftoverNote += (m_hadDatabase ? QStringLiteral("\n\n%1, which an earlier restore that was stopped left, has "
+                                                              "been removed.")
+                                             : QStringLiteral("\n\n%1, which an earlier restore that was stopped left, is "
+                                                              "kept as it was: it may be deleted once the restored "
+                                                              "figures have been checked."))
+                                  .arg(QDir::toNativeSeparators(m_previous));
+        if (m_hadDatabase)
+            removeWithCompanions(m_previous);
         if (m_hadDatabase && hardLink(m_target, m_previous) != 0 && !FileWrite::copy(m_target, m_previous, &why))
             return Refusal{QStringLiteral("The database file cannot be kept aside: %1").arg(why)};
         return {};
@@ -416,7 +479,7 @@ private:
         if (m_hadDatabase) {
             for (const QString &c : std::as_const(m_beside)) {
                 const QString to = m_previous + c.mid(m_target.size());
-                if (!FileWrite::replace(c, to, &why)) {
+                if (!DatabaseFile::rename(c, to, &why)) {
                     movedAll = false;
                     break;
                 }
@@ -425,11 +488,11 @@ private:
         } else {
             movedAll = DatabaseFile::setAside(m_target, &m_moved, &why);
         }
-        if (!movedAll || !FileWrite::replace(m_incoming, m_target, &why)) {
+        if (!movedAll || !DatabaseFile::rename(m_incoming, m_target, &why)) {
             const DatabaseFile::Moves stayed = DatabaseFile::moveBack(m_moved);
             m_moved.clear();
             // What could not go back stays where it is, named.
-            if (stayed.isEmpty())
+            if (stayed.isEmpty() && m_hadDatabase)
                 removeWithCompanions(m_previous);
             else
                 m_strayed = true;
@@ -444,14 +507,15 @@ private:
     {
         m_lock.release();
         if (OpenConnection()) {
-            removeWithCompanions(m_previous);
+            if (m_hadDatabase)
+                removeWithCompanions(m_previous);
             FileWrite::syncFolder(m_folder);
             return {};
         }
         // The database as it was comes back, or none, as before.
         appState().db.close();
         QString why;
-        const bool putBack = m_hadDatabase ? FileWrite::replace(m_previous, m_target, &why) : QFile::remove(m_target);
+        const bool putBack = m_hadDatabase ? DatabaseFile::rename(m_previous, m_target, &why) : QFile::remove(m_target);
         // What was moved beside the database as it was stays with it while
         // that cannot take its place again.
         DatabaseFile::Moves stayed;
@@ -476,9 +540,10 @@ private:
         // Opened again on the database as it is; a missing one is not
         // offered to be made anew here, and a damaged one before a login is
         // left to the login.
-        if (m_damaged.isEmpty() && !m_strayed && !appState().db.isOpen() && QFileInfo::exists(m_target))
+        if (m_unusable.isEmpty() && !m_strayed && !appState().db.isOpen() && QFileInfo::exists(m_target))
             OpenConnection();
-        Messages::critical(QStringLiteral("%1 could not be restored.\n%2\n\n%3").arg(m_shown, refusal.why, refusal.state));
+        Messages::critical(QStringLiteral("%1 could not be restored.\n%2\n\n%3%4")
+                               .arg(m_shown, refusal.why, refusal.state, m_leftoverNote));
         return false;
     }
 
@@ -516,8 +581,9 @@ private:
     }
 
     const QString m_shown;
+    const QString m_named;      // the backup as named
     const QString m_backup;     // the file itself, where the name is a link
-    const QString m_damaged;
+    const QString m_unusable;
     const QString m_target;
     const QString m_folder;
     const QString m_incoming;
@@ -529,13 +595,14 @@ private:
     bool m_hadDatabase = false;
     DatabaseFile::Moves m_moved;
     bool m_strayed = false;     // a journal or log could not be moved back beside the database
+    QString m_leftoverNote;     // what an earlier restore that was stopped left, and what became of it
 };
 
 } // namespace
 
-bool restore(const QString &backupFile, const QString &damagedDatabase)
+bool restore(const QString &backupFile, const QString &unusableDatabase)
 {
-    return Restore(backupFile, damagedDatabase).run();
+    return Restore(backupFile, unusableDatabase).run();
 }
 
 } // namespace DatabaseCopy

@@ -30,10 +30,13 @@ bool backup(const QDate &today = QDate::currentDate());
 // the database is kept under a second name (a hard link, or a copy), and the
 // copy replaces it in one rename: at every moment there is a whole database
 // file. While it does, no other program can use the database, readable or
-// not; one that is using it makes the restore refuse. Given damagedDatabase
+// not; one that is using it makes the restore refuse. Given unusableDatabase
 // (before a login), it replaces that file, and only while SQLite finds it
-// damaged.
-bool restore(const QString &backupFile, const QString &damagedDatabase = QString());
+// damaged or it is missing (or empty). Only regular files are read: a pipe,
+// device or socket named as the backup, or beside it or the database, is
+// refused by name. What an earlier restore that was stopped left is removed
+// (beside a missing database, the database as it was is kept) and said.
+bool restore(const QString &backupFile, const QString &unusableDatabase = QString());
 
 // For tests: called with the name of each step of a backup as it is done
 // ("copied", "checked", "replaced") and of each stage of a restore as it

@@ -1,5 +1,6 @@
 #include "datafile.h"
 
+#include "core/db/regularfile.h"
 #include "core/values/dates.h"
 #include "core/values/money.h"
 #include "filewrite.h"
@@ -353,19 +354,14 @@ bool DataFileReader::open(const QString &fileName)
 {
     // Opened without waiting (a pipe would block) and looked at before a
     // byte is read: only a regular file of a sane size is a data file.
-    m_fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    QString why;
+    m_fd = RegularFile::open(fileName, O_RDONLY, &why, &m_size);
     if (m_fd < 0)
-        return fail(QString::fromLocal8Bit(std::strerror(errno)));
-    struct stat info;
-    if (::fstat(m_fd, &info) != 0)
-        return fail(QString::fromLocal8Bit(std::strerror(errno)));
-    if (!S_ISREG(info.st_mode))
-        return fail(QStringLiteral("it is not a regular file"));
-    if (info.st_size > MaxFileSize)
+        return fail(why);
+    if (m_size > MaxFileSize)
         return fail(QStringLiteral("it is larger than %1 MB, far more than an office's data").arg(MaxFileSize >> 20));
-    m_size = info.st_size;
     m_buffer = std::exchange(spareBuffer(), QByteArray());
-    const qsizetype wanted = qMin<qint64>(qMax<qint64>(info.st_size + 1, 4096), 1 << 20);
+    const qsizetype wanted = qMin<qint64>(qMax<qint64>(m_size + 1, 4096), 1 << 20);
     if (m_buffer.size() < wanted)
         m_buffer.resize(wanted);
     return readHeader();
@@ -374,21 +370,18 @@ bool DataFileReader::open(const QString &fileName)
 bool DataFileReader::isDataFile(const QString &fileName)
 {
     // Looked at as open() does, and read no further than the magic.
-    const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int fd = RegularFile::open(fileName, O_RDONLY, nullptr);
     if (fd < 0)
         return false;
-    struct stat info;
     QByteArray head(magic.size(), Qt::Uninitialized);
     qsizetype got = 0;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-        while (got < head.size()) {
-            const ssize_t n = ::read(fd, head.data() + got, size_t(head.size() - got));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            got += n;
-        }
+    while (got < head.size()) {
+        const ssize_t n = ::read(fd, head.data() + got, size_t(head.size() - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += n;
     }
     ::close(fd);
     return got == head.size() && head == magic;

@@ -20,6 +20,7 @@ void registerDatafilesWindows(WindowRegistry &registry)
     // The main window runs these two straight from its menu.
     setDatabaseBackupCommand([] { DatabaseCopy::backup(); });
     setFoxDataImportCommand([] { FoxImport::run(); });
-    // A database SQLite finds damaged at the login can be restored there.
-    setLoginRestoreOffer(&frmrestore::restoreBeforeLogin);
+    // A database SQLite finds damaged at the login, or one a stopped
+    // restore left missing, can be restored there.
+    setLoginRestoreOffer({&frmrestore::restoreBeforeLogin, &frmrestore::backups, &DatabaseCopy::backupFolder});
 }

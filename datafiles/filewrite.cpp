@@ -1,5 +1,7 @@
 #include "filewrite.h"
 
+#include "core/db/regularfile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -94,9 +96,11 @@ bool copy(const QString &from, const QString &to, QString *error)
             *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(file), why);
         return false;
     };
-    const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
+    // Only a regular file is copied: a pipe would block, a device never end.
+    QString why;
+    const int in = RegularFile::open(from, O_RDONLY, &why);
     if (in < 0)
-        return fail(from, reason(errno));
+        return fail(from, why);
     const int out = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (out < 0) {
         const int e = errno;
@@ -104,7 +108,6 @@ bool copy(const QString &from, const QString &to, QString *error)
         return fail(to, reason(e));
     }
     QByteArray chunk(1 << 20, Qt::Uninitialized);
-    QString why;
     bool ok = true;
     while (ok) {
         const ssize_t n = ::read(in, chunk.data(), size_t(chunk.size()));

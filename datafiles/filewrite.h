@@ -16,7 +16,7 @@ bool syncFolder(const QString &folder, QString *error = nullptr);
 // Renames from over to in one step, replacing a file of that name
 // (QFile::rename never replaces).
 bool replace(const QString &from, const QString &to, QString *error);
-// Copies a file whole into a new file at to, synced; false (and nothing
+// Copies a regular file whole into a new file at to, synced; false (and nothing
 // left at to) when anything failed.
 bool copy(const QString &from, const QString &to, QString *error);
 

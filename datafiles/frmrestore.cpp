@@ -35,18 +35,22 @@ frmrestore::~frmrestore()
     delete ui;
 }
 
-void frmrestore::listFiles()
+QStringList frmrestore::backups()
 {
-    // No folder yet (no backup made): an empty list.
-    const QDir folder(DatabaseCopy::backupFolder());
-    ui->File1->clear();
-    ui->File1->addItems(folder.entryList(QDir::Files, QDir::Name | QDir::IgnoreCase));
+    // No folder yet (no backup made): none.
+    return QDir(DatabaseCopy::backupFolder()).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
 }
 
-bool frmrestore::restoreBeforeLogin(const QString &damagedDatabase)
+void frmrestore::listFiles()
+{
+    ui->File1->clear();
+    ui->File1->addItems(backups());
+}
+
+bool frmrestore::restoreBeforeLogin(const QString &unusableDatabase)
 {
     auto *window = new frmrestore;
-    window->m_damagedDatabase = damagedDatabase;
+    window->m_unusableDatabase = unusableDatabase;
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowModality(Qt::ApplicationModal);
     bool done = false;
@@ -64,11 +68,11 @@ void frmrestore::restoreSelected()
     if (selected.isEmpty())
         return;
     const QString file = QDir(DatabaseCopy::backupFolder()).filePath(selected.first()->text());
-    if (!DatabaseCopy::restore(file, m_damagedDatabase))
+    if (!DatabaseCopy::restore(file, m_unusableDatabase))
         return;
     emit restored();
     // Before a login the login goes on, on the restored database.
-    if (!m_damagedDatabase.isEmpty()) {
+    if (!m_unusableDatabase.isEmpty()) {
         close();
         return;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
 
 namespace Ui {
@@ -16,9 +17,12 @@ public:
     ~frmrestore() override;
 
     // The window on its own, before anyone has logged in, for the database
-    // SQLite found damaged: it replaces only that file, and only while it is
-    // damaged, and closes once it has. True when it has been restored.
-    static bool restoreBeforeLogin(const QString &damagedDatabase);
+    // the login cannot open: it replaces only that file, and only while SQLite
+    // finds it damaged or it is missing, and closes once it has. True when it
+    // has been restored.
+    static bool restoreBeforeLogin(const QString &unusableDatabase);
+    // The backups it lists: the files of the backup folder, by name.
+    static QStringList backups();
 
     void restoreSelected();
 
@@ -29,5 +33,5 @@ private:
     void listFiles();
 
     Ui::frmrestore *ui;
-    QString m_damagedDatabase;
+    QString m_unusableDatabase;
 };

@@ -3,16 +3,16 @@
 #include "appstate.h"
 #include "databasefile.h"
 #include "datasource.h"
+#include "regularfile.h"
 #include "schema.h"
 
 #include "core/values/messages.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <sys/stat.h>
 
 namespace {
 DataSourceResolver &resolver()
@@ -21,27 +21,62 @@ DataSourceResolver &resolver()
     return r;
 }
 
-// Files a restore that did not finish may have left beside a missing
-// database are offered in its place, never an empty database.
-enum class Leftovers { None, PutInPlace, Kept };
-
-Leftovers offerLeftovers(const QString &database, const QString &state)
+QString native(const QString &file)
 {
-    const QString shown = QDir::toNativeSeparators(database);
+    return QDir::toNativeSeparators(file);
+}
+
+// A file a restore that did not finish left beside a database.
+struct Leftover
+{
+    QString file;
+    QString what;
+    QString notWhole;   // why it is no whole database; empty when it is one
+};
+
+QList<Leftover> leftoversBeside(const QString &database)
+{
+    QList<Leftover> found;
     const QList<QPair<QString, QString>> candidates{
         {DatabaseFile::previousFile(database), QStringLiteral("the database as it was before a restore")},
         {DatabaseFile::incomingFile(database), QStringLiteral("the copy a restore was putting in its place")}};
-    bool found = false;
     for (const auto &[file, what] : candidates) {
-        if (!QFileInfo::exists(file))
+        if (!QFileInfo::exists(file) && !QFileInfo(file).isSymLink())
             continue;
-        found = true;
         // A journal or log beside it is part of it.
         QString why;
         bool busy = false;
         if (!DatabaseFile::companions(file).isEmpty() && !DatabaseFile::settle(file, &why, &busy))
-            continue;
-        if (!DatabaseFile::whyNotADatabase(file).isEmpty())
+            found.append({file, what, why});
+        else
+            found.append({file, what, DatabaseFile::whyNotADatabase(file)});
+    }
+    return found;
+}
+
+QString named(const QList<Leftover> &leftovers)
+{
+    QStringList lines;
+    for (const Leftover &l : leftovers)
+        lines << (l.notWhole.isEmpty()
+                      ? QStringLiteral("%1\n(%2)").arg(native(l.file), l.what)
+                      : QStringLiteral("%1\n(%2, not a whole database: %3)").arg(native(l.file), l.what, l.notWhole));
+    return lines.join(u'\n');
+}
+
+// What the start does with a missing database that has a stopped restore's
+// files beside it: one of them put in its place, a new database to be made
+// (the files kept), or nothing more (said, or a restore offered).
+enum class Leftovers { None, PutInPlace, CreateNew, Stop };
+
+Leftovers offerLeftovers(const QString &database, const QString &state, const RestoreOffer &restore)
+{
+    const QString shown = native(database);
+    const QList<Leftover> found = leftoversBeside(database);
+    if (found.isEmpty())
+        return Leftovers::None;
+    for (const Leftover &l : found) {
+        if (!l.notWhole.isEmpty())
             continue;
         // SQLite would take a journal or log of the missing database as the
         // new file's own.
@@ -50,59 +85,88 @@ Leftovers offerLeftovers(const QString &database, const QString &state)
             orphans.isEmpty() ? QString()
                               : QStringLiteral("What SQLite left beside the missing database is moved aside first, "
                                                "under a name ending in \".set-aside\":\n%1\n\n")
-                                    .arg(QDir::toNativeSeparators(orphans.join(u'\n')));
+                                    .arg(native(orphans.join(u'\n')));
         if (!Messages::confirm(QStringLiteral("The database file\n%1\n%2, but a restore that did not finish "
                                               "left %3:\n%4\n\n%5Put it in place as the database?")
-                                   .arg(shown, state, what, QDir::toNativeSeparators(file), asideFirst)))
+                                   .arg(shown, state, l.what, native(l.file), asideFirst)))
             continue;
         DatabaseFile::Moves moved;
-        bool placed = DatabaseFile::setAside(database, &moved, &why);
-        if (placed && std::rename(QFile::encodeName(file).constData(), QFile::encodeName(database).constData()) != 0) {
-            why = QString::fromLocal8Bit(std::strerror(errno));
-            placed = false;
-        }
+        QString why;
+        const bool placed = DatabaseFile::setAside(database, &moved, &why) && DatabaseFile::rename(l.file, database, &why);
         if (!placed) {
             // What stays aside belonged to a missing database: it harms nothing there.
             const DatabaseFile::Moves stayed = DatabaseFile::moveBack(moved);
             Messages::critical(QStringLiteral("The file\n%1\ncannot be put in place of the database: %2%3")
-                                   .arg(QDir::toNativeSeparators(file), why,
+                                   .arg(native(l.file), why,
                                         stayed.isEmpty() ? QString()
                                                          : QStringLiteral("\n\nStill moved aside:\n%1")
                                                                .arg(DatabaseFile::movesNamed(stayed))));
-            return Leftovers::Kept;
+            return Leftovers::Stop;
         }
         return Leftovers::PutInPlace;
     }
-    if (!found)
-        return Leftovers::None;
-    Messages::critical(QStringLiteral("The database file\n%1\n%2. The files a restore left beside it are "
-                                      "kept as they are, and no new database has been created.")
-                           .arg(shown, state));
-    return Leftovers::Kept;
+    // None taken: the ways on there are, the files kept as they are.
+    constexpr QLatin1String kept(" The files the restore left are kept as they are.");
+    QString text = QStringLiteral("The database file\n%1\n%2. A restore that was stopped left beside it:\n%3")
+                       .arg(shown, state, named(found));
+    if (restore) {
+        if (!restore.backups().isEmpty()) {
+            if (Messages::confirm(text + QStringLiteral("\n\nRestore a backup in its place, as File, Data Restore does?")
+                                  + kept)) {
+                restore.restore(database);
+                return Leftovers::Stop;
+            }
+            text = QStringLiteral("The database file\n%1\n%2.").arg(shown, state);
+        } else {
+            text += QStringLiteral("\n\nThere is no backup to restore in its place in\n%1").arg(native(restore.folder()));
+        }
+    }
+    if (!Messages::confirmDiscard(text + QStringLiteral("\n\nCreate a new, empty database there?") + kept))
+        return Leftovers::Stop;
+    return Leftovers::CreateNew;
+}
+
+// "The database file <file> cannot be opened: <the cause>.", then the
+// system's code, then the way on where the cause gives one.
+QString cannotBe(const QString &file, const QString &what, const QSqlError &error, const QString &detail)
+{
+    const int code = error.nativeErrorCode().toInt();
+    QString cause = QStringLiteral(".");
+    QString wayOn;
+    if (DatabaseFile::isDamage(code)) {
+        cause = QStringLiteral(": it is damaged.");
+    } else if (DatabaseFile::isBusy(code)) {
+        cause = QStringLiteral(": another program has it open and is changing it.");
+        wayOn = QStringLiteral("\n\nClose that program, or let it finish, and try again.");
+    }
+    return QStringLiteral("The database file\n%1\n%2%3\n\n%4%5").arg(native(file), what, cause, detail, wayOn);
 }
 
 // Where SQLite finds the file damaged and a restore is offered, text is
-// said with that offer: true. Otherwise nothing is said.
+// said with that offer, or where there is no backup, with what to do: true.
+// Otherwise nothing is said.
 bool offerRestore(const QString &file, const QString &text, const QSqlError &error, const RestoreOffer &restore)
 {
     if (!restore || !DatabaseFile::isDamage(error.nativeErrorCode().toInt()))
         return false;
-    if (Messages::confirm(text + QStringLiteral("\n\nThe file is damaged. Restore a backup in its place, as File, "
-                                                "Data Restore does?"),
+    if (restore.backups().isEmpty()) {
+        Messages::critical(text + QStringLiteral("\n\nThere is no backup to restore in its place: the folder\n%1\nholds "
+                                                 "none. Copy a backup of this database (a file ZPT_<date>.db) into that "
+                                                 "folder and press Ok again to restore it; or move the damaged file "
+                                                 "away and press Ok again to create a new, empty database.")
+                               .arg(native(restore.folder())));
+        return true;
+    }
+    if (Messages::confirm(text + QStringLiteral("\n\nRestore a backup in its place, as File, Data Restore does?"),
                           QString(), Messages::Icon::Critical))
-        restore(file);
+        restore.restore(file);
     return true;
-}
-
-QString cannotBe(const QString &file, const QString &what, const QString &detail)
-{
-    return QStringLiteral("The database file\n%1\n%2\n\n%3").arg(QDir::toNativeSeparators(file), what, detail);
 }
 
 bool cannotOpen(const QString &file, const QString &what, const QSqlError &error, const QString &detail,
                 const RestoreOffer &restore)
 {
-    const QString text = cannotBe(file, what, detail);
+    const QString text = cannotBe(file, what, error, detail);
     if (!offerRestore(file, text, error, restore))
         Messages::critical(text);
     return false;
@@ -112,12 +176,22 @@ bool openConnection(const QString &databaseFile, const QString &namedBy, const R
 {
     DbConnection &db = appState().db;
     db.close();
-    const QString shown = QDir::toNativeSeparators(databaseFile);
+    const QString shown = native(databaseFile);
     const QFileInfo info(databaseFile);
+    const QString real = DatabaseFile::resolved(databaseFile);
+    // SQLite would wait for good on a pipe in its place or beside it, and
+    // no lock is made beside a device.
+    const QString kind = RegularFile::otherKind(databaseFile);
+    if (const QString strange = kind.isEmpty() ? DatabaseFile::notAFile(real) : shown + QStringLiteral(" is ") + kind;
+        !strange.isEmpty()) {
+        Messages::critical(QStringLiteral("The database file\n%1\ncannot be opened: %2, not a file, and SQLite would "
+                                          "wait on it for good.\n\nMove it away, and try again.")
+                               .arg(shown, strange));
+        return false;
+    }
     // One copy of the program per database, for the whole run: taken before
     // anything is asked or opened.
     QString whyNot;
-    const QString real = DatabaseFile::resolved(databaseFile);
     if (QFileInfo(real).dir().exists() && !DatabaseFile::lock(databaseFile, &whyNot, namedBy)) {
         Messages::critical(whyNot);
         return false;
@@ -127,18 +201,20 @@ bool openConnection(const QString &databaseFile, const QString &namedBy, const R
     const bool empty = info.isFile() && info.size() == 0;
     const bool missing = !info.exists() || empty;
     const QString state = empty ? QStringLiteral("is empty (0 bytes)") : QStringLiteral("does not exist");
-    const Leftovers leftovers = missing ? offerLeftovers(real, state) : Leftovers::None;
-    if (leftovers == Leftovers::Kept)
+    Leftovers leftovers = missing ? offerLeftovers(real, state, restore) : Leftovers::None;
+    if (leftovers == Leftovers::Stop)
         return false;
+    // A moved folder or a missing share must never turn silently into an
+    // empty database.
     if (missing && leftovers == Leftovers::None) {
-        // A moved folder or a missing share must never turn silently into an
-        // empty database.
         if (!Messages::confirmDiscard(QStringLiteral("The database file\n%1\n%2.\n\n"
                                                      "Create a new, empty database there?").arg(shown, state)))
             return false;
+        leftovers = Leftovers::CreateNew;
+    }
+    if (leftovers == Leftovers::CreateNew) {
         if (!QDir().mkpath(info.absolutePath())) {
-            Messages::critical(QStringLiteral("The folder %1 cannot be created.")
-                                   .arg(QDir::toNativeSeparators(info.absolutePath())));
+            Messages::critical(QStringLiteral("The folder %1 cannot be created.").arg(native(info.absolutePath())));
             return false;
         }
         if (!DatabaseFile::lock(databaseFile, &whyNot, namedBy)) {
@@ -150,15 +226,40 @@ bool openConnection(const QString &databaseFile, const QString &namedBy, const R
         return false;
     }
     if (!db.open(databaseFile))
-        return cannotOpen(databaseFile, QStringLiteral("cannot be opened."), db.lastError(),
+        return cannotOpen(databaseFile, QStringLiteral("cannot be opened"), db.lastError(),
                           dbFailureText(db.lastError()), restore);
     QString error;
     if (!Schema::migrate(db, &error)) {
         const QSqlError cause = db.lastError();
         db.close();
-        return cannotOpen(databaseFile, QStringLiteral("cannot be used."), cause, error, restore);
+        return cannotOpen(databaseFile, QStringLiteral("cannot be used"), cause, error, restore);
     }
     return true;
+}
+
+bool sameFile(const QString &a, const QString &b)
+{
+    struct stat x, y;
+    if (::stat(QFile::encodeName(a).constData(), &x) != 0 || ::stat(QFile::encodeName(b).constData(), &y) != 0)
+        return false;
+    if (x.st_dev == y.st_dev && x.st_ino == y.st_ino)
+        return true;
+    if (x.st_size != y.st_size)
+        return false;
+    QFile fa(a), fb(b);
+    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly))
+        return false;
+    while (!fa.atEnd())
+        if (fa.read(1 << 20) != fb.read(1 << 20))
+            return false;
+    return true;
+}
+
+void removeWithCompanions(const QString &file)
+{
+    for (const QString &c : DatabaseFile::companions(file))
+        QFile::remove(c);
+    QFile::remove(file);
 }
 
 } // namespace
@@ -190,6 +291,45 @@ void ReportReadFailure(const QSqlError &error, const RestoreOffer &restore)
     DbConnection &db = appState().db;
     const QString file = db.fileName();
     db.close();
-    if (!offerRestore(file, cannotBe(file, QStringLiteral("cannot be read."), dbFailureText(error)), error, restore))
-        reportDbFailure(error);
+    const QString text = cannotBe(file, QStringLiteral("cannot be read"), error, dbFailureText(error));
+    if (!offerRestore(file, text, error, restore))
+        Messages::critical(text);
+}
+
+void TidyRestoreLeftovers()
+{
+    const QString database = DatabaseFile::resolved(appState().db.fileName());
+    const QString incoming = DatabaseFile::incomingFile(database);
+    const QString previous = DatabaseFile::previousFile(database);
+    // Only regular files of ours are looked at; anything else is left alone.
+    const auto present = [](const QString &file) {
+        return QFileInfo(file).isFile() && DatabaseFile::notAFile(file).isEmpty();
+    };
+    QStringList removed;
+    // The copy was never put in place: the database is as it was.
+    if (present(incoming)) {
+        removeWithCompanions(incoming);
+        removed << QStringLiteral("%1\n(an unfinished copy of the backup)").arg(native(incoming));
+    }
+    // Kept while the restore ran, and the same file as the database.
+    if (present(previous) && sameFile(previous, database)) {
+        removeWithCompanions(previous);
+        removed << QStringLiteral("%1\n(a second name of the database, kept while the restore ran)").arg(native(previous));
+    }
+    if (!removed.isEmpty())
+        Messages::inform(QStringLiteral("A restore that was stopped before it had put its backup in place left these "
+                                        "files beside the database file\n%1:\n%2\n\nThe database is as it was before "
+                                        "that restore, and these files have been removed. Restore the backup again "
+                                        "from File, Data Restore if it is still wanted.")
+                             .arg(native(database), removed.join(u'\n')),
+                         Messages::Icon::Information);
+    if (!present(previous))
+        return;
+    if (Messages::confirmDiscard(QStringLiteral("Beside the database file\n%1\nlies\n%2\nthe database as it was before a "
+                                                "restore that was stopped once it had put its backup in place (or a copy "
+                                                "of it the restore had not finished). The database in use does not need "
+                                                "it.\n\nDelete it now? No keeps it, and this is asked again at the next "
+                                                "start.")
+                                     .arg(native(database), native(previous))))
+        removeWithCompanions(previous);
 }

@@ -1,23 +1,36 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QSqlError;
 
-// What may be offered where SQLite finds the database file damaged or not a
-// database: called with that file when the user accepts; true when a backup
-// has taken its place.
-using RestoreOffer = std::function<bool(const QString &databaseFile)>;
+// What may be offered where the login cannot open the database file: where
+// SQLite finds it damaged or not a database, and where it is missing with
+// what a stopped restore left beside it.
+struct RestoreOffer
+{
+    // Called with that file when the user accepts; true when a backup has
+    // taken its place.
+    std::function<bool(const QString &databaseFile)> restore;
+    // The backups it would offer (their names), and the folder they are in.
+    std::function<QStringList()> backups;
+    std::function<QString()> folder;
+
+    explicit operator bool() const { return bool(restore); }
+};
 
 // Opens the application's connection (appState().db) on the database file
 // that the data source "DSNZPT" names. A data source that is not registered,
 // or names no file, gives one clear message. A missing or empty (0-byte)
 // file is made a new database, from the schema, only after the user agrees;
-// a file that cannot be opened, or is not an Orvalen database, gives one
-// clear message, which offers restore (when given) where SQLite finds the
-// file damaged. True when the connection is open and up to date; false
-// after a restore too, which leaves it open on the restored database.
+// beside it, what a stopped restore left is offered first, then restore
+// (when given) or a new database. A file that cannot be opened, or is not an
+// Orvalen database, gives one clear message, which offers restore (when
+// given, and there is a backup) where SQLite finds the file damaged. True
+// when the connection is open and up to date; false after a restore too,
+// which leaves it open on the restored database.
 bool OpenConnection(const RestoreOffer &restore = {});
 
 // The same on a given file (the data source's file).
@@ -27,6 +40,12 @@ bool OpenConnectionTo(const QString &databaseFile, const RestoreOffer &restore =
 // anyone may reach the menus) and says why: where SQLite finds the file
 // damaged, with the offer of restore (when given), as an open says it.
 void ReportReadFailure(const QSqlError &error, const RestoreOffer &restore);
+
+// What a stopped restore left beside the open database: a copy it had not
+// put in place, or a second name of the database, is removed; the database
+// as it was before a restore that did put its backup in place is offered to
+// be deleted. Each is said. Called once by the start, after the open.
+void TidyRestoreLeftovers();
 
 // How OpenConnection finds the data source's file: the file, or empty with
 // the reason. Tests put their own temporary file here so that they never

@@ -1,5 +1,6 @@
 #include "databasefile.h"
 
+#include "regularfile.h"
 #include "schema.h"
 
 #include <QAtomicInt>
@@ -47,6 +48,18 @@ HeldLock &held()
 {
     static HeldLock h;
     return h;
+}
+
+int &waitSet()
+{
+    static int ms = -1;
+    return ms;
+}
+
+std::function<int(const char *, const char *)> &renameFunction()
+{
+    static std::function<int(const char *, const char *)> f;
+    return f;
 }
 
 QString notOurs()
@@ -200,6 +213,12 @@ bool isDamage(int sqliteCode)
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
+bool isBusy(int sqliteCode)
+{
+    const int primary = sqliteCode & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
 bool isDamaged(const QString &file)
 {
     if (!QFileInfo(file).isFile())
@@ -268,32 +287,72 @@ QStringList companions(const QString &file)
 bool settle(const QString &file, QString *why, bool *busy)
 {
     *busy = false;
+    // SQLite would open a pipe beside it and wait on it for good.
+    if (const QString strange = notAFile(file); !strange.isEmpty()) {
+        *why = strange + QStringLiteral(", not a file");
+        return false;
+    }
     sqlite3 *db = nullptr;
     int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     if (rc == SQLITE_OK) {
         // A writer's commit is waited for a moment.
-        sqlite3_busy_timeout(db, 2000);
+        sqlite3_busy_timeout(db, busyWait());
         // The first read rolls a journal back, or opens the log; closing
         // the last connection folds the log in.
         rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     }
     if (rc != SQLITE_OK) {
-        *busy = (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
+        *busy = isBusy(rc);
         *why = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
     }
     sqlite3_close_v2(db);
     return rc == SQLITE_OK;
 }
 
+QString notAFile(const QString &file)
+{
+    for (const QString &f : QStringList{file} + companions(file))
+        if (const QString kind = RegularFile::otherKind(f); !kind.isEmpty())
+            return QStringLiteral("%1 is %2").arg(QDir::toNativeSeparators(f), kind);
+    return QString();
+}
+
+int busyWait()
+{
+    return waitSet() < 0 ? 2000 : waitSet();
+}
+
+void setBusyWaitForTests(int milliseconds)
+{
+    waitSet() = milliseconds;
+}
+
+bool rename(const QString &from, const QString &to, QString *why)
+{
+    const QByteArray a = QFile::encodeName(from), b = QFile::encodeName(to);
+    if ((renameFunction() ? renameFunction()(a.constData(), b.constData()) : std::rename(a.constData(), b.constData()))
+        == 0)
+        return true;
+    if (why)
+        *why = QString::fromLocal8Bit(std::strerror(errno));
+    return false;
+}
+
+void setRenameForTests(std::function<int(const char *, const char *)> f)
+{
+    renameFunction() = std::move(f);
+}
+
 bool setAside(const QString &database, Moves *moved, QString *why)
 {
     for (const QString &file : companions(database)) {
+        // A name taken, even by a link that leads nowhere, is never renamed over.
         QString aside = file + QStringLiteral(".set-aside");
         for (int n = 2; QFileInfo(aside).exists() || QFileInfo(aside).isSymLink(); ++n)
             aside = file + QStringLiteral(".%1.set-aside").arg(n);
-        if (std::rename(QFile::encodeName(file).constData(), QFile::encodeName(aside).constData()) != 0) {
-            *why = QStringLiteral("%1 cannot be moved aside: %2")
-                       .arg(QDir::toNativeSeparators(file), QString::fromLocal8Bit(std::strerror(errno)));
+        QString error;
+        if (!rename(file, aside, &error)) {
+            *why = QStringLiteral("%1 cannot be moved aside: %2").arg(QDir::toNativeSeparators(file), error);
             return false;
         }
         moved->append({file, aside});
@@ -305,7 +364,7 @@ Moves moveBack(const Moves &moved)
 {
     Moves stayed;
     for (auto m = moved.crbegin(); m != moved.crend(); ++m)
-        if (std::rename(QFile::encodeName(m->second).constData(), QFile::encodeName(m->first).constData()) != 0)
+        if (!rename(m->second, m->first, nullptr))
             stayed.append(*m);
     return stayed;
 }
@@ -321,6 +380,8 @@ QString movesNamed(const Moves &moves)
 QString whyNotADatabase(const QString &file)
 {
     const QFileInfo info(file);
+    if (const QString kind = RegularFile::otherKind(file); !kind.isEmpty())
+        return QStringLiteral("The file is %1, not a database file.").arg(kind);
     if (!info.isFile() || !info.isReadable())
         return QStringLiteral("The file cannot be read.");
     if (const QStringList beside = companions(file); !beside.isEmpty())
@@ -388,9 +449,10 @@ bool lock(const QString &database, QString *whyNot, const QString &namedBy)
     // Orvalen's lock is always a plain file; anything else under its name
     // would be read as a lock of an unknown owner.
     if (const QFileInfo info(file); info.isSymLink() || (info.exists() && !info.isFile())) {
+        const QString kind = RegularFile::otherKind(file);
         const QString what = info.isSymLink() ? QStringLiteral("a link, not a plain file")
-                             : info.isDir()   ? QStringLiteral("a folder, not a plain file")
-                                              : QStringLiteral("not a plain file");
+                             : kind.isEmpty() ? QStringLiteral("not a plain file")
+                                              : QStringLiteral("%1, not a plain file").arg(kind);
         *whyNot = named + QStringLiteral("cannot be locked for this copy of Orvalen: its lock\n%1\nis %2, so it is no "
                                          "lock of Orvalen's. Remove it, then try again.")
                               .arg(lockShown, what);

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // The database file and what lies beside it: the check that a file is a
 // whole Orvalen database, the lock that keeps a second copy of the program
 // off it, the files SQLite keeps beside it, and the files a restore works
@@ -34,6 +36,24 @@ QStringList companions(const QString &file);
 // afterwards (companions) belongs to a program that holds it open.
 bool settle(const QString &file, QString *why, bool *busy);
 
+// Empty when file and what SQLite keeps beside it are regular files (their
+// links followed) or missing. Else the first that is not, named with what it
+// is ("/db/zpt.db-journal is a pipe (FIFO)"): SQLite must not open it, since
+// a pipe would block it for good.
+QString notAFile(const QString &file);
+
+// How long a writer's commit is waited for before the file is taken to be
+// held by another program: a moment (2 s). Tests make it as short as they need.
+int busyWait();
+void setBusyWaitForTests(int milliseconds);   // negative: the moment again
+
+// Renames from over to in one step (a file of that name is replaced); false
+// with the system's reason.
+bool rename(const QString &from, const QString &to, QString *why);
+// For tests: makes every rename of the database's files (rename(2)'s
+// arguments, its answer), so that one can fail. An empty function restores rename(2).
+void setRenameForTests(std::function<int(const char *from, const char *to)> rename);
+
 // Before a file is put in the place of a database that is missing, what
 // SQLite left beside the missing one is moved aside under names of its own
 // ("zpt.db-wal" to "zpt.db-wal.set-aside", or "zpt.db-wal.2.set-aside" where
@@ -53,6 +73,8 @@ QString movesNamed(const Moves &moves);
 bool isDamaged(const QString &file);
 // True for the SQLite result codes of damage (SQLITE_CORRUPT, SQLITE_NOTADB).
 bool isDamage(int sqliteCode);
+// True for those of a file another connection holds (SQLITE_BUSY, SQLITE_LOCKED).
+bool isBusy(int sqliteCode);
 
 // Beside the database while a restore runs: the checked copy on its way in,
 // and the database as it was until the copy has taken its place.

@@ -1,5 +1,7 @@
 #include "dbconnection.h"
 
+#include "databasefile.h"
+
 #include "core/values/dates.h"
 #include "core/values/messages.h"
 #include "core/values/money.h"
@@ -33,11 +35,19 @@ bool DbConnection::open(const QString &fileName)
         } else {
             m_fileName = fileName;
             QSqlQuery q(db);
+            // Another program holding the file is waited for a moment only
+            // here, so that the window opening it does not freeze; later work
+            // waits as long as the driver does.
+            int usualWait = 0;
+            if (q.exec(QStringLiteral("PRAGMA busy_timeout")) && q.next())
+                usualWait = q.value(0).toInt();
             // A file that is not a database only shows itself on the first read.
-            if (!q.exec(QStringLiteral("PRAGMA journal_mode=DELETE"))
+            if (!q.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(DatabaseFile::busyWait()))
+                || !q.exec(QStringLiteral("PRAGMA journal_mode=DELETE"))
                 || !q.exec(QStringLiteral("PRAGMA synchronous=FULL"))
                 || !q.exec(QStringLiteral("PRAGMA foreign_keys=OFF"))
-                || !q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+                || !q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))
+                || !q.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(usualWait))) {
                 m_lastError = q.lastError();
                 q.finish();
                 db.close();

@@ -70,6 +70,11 @@ void LogIn::cmdok_Click()
     // After a restore offered here the user logs in on the restored database.
     if (!OpenConnection(restoreOffer()))
         return;
+    // What a restore that was stopped left is looked at once a start.
+    if (!m_leftoversSeen) {
+        m_leftoversSeen = true;
+        TidyRestoreLeftovers();
+    }
     const QString name = ui->txtUserName->text();
     const QString password = ui->txtPassword->text();
     QList<UserRecord> users;

@@ -31,9 +31,11 @@ private:
 
     Ui::LogIn *ui;
     bool m_loggedIn = false;
+    bool m_leftoversSeen = false;
 };
 
-// What the login offers where SQLite finds the database file damaged: a
-// restore, before anyone has logged in. The data-file library installs it
+// What the login offers where SQLite finds the database file damaged, or
+// where it is missing beside what a stopped restore left: a restore, before
+// anyone has logged in. The data-file library installs it
 // when the application registers its windows; without it, none is offered.
 void setLoginRestoreOffer(RestoreOffer offer);

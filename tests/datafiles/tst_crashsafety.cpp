@@ -30,6 +30,7 @@
 #include <csignal>
 #include <cstdio>
 #include <optional>
+#include <sys/stat.h>
 
 using namespace ExchangeFixture;
 
@@ -428,6 +429,8 @@ void tst_crashsafety::secondCopyIsRefused_data()
     QTest::newRow("through a link") << true << "";
     QTest::newRow("a folder under the lock's name") << false << "a folder";
     QTest::newRow("a link under the lock's name") << false << "a link";
+    // Never opened: reading it as a lock would wait for good.
+    QTest::newRow("a pipe under the lock's name") << false << "a pipe (FIFO)";
     QTest::newRow("the lock cannot be written") << false << "a read-only folder";
 }
 
@@ -467,7 +470,10 @@ void tst_crashsafety::secondCopyIsRefused()
     }
     if (!lockName.isEmpty()) {
         // Never a lock of a copy of the program: it is named as what it is.
-        QVERIFY(lockName == "a folder" ? QDir().mkpath(lockFile) : QFile::link(m_dir.filePath("nowhere"), lockFile));
+        if (lockName == "a pipe (FIFO)")
+            QCOMPARE(::mkfifo(QFile::encodeName(lockFile).constData(), 0600), 0);
+        else
+            QVERIFY(lockName == "a folder" ? QDir().mkpath(lockFile) : QFile::link(m_dir.filePath("nowhere"), lockFile));
         QVERIFY(!OpenConnection());
         QCOMPARE(log.count(), 1);
         QVERIFY2(log.last().contains(QDir::toNativeSeparators(lockFile) + "\nis " + lockName + ", not a plain file"),

@@ -38,8 +38,10 @@
 #include <QTest>
 
 #include <cerrno>
+#include <cstdio>
 #include <memory>
 #include <optional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -162,6 +164,8 @@ private slots:
     void backupBesideAnotherConnection();
     void leftoversOfABrokenRestoreAreOffered_data();
     void leftoversOfABrokenRestoreAreOffered();
+    void leftoversBesideAWholeDatabaseAreSaid_data();
+    void leftoversBesideAWholeDatabaseAreSaid();
     void failedBackupKeepsConnection_data();
     void failedBackupKeepsConnection();
     void restoreRefusesWhatIsNoDatabase_data();
@@ -179,6 +183,8 @@ private slots:
 private:
     std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<MessageLog> m_log;
+    // Another program's hold is seen at once, not after a wait for its commit.
+    const Seam<int> m_noWait{DatabaseFile::setBusyWaitForTests, 0, -1};
 };
 
 void tst_maintenance_copy::initTestCase()
@@ -361,17 +367,25 @@ void tst_maintenance_copy::backupBesideAnotherConnection()
 
 void tst_maintenance_copy::leftoversOfABrokenRestoreAreOffered_data()
 {
-    QTest::addColumn<QString>("leftover");   // "previous", "restoring" or "broken"
-    QTest::addColumn<QString>("beside");     // "journal": a writer killed on the leftover; "log": on the missing database
+    QTest::addColumn<QString>("leftover");   // "previous", "restoring", or "broken" (a .previous cut short)
+    QTest::addColumn<QString>("beside");     // "journal": a writer killed on the leftover; "log": on the missing
+                                             // database ("again": beside one set aside before, "again, a
+                                             // dangling link": beside a link set aside before that leads nowhere)
     QTest::addColumn<bool>("yes");
-    QTest::newRow("the database as it was, put back") << "previous" << "" << true;
-    QTest::newRow("the restored copy, put in place") << "restoring" << "" << true;
-    QTest::newRow("declined: nothing is created") << "previous" << "" << false;
-    QTest::newRow("a broken leftover: nothing is created") << "broken" << "" << true;
-    QTest::newRow("the database as it was, read with its journal") << "previous" << "journal" << true;
-    QTest::newRow("the missing database's log set aside") << "previous" << "log" << true;
+    QTest::addColumn<bool>("backup");        // a backup is there, and the restore is offered
+    QTest::newRow("the database as it was, put back") << "previous" << "" << true << false;
+    QTest::newRow("the restored copy, put in place") << "restoring" << "" << true << false;
+    QTest::newRow("declined: nothing is created") << "previous" << "" << false << false;
+    // The way on there is: a new database, or the restore where there is a backup.
+    QTest::newRow("a broken leftover, no backup: a new database, asked") << "broken" << "" << true << false;
+    QTest::newRow("a broken leftover, no backup: declined") << "broken" << "" << false << false;
+    QTest::newRow("a broken leftover and a backup: restored in its place") << "broken" << "" << true << true;
+    QTest::newRow("the database as it was, read with its journal") << "previous" << "journal" << true << false;
+    QTest::newRow("the missing database's log set aside") << "previous" << "log" << true << false;
     // Every name it is set aside under ends so, as the question says.
-    QTest::newRow("the log set aside beside one set aside before") << "previous" << "log again" << true;
+    QTest::newRow("the log set aside beside one set aside before") << "previous" << "log again" << true << false;
+    QTest::newRow("the log set aside beside a link set aside before that leads nowhere")
+        << "previous" << "log again, a dangling link" << true << false;
 }
 
 void tst_maintenance_copy::leftoversOfABrokenRestoreAreOffered()
@@ -379,6 +393,11 @@ void tst_maintenance_copy::leftoversOfABrokenRestoreAreOffered()
     QFETCH(QString, leftover);
     QFETCH(QString, beside);
     QFETCH(bool, yes);
+    QFETCH(bool, backup);
+    if (backup) {
+        QVERIFY(DatabaseCopy::backup(QDate(2015, 2, 1)));
+        seedBranch(*m_db, "00107", "Gulshan Branch", 1);
+    }
     // What a restore killed between its renames left in the old way: no
     // database file, the database beside it under another name.
     const QString database = m_db->file();
@@ -405,6 +424,11 @@ void tst_maintenance_copy::leftoversOfABrokenRestoreAreOffered()
         QFile f(earlierAside);
         QVERIFY(f.open(QIODevice::WriteOnly) && f.write("earlier") == 7);
         expectedFiles << "zpt.db-wal.2.set-aside";
+    } else if (beside == "log again, a dangling link") {
+        QVERIFY(QFile::link(database + ".nowhere", earlierAside));
+        // Listed as no file: it leads nowhere.
+        expectedFiles.removeOne("zpt.db-wal.set-aside");
+        expectedFiles << "zpt.db-wal.2.set-aside";
     }
     if (beside == "journal") {
         QVERIFY(startOtherProgram(other, left, "BEGIN; UPDATE TBL_CLOSING_ENTRIES SET CR_ACCOUNT_FIGURE = "
@@ -419,8 +443,51 @@ void tst_maintenance_copy::leftoversOfABrokenRestoreAreOffered()
     }
     m_log->clear();
     m_log->defaultAnswer = yes ? Messages::Answer::Yes : Messages::Answer::No;
-    const bool opened = OpenConnection();
-    QCOMPARE(opened, yes && leftover != "broken");
+    // The login's offer, restoring the day's backup at once.
+    const QString dayFile = QDir(DatabaseCopy::backupFolder()).filePath("ZPT_01-02-15.db");
+    QStringList restoredOver;
+    RestoreOffer offer{[&](const QString &file) {
+                           restoredOver << file;
+                           return DatabaseCopy::restore(dayFile, file);
+                       },
+                       &frmrestore::backups, &DatabaseCopy::backupFolder};
+    const bool opened = OpenConnection(offer);
+    QCOMPARE(opened, yes && !backup);
+    if (opened && leftover == "broken") {
+        // Asked, the leftover named; a new database, the leftover kept beside it.
+        QCOMPARE(m_log->count(), 1);
+        QCOMPARE(m_log->shown().first().defaultButton, Messages::Answer::No);
+        QVERIFY2(m_log->last().startsWith("The database file\n" + QDir::toNativeSeparators(database)
+                                          + "\ndoes not exist. A restore that was stopped left beside it:\n"
+                                          + QDir::toNativeSeparators(left)
+                                          + "\n(the database as it was before a restore, not a whole database: "),
+                 qPrintable(m_log->last()));
+        QVERIFY2(m_log->last().endsWith("There is no backup to restore in its place in\n"
+                                        + QDir::toNativeSeparators(DatabaseCopy::backupFolder())
+                                        + "\n\nCreate a new, empty database there? The files the restore left are "
+                                          "kept as they are."),
+                 qPrintable(m_log->last()));
+        QCOMPARE(branches(), QStringList());
+        QCOMPARE(databaseFolderFiles(), (QStringList{"zpt.db", "zpt.db.lock", "zpt.db.previous"}));
+        return;
+    }
+    if (backup) {
+        // The restore offered in its place, as for a damaged database.
+        QCOMPARE(restoredOver, QStringList{database});
+        QVERIFY2(m_log->shown().first().text.endsWith("Restore a backup in its place, as File, Data Restore does? The "
+                                                      "files the restore left are kept as they are."),
+                 qPrintable(m_log->shown().first().text));
+        QCOMPARE(m_log->count(), 2);
+        QVERIFY2(m_log->last().startsWith("Data restore successfull. "), qPrintable(m_log->last()));
+        QVERIFY2(m_log->last().endsWith(QDir::toNativeSeparators(left) + ", which an earlier restore that was stopped "
+                                        "left, is kept as it was: it may be deleted once the restored figures have "
+                                        "been checked."),
+                 qPrintable(m_log->last()));
+        QVERIFY(appState().db.isOpen());
+        QCOMPARE(branches(), QStringList{"00105"});
+        QCOMPARE(databaseFolderFiles(), (QStringList{"zpt.db", "zpt.db.lock", "zpt.db.previous"}));
+        return;
+    }
     if (opened) {
         QCOMPARE(m_log->count(), 1);
         QVERIFY(m_log->last().contains(QDir::toNativeSeparators(left)));
@@ -430,6 +497,8 @@ void tst_maintenance_copy::leftoversOfABrokenRestoreAreOffered()
                      qPrintable(m_log->last()));
         if (beside == "log again")
             QCOMPARE(hashOf(earlierAside), QCryptographicHash::hash("earlier", QCryptographicHash::Sha256));
+        if (beside == "log again, a dangling link")
+            QCOMPARE(QFileInfo(earlierAside).symLinkTarget(), database + ".nowhere");
         QCOMPARE(branches(), QStringList{"00105"});
         QCOMPARE(m_db->scalar("SELECT STR_BRANCH_NAME FROM TBL_BRANCH").toString(), QStringLiteral("Motijheel Branch"));
         QCOMPARE(m_db->scalar("SELECT SUM(CR_ACCOUNT_FIGURE) FROM TBL_CLOSING_ENTRIES").toLongLong(), sum);
@@ -437,18 +506,92 @@ void tst_maintenance_copy::leftoversOfABrokenRestoreAreOffered()
         QCOMPARE(databaseFolderFiles(), expectedFiles);
         return;
     }
-    // Never an empty database in its place: the leftover stays for the user.
-    QVERIFY2(m_log->last().contains("no new database has been created"), qPrintable(m_log->last()));
-    QVERIFY(!m_log->texts().join('|').contains("Create a new, empty database"));
+    // Never an empty database in its place unasked: the leftover stays for the user.
+    QCOMPARE(m_log->count(), leftover == "broken" ? 1 : 2);
+    QVERIFY2(m_log->last().endsWith("Create a new, empty database there? The files the restore left are kept as they are."),
+             qPrintable(m_log->last()));
     QVERIFY(!QFileInfo::exists(database));
     QVERIFY(QFileInfo::exists(left));
 }
 
+void tst_maintenance_copy::leftoversBesideAWholeDatabaseAreSaid_data()
+{
+    QTest::addColumn<QString>("left");       // what a restore that was stopped left beside the database
+    QTest::addColumn<bool>("yes");           // the answer to deleting the database as it was
+    QTest::addColumn<QStringList>("said");   // what the start says, in order
+    QTest::addColumn<QStringList>("files");  // the database's folder afterwards
+    const QString stopped = "A restore that was stopped before it had put its backup in place left these files beside "
+                            "the database file\n<db>:\n";
+    const QString removed = "\n\nThe database is as it was before that restore, and these files have been removed. "
+                            "Restore the backup again from File, Data Restore if it is still wanted.";
+    const QString copy = "<db>.restoring\n(an unfinished copy of the backup)";
+    const QString asked = "Beside the database file\n<db>\nlies\n<db>.previous\nthe database as it was before a restore "
+                          "that was stopped once it had put its backup in place (or a copy of it the restore had not "
+                          "finished). The database in use does not need it.\n\nDelete it now? No keeps it, and this is "
+                          "asked again at the next start.";
+    QTest::newRow("stopped as it copied the backup: the copy removed")
+        << "copy cut short" << true << QStringList{stopped + copy + removed} << databaseAlone;
+    QTest::newRow("stopped before its last rename: the copy and the second name removed")
+        << "copy and second name" << true
+        << QStringList{stopped + copy + "\n<db>.previous\n(a second name of the database, kept while the restore ran)"
+                       + removed}
+        << databaseAlone;
+    QTest::newRow("stopped after its last rename: the database as it was deleted")
+        << "database as it was" << true << QStringList{asked} << databaseAlone;
+    QTest::newRow("stopped after its last rename: the database as it was kept")
+        << "database as it was" << false << QStringList{asked} << (databaseAlone + QStringList{"zpt.db.previous"});
+}
+
+void tst_maintenance_copy::leftoversBesideAWholeDatabaseAreSaid()
+{
+    QFETCH(QString, left);
+    QFETCH(bool, yes);
+    QFETCH(QStringList, said);
+    QFETCH(QStringList, files);
+    const Seam<int> quickHashes(PasswordHash::setIterations, 1000, PasswordHash::iterations());
+    QString why;
+    QVERIFY2(UserStore::save("Admin", "Secret", &why), qPrintable(why));
+    QVERIFY(DatabaseCopy::backup(QDate(2015, 2, 1)));
+    const QString backup = QDir(DatabaseCopy::backupFolder()).filePath("ZPT_01-02-15.db");
+    const QString database = m_db->file();
+    appState().db.close();
+    if (left.startsWith("copy")) {
+        QVERIFY(QFile::copy(backup, database + ".restoring"));
+        if (left == "copy cut short")
+            QVERIFY(QFile::resize(database + ".restoring", QFileInfo(backup).size() / 2));
+        else
+            QCOMPARE(::link(QFile::encodeName(database).constData(), QFile::encodeName(database + ".previous").constData()), 0);
+    } else {
+        // The backup had taken the database's place; this was the database.
+        QVERIFY(QFile::copy(database, database + ".previous"));
+        onOtherConnection(database + ".previous", {"DELETE FROM TBL_BRANCH"});
+    }
+    LogIn login;
+    login.show();
+    login.findChild<QLineEdit *>("txtUserName")->setText("Admin");
+    auto *password = login.findChild<QLineEdit *>("txtPassword");
+    password->setText("Secret");
+    m_log->clear();
+    m_log->defaultAnswer = yes ? Messages::Answer::Yes : Messages::Answer::No;
+    QTest::keyClick(password, Qt::Key_Return);
+    said.replaceInStrings("<db>", QDir::toNativeSeparators(database));
+    QCOMPARE(m_log->texts(), said);
+    if (left == "database as it was")
+        QCOMPARE(m_log->shown().first().defaultButton, Messages::Answer::No);
+    // The login goes on, on the database as it is.
+    QCOMPARE(appState().LoginUserName, QStringLiteral("Admin"));
+    QCOMPARE(branches(), QStringList{"00105"});
+    QCOMPARE(databaseFolderFiles(), files);
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (qobject_cast<frmMDIForm *>(w))
+            w->close();
+}
+
 void tst_maintenance_copy::failedBackupKeepsConnection_data()
 {
-    QTest::addColumn<QString>("cause");   // a file in the backup folder's place, or SQL another program ran
+    QTest::addColumn<QString>("cause");   // what is in the way, or SQL another program ran
     QTest::addColumn<QString>("said");
-    QTest::newRow("the backup folder cannot be made") << "" << "cannot be created";
+    QTest::newRow("the backup folder cannot be made") << "a file in the folder's place" << "cannot be created";
     // The database this program works on is checked as its backups are.
     QTest::newRow("a trigger another program added")
         << "CREATE TRIGGER doubled AFTER INSERT ON TBL_CLOSING_ENTRIES BEGIN "
@@ -456,22 +599,73 @@ void tst_maintenance_copy::failedBackupKeepsConnection_data()
         << "the trigger doubled";
     QTest::newRow("an index another program added")
         << "CREATE INDEX IX_BY_USER ON TBL_CLOSING_ENTRIES (STR_USER_NAME)" << "the index IX_BY_USER";
+    // The cause in the clerk's words, then the system's, and the way on.
+    QTest::newRow("a read-only backup folder")
+        << "a read-only folder" << "The backup folder\n<folder>\ncannot be written: Read-only file system.\n\nMake it "
+                                   "writable, and back up again.";
+    QTest::newRow("a folder under the day's backup name")
+        << "a folder" << "In the backup folder,\n<day>\nis a folder, not a backup file, and the backup cannot be "
+                         "written under its name. Move it away, and back up again.";
+    QTest::newRow("a pipe under the day's backup name")
+        << "a pipe" << "In the backup folder,\n<day>\nis a pipe (FIFO), not a backup file, and the backup cannot be "
+                       "written under its name. Move it away, and back up again.";
+    QTest::newRow("a damaged database")
+        << "damaged" << "The database\n<database>\nis damaged: a backup of it would be damaged too.\n\n11    database "
+                        "disk image is malformed\n\nFile, Data Restore replaces it with a backup made before the damage.";
+    QTest::newRow("a journal beside the day's backup cannot be moved aside")
+        << "a journal not moved aside" << "<day>-journal cannot be moved aside: Input/output error";
 }
 
 void tst_maintenance_copy::failedBackupKeepsConnection()
 {
     QFETCH(QString, cause);
     QFETCH(QString, said);
-    QByteArray earlier;
     const QString dayFile = QDir(DatabaseCopy::backupFolder()).filePath("ZPT_01-02-15.db");
-    if (cause.isEmpty()) {
-        // A file where the backup folder should be.
+    said.replace("<folder>", QDir::toNativeSeparators(DatabaseCopy::backupFolder()))
+        .replace("<day>", QDir::toNativeSeparators(dayFile))
+        .replace("<database>", QDir::toNativeSeparators(m_db->file()));
+    QByteArray earlier;
+    std::optional<ReadOnlyMount> readOnly;
+    std::optional<Seam<std::function<int(const char *, const char *)>>> noRename;
+    if (cause == "a file in the folder's place") {
         QFile blocker(DatabaseCopy::backupFolder());
         QVERIFY(blocker.open(QIODevice::WriteOnly));
+    } else if (cause == "a folder") {
+        QVERIFY(QDir().mkpath(dayFile));
+    } else if (cause == "a pipe") {
+        QVERIFY(QDir().mkpath(DatabaseCopy::backupFolder()));
+        QCOMPARE(::mkfifo(QFile::encodeName(dayFile).constData(), 0600), 0);
+    } else if (cause == "damaged") {
+        // The ledger's page overwritten; the connection sees it once opened again.
+        const qint64 page = m_db->scalar("SELECT rootpage FROM sqlite_master WHERE name = 'TBL_CLOSING_ENTRIES'").toLongLong();
+        const qint64 pageSize = m_db->scalar("PRAGMA page_size").toLongLong();
+        appState().db.close();
+        QFile f(m_db->file());
+        QVERIFY(f.open(QIODevice::ReadWrite) && f.seek((page - 1) * pageSize));
+        QCOMPARE(f.write(QByteArray(pageSize, '\xff')), pageSize);
+        f.close();
+        QVERIFY(OpenConnection());
     } else {
         QVERIFY(DatabaseCopy::backup(QDate(2015, 2, 1)));
         earlier = hashOf(dayFile);
-        onOtherConnection(m_db->file(), {cause});
+        if (cause == "a read-only folder") {
+            QVERIFY2(noPrivateMounts.isEmpty(), qPrintable(noPrivateMounts));
+            readOnly.emplace(DatabaseCopy::backupFolder());
+            QVERIFY2(readOnly->why().isEmpty(), qPrintable(readOnly->why()));
+        } else if (cause == "a journal not moved aside") {
+            // A journal of no change, which another program left beside it.
+            QFile journal(dayFile + "-journal");
+            QVERIFY(journal.open(QIODevice::WriteOnly) && journal.write(QByteArray(512, '\0')) == 512);
+            noRename.emplace(DatabaseFile::setRenameForTests, [](const char *from, const char *to) {
+                if (QByteArray(to).endsWith(".set-aside")) {
+                    errno = EIO;
+                    return -1;
+                }
+                return std::rename(from, to);
+            });
+        } else {
+            onOtherConnection(m_db->file(), {cause});
+        }
     }
     m_log->clear();
     QVERIFY(!DatabaseCopy::backup(QDate(2015, 2, 1)));
@@ -479,7 +673,14 @@ void tst_maintenance_copy::failedBackupKeepsConnection()
     QVERIFY(m_log->last().startsWith("The backup could not be made."));
     QVERIFY2(m_log->last().contains(said), qPrintable(m_log->last()));
     QVERIFY(m_log->last().endsWith("The day's earlier backup, if there is one, is as it was."));
-    QCOMPARE(hashOf(dayFile), earlier);
+    if (cause == "a folder" || cause == "a pipe") {
+        QVERIFY(!QFileInfo(dayFile).isFile());
+        QVERIFY(QFileInfo::exists(dayFile));
+    } else {
+        QCOMPARE(hashOf(dayFile), earlier);
+    }
+    if (cause == "a journal not moved aside")
+        QCOMPARE(backupFiles(), (QStringList{"ZPT_01-02-15.db", "ZPT_01-02-15.db-journal"}));
     QVERIFY(appState().db.isOpen());
     QCOMPARE(branches(), QStringList{"00105"});
 }
@@ -506,6 +707,15 @@ void tst_maintenance_copy::restoreRefusesWhatIsNoDatabase_data()
     QTest::newRow("an index Orvalen does not make") << "index" << "the index IX_ONE_FIGURE";
     // Read by key a window sees one figure, read by a scan a report two.
     QTest::newRow("an index that misses a row") << "index misses a row" << "missing from index IX_CLOSING_ENTRIES_KEY";
+    // Refused unread: the lock or the copy would wait on a pipe for good, and
+    // copy zeros from the device until the disk is full.
+    QTest::newRow("a pipe named as the backup") << "pipe" << "It is a pipe (FIFO), not a backup file";
+    QTest::newRow("a link to /dev/zero named as the backup")
+        << "zero" << "It is a link to /dev/zero, a device, not a backup file";
+    QTest::newRow("a pipe beside the backup as its journal")
+        << "pipe as its journal" << "Beside it, <candidate>-journal is a pipe (FIFO), not a file";
+    QTest::newRow("a pipe beside the database as its journal")
+        << "pipe as the database's journal" << "<database>-journal is a pipe (FIFO), not a file";
 }
 
 void tst_maintenance_copy::restoreRefusesWhatIsNoDatabase()
@@ -515,7 +725,10 @@ void tst_maintenance_copy::restoreRefusesWhatIsNoDatabase()
     QVERIFY(DatabaseCopy::backup(QDate(2015, 2, 1)));
     const QString good = QDir(DatabaseCopy::backupFolder()).filePath("ZPT_01-02-15.db");
     const QString bad = QDir(DatabaseCopy::backupFolder()).filePath("candidate.db");
+    reason.replace("<candidate>", QDir::toNativeSeparators(bad)).replace("<database>", QDir::toNativeSeparators(m_db->file()));
     QFile::copy(good, bad);
+    QStringList lookedAt{"ZPT_01-02-15.db", "candidate.db"};
+    QString pipe;
     QFile f(bad);
     std::optional<Seam<qint64>> shortDisk;
     if (kind == "text") {
@@ -577,6 +790,18 @@ void tst_maintenance_copy::restoreRefusesWhatIsNoDatabase()
         // One figure per office and date: every save of a second account fails.
         onOtherConnection(bad, {"CREATE UNIQUE INDEX IX_ONE_FIGURE ON TBL_CLOSING_ENTRIES (STR_BRANCH_CODE, "
                                 "DT_CLOSING_DATE)"});
+    } else if (kind == "pipe" || kind.startsWith("pipe as")) {
+        pipe = kind == "pipe" ? bad : kind == "pipe as its journal" ? bad + "-journal" : m_db->file() + "-journal";
+        if (kind == "pipe")
+            QVERIFY(QFile::remove(bad));
+        // The database's, once this program has written it for the last time.
+        if (kind != "pipe as the database's journal")
+            QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        if (kind == "pipe as its journal")
+            lookedAt << "candidate.db-journal";
+    } else if (kind == "zero") {
+        QVERIFY(QFile::remove(bad));
+        QVERIFY(QFile::link("/dev/zero", bad));
     } else if (kind == "index misses a row") {
         // The key index made without the second figure, then given back the
         // statement Orvalen makes it with: the schema is as Orvalen makes it.
@@ -604,9 +829,14 @@ void tst_maintenance_copy::restoreRefusesWhatIsNoDatabase()
 
     m_db->exec("UPDATE TBL_BRANCH SET STR_BRANCH_NAME = 'Changed after the backup'");
     const QByteArray before = hashOf(m_db->file());
+    if (kind == "pipe as the database's journal")
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     m_log->clear();
     const bool restored = DatabaseCopy::restore(bad);
     shortDisk.reset();
+    // SQLite would wait on it at the next read of the database.
+    if (kind == "pipe as the database's journal")
+        QVERIFY(QFile::remove(pipe));
     QVERIFY(!restored);
     QCOMPARE(m_log->count(), 1);
     QVERIFY2(m_log->last().contains("The database has not been changed."), qPrintable(m_log->last()));
@@ -617,8 +847,8 @@ void tst_maintenance_copy::restoreRefusesWhatIsNoDatabase()
              QStringLiteral("Changed after the backup"));
     QCOMPARE(databaseFolderFiles(), databaseAlone);
     // Looking at the file left nothing beside it either.
-    QCOMPARE(QDir(DatabaseCopy::backupFolder()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
-             (QStringList{"ZPT_01-02-15.db", "candidate.db"}));
+    QCOMPARE(QDir(DatabaseCopy::backupFolder()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
+             lookedAt);
 }
 
 void tst_maintenance_copy::restoreBesideAnotherProgramsWrite_data()
@@ -630,7 +860,9 @@ void tst_maintenance_copy::restoreBesideAnotherProgramsWrite_data()
                                            // database moved), "truncated", "header overwritten"; either
                                            // of the first two with ", backed up again" (the changed figures);
                                            // "killed as it is locked" (as the restore is about to lock the
-                                           // database), "disk full as it is kept aside", "read-only"
+                                           // database), "disk full as it is kept aside", "read-only",
+                                           // "last rename fails" (the copy's into the database's place;
+                                           // ", a journal beside": one of no change, which goes with it)
     QTest::addColumn<bool>("links");       // hard links can be made beside the database
     QTest::addColumn<QString>("refusal");  // what a refusal names (<database>: its file); empty: restored
     const QString deleting = "BEGIN; DELETE FROM TBL_CLOSING_ENTRIES WHERE rowid % 2 = 0;";
@@ -654,6 +886,12 @@ void tst_maintenance_copy::restoreBesideAnotherProgramsWrite_data()
         << "database" << "" << "disk full as it is kept aside" << false << "The database file cannot be kept aside: ";
     QTest::newRow("database: read-only")
         << "database" << "" << "read-only" << true << "The database file cannot be locked: Read-only file system";
+    // The copy cannot take the database's place: nothing the restore moved stays moved.
+    QTest::newRow("database: the last rename fails")
+        << "database" << "" << "last rename fails" << true << "The database file cannot be replaced: Input/output error";
+    QTest::newRow("database: the last rename fails, a journal of no change beside it")
+        << "database" << "" << "last rename fails, a journal beside" << true
+        << "The database file cannot be replaced: Input/output error";
     QTest::newRow("backup: killed while changing figures") << "backup" << changing << "killed" << true << "";
     QTest::newRow("backup: killed while deleting rows") << "backup" << deleting << "killed" << true << "";
     QTest::newRow("backup: still writing") << "backup" << changing << "running" << true << "Another program is writing it";
@@ -714,6 +952,22 @@ void tst_maintenance_copy::restoreBesideAnotherProgramsWrite()
         QVERIFY2(noPrivateMounts.isEmpty(), qPrintable(noPrivateMounts));
         readOnly.emplace(database);
         QVERIFY2(readOnly->why().isEmpty(), qPrintable(readOnly->why()));
+    }
+    std::optional<Seam<std::function<int(const char *, const char *)>>> noRename;
+    if (then.startsWith("last rename fails")) {
+        const QByteArray target = QFile::encodeName(DatabaseFile::resolved(database));
+        noRename.emplace(DatabaseFile::setRenameForTests, [target](const char *from, const char *to) {
+            if (target == to) {
+                errno = EIO;
+                return -1;
+            }
+            return std::rename(from, to);
+        });
+        if (then.endsWith("a journal beside")) {
+            QFile journal(database + "-journal");
+            QVERIFY(journal.open(QIODevice::WriteOnly) && journal.write(QByteArray(512, '\0')) == 512);
+            expectedFiles << "zpt.db-journal";
+        }
     }
     std::optional<Seam<qint64>> fullDisk;
     const Seam<std::function<void(const char *)>> atStep(DatabaseCopy::setStepHookForTests, [&](const char *step) {
@@ -919,7 +1173,15 @@ void tst_maintenance_copy::damagedDatabaseIsRestoredAtTheLogin_data()
     // Nobody replaces a database the login could open.
     QTest::newRow("mended meanwhile: refused")
         << "header overwritten" << true << true << "is not damaged now: log in, and restore from File, Data Restore.";
-    QTest::newRow("busy, not damaged: no offer") << "held by a writer" << true << false << "database is locked";
+    QTest::newRow("busy, not damaged: no offer")
+        << "held by a writer" << true << false
+        << "cannot be opened: another program has it open and is changing it.\n\n5    database is locked\n\nClose "
+           "that program, or let it finish, and try again.";
+    // Nothing to pick from: said, with what to do.
+    QTest::newRow("cut short, no backup: no offer")
+        << "cut short, no backup" << true << false
+        << "cannot be opened: it is damaged.\n\n11    database disk image is malformed\n\nThere is no backup to "
+           "restore in its place: the folder\n<folder>\nholds none.";
 }
 
 void tst_maintenance_copy::damagedDatabaseIsRestoredAtTheLogin()
@@ -928,6 +1190,8 @@ void tst_maintenance_copy::damagedDatabaseIsRestoredAtTheLogin()
     QFETCH(bool, yes);
     QFETCH(bool, mended);
     QFETCH(QString, said);
+    said.replace("<folder>", QDir::toNativeSeparators(DatabaseCopy::backupFolder()));
+    const bool noBackup = damage.endsWith(", no backup");
     const Seam<int> quickHashes(PasswordHash::setIterations, 1000, PasswordHash::iterations());
     QString why;
     QVERIFY2(UserStore::save("Admin", "Secret", &why), qPrintable(why));
@@ -954,7 +1218,7 @@ void tst_maintenance_copy::damagedDatabaseIsRestoredAtTheLogin()
     } else {
         QFile f(database);
         QVERIFY(f.open(QIODevice::ReadWrite));
-        if (damage == "cut short") {
+        if (damage.startsWith("cut short")) {
             QVERIFY(f.resize(f.size() / 2));
         } else if (damage == "users' page overwritten") {
             QVERIFY(usersPage > 1);
@@ -964,6 +1228,8 @@ void tst_maintenance_copy::damagedDatabaseIsRestoredAtTheLogin()
             QCOMPARE(f.write(QByteArray(100, 'x')), qint64(100));
         }
     }
+    if (noBackup)
+        QVERIFY(QFile::remove(backup));
     const QByteArray before = hashOf(database);
     const Seam<std::function<void(const char *)>> mend(DatabaseCopy::setStepHookForTests, [&](const char *step) {
         if (mended && qstrcmp(step, "set aside") == 0) {
@@ -1006,18 +1272,18 @@ void tst_maintenance_copy::damagedDatabaseIsRestoredAtTheLogin()
     QVERIFY2(m_log->last().contains(said), qPrintable(m_log->texts().join("\n---\n")));
     const Messages::Request &first = m_log->shown().first();
     QVERIFY(first.text.startsWith("The database file\n" + QDir::toNativeSeparators(database)
-                                  + (damage == "users' page overwritten" ? "\ncannot be read." : "\ncannot be opened.")));
-    QCOMPARE(first.buttons, damage == "held by a writer" ? Messages::Buttons::Ok : Messages::Buttons::YesNo);
-    QCOMPARE(windowShown, yes && damage != "held by a writer");
+                                  + (damage == "users' page overwritten" ? "\ncannot be read" : "\ncannot be opened")));
+    const bool offered = damage != "held by a writer" && !noBackup;
+    QCOMPARE(first.buttons, offered ? Messages::Buttons::YesNo : Messages::Buttons::Ok);
+    QCOMPARE(windowShown, yes && offered);
     QVERIFY(login.isVisible());
-    const bool held = writer.has_value();
     if (writer) {
         QVERIFY(QSqlQuery(*writer).exec("ROLLBACK"));
         writer->close();
         writer.reset();
         QSqlDatabase::removeDatabase("writer");
     }
-    if (!yes || mended || held) {
+    if (!yes || mended || !offered) {
         QCOMPARE(m_log->count(), mended ? 2 : 1);
         QCOMPARE(hashOf(database), mended ? hashOf(backup) : before);
         return;

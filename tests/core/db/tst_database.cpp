@@ -11,6 +11,8 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using Expected = QList<QPair<QString, QStringList>>;
 
 // Every table with its columns in order: data files and positional inserts
@@ -78,6 +80,7 @@ private slots:
     void missingFileAsksBeforeCreating_data();
     void missingFileAsksBeforeCreating();
     void foreignFileIsRefused();
+    void notADatabaseIsRefused_data();
     void notADatabaseIsRefused();
     void splitStatements();
 };
@@ -349,18 +352,49 @@ void tst_database::foreignFileIsRefused()
     QCOMPARE(rs.recordCount(), 1);   // nothing was written into it
 }
 
+void tst_database::notADatabaseIsRefused_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("said");   // what the message says after the file's name; <file>: its name
+    QTest::newRow("text") << "text" << "";
+    // Never opened: SQLite would wait on a pipe for good, or read a device.
+    const QString wayOn = ", not a file, and SQLite would wait on it for good.\n\nMove it away, and try again.";
+    QTest::newRow("a pipe in its place") << "pipe" << "\ncannot be opened: <file> is a pipe (FIFO)" + wayOn;
+    QTest::newRow("a pipe beside it as its journal")
+        << "pipe as its journal" << "\ncannot be opened: <file>-journal is a pipe (FIFO)" + wayOn;
+    QTest::newRow("a link to /dev/zero in its place")
+        << "zero" << "\ncannot be opened: <file> is a link to /dev/zero, a device" + wayOn;
+}
+
 void tst_database::notADatabaseIsRefused()
 {
+    QFETCH(QString, kind);
+    QFETCH(QString, said);
     QTemporaryDir dir;
     const QString file = dir.filePath("zpt.db");
-    QFile f(file);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray(4096, 'x'));
-    f.close();
+    if (kind == "text") {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+    } else if (kind == "pipe") {
+        QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    } else if (kind == "zero") {
+        QVERIFY(QFile::link("/dev/zero", file));
+    } else {
+        {
+            DbConnection other;
+            QVERIFY(other.open(file));
+            QVERIFY(other.execute("CREATE TABLE someone_elses (x)"));
+        }
+        QCOMPARE(::mkfifo(QFile::encodeName(file + "-journal").constData(), 0600), 0);
+    }
     MessageLog log;
     QVERIFY(!OpenConnectionTo(file));
     QCOMPARE(log.count(), 1);
     QCOMPARE(log.shown().first().icon, Messages::Icon::Critical);
+    QVERIFY2(log.last().startsWith("The database file\n" + QDir::toNativeSeparators(file)
+                                   + said.replace("<file>", QDir::toNativeSeparators(file))),
+             qPrintable(log.last()));
     QVERIFY(!appState().db.isOpen());
 }
 
