@@ -117,12 +117,11 @@ void fitToScreen(QMessageBox &box, const Request &r)
         const QFontMetrics fm(bold);
         const int titleBar = 8 * box.fontMetrics().height();
         const QMargins margins = grid->contentsMargins();
-        const int widest = space.width() - margins.left() - margins.right();
-        const QString title = fm.elidedText(r.title, Qt::ElideRight, widest - titleBar);
+        const QString title = fm.elidedText(r.title, Qt::ElideRight, space.width() - titleBar);
         box.setWindowTitle(title);
-        grid->addItem(new QSpacerItem(fm.horizontalAdvance(title) + titleBar, 0, QSizePolicy::Minimum,
-                                      QSizePolicy::Minimum),
-                      grid->rowCount(), 0, 1, grid->columnCount());
+        const int inside = fm.horizontalAdvance(title) + titleBar - margins.left() - margins.right();
+        grid->addItem(new QSpacerItem(inside, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                      grid->columnCount());
     }
     if (fits(box, space.width(), height))
         return;
