@@ -1,11 +1,11 @@
 #include "messages.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QMessageBox>
-#include <QAbstractButton>
-#include <QDialogButtonBox>
 #include <QScreen>
 
 #include <utility>
