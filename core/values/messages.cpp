@@ -109,7 +109,7 @@ void fitToScreen(QMessageBox &box, const Request &r)
     const int height = space.height() - detailsRoom(box);
     // A title the box is too narrow for is cut by the window manager: the box
     // is as wide as its title in a bold face, with room for the title bar's
-    // icon and buttons; a title wider than the screen is cut short here.
+    // icon and buttons; a title wider than the box can be is cut short here.
     // Added last: the box lays itself out anew when its icon or buttons change.
     if (auto *grid = qobject_cast<QGridLayout *>(box.layout())) {
         QFont bold = box.font();
@@ -117,11 +117,22 @@ void fitToScreen(QMessageBox &box, const Request &r)
         const QFontMetrics fm(bold);
         const int titleBar = 8 * box.fontMetrics().height();
         const QMargins margins = grid->contentsMargins();
-        const QString title = fm.elidedText(r.title, Qt::ElideRight, space.width() - titleBar);
-        box.setWindowTitle(title);
-        const int inside = fm.horizontalAdvance(title) + titleBar - margins.left() - margins.right();
-        grid->addItem(new QSpacerItem(inside, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
-                      grid->columnCount());
+        auto *spacer = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Minimum);
+        grid->addItem(spacer, grid->rowCount(), 0, 1, grid->columnCount());
+        const auto titleUpTo = [&](int width) {
+            const QString title = fm.horizontalAdvance(r.title) + titleBar <= width
+                ? r.title
+                : fm.elidedText(r.title, Qt::ElideRight, width - titleBar);
+            box.setWindowTitle(title);
+            spacer->changeSize(fm.horizontalAdvance(title) + titleBar - margins.left() - margins.right(), 0,
+                               QSizePolicy::Minimum, QSizePolicy::Minimum);
+            grid->invalidate();
+        };
+        titleUpTo(space.width());
+        // The box has a widest of its own, narrower than a wide screen.
+        fits(box, space.width(), height);
+        if (box.width() < space.width())
+            titleUpTo(box.width());
     }
     if (fits(box, space.width(), height))
         return;

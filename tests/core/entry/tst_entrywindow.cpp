@@ -537,7 +537,7 @@ void tst_entrywindow::realBoxFitsTheScreen()
     r.icon = Messages::Icon::Question;
     r.buttons = question ? Messages::Buttons::YesNo : Messages::Buttons::Ok;
     r.details = details;
-    QString shown, shownDetails, fault;
+    QString shown, shownDetails, shownTitle, fault;
     int width = 0;
     int titleRoom = 0;
     const Messages::Answer answer = onTheRealBox(r, [&](QMessageBox *box) {
@@ -548,7 +548,8 @@ void tst_entrywindow::realBoxFitsTheScreen()
         width = box->width();
         QFont bold = box->font();
         bold.setBold(true);
-        titleRoom = QFontMetrics(bold).horizontalAdvance(box->windowTitle()) + 8 * box->fontMetrics().height();
+        shownTitle = box->windowTitle();
+        titleRoom = QFontMetrics(bold).horizontalAdvance(shownTitle) + 8 * box->fontMetrics().height();
         const QList<QAbstractButton *> buttons = box->buttons();
         for (QAbstractButton *b : buttons) {
             if (box->buttonRole(b) == QMessageBox::ActionRole) {   // Show Details...
@@ -561,8 +562,13 @@ void tst_entrywindow::realBoxFitsTheScreen()
     });
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
     QCOMPARE(int(answer), int(question ? Messages::Answer::No : Messages::Answer::Ok));
-    QVERIFY2(width >= qMin(titleRoom, QGuiApplication::primaryScreen()->availableGeometry().width() * 3 / 4),
-             qPrintable(QStringLiteral("%1 < %2").arg(width).arg(titleRoom)));
+    // The title bar holds the title, cut short only where no box is wide enough.
+    QVERIFY2(width >= titleRoom, qPrintable(QStringLiteral("%1 < %2").arg(width).arg(titleRoom)));
+    const QString wholeTitle = title.isNull() ? Messages::appTitle() : title;
+    if (shownTitle != wholeTitle)
+        QVERIFY2(shownTitle.endsWith(QChar(0x2026)) && wholeTitle.startsWith(shownTitle.chopped(1))
+                     && shownTitle.size() > 20,
+                 qPrintable(shownTitle));
     // What does not fit the box is under its details, and the question stays in sight.
     if (!details.isEmpty()) {   // a list named in part says the rest in full
         QCOMPARE(shown, text);
