@@ -572,15 +572,16 @@ bool Appender::askAboutUnlisted(const QStringList &offices)
     for (const QString &path : std::as_const(unlisted))
         names << QFileInfo(path).fileName();
     const bool one = names.size() == 1;
+    const Messages::NamedList named = Messages::nameList(names);
     const QString question
         = QStringLiteral("%1 %2 %3 no list of data files %4. A folder made by an earlier version of Orvalen never had "
                          "one; a folder that has lost its list may be missing files, whose figures would then stay "
                          "as they are in this database.\n\n")
-              .arg(one ? QStringLiteral("The folder") : QStringLiteral("The folders"), names.join(QStringLiteral(", ")),
+              .arg(one ? QStringLiteral("The folder") : QStringLiteral("The folders"), named.text,
                    one ? QStringLiteral("has") : QStringLiteral("have"), contentsFileName())
         + (one ? QStringLiteral("Append it all the same? No leaves it unappended.")
                : QStringLiteral("Append them all the same? No leaves them unappended."));
-    if (Messages::confirmDiscard(question))
+    if (Messages::confirmDiscard(question, QString(), named.details))
         d->chosenUnlisted = QSet<QString>(unlisted.cbegin(), unlisted.cend());
     return true;
 }

@@ -157,7 +157,9 @@ void frmData_extract::runAll(const QDate &date)
         Messages::inform(whyNot);
     else if (missing.isEmpty())
         Messages::inform(QStringLiteral("All folder append successfully"), Messages::Icon::Information);
-    else
-        Messages::inform(QStringLiteral("Br/PO/RO code : %1 not append in database").arg(missing.join(QStringLiteral(" , "))),
-                         Messages::Icon::Information);
+    else {
+        const Messages::NamedList named = Messages::nameList(missing, QStringLiteral(" , "));
+        Messages::inform(QStringLiteral("Br/PO/RO code : %1 not append in database").arg(named.text),
+                         Messages::Icon::Information, QString(), named.details);
+    }
 }

@@ -234,7 +234,8 @@ bool frmBranches::valiedEntry()
     }
     // Codes stored before keep theirs; a new office takes one every window can read.
     if (addMode() && !BranchStore::isOfficeCode(ui->txtBranchCode->text())) {
-        Messages::inform(QStringLiteral("Provide a branch code of five characters."));
+        Messages::inform(QStringLiteral("Provide a branch code of five characters, without blanks or invisible "
+                                        "characters."));
         focusLater(ui->txtBranchCode);
         return false;
     }

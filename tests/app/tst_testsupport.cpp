@@ -1,6 +1,7 @@
 // What every test relies on in the test support: a seed or a query that
-// fails stops its test at once, and the guards of the message boxes and the branch
-// picker put back the handler they found.
+// fails, or a message box that no test answers, stops its test at once, and
+// the guards of the message boxes and the branch picker put back the handler
+// they found.
 #include "core/values/messages.h"
 #include "core/window/branchpicker.h"
 #include "testsupport.h"
@@ -15,8 +16,48 @@
 namespace {
 
 const char *const FailingSeedChild = "--failing-seed";
-// The statement the child's test runs: a tag of failedSeedStopsItsTest's rows.
+const char *const UnansweredBoxChild = "--unanswered-box";
+// What the child's test runs: a tag of failedSeedStopsItsTest's or
+// unansweredBoxStopsItsTest's rows.
 QByteArray failingCase;
+
+// Runs this program as a child with arguments, its temporary files apart;
+// its output, or a failure when it did not end of itself or left a file.
+struct ChildRun
+{
+    QString out;
+    int exitCode = 0;
+    QString fault;
+};
+
+ChildRun runChild(const QStringList &arguments)
+{
+    QTemporaryDir tmp, runtime;   // Qt's runtime files apart, so that tmp is the test's alone
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TMPDIR", tmp.path());
+    env.insert("XDG_RUNTIME_DIR", runtime.path());
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    ChildRun run;
+    if (!child.waitForFinished(60000)) {
+        child.kill();
+        child.waitForFinished();
+        run.fault = QStringLiteral("the child did not end: ");
+    } else if (child.exitStatus() != QProcess::NormalExit) {
+        run.fault = QStringLiteral("the child crashed: ");
+    }
+    run.out = QString::fromLocal8Bit(child.readAll());
+    run.exitCode = child.exitCode();
+    // Every temporary folder of the child is gone.
+    const QStringList left = QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    if (run.fault.isEmpty() && !left.isEmpty())
+        run.fault = QStringLiteral("the child left %1: ").arg(left.join(QStringLiteral(", ")));
+    if (!run.fault.isEmpty())
+        run.fault += run.out;
+    return run;
+}
 
 // Closes every modal window that opens while it lives: a real message box
 // or picker left open by a fault must fail the test, not hang it.
@@ -63,12 +104,39 @@ private:
     QTemporaryDir m_dir;   // must go too
 };
 
+// A test that shows a box it does not answer, run as a child process of its own.
+class UnansweredBox : public QObject
+{
+    Q_OBJECT
+private slots:
+    void boxAnswered()
+    {
+        MessageLog log;
+        log.answerNo();
+        QVERIFY(!Messages::confirm("Answered by the log?"));
+        QCOMPARE(log.texts(), QStringList{"Answered by the log?"});
+    }
+    void boxShown()
+    {
+        TestDatabase db;
+        if (failingCase == "message")
+            Messages::inform("Record Saved Properly");
+        else if (failingCase == "question")
+            Messages::confirm("Clear the screen, Confirm?");
+        else
+            Messages::confirmKeep("Keep them for branch 00102?");
+        qInfo("the test went on");
+    }
+};
+
 class tst_testsupport : public QObject
 {
     Q_OBJECT
 private slots:
     void failedSeedStopsItsTest_data();
     void failedSeedStopsItsTest();
+    void unansweredBoxStopsItsTest_data();
+    void unansweredBoxStopsItsTest();
     void messageLogPutsBackTheHandlerItFound();
     void pickerAnswersPutBackTheHandlerItFound();
 };
@@ -89,23 +157,36 @@ void tst_testsupport::failedSeedStopsItsTest()
 {
     QFETCH(QString, what);
     QFETCH(QString, named);
-    QTemporaryDir tmp, runtime;   // Qt's runtime files apart, so that tmp is the test's alone
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("TMPDIR", tmp.path());
-    env.insert("XDG_RUNTIME_DIR", runtime.path());
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {FailingSeedChild, QTest::currentDataTag()});
-    QVERIFY(child.waitForFinished(60000));
-    const QString out = QString::fromLocal8Bit(child.readAll());
-    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-    QVERIFY2(child.exitCode() != 0, qPrintable(out));
-    QVERIFY2(out.contains("FAIL!  : FailingSeed::seedFails() " + what + " failed") && out.contains(named),
-             qPrintable(out));
-    QVERIFY2(!out.contains("the test went on"), qPrintable(out));
-    // Every temporary folder of the child is gone.
-    QCOMPARE(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    const ChildRun child = runChild({FailingSeedChild, QTest::currentDataTag()});
+    QVERIFY2(child.fault.isEmpty(), qPrintable(child.fault));
+    QVERIFY2(child.exitCode != 0, qPrintable(child.out));
+    QVERIFY2(child.out.contains("FAIL!  : FailingSeed::seedFails() " + what + " failed") && child.out.contains(named),
+             qPrintable(child.out));
+    QVERIFY2(!child.out.contains("the test went on"), qPrintable(child.out));
+}
+
+void tst_testsupport::unansweredBoxStopsItsTest_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("message") << "Record Saved Properly";
+    QTest::newRow("question") << "Clear the screen, Confirm?";
+    QTest::newRow("question whose No keeps") << "Keep them for branch 00102?";
+}
+
+// A real box would wait for a click until ctest gives up; the test fails at
+// once instead, naming the box.
+void tst_testsupport::unansweredBoxStopsItsTest()
+{
+    QFETCH(QString, text);
+    const ChildRun child = runChild({UnansweredBoxChild, QTest::currentDataTag()});
+    QVERIFY2(child.fault.isEmpty(), qPrintable(child.fault));
+    QVERIFY2(child.exitCode != 0, qPrintable(child.out));
+    QVERIFY2(child.out.contains("FAIL!  : UnansweredBox::boxShown() A message box that no test answers was shown, "
+                                "so the test stops: " + text),
+             qPrintable(child.out));
+    QVERIFY2(!child.out.contains("the test went on"), qPrintable(child.out));
+    // The answers of the test's own still count.
+    QVERIFY2(child.out.contains("PASS   : UnansweredBox::boxAnswered()"), qPrintable(child.out));
 }
 
 void tst_testsupport::messageLogPutsBackTheHandlerItFound()
@@ -140,6 +221,11 @@ int main(int argc, char *argv[])
     if (argc > 2 && qstrcmp(argv[1], FailingSeedChild) == 0) {
         failingCase = argv[2];
         FailingSeed child;
+        return runTests(&child, 1, argv);
+    }
+    if (argc > 2 && qstrcmp(argv[1], UnansweredBoxChild) == 0) {
+        failingCase = argv[2];
+        UnansweredBox child;
         return runTests(&child, 1, argv);
     }
     tst_testsupport test;

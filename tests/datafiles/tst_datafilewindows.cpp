@@ -56,6 +56,7 @@ private slots:
     void appendAllWithoutFolders();
     void folderWithoutListIsAskedOncePerRun_data();
     void folderWithoutListIsAskedOncePerRun();
+    void manyFoldersAreNamedInPart();
 
 private:
     QWidget *open(const QString &name);
@@ -441,6 +442,46 @@ void tst_datafilewindows::folderWithoutListIsAskedOncePerRun()
     if (mode == "all")
         QCOMPARE(receivedFolders(), yes ? QStringList()
                                         : (QStringList{"Data_file_00105_31_12_2014", "Data_file_00107_31_12_2014"}));
+}
+
+// A box names a few of many folders, with how many, and lists them all in
+// its details: it stays on the screen and its buttons in sight.
+void tst_datafilewindows::manyFoldersAreNamedInPart()
+{
+    QStringList folders, offices;
+    for (int i = 501; i <= 512; ++i) {
+        const QString office = QStringLiteral("%1").arg(i, 5, 10, QChar(u'0'));
+        seedSlice(*m_db, office, closing);
+        QVERIFY(createOfficeFiles(appState().db, office, office, closing, m_in.path()).ok);
+        QVERIFY(QFile::remove(m_in.filePath(folderName(office, closing) + "/CONTENTS.txt")));
+        folders << folderName(office, closing);
+        offices << office + "_31_12_2014";
+    }
+    m_db->exec("DELETE FROM TBL_CLOSING_ENTRIES");
+    m_db->exec("DELETE FROM TBL_MATURITY");
+
+    MessageLog log;
+    log.answerNo();
+    QVERIFY(open("frmData_extract"));
+    choose("optall");
+    QTest::keyClick(box("TxtClosingDate"), Qt::Key_Return);
+    QTest::keyClick(button("cmdextract"), Qt::Key_Return);
+    QCOMPARE(log.count(), 3);
+    const Messages::Request &question = log.shown().at(0);
+    QCOMPARE(question.text,
+             QStringLiteral("The folders %1 and 7 others (all 12 under Show Details) have no list of data files "
+                            "CONTENTS.txt. A folder made by an earlier version of Orvalen never had one; a folder "
+                            "that has lost its list may be missing files, whose figures would then stay as they are "
+                            "in this database.\n\nAppend them all the same? No leaves them unappended.")
+                 .arg(folders.mid(0, 5).join(", ")));
+    QCOMPARE(question.details, folders.join('\n'));
+    QCOMPARE(log.shown().at(1).text, QStringLiteral("Append Complete of 0"));
+    const Messages::Request &left = log.shown().at(2);
+    QCOMPARE(left.text, QStringLiteral("Br/PO/RO code : %1 and 7 others (all 12 under Show Details) not append in "
+                                       "database")
+                            .arg(offices.mid(0, 5).join(" , ")));
+    QCOMPARE(left.details, offices.join('\n'));
+    QCOMPARE(m_db->count("TBL_CLOSING_ENTRIES"), 0);
 }
 
 QTEST_MAIN(tst_datafilewindows)

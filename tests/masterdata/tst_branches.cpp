@@ -122,6 +122,7 @@ private slots:
     void candidateKeptOnlyWhenChosen();
     void mainBranchRefusedForTypeBeingSaved_data();
     void mainBranchRefusedForTypeBeingSaved();
+    void editLoadsStoredValues_data();
     void editLoadsStoredValues();
     void deleteRemovesLinksBothWays();
     void failedSaveWritesNothing();
@@ -243,10 +244,18 @@ void tst_branches::checksBeforeSaving_data()
     QTest::newRow("no controller") << "00401" << "Name" << 0 << "" << "Provide controlling branch."
                                    << "cboControllingBranch";
     // Every window reads the first five characters of an item as the office code.
-    const QString fiveCharacters = QStringLiteral("Provide a branch code of five characters.");
+    const QString fiveCharacters
+        = QStringLiteral("Provide a branch code of five characters, without blanks or invisible characters.");
     QTest::newRow("code of seven characters") << "1234567" << "Name" << 0 << "00018" << fiveCharacters << "txtBranchCode";
     QTest::newRow("code of four characters") << "1234" << "Name" << 0 << "00018" << fiveCharacters << "txtBranchCode";
     QTest::newRow("code with a blank") << "0040 " << "Name" << 0 << "00018" << fiveCharacters << "txtBranchCode";
+    // Pasted, a control character looks like nothing in the box.
+    QTest::newRow("code with a control character") << QStringLiteral("004\u00071") << "Name" << 0 << "00018"
+                                                   << fiveCharacters << "txtBranchCode";
+    QTest::newRow("code ending in DEL") << QStringLiteral("0040\u007F") << "Name" << 0 << "00018" << fiveCharacters
+                                       << "txtBranchCode";
+    QTest::newRow("code with a byte-order mark") << QStringLiteral("\uFEFF0040") << "Name" << 0 << "00018"
+                                                 << fiveCharacters << "txtBranchCode";
 }
 
 void tst_branches::checksBeforeSaving()
@@ -439,27 +448,49 @@ void tst_branches::mainBranchRefusedForTypeBeingSaved()
     QCOMPARE(m_db->count("TBL_MAIN_BRANCH", "STR_MAIN_BR_CODE = '00402' AND STR_CTRL_BR_CODE = '00301'"), 1);
 }
 
+void tst_branches::editLoadsStoredValues_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::newRow("five characters") << "00100";
+    // Stored before codes had five characters: it keeps its code and can be changed.
+    QTest::newRow("four characters, stored earlier") << "0100";
+}
+
 void tst_branches::editLoadsStoredValues()
 {
+    QFETCH(QString, code);
     seedBranch(*m_db, "00018", "HEAD OFFICE", 5, "00018");
     seedBranch(*m_db, "00300", "Sylhet RO", 3);
-    seedBranch(*m_db, "00100", "Dhaka (North) Branch", 2, "00300");
+    seedBranch(*m_db, "00400", "GM North", 6);
+    seedBranch(*m_db, code, "Dhaka (North) Branch", 2, "00300");
     MessageLog log;
     BranchesWindow b;
     b.editMode();
-    b.clickNode("00100");
+    b.clickNode(code);
+    QCOMPARE(b.code()->text(), code);
     QCOMPARE(b.name()->text(), QStringLiteral("Dhaka (North) Branch"));
     QCOMPARE(b.type()->currentIndex(), 2);
     QCOMPARE(b.ctrl()->currentText(), QStringLiteral("00300  -  Sylhet RO"));
     QVERIFY(!b.main()->isChecked());
     b.click("CmdSave");
     QCOMPARE(log.texts(), QStringList{"Record Saved Properly"});
-    QCOMPARE(m_db->count("TBL_BRANCH", "STR_BRANCH_CODE = '00100'"), 1);
+    QCOMPARE(m_db->count("TBL_BRANCH", "STR_BRANCH_CODE = ?", {code}), 1);
     QCOMPARE(m_db->count("TBL_BRANCH", "STR_BRANCH_NAME = 'Dhaka (North) Branch' AND N_BRANCH_TYPEID = 2 "
                                        "AND STR_CTRL_BRANCH_CODE = '00300'"),
              1);
+    // Changed: renamed, and made a main branch.
+    log.clear();
+    b.clickNode(code);
+    b.name()->setText("Dhaka North");
+    b.main()->setChecked(true);
+    b.keep("00400");
+    b.click("CmdSave");
+    QCOMPARE(log.texts(), QStringList{"Record Saved Properly"});
+    QCOMPARE(tableRows("TBL_BRANCH", "STR_BRANCH_CODE", "STR_BRANCH_CODE, STR_BRANCH_NAME").filter(code),
+             QStringList{code + " Dhaka North"});
+    QCOMPARE(tableRows("TBL_MAIN_BRANCH", "STR_CTRL_BR_CODE"), QStringList{code + " 00400"});
     // Switching to add mode clears the window and enables the code box.
-    b.clickNode("00100");
+    b.clickNode(code);
     b.get<QRadioButton>("optAdd")->setChecked(true);
     QVERIFY(b.code()->isEnabled());
     QCOMPARE(b.name()->text(), QString());

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -37,6 +38,7 @@ private slots:
     void codeLookUpFollowsTheScope();
     void okChecksCodeAndDate();
     void okShowsTheBranchReport();
+    void filterStaysOpenBehindThePreview();
     void regionWiseBuildsTheOfficeList();
     void regionOnlyReportWaitsForTheScope();
     void anotherReportFromTheMenu();
@@ -255,6 +257,46 @@ void tst_frmfilter::okShowsTheBranchReport()
     // The filter keeps its choices for the next report.
     QCOMPARE(box("txtBRCode")->text(), QStringLiteral(" 00105 "));
     QVERIFY(option("optbranchwise")->isChecked());
+}
+
+// As the help says: the preview opens in front, the filter stays open behind
+// it with its choices, and comes back to the front when the preview closes
+// or the menu chooses a report.
+void tst_frmfilter::filterStaysOpenBehindThePreview()
+{
+    QVERIFY(open(21, "Assets & Liability Statement"));
+    QMdiArea *area = m_main->findChild<QMdiArea *>();
+    const QPointer<QMdiSubWindow> filter = qobject_cast<QMdiSubWindow *>(m_w->parentWidget());
+    MessageLog log;
+    option("optbranchwise")->click();
+    type("txtBRCode", "00105");
+    type("TxtClosingDate", "31/12/2014");
+    ok();
+    QCOMPARE(viewers().size(), 1);
+    QCOMPARE(area->activeSubWindow()->widget(), viewers().first());
+    QVERIFY(area->activeSubWindow()->isMaximized());
+    QVERIFY(filter && filter->isVisible());
+    grabForReview(m_main, "frmfilter_behind_the_preview");
+
+    // Closing the preview brings the filter back, as it was left.
+    area->activeSubWindow()->close();
+    QCoreApplication::processEvents();
+    QVERIFY(viewers().isEmpty());
+    QCOMPARE(area->activeSubWindow(), filter.data());
+    QVERIFY(option("optbranchwise")->isChecked());
+    QCOMPARE(box("txtBRCode")->text(), QStringLiteral("00105"));
+    QCOMPARE(box("TxtClosingDate")->text(), QStringLiteral("31/12/2014"));
+    QVERIFY(!filter->isMaximized());
+
+    // So does the report's menu item while the preview is open.
+    ok();
+    QCOMPARE(area->activeSubWindow()->widget(), viewers().first());
+    m_main->findChild<QAction *>("rptassetliability")->trigger();
+    QCoreApplication::processEvents();
+    QCOMPARE(area->activeSubWindow(), filter.data());
+    QCOMPARE(box("txtBRCode")->text(), QStringLiteral("00105"));
+    QCOMPARE(viewers().size(), 1);
+    QCOMPARE(log.count(), 0);
 }
 
 void tst_frmfilter::regionWiseBuildsTheOfficeList()

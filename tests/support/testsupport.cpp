@@ -8,21 +8,25 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
 
+#include <exception>
+
 namespace {
-// What a failed seed throws, to the test program's main.
-struct SeedFailed
+// What stops a test (a failed seed, an unanswered box), thrown to the test program's main.
+struct TestStopped
 {
 };
 
 // Whatever a test runs, unixODBC reads and writes a throw-away configuration
 // of this process, never the user's or the machine's, whatever the
-// environment named: a test that needs other files sets them itself before
-// its first ODBC call.
+// environment named, and the home folder is the same throw-away folder,
+// also where none was set: a test that needs other files sets them itself
+// before its first ODBC call.
 struct OdbcSandbox
 {
     QTemporaryDir dir{QDir::tempPath() + QStringLiteral("/orvalen-odbc-XXXXXX")};
@@ -34,14 +38,32 @@ struct OdbcSandbox
     }
 };
 const OdbcSandbox odbcSandbox;
-} // namespace
 
-namespace {
+bool isInside(const QString &path, const QString &folder)
+{
+    const QString inner = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const QString outer = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    return inner == outer || inner.startsWith(outer + u'/');
+}
+
+[[noreturn]] void stopTest(const QString &message)
+{
+    QTest::qFail(qPrintable(message), __FILE__, __LINE__);
+    throw TestStopped();
+}
+
 [[noreturn]] void stopTest(const char *what, const QString &why)
 {
-    QTest::qFail(qPrintable(QStringLiteral("%1 failed, so the test stops: %2").arg(QLatin1String(what), why)),
-                 __FILE__, __LINE__);
-    throw SeedFailed();
+    stopTest(QStringLiteral("%1 failed, so the test stops: %2").arg(QLatin1String(what), why));
+}
+
+// A real box would wait for an answer no test gives.
+Messages::Answer unanswered(const Messages::Request &r)
+{
+    // Not while the test is already stopping: a second throw would abort it unreported.
+    if (std::uncaught_exceptions() > 0)
+        return r.escapeButton;
+    stopTest(QStringLiteral("A message box that no test answers was shown, so the test stops: ") + r.text);
 }
 
 QString statementAndError(DbConnection &db, const QString &sql, const QVariantList &params)
@@ -52,6 +74,26 @@ QString statementAndError(DbConnection &db, const QString &sql, const QVariantLi
     return QStringLiteral("%1 [%2]: %3").arg(sql, values.join(QStringLiteral(", ")), db.lastError().text());
 }
 } // namespace
+
+QString sandboxFolder()
+{
+    return odbcSandbox.dir.path();
+}
+
+QString sandboxEscape(const QString &folder)
+{
+    QStringList outside;
+    for (const char *name : {"ODBCSYSINI", "ODBCINI", "HOME"}) {
+        const QString value = qEnvironmentVariable(name);
+        if (value.isEmpty())
+            outside << QStringLiteral("%1 is not set").arg(QLatin1String(name));
+        else if (!isInside(value, folder))
+            outside << QStringLiteral("%1 names %2").arg(QLatin1String(name), value);
+    }
+    if (outside.isEmpty())
+        return QString();
+    return QStringLiteral("%1, outside %2").arg(outside.join(QStringLiteral(", ")), folder);
+}
 
 void failSeed(const QString &why)
 {
@@ -75,10 +117,11 @@ QSqlQuery runQuery(const QString &sql, const QVariantList &params)
 
 int runTests(QObject *tests, int argc, char **argv)
 {
+    const Seam answers(Messages::setHandler, Messages::Handler(unanswered));
     try {
         return QTest::qExec(tests, argc, argv);
-    } catch (const SeedFailed &) {
-        return 1;   // shown by failSeed; QTest has ended its log
+    } catch (const TestStopped &) {
+        return 1;   // shown by stopTest; QTest has ended its log
     }
 }
 

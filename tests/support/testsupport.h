@@ -21,7 +21,7 @@
 
 class DbConnection;
 
-// ---- Seeds ---------------------------------------------------------------
+// ---- Seeds and message boxes ----------------------------------------------
 //
 // A test that seeds its data and goes on when a seed failed tests other data
 // than it says. A failed seed therefore fails the running test at once,
@@ -30,6 +30,12 @@ class DbConnection;
 // failure after every object of the test has gone (their temporary folders
 // with them). The main that QTEST_MAIN makes does so in every test that
 // includes this file; a test with a main of its own calls runTests.
+//
+// Under runTests a message box that no test answers (no MessageLog or
+// handler of the test's own) stops the test in the same way, naming its
+// text, instead of waiting for a click that never comes. A test of the real
+// box sets the empty handler for its length:
+//     const Seam realBox(Messages::setHandler, Messages::Handler());
 
 // Fails the running test with why and stops the test program.
 [[noreturn]] void failSeed(const QString &why);
@@ -41,6 +47,19 @@ void seed(DbConnection &db, const QString &sql, const QVariantList &params = {})
 QSqlQuery runQuery(const QString &sql, const QVariantList &params = {});
 // QTest::qExec(tests, argc, argv), ending in a failure when a seed failed.
 int runTests(QObject *tests, int argc, char **argv);
+
+// ---- The sandbox ---------------------------------------------------------
+//
+// Every test program that links this support runs with ODBCSYSINI, ODBCINI
+// and HOME in a temporary folder of its own (set before main), so that no
+// test reads or writes the user's or the machine's ODBC files.
+
+// That folder.
+QString sandboxFolder();
+// Which of ODBCSYSINI, ODBCINI and HOME is unset or names a path outside
+// folder, said in one line; empty when all three lie inside. A child process
+// that registers the data source checks it before its first ODBC call.
+QString sandboxEscape(const QString &folder);
 
 // Qt's own QTEST_MAIN, with runTests in place of QTest::qExec.
 #undef QTEST_MAIN

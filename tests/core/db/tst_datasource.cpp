@@ -27,13 +27,28 @@ namespace {
 const char *const ChildArgument = "--registration-case";
 const char *const StartArgument = "--start-under-the-sandbox";
 
+// Exit code of a child that refuses to run: its ODBC files or home would
+// lie outside the folder of its own.
+const int OutsideItsFolder = 5;
+
+// A child registers the data source only inside folder: it says why not otherwise.
+bool staysInside(const QString &folder)
+{
+    const QString why = sandboxEscape(folder);
+    if (why.isEmpty())
+        return true;
+    QTextStream(stderr) << "The child does not run: " << why << '\n';
+    return false;
+}
+
 // Child: start-up's check and registration, then the connection through the
 // data source. Prints what the parent checks, one "key=value" a line.
 // Arguments: program folder, answer, system folder, user file, "read-only"
-// when the user file can be read but not written.
+// when the user file can be read but not written, the case's folder (the
+// home too), which holds all the others.
 int runChild(int argc, char *argv[])
 {
-    if (argc < 7)
+    if (argc < 8)
         return 2;
     std::optional<ReadOnlyMount> readOnly;
     if (qstrcmp(argv[6], "read-only") == 0) {
@@ -51,7 +66,10 @@ int runChild(int argc, char *argv[])
     }
     qputenv("ODBCSYSINI", argv[4]);
     qputenv("ODBCINI", argv[5]);
+    qputenv("HOME", QByteArray(argv[7]) + "/home");
     QCoreApplication app(argc, argv);
+    if (!staysInside(app.arguments().at(7)))
+        return OutsideItsFolder;
     const QStringList args = app.arguments();
     const Seam folder(ProgramFolder::setPath, args[2], ProgramFolder::path());
     const bool answerYes = args[3] == QLatin1String("yes");
@@ -85,6 +103,9 @@ int runChild(int argc, char *argv[])
 int runStartUnderTheSandbox(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    if (!staysInside(sandboxFolder()))
+        return OutsideItsFolder;
+    QTextStream(stdout) << "home=" << QDir::homePath() << '\n';
     QTemporaryDir program;
     const Seam folder(ProgramFolder::setPath, program.path(), ProgramFolder::path());
     QString whyNot;
@@ -131,6 +152,8 @@ private slots:
     void registration();
     void aTestRunLeavesTheUsersFilesAlone_data();
     void aTestRunLeavesTheUsersFilesAlone();
+    void aChildOutsideItsFolderDoesNotRun_data();
+    void aChildOutsideItsFolderDoesNotRun();
 };
 
 void tst_datasource::registration_data()
@@ -224,7 +247,7 @@ void tst_datasource::registration()
 
     QProcess child;
     child.start(QCoreApplication::applicationFilePath(),
-                {ChildArgument, program, answer, systemDir, userFile, userFileIs});
+                {ChildArgument, program, answer, systemDir, userFile, userFileIs, tmp.path()});
     QVERIFY(child.waitForFinished(60000));
     QVERIFY2(child.exitCode() == 0, child.readAllStandardError().constData());
     QMap<QString, QStringList> out;
@@ -288,10 +311,12 @@ void tst_datasource::registration()
 void tst_datasource::aTestRunLeavesTheUsersFilesAlone_data()
 {
     QTest::addColumn<QStringList>("environment");   // "NAME=path below the user's folder"
+    // A name alone: the variable is not set at all.
     const QStringList all{"ODBCSYSINI=etc", "ODBCINI=odbc.ini", "HOME=home"};
     QTest::newRow("ODBCSYSINI, ODBCINI and HOME name the user's files") << all;
     QTest::newRow("ODBCSYSINI alone") << QStringList{"ODBCSYSINI=etc"};
     QTest::newRow("HOME alone") << QStringList{"HOME=home"};
+    QTest::newRow("no HOME") << QStringList{"ODBCSYSINI=etc", "HOME"};
 }
 
 void tst_datasource::aTestRunLeavesTheUsersFilesAlone()
@@ -325,19 +350,60 @@ void tst_datasource::aTestRunLeavesTheUsersFilesAlone()
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove("ODBCSYSINI");
     env.remove("ODBCINI");
-    for (const QString &setting : environment)
-        env.insert(setting.section('=', 0, 0), user.filePath(setting.section('=', 1)));
+    for (const QString &setting : environment) {
+        if (setting.contains('='))
+            env.insert(setting.section('=', 0, 0), user.filePath(setting.section('=', 1)));
+        else
+            env.remove(setting);
+    }
     QProcess child;
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(), {StartArgument});
     QVERIFY(child.waitForFinished(60000));
     QVERIFY2(child.exitCode() == 0, child.readAllStandardError().constData());
-    // It registered, and reads, an entry of its own.
-    const QString file = QString::fromUtf8(child.readAllStandardOutput()).trimmed();
-    QVERIFY2(file.startsWith("file=/") && !file.startsWith("file=" + user.path()), qPrintable(file));
+    // It registered, and reads, an entry of its own, with a home of its own.
+    const QStringList out = QString::fromUtf8(child.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(out.size(), 2);
+    const QString sandbox = QDir::tempPath() + "/orvalen-odbc-";
+    QVERIFY2(out[0].startsWith("home=" + sandbox), qPrintable(out[0]));
+    QVERIFY2(out[1].startsWith("file=/") && !out[1].startsWith("file=" + user.path()), qPrintable(out[1]));
 
     QCOMPARE(everyFile(), before);
     QCOMPARE(fileHash("/etc/odbc.ini"), machineBefore);
+}
+
+void tst_datasource::aChildOutsideItsFolderDoesNotRun_data()
+{
+    QTest::addColumn<bool>("systemOutside");
+    QTest::addColumn<bool>("userOutside");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("system folder outside") << true << false << "ODBCSYSINI names";
+    QTest::newRow("user file outside") << false << true << "ODBCINI names";
+}
+
+// A registration that would write outside the case's folder (the machine's
+// files, say) is refused before its first ODBC call.
+void tst_datasource::aChildOutsideItsFolderDoesNotRun()
+{
+    QFETCH(bool, systemOutside);
+    QFETCH(bool, userOutside);
+    QFETCH(QString, named);
+    QTemporaryDir tmp, elsewhere;
+    QVERIFY(tmp.isValid() && elsewhere.isValid());
+    const QString program = tmp.filePath("program");
+    QVERIFY(QDir().mkpath(program) && QDir().mkpath(tmp.filePath("etc")) && QDir().mkpath(tmp.filePath("home")));
+    const QString systemDir = systemOutside ? elsewhere.path() : tmp.filePath("etc");
+    const QString userFile = userOutside ? elsewhere.filePath("odbc.ini") : tmp.filePath("home/.odbc.ini");
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(),
+                {ChildArgument, program, "yes", systemDir, userFile, "", tmp.path()});
+    QVERIFY(child.waitForFinished(60000));
+    const QString why = QString::fromUtf8(child.readAllStandardError());
+    QCOMPARE(child.exitCode(), OutsideItsFolder);
+    QVERIFY2(why.contains("The child does not run: " + named) && why.contains(elsewhere.path()), qPrintable(why));
+    QCOMPARE(child.readAllStandardOutput(), QByteArray());
+    QCOMPARE(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    QVERIFY(!QFile::exists(program + "/database"));
 }
 
 int main(int argc, char *argv[])
