@@ -234,19 +234,22 @@ bool EntryWindow::ask(const LoadPlan::Request &r, const LoadPlan::Plan &p)
     if (p.ask == Ask::Nothing)
         return true;
     const QString to = officeAndDate(r.to.office, r.to.date);
-    if (p.again) {
+    if (p.again && p.missing.isEmpty()) {
         const QString changed = QStringLiteral("The figures stored for %1 have changed since they were shown, for %2: "
                                                "what is stored now is shown in place of what was typed there.")
-                                    .arg(to, namesJoined(p.replaced + p.missing));
+                                    .arg(to, namesJoined(p.replaced));
         if (p.ask == Ask::Tell)
             Messages::inform(changed);
         else if (!Messages::confirmKeep(changed + QStringLiteral(" Keep the other amounts typed?")))
             dropTypedAmounts();
         return true;
     }
-    // Never one place named as both where the amounts were typed and where they go.
-    const bool here = r.from.same(r.to);
-    const QString from = officeAndDate(r.from.office, r.from.date);
+    // Never one place named as both where the amounts come from and where
+    // they go: back where typing began, they come from where a Yes kept them.
+    const bool back = r.from.same(r.to) && r.last && !r.last->same(r.to);
+    const bool here = r.from.same(r.to) && !back;
+    const QString from = back ? QStringLiteral("kept for ") + officeAndDate(r.last->office, r.last->date)
+                              : QStringLiteral("typed for ") + officeAndDate(r.from.office, r.from.date);
     const QString on = r.to.date ? QStringLiteral(" on ") + Dates::toDisplay(*r.to.date) : QString();
     const QString office = r.to.office.trimmed();
     if (p.ask == Ask::GoOn) {
@@ -256,10 +259,10 @@ bool EntryWindow::ask(const LoadPlan::Request &r, const LoadPlan::Plan &p)
         if (!p.replaced.isEmpty())
             why << QStringLiteral("the figures stored for %1%2 are shown in place of what was typed there")
                        .arg(namesJoined(p.replaced), on);
-        const QString text = here ? QStringLiteral("The amounts typed for %1 are not saved, and none of them can stay: "
+        const QString text = here ? QStringLiteral("The amounts %1 are not saved, and none of them can stay: "
                                                    "%2. Go on?")
                                         .arg(from, why.join(QStringLiteral("; ")))
-                                  : QStringLiteral("The amounts typed for %1 are not saved, and none of them can stay "
+                                  : QStringLiteral("The amounts %1 are not saved, and none of them can stay "
                                                    "for %2: %3. Go on with %2?")
                                         .arg(from, to, why.join(QStringLiteral("; ")));
         if (!Messages::confirmDiscard(text))
@@ -267,7 +270,7 @@ bool EntryWindow::ask(const LoadPlan::Request &r, const LoadPlan::Plan &p)
         dropTypedAmounts();
         return true;
     }
-    QString text = QStringLiteral("The amounts typed for %1 are not saved.").arg(from);
+    QString text = QStringLiteral("The amounts %1 are not saved.").arg(from);
     if (!p.missing.isEmpty())
         text += QStringLiteral(" Branch %1 has no row for %2: what was typed there is dropped.")
                     .arg(office, namesJoined(p.missing));

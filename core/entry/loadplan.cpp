@@ -77,7 +77,9 @@ Plan plan(const Request &r)
     }
     if (r.preview && !lost && r.from.isOffice(r.to.office))
         return p;
-    if (p.again)
+    // The same place again: typing belongs there, and figures changed under
+    // it need telling. Rows it no longer lists are asked for as elsewhere.
+    if (p.again && p.missing.isEmpty())
         p.ask = !lost ? Ask::Nothing : othersStay ? Ask::Keep : Ask::Tell;
     else
         p.ask = othersStay ? Ask::Keep : lost ? Ask::GoOn : Ask::Nothing;

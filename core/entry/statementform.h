@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QMap>
 #include <QSet>
 #include <QList>
 #include <QString>
@@ -322,8 +323,10 @@ public:
     bool showsItsLoad() const { return m_loaded && !m_typedDropped; }
     // The stored rows of the key the last load did not show because the
     // ledger holds no figure for them (the statement's, or the row's own),
-    // named as the window shows them, with their figures: a save deletes them.
-    QStringList hiddenStoredRows() const { return m_hidden; }
+    // by row, named as the window shows them with their figures: a save
+    // replaces them with the row on screen, or deletes them where it keeps
+    // no row.
+    QMap<int, QString> hiddenStoredRows() const { return m_hidden; }
     // The stored rows of the key the last load found no row for, as the
     // clerk knows them, with their figures: a save deletes them. Rows of the
     // offices listed (an account or head no longer listed), and rows of
@@ -422,7 +425,7 @@ private:
         bool found = false;                          // the key holds a row that was read
         QHash<int, QHash<int, QString>> fills;       // row -> field -> the stored figure
         QList<int> emptied;                          // rows shown as holding nothing stored
-        QStringList hidden;
+        QMap<int, QString> hidden;
         QStringList unlisted;
         QStringList unkept;
     };
@@ -451,7 +454,7 @@ private:
     bool m_typedDropped = false;
     LoadState m_ownState;
     LoadState *m_state = &m_ownState;
-    QStringList m_hidden;
+    QMap<int, QString> m_hidden;
     QStringList m_unlisted;
     QStringList m_unkept;
     bool m_totalRowShown = false;

@@ -1,5 +1,7 @@
 #include "statementform.h"
 
+#include "entrywindow.h"
+
 #include "core/db/dbconnection.h"
 #include "core/db/replacerows.h"
 #include "core/db/recordset.h"
@@ -137,12 +139,16 @@ std::optional<StatementModel::StoredRead> StatementModel::readStored(const QStri
                 return r;
         return -1;
     };
-    // A stored row's figures, as messages name them.
+    // A stored row's figures, as messages name them: one amount as it is,
+    // several by their headings (those other than zero).
     auto figures = [&] {
+        if (amounts.size() == 1)
+            return rs.money(m_desc.fields[amounts.first()].column).toFixed();
         QStringList out;
         for (int f : amounts)
-            out << rs.money(m_desc.fields[f].column).toFixed();
-        return out.join(QStringLiteral(" / "));
+            if (const Money m = rs.money(m_desc.fields[f].column); !m.isZero())
+                out << m_desc.fields[f].heading.trimmed() + u' ' + m.toFixed();
+        return out.isEmpty() ? QStringLiteral("0.00") : u'(' + out.join(QStringLiteral(", ")) + u')';
     };
     QSet<QString> offices;
     for (const Row &r : rows)
@@ -172,9 +178,19 @@ std::optional<StatementModel::StoredRead> StatementModel::readStored(const QStri
         return r;
     };
     auto hide = [&](int r) {
-        const QString name = rowShown(rows[r]) + u' ' + figures();
-        if (!out.hidden.contains(name))
-            out.hidden << name;
+        QString name;
+        if (m_desc.rows == Rows::Single) {
+            // A statement of boxes: each box with its figure.
+            QStringList boxes;
+            for (int f : amounts)
+                if (m_desc.fields[f].shown)
+                    boxes << m_desc.fields[f].heading.trimmed() + u' ' + rs.money(m_desc.fields[f].column).toFixed();
+            name = EntryWindow::namesJoined(boxes);
+        } else {
+            name = rowShown(rows[r]) + u' ' + figures();
+        }
+        if (!out.hidden.contains(r))
+            out.hidden.insert(r, name);
     };
     if (noLedger) {
         // What it hides is named as the window shows it.

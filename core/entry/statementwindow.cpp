@@ -237,13 +237,23 @@ void StatementWindow::save()
         return;
     }
     // Stored rows the load did not show are replaced only when the clerk says so.
-    const QStringList hidden = m_model.hiddenStoredRows();
-    if (!hidden.isEmpty()
-        && !Messages::confirmDiscard(QStringLiteral("Branch %1 has figures stored on %2 for %3. They are not on screen, "
-                                                    "because the ledger holds no figure for them, and Save deletes "
-                                                    "them. Save, Confirm?")
-                                         .arg(branch, Dates::toDisplay(*date), namesJoined(hidden))))
-        return;
+    const QMap<int, QString> hidden = m_model.hiddenStoredRows();
+    if (!hidden.isEmpty()) {
+        QStringList deleted;
+        QStringList replaced;
+        for (auto it = hidden.cbegin(); it != hidden.cend(); ++it)
+            (m_model.keeps(it.key()) ? replaced : deleted) << it.value();
+        const QString what = replaced.isEmpty() ? QStringLiteral("Save deletes them")
+            : deleted.isEmpty()                 ? QStringLiteral("Save replaces them with the figures on screen")
+                                                : QStringLiteral("Save deletes those of %1 and replaces those of %2 "
+                                                                 "with the figures on screen")
+                                                      .arg(namesJoined(deleted), namesJoined(replaced));
+        if (!Messages::confirmDiscard(QStringLiteral("Branch %1 has figures stored on %2 for %3. They are not on "
+                                                     "screen, because the ledger holds no figure for them, and %4. "
+                                                     "Save, Confirm?")
+                                          .arg(branch, Dates::toDisplay(*date), namesJoined(deleted + replaced), what)))
+            return;
+    }
     const Rows kind = desc.rows;
     QStringList unlisted;
     if (!m_model.unlistedStoredRows().isEmpty())

@@ -498,8 +498,7 @@ void tst_laclosingentries::reloadRecheckAndRefill()
     QCoreApplication::processEvents();
     // What was typed on A0102 cannot stay: the question says so first.
     QCOMPARE(log.texts(), QStringList{"The amounts typed for branch 00105 on 31/12/2014 are not saved. Branch 00105 "
-                                      "has no row for A0102: what was typed there is dropped. Keep the others for "
-                                      "branch 00105 on 31/12/2014?"});
+                                      "has no row for A0102: what was typed there is dropped. Keep the others?"});
     log.clear();
     // A0100's stored figure comes with its row: Save never deletes it unseen.
     QCOMPARE(la.assets->text(0, 0), QStringLiteral("A0100"));
