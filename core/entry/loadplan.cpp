@@ -75,12 +75,15 @@ Plan plan(const Request &r)
         if (named)
             return p;
     }
-    if (r.preview && !lost && r.from.isOffice(r.to.office))
-        return p;
-    // The same place again: typing belongs there, and figures changed under
-    // it need telling. Rows it no longer lists are asked for as elsewhere.
+    // Typing belongs to the place asked for: the one it began at, or (a
+    // branch named only) its office; staying there needs no question.
+    const bool own = p.again || r.from.same(r.to) || (r.preview && r.from.isOffice(r.to.office));
+    // The same place again: figures changed under typing need telling. Rows
+    // it no longer lists are asked for as elsewhere.
     if (p.again && p.missing.isEmpty())
         p.ask = !lost ? Ask::Nothing : othersStay ? Ask::Keep : Ask::Tell;
+    else if (own && !lost)
+        p.ask = Ask::Nothing;
     else
         p.ask = othersStay ? Ask::Keep : lost ? Ask::GoOn : Ask::Nothing;
     return p;

@@ -23,7 +23,8 @@
 // - the same place again, figures changed under typing: the clerk is told,
 //   or asked whether the other typed amounts stay (No empties them); rows it
 //   no longer lists are asked for as for another place;
-// - another place, some typed amounts can stay: asked whether they stay;
+// - another place, some typed amounts can stay: asked whether they stay
+//   (not where typing began there, as long as nothing is lost);
 // - another place, none can stay and some would be lost: asked whether to go
 //   on, and No leaves the screen as it was.
 namespace LoadPlan {

@@ -63,7 +63,9 @@ void tst_loadplan::plan_data()
     QTest::addColumn<QString>("last");      // the last load; null: none
     QTest::addColumn<QString>("to");
     QTest::addColumn<QStringList>("cells");
-    QTest::addColumn<QString>("flags");     // p: preview (a branch named); u: stored unknown; c: never carried; k: Yes kept for `to` naming ADH1
+    // p: preview (a branch named); u: stored unknown; c: never carried; k: a
+    // Yes kept them for `to` naming ADH1; f: typing began at `to` (else elsewhere)
+    QTest::addColumn<QString>("flags");
     QTest::addColumn<QString>("fates");     // K keep, S show stored, D dropped
     QTest::addColumn<Ask>("ask");
     QTest::addColumn<QString>("replaced");
@@ -134,6 +136,10 @@ void tst_loadplan::plan_data()
     QTest::newRow("preview: rows missing under the office typing began under")
         << QString() << "00301" << QStringList{"ADH1 of 00201|7|-|-|x"} << "pu" << "D" << Ask::GoOn << ""
         << "ADH1 of 00201";
+    QTest::newRow("where typing began, before its figures were read: nothing lost, nothing asked")
+        << QString() << a << QStringList{"ADH1|7|-|-"} << "f" << "K" << Ask::Nothing << "" << "";
+    QTest::newRow("where typing began, figures stored under it")
+        << QString() << a << QStringList{"ADH1|7|-|9", "ADH2|8|-|-"} << "f" << "SK" << Ask::Keep << "ADH1" << "";
     // A window whose typing never stays for another entry.
     QTest::newRow("never carried: nothing stored there, still go on?")
         << a << b << QStringList{"amount|7|5|-"} << "c" << "S" << Ask::GoOn << "amount" << "";
@@ -153,7 +159,9 @@ void tst_loadplan::plan()
     QFETCH(QString, replaced);
     QFETCH(QString, missing);
     Request r;
-    r.from = placeOf(QStringLiteral("00301 31/12/2014")).value();
+    r.from = placeOf(flags.contains(u'f') ? to : QStringLiteral("00301 31/12/2014")).value();
+    if (!flags.contains(u'f'))
+        r.from.date = QDate(2014, 1, 1);
     r.last = placeOf(last);
     r.to = *placeOf(to);
     r.preview = flags.contains(u'p');
