@@ -320,6 +320,9 @@ void tst_everystatement::typedAmountsStayThroughLoads()
                  && log.last().endsWith(noneStays ? "Go on with branch 00301 on 31/12/2014?"
                                                   : "Keep the others for branch 00301 on 31/12/2014?"),
              qPrintable(log.last()));
+    // Rows are named as the grid shows them: Fixed Assets shows names, not codes.
+    if (window == "frmFixedAssetEntries")
+        QVERIFY2(log.last().contains("Furniture") && !log.last().contains("ASH1"), qPrintable(log.last()));
     QVERIFY(amountTexts(w->model()).contains("43.21"));
     QVERIFY(shown() != typed);
     typeAmounts(w.get(), c.balanced);

@@ -209,6 +209,8 @@ private slots:
     void typedRowMissingForTheNewOffice_data();
     void typedRowMissingForTheNewOffice();
     void typedOverAStoredFigureIsSaved();
+    void mainBranchRowsNamedWithTheirOffice();
+    void controlTotalsStayThroughNo();
     void anotherBranchNamedWithoutALoad_data();
     void anotherBranchNamedWithoutALoad();
     void unseenStoredRowsAreAskedFor_data();
@@ -680,6 +682,50 @@ void tst_storeunderwindow::typedOverAStoredFigureIsSaved()
                           {Branch})
                  .toLongLong(),
              7000);
+}
+
+// In a main branch's grid a row is named with its office: every office has
+// an ADH1.
+void tst_storeunderwindow::mainBranchRowsNamedWithTheirOffice()
+{
+    for (const auto &[office, paise] : QList<std::pair<const char *, int>>{{"00105", 500}, {"00201", 600}})
+        m_db->exec("INSERT INTO TBL_ADJ_ENTRIES VALUES ('00105', 'ADH1', 'Cr', '2014-12-31', ?, ?)",
+                   {QString::fromLatin1(office), paise});
+    MessageLog log;
+    auto w = shownWindow<StatementWindow>("frmAdjAccCrBalance");
+    QVERIFY(w);
+    openOn(w.get(), "00105");
+    const int own = rowOf(w.get(), "00105", "ADH1");
+    const int kept = rowOf(w.get(), "00201", "ADH1");
+    QCOMPARE(amountAt(w.get(), kept, 4), QStringLiteral("6"));
+    typeAt(w.get(), own, 4, "7");
+    typeAt(w.get(), kept, 4, "8");
+    m_db->exec("UPDATE TBL_ADJ_ENTRIES SET CR_BALANCE_AMOUNT = 900 WHERE STR_OTHER_BRANCH_CODE = '00201'");
+    log.answerYes();
+    acceptDateAgain(w.get());
+    QCOMPARE(log.texts(), QStringList{"The figures stored for branch 00105 on 31/12/2014 have changed since they were "
+                                      "shown, for ADH1 of 00201: what is stored now is shown in place of what was "
+                                      "typed there. Keep the other amounts typed?"});
+    QCOMPARE(amountAt(w.get(), own, 4), QStringLiteral("7"));
+    QCOMPARE(amountAt(w.get(), kept, 4), QStringLiteral("9"));
+}
+
+// No to the question about typed amounts empties them, not the control
+// totals typed beside them: they stay as a branch or date accepted leaves them.
+void tst_storeunderwindow::controlTotalsStayThroughNo()
+{
+    MessageLog log;
+    auto w = shownWindow<ClosingEntryWindow>("frmLAClosingEntries");
+    QVERIFY(w);
+    openOn(w.get(), Branch);
+    typeAt(w.get(), 3, 0, "7");
+    auto *check = w->findChild<QLineEdit *>("txtCheckTotalAssets");
+    check->setText("1007");
+    log.answerNo();
+    acceptDate(w.get(), "31/12/2015");
+    QCOMPARE(log.count(), 1);
+    QCOMPARE(amountAt(w.get(), 3, 0), QString());
+    QCOMPARE(check->text(), QStringLiteral("1007"));
 }
 
 void tst_storeunderwindow::anotherBranchNamedWithoutALoad_data()
