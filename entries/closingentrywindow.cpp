@@ -72,11 +72,6 @@ bool ClosingEntryWindow::holdsUnsavedAmounts() const
     return grid(0)->hasTypedAmounts() || grid(1)->hasTypedAmounts();
 }
 
-bool ClosingEntryWindow::holdsTypedAmounts() const
-{
-    return grid(0)->hasTypedFigures() || grid(1)->hasTypedFigures();
-}
-
 Money ClosingEntryWindow::ownPart(int side) const
 {
     Q_UNUSED(side);
@@ -198,28 +193,18 @@ bool ClosingEntryWindow::branchFound(const QString &code)
     // Typed amounts of accounts the new lists do not hold cannot stay; those
     // of accounts the office holds a figure for on the date in the box give
     // way to it.
-    QStringList missing;
     QSet<QString> listed;
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < 2; ++i)
         for (const ClosingLedger::Account &a : lists[i])
             listed.insert(a.code);
-        const AmountGrid *g = grid(i);
-        for (int r = 0; r < g->dataRowCount(); ++r)
-            if (g->holdsTypedFigure(r, m_s.amountColumn) && !listed.contains(g->key(r)))
-                missing << g->key(r);
-    }
-    Fate fate;
-    QHash<QString, Money> saved;
+    std::optional<QHash<QString, Money>> saved;
     const auto date = boxDate();
-    if (date && holdsUnsavedAmounts() && ClosingLedger::figures(code.trimmed(), *date, classes(), saved)) {
-        fate = typedFate(code.trimmed(), *date, saved, &listed);
-    } else {
-        for (int i = 0; i < 2; ++i)
-            for (int r = 0; r < grid(i)->dataRowCount(); ++r)
-                fate.othersStay = fate.othersStay
-                    || (grid(i)->holdsTypedFigure(r, m_s.amountColumn) && listed.contains(grid(i)->key(r)));
+    if (date && holdsUnsavedAmounts()) {
+        saved.emplace();
+        if (!ClosingLedger::figures(code.trimmed(), *date, classes(), *saved))
+            saved.reset();
     }
-    if (!askToKeepTypedAmountsForBranch(code, missing, fate.othersStay, fate.shownInstead))
+    if (!askBeforeBranch(loadRequest(code, date, saved, &listed)))
         return false;
     DisplayLAClosingEntries(lists);
     // Accounts listed since the last load of this office and date (the chart
@@ -259,8 +244,8 @@ void ClosingEntryWindow::dateAccepted(const std::optional<QDate> &date)
         // is named first.
         QHash<QString, Money> saved;
         if (ClosingLedger::figures(branch, *date, classes(), saved)) {
-            const Fate fate = typedFate(branch, *date, saved);
-            askToKeepTypedAmounts(branch, date, {}, fate.othersStay, fate.shownInstead);
+            if (!askBeforeLoad(loadRequest(branch, date, saved)))
+                return;
             IsExistDisplayData(branch, *date, saved);
         } else {
             m_stored.reset();
@@ -271,29 +256,23 @@ void ClosingEntryWindow::dateAccepted(const std::optional<QDate> &date)
         grid(0)->editCell(0, m_s.amountColumn);
 }
 
-ClosingEntryWindow::Fate ClosingEntryWindow::typedFate(const QString &branch, const QDate &date,
-                                                       const QHash<QString, Money> &saved,
-                                                       const QSet<QString> *listed) const
+LoadPlan::Request ClosingEntryWindow::loadRequest(const QString &branch, const std::optional<QDate> &date,
+                                                  const std::optional<QHash<QString, Money>> &saved,
+                                                  const QSet<QString> *listed) const
 {
-    Fate out;
     const LoadState &state = loadState();
-    const bool again = isLastLoad(branch, date);
+    LoadPlan::Request out = state.request(placeOf(branch, date), saved.has_value());
     for (int i = 0; i < 2; ++i) {
         const AmountGrid *g = grid(i);
         for (int r = 0; r < g->dataRowCount(); ++r) {
             const QString cell = g->cellOf(r, m_s.amountColumn);
-            if (!state.isTyped(cell) || (listed && !listed->contains(g->key(r))))
+            if (!state.isTyped(cell))
                 continue;
-            const QString typed = state.typedText(cell);
-            // A deletion made for another office or date is not one for this.
-            if (typed.isEmpty() && !again)
-                continue;
-            const auto it = saved.constFind(g->key(r).toUpper());
-            if (!state.stands(cell, typed, it == saved.cend() ? std::nullopt : std::optional(it->toPlain()), branch,
-                              date))
-                out.shownInstead << g->key(r);
-            else if (!typed.isEmpty())
-                out.othersStay = true;
+            std::optional<QString> stored;
+            if (saved)
+                if (const auto it = saved->constFind(g->key(r).toUpper()); it != saved->cend())
+                    stored = it->toPlain();
+            out.cells << state.cellFor(cell, g->key(r), stored, !listed || listed->contains(g->key(r)));
         }
     }
     return out;
@@ -315,7 +294,8 @@ void ClosingEntryWindow::IsExistDisplayData(const QString &branch, const QDate &
         AmountGrid *g = grid(m_s.order[k]);
         for (int r = 0; r < g->dataRowCount(); ++r) {
             const QString cell = g->cellOf(r, m_s.amountColumn);
-            if (state.isTyped(cell) && state.stands(cell, state.typedText(cell), storedAt(g, r), branch, date))
+            if (state.isTyped(cell)
+                && state.fateAt(cell, storedAt(g, r), placeOf(branch, date)) == LoadPlan::Fate::Keep)
                 continue;
             state.untype(cell);
             emptied = emptied || !g->text(r, m_s.amountColumn).isEmpty();
@@ -404,7 +384,9 @@ bool ClosingEntryWindow::unlistedRowsMayGo()
         if (!listed.contains(it.key()))
             unlisted << it.key() + u' ' + it->toFixed();
     unlisted.sort();
-    return EntryWindow::unlistedRowsMayGo(QStringLiteral("accounts"), unlisted);
+    return unlisted.isEmpty()
+        || EntryWindow::unlistedRowsMayGo(
+            QStringLiteral("accounts this window does not list: %1").arg(namesJoined(unlisted)));
 }
 
 void ClosingEntryWindow::save()
@@ -434,9 +416,10 @@ void ClosingEntryWindow::save()
 
 void ClosingEntryWindow::dropTypedAmounts()
 {
+    // The control totals stay: they are the clerk's own, as a branch or
+    // date accepted leaves them.
     for (int i = 0; i < 2; ++i) {
         grid(i)->clearTyped();
-        side(i).check->clear();
         showTotal(i, false);
     }
     amountsEmptied();

@@ -59,7 +59,6 @@ public:
     // Control total minus grid total minus the window's own part, as shown.
     std::optional<Money> differenceOf(int side) const;
     bool holdsUnsavedAmounts() const override;
-    bool holdsTypedAmounts() const override;
 
     ~ClosingEntryWindow() override;
 
@@ -99,18 +98,14 @@ private:
     // missing or empty (said, and the grids that take no input set).
     bool readAccountLists(const QString &branch, QList<ClosingLedger::Account> lists[2]);
     void DisplayLAClosingEntries(const QList<ClosingLedger::Account> lists[2]);
-    // What a load of the saved figures of a branch and date shows in place
-    // of typed amounts (rows of the listed accounts only, when given), and
-    // whether other typed amounts stay.
-    struct Fate
-    {
-        QStringList shownInstead;
-        bool othersStay = false;
-    };
-    Fate typedFate(const QString &branch, const QDate &date, const QHash<QString, Money> &saved,
-                   const QSet<QString> *listed = nullptr) const;
+    // The plan of a load of the saved figures of a branch and date (none
+    // read: no date known) over the typed amounts, the accounts of the new
+    // lists (when given) listed.
+    LoadPlan::Request loadRequest(const QString &branch, const std::optional<QDate> &date,
+                                  const std::optional<QHash<QString, Money>> &saved,
+                                  const QSet<QString> *listed = nullptr) const;
     // Writes the saved figures into their rows; typed amounts stay over them
-    // as the load state's rule says.
+    // as the load plan says.
     void IsExistDisplayData(const QString &branch, const QDate &date, const QHash<QString, Money> &saved);
     // Save replaces stored rows the grids do not list only when the clerk says so.
     bool unlistedRowsMayGo();

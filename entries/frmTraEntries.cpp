@@ -105,8 +105,55 @@ frmTraEntries::~frmTraEntries()
 bool frmTraEntries::holdsUnsavedAmounts() const
 {
     // Set by typing; a loaded amount, or one cleared, is not modified. An
-    // emptied box can never be saved ("Provide Amount."): nothing is lost.
-    return ui->TxtAmount->isModified() && !ui->TxtAmount->text().trimmed().isEmpty();
+    // emptied box can never be saved ("Provide Amount."), and the amount
+    // shown typed again is no change: nothing is lost.
+    const QString text = ui->TxtAmount->text().trimmed();
+    return ui->TxtAmount->isModified() && !text.isEmpty()
+        && !(m_loaded && m_loaded->stored && LoadPlan::sameAmount(text, m_loaded->stored->toFixed()));
+}
+
+namespace {
+// An entry as a load plan takes it: its branch, closing date and the rest of its key.
+LoadPlan::Place entryPlace(const TraKey &k)
+{
+    return {k.branch.trimmed(), k.closingDate,
+            QStringList{k.traType, k.originatingDate.toString(Qt::ISODate), k.respondingDate.toString(Qt::ISODate),
+                        k.trType, QString::number(k.traNo)}
+                .join(u'|')};
+}
+
+std::optional<QString> amountText(const std::optional<Money> &m)
+{
+    return m ? std::optional(m->toFixed()) : std::nullopt;
+}
+} // namespace
+
+LoadPlan::Plan frmTraEntries::readPlan(const std::optional<TraKey> &key, const std::optional<Money> &stored) const
+{
+    LoadPlan::Request r;
+    // An amount typed never stays for another entry: reading one shows its own.
+    r.carries = false;
+    if (m_lastRead)
+        r.last = entryPlace(m_lastRead->key);
+    if (key)
+        r.to = entryPlace(*key);
+    else
+        r.to.office = branchText().trimmed();
+    if (holdsUnsavedAmounts()) {
+        LoadPlan::Cell c;
+        c.typed = ui->TxtAmount->text().trimmed();
+        c.shown = m_lastRead ? amountText(m_lastRead->stored) : std::nullopt;
+        c.stored = amountText(stored);
+        c.listed = key.has_value();
+        r.cells << c;
+    }
+    return LoadPlan::plan(r);
+}
+
+QString frmTraEntries::clearQuestion() const
+{
+    const QString clear = EntryWindow::clearQuestion();
+    return holdsUnsavedAmounts() ? typedAmount() + QStringLiteral(" is not saved. ") + clear : clear;
 }
 
 void frmTraEntries::traTypeChanged(const QString &text)
@@ -179,28 +226,40 @@ bool frmTraEntries::checkTraNo()
     std::optional<Money> stored;
     if (key && !TraEntries::storedAmount(*key, &stored))
         return false;
-    // Reading the entry shows its stored amount, or none: an amount typed
-    // goes only once a question has named it, and No leaves the screen as it was.
-    if (holdsTypedAmounts()) {
-        const QString question = stored
-            ? QStringLiteral("%1 is not saved. %2 has %3 stored, which is shown in its place. Go on?")
-                  .arg(typedAmount(), entryName(), stored->toFixed())
-            : QStringLiteral("%1 is not saved. %2 has no amount stored, so the Amount box is emptied. Go on?")
-                  .arg(typedAmount(), entryName());
-        if (!Messages::confirmDiscard(question))
+    // Reading the entry shows its stored amount, or none. An amount typed
+    // over the amount shown for this same entry, still stored, stays; one
+    // that would go is named first, and No leaves the screen as it was.
+    const LoadPlan::Plan plan = readPlan(key, stored);
+    const bool keep = !plan.fates.isEmpty() && plan.fates.first() == LoadPlan::Fate::Keep;
+    const QString instead = stored ? QStringLiteral("has %1 stored, which is shown in its place").arg(stored->toFixed())
+                                   : QStringLiteral("has no amount stored, so the Amount box is emptied");
+    if (plan.ask == LoadPlan::Ask::Tell) {
+        const QString typed = ui->TxtAmount->text().trimmed();
+        Messages::inform(stored ? QStringLiteral("The amount stored for %1 has changed since it was shown: %2 is stored "
+                                                 "now, and is shown in place of the amount %3 typed.")
+                                      .arg(entryName(), stored->toFixed(), typed)
+                                : QStringLiteral("The amount stored for %1 has changed since it was shown: none is "
+                                                 "stored now, so the amount %2 typed is emptied.")
+                                      .arg(entryName(), typed));
+    } else if (plan.ask == LoadPlan::Ask::GoOn) {
+        if (!Messages::confirmDiscard(
+                QStringLiteral("%1 is not saved. %2 %3. Go on?").arg(typedAmount(), entryName(), instead)))
             return false;
     }
     ui->lblAmount1->setText(first.toFixed());
     ui->lblAmount2->setText(second.toFixed());
     ui->lblDiff->setText((Money::parse(ui->lblAmount1->text()) - Money::parse(ui->lblAmount2->text())).toFixed());
     // Loaded, the amount is not one typed (setText leaves it unmodified).
-    ui->TxtAmount->setText(stored ? stored->toFixed() : QString());
-    m_typedFor.reset();
+    if (!keep) {
+        ui->TxtAmount->setText(stored ? stored->toFixed() : QString());
+        m_typedFor.reset();
+    }
     showDifference();
     if (key)
         m_loaded = Loaded{*key, stored};
     else
         m_loaded.reset();
+    m_lastRead = m_loaded;
     focusLater(ui->TxtAmount);
     return true;
 }
@@ -230,7 +289,7 @@ void frmTraEntries::branchChanged(const QString &text)
     // Another branch is another entry: its TRA No. and amount are typed
     // again. An amount typed goes only once a question has named it; No puts
     // the branch back.
-    if (!m_clearing && holdsTypedAmounts()
+    if (!m_clearing && readPlan(std::nullopt, std::nullopt).ask == LoadPlan::Ask::GoOn
         && !Messages::confirmDiscard(
             QStringLiteral("%1 is not saved. Changing the branch empties it and the TRA No. Go on?").arg(typedAmount()))) {
         const QSignalBlocker quiet(ui->txtBRCode);
@@ -244,6 +303,7 @@ void frmTraEntries::branchChanged(const QString &text)
     ui->TxtAmount->setText(QString());
     m_typedFor.reset();
     m_loaded.reset();
+    m_lastRead.reset();
 }
 
 void frmTraEntries::keyChanged()
@@ -314,16 +374,15 @@ void frmTraEntries::save()
         Messages::inform(QStringLiteral("Record Saved Properly"));
         clearEntry();
         break;
-    case SaveOutcome::Changed: {
-        // Here the entry is read again from its TRA number, not its date.
-        const QString toSeeThem = QStringLiteral("Press Enter in the TRA No. box to see them.");
-        // An entry never read cannot have changed since it was shown.
-        Messages::inform(read ? storedChangedMessage(key->branch, key->closingDate, toSeeThem)
-                               : QStringLiteral("The figures stored for %1 are not on screen, and nothing was "
-                                                "saved. %2")
-                                     .arg(officeAndDate(key->branch, key->closingDate), toSeeThem));
+    case SaveOutcome::Changed:
+        // Here the entry is read again from its TRA number, not its date. An
+        // entry never read cannot have changed since it was shown.
+        Messages::inform(QStringLiteral("The amount stored for %1 %2, and nothing was saved. Press Enter in the TRA No. "
+                                        "box to see it.")
+                             .arg(entryName(), read ? QStringLiteral("has changed since it was shown (saved in another "
+                                                                     "window, appended or deleted)")
+                                                    : QStringLiteral("is not on screen")));
         break;
-    }
     case SaveOutcome::Failed:
         break;
     }
@@ -336,6 +395,7 @@ void frmTraEntries::clearEntry()
     m_clearing = false;
     m_acceptedBranch.clear();
     m_loaded.reset();
+    m_lastRead.reset();
     m_typedFor.reset();
     // Emptied, the amount holds nothing typed.
     ui->TxtAmount->setModified(false);

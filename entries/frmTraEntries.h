@@ -39,6 +39,10 @@ private:
     QString entryName() const;
     // "The amount 300 typed for TRA No. 5 of branch 00105 on 31/12/2014", as a question begins.
     QString typedAmount() const;
+    // The plan of reading the entry a key names (none: no TRA No.) over the
+    // amount typed, with what is stored for it now.
+    LoadPlan::Plan readPlan(const std::optional<TraKey> &key, const std::optional<Money> &stored) const;
+    QString clearQuestion() const override;
     QWidget *box(TraField field) const;
 
     Ui::frmTraEntries *ui;
@@ -50,6 +54,9 @@ private:
         std::optional<Money> stored;
     };
     std::optional<Loaded> m_loaded;
+    // The entry read last and its amount, while another key is typed too:
+    // the figure the clerk saw when typing over it.
+    std::optional<Loaded> m_lastRead;
     // The entry the boxes named when the amount was typed (empty for none);
     // nothing while no amount is typed.
     std::optional<QString> m_typedFor;

@@ -204,27 +204,12 @@ bool AmountGrid::isTyped(int row, int column) const
     return item(row, column) && m_state->isTyped(cellOf(row, column));
 }
 
-bool AmountGrid::holdsTypedFigure(int row, int column) const
-{
-    return isTyped(row, column) && m_state->holdsTypedFigure(cellOf(row, column));
-}
-
 bool AmountGrid::hasTypedAmounts() const
 {
     const QList<int> amounts = amountColumns();
     for (int r = 0; r < dataRowCount(); ++r)
         for (int c : amounts)
             if (isTyped(r, c))
-                return true;
-    return false;
-}
-
-bool AmountGrid::hasTypedFigures() const
-{
-    const QList<int> amounts = amountColumns();
-    for (int r = 0; r < dataRowCount(); ++r)
-        for (int c : amounts)
-            if (holdsTypedFigure(r, c))
                 return true;
     return false;
 }

@@ -70,11 +70,7 @@ public:
     // An amount as loaded or shown (what was typed there stays typed).
     void setText(int row, int column, const QString &text);
     bool isTyped(int row, int column) const;
-    // Typed, and not typed empty.
-    bool holdsTypedFigure(int row, int column) const;
     bool hasTypedAmounts() const;
-    // ... and not all of them typed empty.
-    bool hasTypedFigures() const;
     // Empties every amount that was typed; true when one was emptied.
     bool clearTyped();
     Money amount(int row, int column) const { return Money::parse(text(row, column)); }

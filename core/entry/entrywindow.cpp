@@ -57,7 +57,7 @@ void EntryWindow::setupEntry(const Controls &c, const QString &typeList)
         exemptFromValidation(c.clear);
         ButtonHighlight(c.clear);
         auto clearAsked = [this] {
-            if (Messages::confirmDiscard(QStringLiteral("Clear the screen, Confirm?")))
+            if (Messages::confirmDiscard(clearQuestion()))
                 clearEntry();
         };
         connect(c.clear, &QAbstractButton::clicked, this, clearAsked);
@@ -73,7 +73,14 @@ void EntryWindow::setupEntry(const Controls &c, const QString &typeList)
         connect(c.save, &QAbstractButton::clicked, this, [this] { save(); });
     if (c.date && m_proposeClosingDate)
         c.date->setText(Dates::toDisplay(appState().ClosingDate));
-    m_state.setTypedFor({QString(), boxDate().value_or(QDate())});
+    // Typing that begins belongs to the office accepted (none after a Clear)
+    // and the date of its figures on screen, or else the date in the box.
+    m_state.setHere([this] {
+        const auto &last = m_state.lastLoad();
+        if (m_state.isOnScreen() && last && last->same(placeOf(m_shownBranch, last->date)))
+            return *last;
+        return placeOf(m_shownBranch, boxDate());
+    });
 }
 
 QString EntryWindow::branchText() const
@@ -107,7 +114,7 @@ bool EntryWindow::checkBranch()
     if (m_c.branchName)
         m_c.branchName->setText(*name);
     const bool onScreen = m_state.isOnScreen();
-    if (!m_recheckKeepsLoaded || !m_state.lastLoad() || !m_state.lastLoad()->is(code, std::nullopt))
+    if (!m_recheckKeepsLoaded || !m_state.lastLoad() || !m_state.lastLoad()->isOffice(code))
         forgetLoaded();
     m_officeKept = false;
     if (!branchFound(code)) {
@@ -118,13 +125,6 @@ bool EntryWindow::checkBranch()
     }
     m_shownBranch = code.trimmed();
     m_shownBranchName = *name;
-    // Amounts typed from now on are typed under this office (and the date of
-    // its last load, or the date in the box); those typed before stay under
-    // the office they were typed under until a load takes them.
-    const auto &last = m_state.lastLoad();
-    if (!holdsTypedAmounts())
-        m_state.setTypedFor({m_shownBranch, last && last->is(m_shownBranch, std::nullopt) ? last->date
-                                                                                         : boxDate().value_or(QDate())});
     return true;
 }
 
@@ -161,9 +161,6 @@ void EntryWindow::clearEntry()
     ClearTaggedControls(this);
     m_state.forgetLoad();
     m_state.dropTyped();
-    // Amounts typed from now on belong to no office.
-    m_state.setTypedFor({QString(), boxDate().value_or(QDate())});
-    m_state.forgetKept();
     m_shownBranch.clear();
     m_shownBranchName.clear();
     if (m_c.branch)
@@ -172,7 +169,17 @@ void EntryWindow::clearEntry()
 
 void EntryWindow::loadDone(const QString &branch, const QDate &date, const QHash<QString, QString> &shown)
 {
-    m_state.loaded(branch, date, shown);
+    m_state.loaded(placeOf(branch, date), shown);
+}
+
+LoadPlan::Place EntryWindow::placeOf(const QString &branch, const std::optional<QDate> &date)
+{
+    return {branch.trimmed(), date && date->isValid() ? date : std::nullopt, QString()};
+}
+
+LoadPlan::Request EntryWindow::loadRequest(const QString &branch, const std::optional<QDate> &date) const
+{
+    return m_state.request(placeOf(branch, date), date && date->isValid());
 }
 
 void EntryWindow::loadFailed()
@@ -196,75 +203,89 @@ QString EntryWindow::namesJoined(const QStringList &names)
     return names.mid(0, names.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") + names.last();
 }
 
-bool EntryWindow::askToKeepTypedAmounts(const QString &branch, const std::optional<QDate> &date,
-                                        const QStringList &missing, bool othersStay, const QStringList &shownInstead)
+bool EntryWindow::askBeforeBranch(LoadPlan::Request request)
 {
-    const QString office = branch.trimmed();
-    if ((!holdsTypedAmounts() && shownInstead.isEmpty())
-        || (m_state.belongTo(office, date, shownInstead) && missing.isEmpty()))
+    request.preview = true;
+    if (ask(request, LoadPlan::plan(request)))
         return true;
-    // Nothing is stored for no office: its load leaves every typed amount as it is.
-    if (office.isEmpty())
-        return true;
-    const QString from = officeAndDate(m_state.typedFor().office, m_state.typedFor().date);
-    const QString to = officeAndDate(office, date);
-    const QString rows = missing.join(QStringLiteral(", "));
-    const QString on = date && date->isValid() ? QStringLiteral(" on ") + Dates::toDisplay(*date) : QString();
-    if (date && isLastLoad(office, *date) && m_state.typedFor().is(office, date) && missing.isEmpty()) {
-        // The same office and date again: only figures changed since they were shown take the place of typing.
-        const QString changed = QStringLiteral("The figures stored for %1 have changed since they were shown, for %2: "
-                                               "what is stored now is shown in place of what was typed there.")
-                                    .arg(to, namesJoined(shownInstead));
-        if (!othersStay) {
-            Messages::inform(changed);
-        } else if (!Messages::confirmKeep(changed + QStringLiteral(" Keep the other amounts typed?"))) {
-            dropTypedAmounts();
-        }
-        m_state.forgetKept();
-        return true;
-    }
-    const QString instead = shownInstead.isEmpty()
-        ? QString()
-        : QStringLiteral(" Branch %1 has figures stored for %2%3: they are shown in place of what was typed there.")
-              .arg(office, namesJoined(shownInstead), on);
-    if (!missing.isEmpty() && !othersStay) {
-        if (!Messages::confirmDiscard(QStringLiteral("The amounts typed for %1 are not saved, and branch %2 has no row "
-                                                     "for %3: they will be emptied.%4 Go on with %5?")
-                                          .arg(from, office, rows, instead, to))) {
-            if (m_c.branch)
-                m_c.branch->setText(m_shownBranch);
-            if (m_c.branchName)
-                m_c.branchName->setText(m_shownBranchName);
-            m_officeKept = true;
-            return false;
-        }
-        dropTypedAmounts();
-        m_state.forgetKept();
-        return true;
-    }
-    const QString question = missing.isEmpty()
-        ? QStringLiteral("The amounts typed for %1 are not saved. Keep them for %2?").arg(from, to)
-        : QStringLiteral("The amounts typed for %1 are not saved. Branch %2 has no row for %3: what was typed "
-                         "there is dropped. Keep the others for %4?")
-              .arg(from, office, rows, to);
-    if (Messages::confirmKeep(question + instead)) {
-        m_state.keepFor({office, date.value_or(QDate())}, shownInstead);
-    } else {
-        dropTypedAmounts();
-        m_state.forgetKept();
-    }
-    return true;
+    if (m_c.branch)
+        m_c.branch->setText(m_shownBranch);
+    if (m_c.branchName)
+        m_c.branchName->setText(m_shownBranchName);
+    m_officeKept = true;
+    return false;
 }
 
-bool EntryWindow::askToKeepTypedAmountsForBranch(const QString &branch, const QStringList &missing, bool othersStay,
-                                                 const QStringList &shownInstead)
+bool EntryWindow::askBeforeLoad(const LoadPlan::Request &request)
 {
-    // The date is asked for when it is accepted; so are figures changed under
-    // the office the amounts were typed for.
-    if ((m_state.typedFor().is(branch, std::nullopt) || m_state.belongTo(branch, std::nullopt, shownInstead))
-        && missing.isEmpty())
+    if (ask(request, LoadPlan::plan(request)))
         return true;
-    return askToKeepTypedAmounts(branch, boxDate(), missing, othersStay, shownInstead);
+    // The date of the figures on screen, or of the place typing began at.
+    const auto &last = m_state.lastLoad();
+    const LoadPlan::Place &shown = m_state.isOnScreen() && last ? *last : m_state.typedFor();
+    if (m_c.date)
+        m_c.date->setText(shown.date ? Dates::toDisplay(*shown.date) : QString());
+    return false;
+}
+
+bool EntryWindow::ask(const LoadPlan::Request &r, const LoadPlan::Plan &p)
+{
+    using LoadPlan::Ask;
+    if (p.ask == Ask::Nothing)
+        return true;
+    const QString to = officeAndDate(r.to.office, r.to.date);
+    if (p.again && p.missing.isEmpty()) {
+        const QString changed = QStringLiteral("The figures stored for %1 have changed since they were shown, for %2: "
+                                               "what is stored now is shown in place of what was typed there.")
+                                    .arg(to, namesJoined(p.replaced));
+        if (p.ask == Ask::Tell)
+            Messages::inform(changed);
+        else if (!Messages::confirmKeep(changed + QStringLiteral(" Keep the other amounts typed?")))
+            dropTypedAmounts();
+        return true;
+    }
+    // Never one place named as both where the amounts come from and where
+    // they go: back where typing began, they come from where a Yes kept them.
+    const bool back = r.from.same(r.to) && r.last && !r.last->same(r.to);
+    const bool here = r.from.same(r.to) && !back;
+    const QString from = back ? QStringLiteral("kept for ") + officeAndDate(r.last->office, r.last->date)
+                              : QStringLiteral("typed for ") + officeAndDate(r.from.office, r.from.date);
+    const QString on = r.to.date ? QStringLiteral(" on ") + Dates::toDisplay(*r.to.date) : QString();
+    const QString office = r.to.office.trimmed();
+    if (p.ask == Ask::GoOn) {
+        QStringList why;
+        if (!p.missing.isEmpty())
+            why << QStringLiteral("it has no row for %1").arg(namesJoined(p.missing));
+        if (!p.replaced.isEmpty())
+            why << QStringLiteral("the figures stored for %1%2 are shown in place of what was typed there")
+                       .arg(namesJoined(p.replaced), on);
+        const QString text = here ? QStringLiteral("The amounts %1 are not saved, and none of them can stay: "
+                                                   "%2. Go on?")
+                                        .arg(from, why.join(QStringLiteral("; ")))
+                                  : QStringLiteral("The amounts %1 are not saved, and none of them can stay "
+                                                   "for %2: %3. Go on with %2?")
+                                        .arg(from, to, why.join(QStringLiteral("; ")));
+        if (!Messages::confirmDiscard(text))
+            return false;
+        dropTypedAmounts();
+        return true;
+    }
+    QString text = QStringLiteral("The amounts %1 are not saved.").arg(from);
+    if (!p.missing.isEmpty())
+        text += QStringLiteral(" Branch %1 has no row for %2: what was typed there is dropped.")
+                    .arg(office, namesJoined(p.missing));
+    if (!p.replaced.isEmpty())
+        text += QStringLiteral(" Branch %1 has figures stored for %2%3: they are shown in place of what was typed "
+                               "there.")
+                    .arg(office, namesJoined(p.replaced), on);
+    const bool others = !p.missing.isEmpty() || !p.replaced.isEmpty();
+    text += here ? (others ? QStringLiteral(" Keep the others?") : QStringLiteral(" Keep them?"))
+                 : (others ? QStringLiteral(" Keep the others for %1?") : QStringLiteral(" Keep them for %1?")).arg(to);
+    if (Messages::confirmKeep(text))
+        m_state.keepFor(r.to, p.replaced);
+    else
+        dropTypedAmounts();
+    return true;
 }
 
 QString EntryWindow::ledgerChangedMessage(const QString &branch, const QDate &date)
@@ -320,15 +341,14 @@ bool EntryWindow::checkBranchAndDateForSave()
     return true;
 }
 
-bool EntryWindow::unlistedRowsMayGo(const QString &rows, const QStringList &named)
+bool EntryWindow::unlistedRowsMayGo(const QString &rows)
 {
-    if (named.isEmpty())
+    if (rows.isEmpty())
         return true;
-    return Messages::confirmDiscard(QStringLiteral("Branch %1 has figures stored on %2 for %3 this window does not "
-                                                   "list: %4. They are not on screen, and Save deletes them. Save, "
-                                                   "Confirm?")
+    return Messages::confirmDiscard(QStringLiteral("Branch %1 has figures stored on %2 for %3. They are not on screen, "
+                                                   "and Save deletes them. Save, Confirm?")
                                         .arg(branchText().trimmed(), Dates::toDisplay(boxDate().value_or(QDate())),
-                                             rows, namesJoined(named)));
+                                             rows));
 }
 
 void EntryWindow::closeWindow()

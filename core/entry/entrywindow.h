@@ -93,32 +93,21 @@ protected:
     virtual void save() = 0;
     // Empties the window for the next entry (no question asked).
     virtual void clearEntry();
+    // What Clear asks before it empties the window.
+    virtual QString clearQuestion() const { return QStringLiteral("Clear the screen, Confirm?"); }
     // Empties the amounts typed since the last load (their answer was No).
     virtual void dropTypedAmounts() {}
-    // Amounts typed, not all of them empty: what the question is about.
-    virtual bool holdsTypedAmounts() const { return holdsUnsavedAmounts(); }
 
-    // Another office or date is about to be loaded while amounts typed under
-    // another (the office and date on screen when they were typed) are
-    // unsaved: asks whether they stay for the new ones (Yes, the default,
-    // also Esc: each stays on its row where the load finds nothing stored)
-    // or go (No: they are emptied first). A Yes is not asked again for the
-    // same office and date. Rows the new office does not list (missing) lose
-    // their amounts either way, and rows where it holds a stored figure
-    // (shownInstead) show that figure in place of what was typed: the
-    // question names both first. When no typed amount can stay for want of a
-    // row, it asks instead whether to go on, and No puts the branch accepted
-    // before back in the branch box: false, the window keeps what it shows.
-    // Accepting the office and date of the last load again asks only when
-    // stored figures changed since they were shown (shownInstead), and says
-    // so when no typed amount stays. A branch accepted asks only when it is
-    // another branch (the date in the box is named); the date is asked for
-    // when it is accepted.
-    bool askToKeepTypedAmounts(const QString &branch, const std::optional<QDate> &date,
-                               const QStringList &missing = {}, bool othersStay = true,
-                               const QStringList &shownInstead = {});
-    bool askToKeepTypedAmountsForBranch(const QString &branch, const QStringList &missing = {},
-                                        bool othersStay = true, const QStringList &shownInstead = {});
+    // The place of a branch and date, as a load plan takes it.
+    static LoadPlan::Place placeOf(const QString &branch, const std::optional<QDate> &date);
+    // Before a load of another office or date, or of the same again: words
+    // what the plan of it asks or tells and asks it. A Yes keeps the typed
+    // amounts the plan keeps (and is not asked again for the same place and
+    // rows); a No to whether they stay empties them first. False when the
+    // clerk does not go on: the office (a branch named) or the date (a date
+    // accepted) shown before is put back, and the screen stays as it was.
+    bool askBeforeBranch(LoadPlan::Request request);
+    bool askBeforeLoad(const LoadPlan::Request &request);
     // Closing the window with unsaved typed amounts asks first; No keeps it open.
     void closeEvent(QCloseEvent *event) override;
 
@@ -133,6 +122,8 @@ protected:
     // figures (cell -> text): it is on screen, it is the last load, and the
     // amounts typed from now on belong to it.
     void loadDone(const QString &branch, const QDate &date, const QHash<QString, QString> &shown = {});
+    // The place a load plan starts from, for a load of a branch and date.
+    LoadPlan::Request loadRequest(const QString &branch, const std::optional<QDate> &date) const;
     // A load failed: nothing is loaded, and no last load stands.
     void loadFailed();
     // The branch and date of the last load (a branch named since without a
@@ -147,8 +138,9 @@ protected:
     // the focus as the windows do.
     bool checkBranchAndDateForSave();
     // Save deletes stored rows the window does not list (of the branch and
-    // date on screen: "accounts", "heads", named) only when the clerk says so.
-    bool unlistedRowsMayGo(const QString &rows, const QStringList &named);
+    // date on screen; "accounts this window does not list: A0802 1000.00")
+    // only when the clerk says so. Nothing named: nothing is asked.
+    bool unlistedRowsMayGo(const QString &rows);
 
     // Leaving these widgets' boxes does not validate (Exit, Clear, the picker button).
     void exemptFromValidation(QWidget *w) { m_guard->exempt(w); }
@@ -170,6 +162,7 @@ private:
     QPointer<QWidget> m_firstFocus;
     bool m_recheckKeepsLoaded = false;
     bool m_blankBranchIgnored = false;
+    bool ask(const LoadPlan::Request &request, const LoadPlan::Plan &plan);
     QString m_exitQuestion = QStringLiteral("The amounts typed in this window are not saved. Exit, Confirm?");
     bool m_activating = false;
     LoadState m_state;

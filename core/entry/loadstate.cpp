@@ -1,32 +1,46 @@
 #include "loadstate.h"
 
-bool LoadState::Place::is(const QString &o, const std::optional<QDate> &d) const
-{
-    return office.compare(o.trimmed(), Qt::CaseInsensitive) == 0 && (!d || *d == date);
-}
-
 QString LoadState::cell(const QString &rowKey, int field)
 {
     return rowKey + QChar(0x1e) + QString::number(field);
 }
 
-bool LoadState::stands(const QString &c, const QString &typed, const std::optional<QString> &stored,
-                       const QString &office, const QDate &date) const
+LoadPlan::Request LoadState::request(const Place &to, bool storedKnown) const
 {
-    if (isLastLoad(office, date)) {
-        const auto seen = m_shown.constFind(c);
-        const std::optional<QString> shown = seen == m_shown.cend() ? std::nullopt : std::optional(*seen);
-        return shown == stored;
-    }
-    return !stored && !typed.isEmpty();
+    LoadPlan::Request r;
+    r.from = m_typedFor;
+    r.last = m_lastLoad;
+    r.to = to;
+    r.storedKnown = storedKnown;
+    r.keptFor = m_keptFor;
+    r.keptNamed = m_keptNamed;
+    return r;
 }
 
-void LoadState::loaded(const QString &office, const QDate &date, const QHash<QString, QString> &shown)
+LoadPlan::Cell LoadState::cellFor(const QString &c, const QString &name, const std::optional<QString> &stored,
+                                  bool listed) const
 {
-    m_lastLoad = Place{office.trimmed(), date};
+    LoadPlan::Cell out;
+    out.name = name;
+    out.typed = m_typed.value(c);
+    if (const auto seen = m_shown.constFind(c); seen != m_shown.cend())
+        out.shown = *seen;
+    out.stored = stored;
+    out.listed = listed;
+    return out;
+}
+
+LoadPlan::Fate LoadState::fateAt(const QString &c, const std::optional<QString> &stored, const Place &to) const
+{
+    return LoadPlan::fate(cellFor(c, QString(), stored), m_lastLoad && m_lastLoad->same(to), true, true);
+}
+
+void LoadState::loaded(const Place &place, const QHash<QString, QString> &shown)
+{
+    m_lastLoad = place;
+    m_lastLoad->office = place.office.trimmed();
     m_onScreen = true;
     m_shown = shown;
-    m_typedFor = *m_lastLoad;
     m_keptFor.reset();
     m_keptNamed.clear();
 }
@@ -40,11 +54,17 @@ void LoadState::forgetLoad()
 
 bool LoadState::isLastLoad(const QString &office, const QDate &date) const
 {
-    return m_lastLoad && m_lastLoad->is(office, date);
+    return m_lastLoad && m_lastLoad->same(Place{office, date, QString()});
 }
 
 void LoadState::type(const QString &c, const QString &text)
 {
+    if (isOnScreen() && LoadPlan::sameAmount(text, m_shown.value(c))) {
+        m_typed.remove(c);
+        return;
+    }
+    if (m_typed.isEmpty() && m_here)
+        m_typedFor = m_here();
     m_typed.insert(c, text);
 }
 
@@ -53,33 +73,15 @@ void LoadState::untype(const QString &c)
     m_typed.remove(c);
 }
 
-bool LoadState::holdsTypedFigure(const QString &c) const
+void LoadState::dropTyped()
 {
-    return !m_typed.value(c).isEmpty();
+    m_typed.clear();
+    m_keptFor.reset();
+    m_keptNamed.clear();
 }
 
-bool LoadState::hasTypedFigures() const
-{
-    for (const QString &t : m_typed)
-        if (!t.isEmpty())
-            return true;
-    return false;
-}
-
-void LoadState::keepFor(const Place &p, const QStringList &shownInstead)
+void LoadState::keepFor(const Place &p, const QStringList &named)
 {
     m_keptFor = p;
-    m_keptNamed = shownInstead;
-}
-
-bool LoadState::belongTo(const QString &office, const std::optional<QDate> &date, const QStringList &shownInstead) const
-{
-    if (m_typedFor.is(office, date) && shownInstead.isEmpty())
-        return true;
-    if (!m_keptFor || !m_keptFor->is(office, date))
-        return false;
-    for (const QString &r : shownInstead)
-        if (!m_keptNamed.contains(r))
-            return false;
-    return true;
+    m_keptNamed = named;
 }

@@ -1,42 +1,43 @@
 #pragma once
 
+#include "loadplan.h"
+
 #include <QDate>
 #include <QHash>
 #include <QString>
-#include <QStringList>
+#include <functional>
 #include <optional>
 
-// What an entry window has shown and what was typed over it: the office and
-// date of the last load, and per amount (a row key and a field) the stored
-// figure that load showed and the text typed there since. The entry window
-// owns it; the statement engine, the grid and the closing-entry windows read
-// it, so that one rule decides what a load keeps (stands()).
+// What an entry window has shown and what was typed over it: the place
+// (office and date) of the last load, and per amount (a row key and a field)
+// the stored figure that load showed and the text typed there since. The
+// entry window owns it; the statement engine, the grid and the closing-entry
+// windows read it, and LoadPlan decides from it what a load keeps.
 class LoadState
 {
 public:
-    struct Place
-    {
-        QString office;   // empty: no office
-        QDate date;
-        // The date is not compared when none is given.
-        bool is(const QString &office, const std::optional<QDate> &date) const;
-    };
+    using Place = LoadPlan::Place;
 
     // The amount of a row key and a field.
     static QString cell(const QString &rowKey, int field);
 
-    // The rule: what was typed in a cell stands over what a load of an
-    // office and date finds there (stored: the figure stored there as the
-    // load writes it, none when nothing is) only when that is the figure
-    // the clerk saw when typing (the same office, date and row, unchanged
-    // since). Elsewhere it stands only where nothing is stored, and a cell
-    // typed empty gives way.
-    bool stands(const QString &cell, const QString &typed, const std::optional<QString> &stored,
-                const QString &office, const QDate &date) const;
+    // Where the window stands now (the office accepted, the date of its
+    // figures or the one in the box): typing that begins takes it as its own.
+    void setHere(std::function<Place()> here) { m_here = std::move(here); }
 
-    // A load of an office and date took place, showing these stored
-    // figures (cell -> text); the amounts typed from now on belong to it.
-    void loaded(const QString &office, const QDate &date, const QHash<QString, QString> &shown);
+    // A load of `to` is planned: the places, and a Yes given before; the
+    // window adds the typed cells (cellFor).
+    LoadPlan::Request request(const Place &to, bool storedKnown = true) const;
+    // A typed cell as the plan takes it: what was typed, what the last load showed.
+    LoadPlan::Cell cellFor(const QString &cell, const QString &name, const std::optional<QString> &stored,
+                           bool listed = true) const;
+    // What a load of `to` does to the amount typed in a cell (stored: the
+    // figure it finds there, none when nothing is stored).
+    LoadPlan::Fate fateAt(const QString &cell, const std::optional<QString> &stored, const Place &to) const;
+
+    // A load of a place took place, showing these stored figures (cell ->
+    // text): the figures on screen are its own.
+    void loaded(const Place &place, const QHash<QString, QString> &shown);
     // Nothing is loaded, and no last load stands (a failed load, a Clear, a save).
     void forgetLoad();
     const std::optional<Place> &lastLoad() const { return m_lastLoad; }
@@ -46,35 +47,27 @@ public:
     bool isOnScreen() const { return m_onScreen && m_lastLoad.has_value(); }
     void setOnScreen(bool on) { m_onScreen = on; }
 
+    // Typing over the figure the load on screen showed there, the same
+    // amount, is no change: the cell stays loaded.
     void type(const QString &cell, const QString &text);
     void untype(const QString &cell);
     bool isTyped(const QString &cell) const { return m_typed.contains(cell); }
     QString typedText(const QString &cell) const { return m_typed.value(cell); }
-    // Typed, and not typed empty.
-    bool holdsTypedFigure(const QString &cell) const;
-    bool hasTyped() const { return !m_typed.isEmpty(); }
-    bool hasTypedFigures() const;
-    QStringList typedCells() const { return m_typed.keys(); }
-    void dropTyped() { m_typed.clear(); }
+    void dropTyped();
 
-    // Where the amounts typed were typed: the office and date on screen when
-    // typing began; a load that keeps them makes them its own.
+    // Where the amounts typed were typed: the place the window stood at
+    // when typing began (a load that keeps them does not change it).
     const Place &typedFor() const { return m_typedFor; }
-    void setTypedFor(const Place &p) { m_typedFor = p; }
-    // The office and date a Yes has kept them for until a load takes place,
-    // and the rows the question said would show their stored figures there.
-    void keepFor(const Place &p, const QStringList &shownInstead);
-    void forgetKept() { m_keptFor.reset(); }
-    // The typed amounts need no question for this office (and date): they
-    // were typed there, or a Yes kept them for it and named these rows.
-    bool belongTo(const QString &office, const std::optional<QDate> &date,
-                  const QStringList &shownInstead = {}) const;
+    // A Yes kept the typed amounts for a place, naming these rows as
+    // showing their stored figures there: not asked again for it.
+    void keepFor(const Place &p, const QStringList &named);
 
 private:
     std::optional<Place> m_lastLoad;
     bool m_onScreen = false;
     QHash<QString, QString> m_shown;
     QHash<QString, QString> m_typed;
+    std::function<Place()> m_here;
     Place m_typedFor;
     std::optional<Place> m_keptFor;
     QStringList m_keptNamed;

@@ -130,26 +130,10 @@ QHash<int, QString> StatementModel::typedOn(const Row &r) const
     return out;
 }
 
-bool StatementModel::holdsTypedFigure(const Row &r) const
-{
-    for (int f : m_desc.amountFields())
-        if (m_state->holdsTypedFigure(LoadState::cell(r.key, f)))
-            return true;
-    return false;
-}
-
 bool StatementModel::hasTypedAmounts() const
 {
     for (const Row &r : m_rows)
         if (!typedOn(r).isEmpty())
-            return true;
-    return false;
-}
-
-bool StatementModel::hasTypedFigures() const
-{
-    for (const Row &r : m_rows)
-        if (holdsTypedFigure(r))
             return true;
     return false;
 }

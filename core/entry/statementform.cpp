@@ -287,16 +287,27 @@ QString StatementModel::keyUnder(const Row &r, const QString &branch) const
     return r.key;
 }
 
-QString StatementModel::rowLabel(const Row &r) const
+bool StatementModel::namesOffices(const QList<Row> &rows) const
 {
-    return m_desc.storage.officeColumn.isEmpty() ? r.code : r.code + QStringLiteral(" of ") + r.office;
+    if (m_desc.storage.officeColumn.isEmpty())
+        return false;
+    for (const Row &r : rows)
+        if (r.office.compare(rows.first().office, Qt::CaseInsensitive) != 0)
+            return true;
+    return false;
 }
 
-QString StatementModel::rowLabelUnder(const Row &r, const QString &branch) const
+QString StatementModel::rowLabel(const Row &r, bool withOffice, int field) const
 {
     if (m_desc.rows == Rows::Single)
-        return rowShown(r);
-    return r.office.compare(branch.trimmed(), Qt::CaseInsensitive) == 0 ? r.code : rowLabel(r);
+        return field >= 0 ? m_desc.fields[field].heading.trimmed() : rowShown(r);
+    // The code where the grid shows it, else the name it shows.
+    bool codeShown = true;
+    for (const Field &f : m_desc.fields)
+        if (f.kind == Field::Kind::Text && f.source == Source::Code)
+            codeShown = f.shown && f.widthChars > 0;
+    const QString which = codeShown || r.name.trimmed().isEmpty() ? r.code : r.name.trimmed();
+    return withOffice ? which + QStringLiteral(" of ") + r.office : which;
 }
 
 QString StatementModel::rowShown(const Row &r) const

@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QMap>
 #include <QSet>
 #include <QList>
 #include <QString>
@@ -266,19 +267,16 @@ public:
     // The same in two steps: the rows of a branch, read; then taken.
     std::optional<QList<Row>> listRows(const QString &branch, const QStringList &offices) const;
     void takeRows(QList<Row> rows, const QString &branch);
-    // What a load of the branch and date would do to the amounts typed,
-    // once rows of the branch replace the rows shown: the rows it has no
-    // place for (typed, not empty), the rows whose stored figure takes the
-    // place of what was typed (no date: none are read), and whether other
-    // typed amounts stay. Named as a question names them.
-    struct Fate
+    // The plan of a load of the branch and date (no date: only the rows are
+    // known), once rows of the branch replace the rows shown: every typed
+    // amount, where it would go, what is stored there now, named as a
+    // question names it.
+    LoadPlan::Request loadRequest(const QList<Row> &rows, const QString &branch,
+                                  const std::optional<QDate> &date) const;
+    LoadPlan::Request loadRequest(const QString &branch, const QDate &date) const
     {
-        QStringList missing;
-        QStringList shownInstead;
-        bool othersStay = false;
-    };
-    Fate typedFate(const QList<Row> &rows, const QString &branch, const std::optional<QDate> &date) const;
-    Fate typedFate(const QString &branch, const QDate &date) const { return typedFate(m_rows, branch, date); }
+        return loadRequest(m_rows, branch, date);
+    }
     int rowCount() const { return int(m_rows.size()); }
     const Row &row(int r) const { return m_rows[r]; }
     // The row of an office and code (and kind), or -1.
@@ -295,8 +293,6 @@ public:
     bool isTyped(int row, int field) const;
     // Amounts were typed since the last load, clear or save.
     bool hasTypedAmounts() const;
-    // ... and not all of them typed empty.
-    bool hasTypedFigures() const;
     // The row's own figure in its Ledger field, for rows that read no ledger.
     void setRowLedger(int row, const Money &value);
     // A field of a row shown marked until the next load or clear.
@@ -315,7 +311,7 @@ public:
     // for the branch and date of the last load, or typed since. A load first
     // empties the loaded amounts, then writes every stored row into its row:
     // loaded cells always show the figures stored now. A typed amount stays
-    // over it only as the load state's rule says (typedFate() names the
+    // over it only as the load plan says (loadRequest() names the
     // others before the load); elsewhere it stays over whatever the load
     // fills or empties.
     bool load(const QString &branch, const QDate &date);
@@ -327,12 +323,16 @@ public:
     bool showsItsLoad() const { return m_loaded && !m_typedDropped; }
     // The stored rows of the key the last load did not show because the
     // ledger holds no figure for them (the statement's, or the row's own),
-    // named as the window shows them: a save replaces them.
-    QStringList hiddenStoredRows() const { return m_hidden; }
-    // The stored rows of the key the last load found no row for (an account,
-    // head or office the window no longer lists), as the clerk knows them: a
-    // save deletes them.
+    // by row, named as the window shows them with their figures: a save
+    // replaces them with the row on screen, or deletes them where it keeps
+    // no row.
+    QMap<int, QString> hiddenStoredRows() const { return m_hidden; }
+    // The stored rows of the key the last load found no row for, as the
+    // clerk knows them, with their figures: a save deletes them. Rows of the
+    // offices listed (an account or head no longer listed), and rows of
+    // offices the branch no longer keeps.
     QStringList unlistedStoredRows() const { return m_unlisted; }
+    QStringList unkeptStoredRows() const { return m_unkept; }
     // The figures on screen no longer belong to a branch and date.
     void forgetFigures();
     // Empties the amounts (and the rows' ledger figures) for the next
@@ -390,7 +390,6 @@ private:
     QString cellOf(int row, int field) const { return LoadState::cell(m_rows[row].key, field); }
     // The amounts typed on a row: field -> text.
     QHash<int, QString> typedOn(const Row &r) const;
-    bool holdsTypedFigure(const Row &r) const;
     QString rowName(int row) const;
     Verdict checkSizes() const;
     // Empties every amount, the rows' ledger figures and their marks.
@@ -426,16 +425,19 @@ private:
         bool found = false;                          // the key holds a row that was read
         QHash<int, QHash<int, QString>> fills;       // row -> field -> the stored figure
         QList<int> emptied;                          // rows shown as holding nothing stored
-        QStringList hidden;
+        QMap<int, QString> hidden;
         QStringList unlisted;
+        QStringList unkept;
     };
     std::optional<StoredRead> readStored(const QString &branch, const QDate &date, const QList<Row> &rows,
                                          const Ledgers &ledgers) const;
     QString keyWhere(QVariantList &params, const QString &branch, const QDate &date, bool withType) const;
-    // A row as the clerk knows it: its code, and its office where rows belong to offices.
-    QString rowLabel(const Row &r) const;
-    // The same, its office named only where it is not the branch's own.
-    QString rowLabelUnder(const Row &r, const QString &branch) const;
+    // The rows hold several offices' figures: a question names each row's office.
+    bool namesOffices(const QList<Row> &rows) const;
+    // A row as questions name it: a statement of boxes names the box (the
+    // field's; all its boxes for none), a grid row its code (its name where
+    // the grid shows no code), with its office where asked.
+    QString rowLabel(const Row &r, bool withOffice, int field = -1) const;
     // A row as the window shows it: its code and name.
     QString rowShown(const Row &r) const;
     QString rowKey(const QString &office, const QString &code, const QString &kind) const;
@@ -452,7 +454,8 @@ private:
     bool m_typedDropped = false;
     LoadState m_ownState;
     LoadState *m_state = &m_ownState;
-    QStringList m_hidden;
+    QMap<int, QString> m_hidden;
     QStringList m_unlisted;
+    QStringList m_unkept;
     bool m_totalRowShown = false;
 };

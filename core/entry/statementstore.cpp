@@ -1,5 +1,7 @@
 #include "statementform.h"
 
+#include "entrywindow.h"
+
 #include "core/db/dbconnection.h"
 #include "core/db/replacerows.h"
 #include "core/db/recordset.h"
@@ -137,6 +139,21 @@ std::optional<StatementModel::StoredRead> StatementModel::readStored(const QStri
                 return r;
         return -1;
     };
+    // A stored row's figures, as messages name them: one amount as it is,
+    // several by their headings (those other than zero).
+    auto figures = [&] {
+        if (amounts.size() == 1)
+            return rs.money(m_desc.fields[amounts.first()].column).toFixed();
+        QStringList out;
+        for (int f : amounts)
+            if (const Money m = rs.money(m_desc.fields[f].column); !m.isZero())
+                out << m_desc.fields[f].heading.trimmed() + u' ' + m.toFixed();
+        return out.isEmpty() ? QStringLiteral("0.00") : u'(' + out.join(QStringLiteral(", ")) + u')';
+    };
+    QSet<QString> offices;
+    for (const Row &r : rows)
+        offices.insert(r.office.toUpper());
+    const bool withOffice = namesOffices(rows);
     auto storedRow = [&]() {
         if (m_desc.rows == Rows::Single)
             return rows.isEmpty() ? -1 : 0;
@@ -147,14 +164,33 @@ std::optional<StatementModel::StoredRead> StatementModel::readStored(const QStri
         const int r = rowOf(stored.office, stored.code, stored.kind);
         // Only rows of the statement's own type are the save's to delete.
         const bool deleted = s.typeColumn.isEmpty() || rs.text(s.typeColumn) == s.typeValue;
-        if (r < 0 && deleted && !out.unlisted.contains(rowLabelUnder(stored, branch)))
-            out.unlisted << rowLabelUnder(stored, branch);
+        if (r < 0 && deleted) {
+            // An office the branch no longer keeps, or a row its own office no longer lists.
+            const bool kept = s.officeColumn.isEmpty() || offices.contains(stored.office.toUpper());
+            const QString name = stored.code
+                + (withOffice || (!kept && !s.officeColumn.isEmpty()) ? QStringLiteral(" of ") + stored.office
+                                                                        : QString())
+                + u' ' + figures();
+            QStringList &list = kept ? out.unlisted : out.unkept;
+            if (!list.contains(name))
+                list << name;
+        }
         return r;
     };
     auto hide = [&](int r) {
-        const QString name = rowShown(rows[r]);
-        if (!out.hidden.contains(name))
-            out.hidden << name;
+        QString name;
+        if (m_desc.rows == Rows::Single) {
+            // A statement of boxes: each box with its figure.
+            QStringList boxes;
+            for (int f : amounts)
+                if (m_desc.fields[f].shown)
+                    boxes << m_desc.fields[f].heading.trimmed() + u' ' + rs.money(m_desc.fields[f].column).toFixed();
+            name = EntryWindow::namesJoined(boxes);
+        } else {
+            name = rowShown(rows[r]) + u' ' + figures();
+        }
+        if (!out.hidden.contains(r))
+            out.hidden.insert(r, name);
     };
     if (noLedger) {
         // What it hides is named as the window shows it.
@@ -219,6 +255,7 @@ bool StatementModel::load(const QString &branch, const QDate &date)
     m_stored.reset();
     m_hidden.clear();
     m_unlisted.clear();
+    m_unkept.clear();
     auto fail = [&] {
         forgetFigures();
         m_state->forgetLoad();
@@ -263,8 +300,9 @@ bool StatementModel::load(const QString &branch, const QDate &date)
         for (auto f = r->cbegin(); f != r->cend(); ++f) {
             const QString c = cellOf(r.key(), f.key());
             const auto there = shown.constFind(c);
-            if (!m_state->stands(c, f.value(), there == shown.cend() ? std::nullopt : std::optional(*there), branch,
-                                 date)) {
+            if (m_state->fateAt(c, there == shown.cend() ? std::nullopt : std::optional(*there),
+                                {branch.trimmed(), date, QString()})
+                != LoadPlan::Fate::Keep) {
                 m_state->untype(c);
                 continue;
             }
@@ -275,68 +313,68 @@ bool StatementModel::load(const QString &branch, const QDate &date)
     }
     m_hidden = stored->hidden;
     m_unlisted = stored->unlisted;
+    m_unkept = stored->unkept;
     m_shown = true;
     m_typedDropped = false;
     m_loaded = true;
-    m_state->loaded(branch, date, shown);
+    m_state->loaded({branch.trimmed(), date, QString()}, shown);
     if (m_desc.afterLoad)
         m_desc.afterLoad(*this);
     return true;
 }
 
-StatementModel::Fate StatementModel::typedFate(const QList<Row> &rows, const QString &branch,
-                                               const std::optional<QDate> &date) const
+LoadPlan::Request StatementModel::loadRequest(const QList<Row> &rows, const QString &branch,
+                                              const std::optional<QDate> &date) const
 {
-    Fate out;
+    const bool dated = date && date->isValid();
+    LoadPlan::Request out = m_state->request({branch.trimmed(), dated ? date : std::nullopt, QString()}, dated);
     // Where each typed amount goes, as takeRows() places it.
     QHash<QString, int> listed;
     for (int r = 0; r < rows.size(); ++r)
         listed.insert(rows[r].key, r);
-    QHash<int, QHash<int, QString>> typed;
+    std::optional<StoredRead> stored;
+    if (dated) {
+        if (const std::optional<Ledgers> l = readLedgers(branch, *date, rows, true))
+            stored = readStored(branch, *date, rows, *l);
+        // A store that cannot be read now is named by the load itself.
+        out.storedKnown = stored.has_value();
+    }
+    const bool offices = namesOffices(rows);
+    // In the order the window shows them.
+    QList<std::pair<int, const Row *>> typed;
+    QList<const Row *> gone;
     for (const Row &r : m_rows) {
-        const QHash<int, QString> t = typedOn(r);
-        if (t.isEmpty())
+        if (typedOn(r).isEmpty())
             continue;
         const int to = m_desc.rows == Rows::Single ? (rows.isEmpty() ? -1 : 0)
                                                    : listed.value(r.key, listed.value(keyUnder(r, branch), -1));
-        if (to < 0) {
-            if (holdsTypedFigure(r))
-                out.missing << rowLabel(r);
-            continue;
-        }
-        typed.insert(to, t);
+        if (to < 0)
+            gone << &r;
+        else
+            typed << std::pair{to, &r};
     }
-    std::optional<StoredRead> stored;
-    if (date && date->isValid()) {
-        if (const std::optional<Ledgers> l = readLedgers(branch, *date, rows, true))
-            stored = readStored(branch, *date, rows, *l);
+    std::stable_sort(typed.begin(), typed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    // Rows it does not list first, named under the offices shown now.
+    const bool officesNow = namesOffices(m_rows);
+    for (const Row *r : gone) {
+        const QHash<int, QString> t = typedOn(*r);
+        for (int f : m_desc.amountFields())
+            if (t.contains(f))
+                out.cells << m_state->cellFor(LoadState::cell(r->key, f), rowLabel(*r, officesNow, f), std::nullopt,
+                                              false);
     }
-    const bool again = date && m_state->isLastLoad(branch, *date);
-    // In the order the window shows them.
-    QList<int> order = typed.keys();
-    std::sort(order.begin(), order.end());
-    for (int r : order) {
-        const QHash<int, QString> &t = typed[r];
-        const QHash<int, QString> fill = stored ? stored->fills.value(r) : QHash<int, QString>();
+    for (const auto &[to, r] : typed) {
+        const QHash<int, QString> t = typedOn(*r);
+        const QHash<int, QString> fill = stored ? stored->fills.value(to) : QHash<int, QString>();
         for (int f : m_desc.amountFields()) {
             if (!t.contains(f))
                 continue;
-            const QString text = t.value(f);
-            // A deletion made for another office or date is not one for this.
-            if (text.isEmpty() && !again)
-                continue;
             const auto there = fill.constFind(f);
-            if (!stored
-                || m_state->stands(LoadState::cell(rows[r].key, f), text,
-                                   there == fill.cend() ? std::nullopt : std::optional(*there), branch, *date)) {
-                out.othersStay = out.othersStay || !text.isEmpty();
-                continue;
-            }
-            // A statement of one row names its boxes; the others their rows.
-            const QString name = m_desc.rows == Rows::Single ? m_desc.fields[f].heading.trimmed()
-                                                             : rowLabelUnder(rows[r], branch);
-            if (!out.shownInstead.contains(name))
-                out.shownInstead << name;
+            // The cell the load shows it in: the row listed for the branch.
+            LoadPlan::Cell c = m_state->cellFor(LoadState::cell(rows[to].key, f), rowLabel(rows[to], offices, f),
+                                                there == fill.cend() ? std::nullopt : std::optional(*there));
+            c.typed = t.value(f);
+            out.cells << c;
         }
     }
     return out;
@@ -378,6 +416,7 @@ void StatementModel::clear()
     m_stored.reset();
     m_hidden.clear();
     m_unlisted.clear();
+    m_unkept.clear();
     m_totalRowShown = false;
 }
 

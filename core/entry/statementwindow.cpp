@@ -156,19 +156,18 @@ bool StatementWindow::branchFound(const QString &code)
     std::optional<QList<StatementModel::Row>> rows = m_model.listRows(code, offices.codes);
     if (!rows)
         return false;
-    const StatementModel::Fate fate = m_model.typedFate(*rows, code, boxDate());
-    if (!askToKeepTypedAmountsForBranch(code, fate.missing, fate.othersStay, fate.shownInstead))
+    if (!askBeforeBranch(m_model.loadRequest(*rows, code, boxDate())))
         return false;
     m_model.takeRows(std::move(*rows), code);
     if (m_model.description().branchEmptiesFigures)
         m_model.forgetFigures();
-    else if (const auto &last = loadState().lastLoad(); m_model.isLoaded() && last && last->is(code, std::nullopt)) {
+    else if (const auto &last = loadState().lastLoad(); m_model.isLoaded() && last && last->isOffice(code)) {
         // The same branch again: its figures still stand, unless amounts typed
         // over them were emptied since; then they are read again.
         if (m_model.showsItsLoad())
             markLoaded();
         else
-            load(code, last->date);
+            load(code, last->date.value_or(QDate()));
     }
     refreshRows();
     refreshFigures();
@@ -184,7 +183,8 @@ bool StatementWindow::branchFound(const QString &code)
 void StatementWindow::dateAccepted(const std::optional<QDate> &date)
 {
     if (date) {
-        load(branchText().trimmed(), *date);
+        if (!load(branchText().trimmed(), *date))
+            return;
     } else if (m_model.description().emptyDateShowsLedger && dateText().trimmed().isEmpty()) {
         // Nothing entered is counted without a date: the difference is the ledger figure shown.
         for (const Labels &l : m_labels) {
@@ -237,18 +237,34 @@ void StatementWindow::save()
         return;
     }
     // Stored rows the load did not show are replaced only when the clerk says so.
-    const QStringList hidden = m_model.hiddenStoredRows();
-    if (!hidden.isEmpty()
-        && !Messages::confirmDiscard(QStringLiteral("Branch %1 has figures stored on %2 for %3. They are not on screen, "
-                                                    "because the ledger holds no figure for them, and Save replaces "
-                                                    "them. Save, Confirm?")
-                                         .arg(branch, Dates::toDisplay(*date), namesJoined(hidden))))
-        return;
+    const QMap<int, QString> hidden = m_model.hiddenStoredRows();
+    if (!hidden.isEmpty()) {
+        QStringList deleted;
+        QStringList replaced;
+        for (auto it = hidden.cbegin(); it != hidden.cend(); ++it)
+            (m_model.keeps(it.key()) ? replaced : deleted) << it.value();
+        const QString what = replaced.isEmpty() ? QStringLiteral("Save deletes them")
+            : deleted.isEmpty()                 ? QStringLiteral("Save replaces them with the figures on screen")
+                                                : QStringLiteral("Save deletes those of %1 and replaces those of %2 "
+                                                                 "with the figures on screen")
+                                                      .arg(namesJoined(deleted), namesJoined(replaced));
+        if (!Messages::confirmDiscard(QStringLiteral("Branch %1 has figures stored on %2 for %3. They are not on "
+                                                     "screen, because the ledger holds no figure for them, and %4. "
+                                                     "Save, Confirm?")
+                                          .arg(branch, Dates::toDisplay(*date), namesJoined(deleted + replaced), what)))
+            return;
+    }
     const Rows kind = desc.rows;
-    if (!unlistedRowsMayGo(kind == Rows::Accounts ? QStringLiteral("accounts")
-                               : kind == Rows::Heads ? QStringLiteral("heads")
-                                                     : QStringLiteral("rows"),
-                           m_model.unlistedStoredRows()))
+    QStringList unlisted;
+    if (!m_model.unlistedStoredRows().isEmpty())
+        unlisted << QStringLiteral("%1 this window does not list: %2")
+                        .arg(kind == Rows::Accounts ? QStringLiteral("accounts")
+                                 : kind == Rows::Heads ? QStringLiteral("heads")
+                                                       : QStringLiteral("rows"),
+                             namesJoined(m_model.unlistedStoredRows()));
+    if (!m_model.unkeptStoredRows().isEmpty())
+        unlisted << QStringLiteral("offices it no longer keeps: %1").arg(namesJoined(m_model.unkeptStoredRows()));
+    if (!unlistedRowsMayGo(unlisted.join(QStringLiteral(", and for "))))
         return;
     if (!saidSame(m_model.save(branch, *date)))
         return;
@@ -256,15 +272,16 @@ void StatementWindow::save()
     clearEntry();
 }
 
-void StatementWindow::load(const QString &branch, const QDate &date)
+bool StatementWindow::load(const QString &branch, const QDate &date)
 {
     // What the load shows in place of typed amounts is named first.
-    const StatementModel::Fate fate = m_model.typedFate(branch, date);
-    askToKeepTypedAmounts(branch, date, {}, fate.othersStay, fate.shownInstead);
+    if (!askBeforeLoad(m_model.loadRequest(branch, date)))
+        return false;
     if (!m_model.load(branch, date))
         loadFailed();
     refreshRows();
     refreshFigures();
+    return true;
 }
 
 bool StatementWindow::saidSame(StatementModel::Seen seen)

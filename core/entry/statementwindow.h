@@ -22,7 +22,6 @@ public:
     const StatementModel &model() const { return m_model; }
     AmountGrid *grid() const { return m_grid; }
     bool holdsUnsavedAmounts() const override { return m_model.hasTypedAmounts(); }
-    bool holdsTypedAmounts() const override { return m_model.hasTypedFigures(); }
 
 protected:
     explicit StatementWindow(Statement::Description desc, QWidget *parent = nullptr);
@@ -44,8 +43,9 @@ private:
         QLabel *difference = nullptr;
     };
     // Reads the figures of a branch and date, and shows them (what they
-    // take the place of is asked for first).
-    void load(const QString &branch, const QDate &date);
+    // take the place of is asked for first). False when the clerk did not
+    // go on: nothing was read.
+    bool load(const QString &branch, const QDate &date);
     void refreshRows();
     void refreshRow(int row);
     void refreshFigures();

@@ -113,9 +113,9 @@ QString Money::shownAs(const QString &text)
     const Money counted = parse(text, &ok);
     if (!ok)
         return text;
-    // A plain number (sign, digits, point, digits) whose decimals beyond the
-    // second are zeros says exactly what is counted.
-    static const QRegularExpression plain(QStringLiteral("^-?(\\d+\\.?\\d*|\\.\\d+)$"));
+    // A plain number (sign, digits without leading zeros, point, digits)
+    // whose decimals beyond the second are zeros says exactly what is counted.
+    static const QRegularExpression plain(QStringLiteral("^-?((0|[1-9]\\d*)(\\.\\d*)?|\\.\\d+)$"));
     const QRegularExpressionMatch m = plain.match(text);
     if (m.hasMatch()) {
         const qsizetype point = text.indexOf(u'.');

@@ -157,6 +157,8 @@ private slots:
     void walkTotalsAndDifferences();
     void refusals_data();
     void refusals();
+    void unlistedRowsNamed_data();
+    void unlistedRowsNamed();
     void failedWriteKeepsOldRows();
     void reloadRecheckAndRefill();
     void branchAndDateInput_data();
@@ -421,6 +423,50 @@ void tst_laclosingentries::refusals()
         QCOMPARE(la.branch->text(), answer == "Yes" ? QString() : QStringLiteral("00105"));
 }
 
+void tst_laclosingentries::unlistedRowsNamed_data()
+{
+    QTest::addColumn<QStringList>("stored");   // account=paise, besides A0101's
+    QTest::addColumn<QString>("named");        // what Save asks about; empty: nothing
+    QTest::addColumn<QString>("charted");      // an account added to the chart as written
+    // An account stored in other letters is the listed one: on screen, not asked about.
+    QTest::newRow("listed, stored in small letters") << QStringList{"a0102=700"} << QString() << QString();
+    QTest::newRow("listed in small letters") << QStringList{"A0107=700"} << QString() << "a0107";
+    QTest::newRow("four not listed, in code order")
+        << QStringList{"A0106=1", "A0104=100", "A0103=12300", "A0105=2"}
+        << "A0103 123.00, A0104 1.00, A0105 0.02 and A0106 0.01" << QString();
+}
+
+void tst_laclosingentries::unlistedRowsNamed()
+{
+    QFETCH(QStringList, stored);
+    QFETCH(QString, named);
+    QFETCH(QString, charted);
+    if (!charted.isEmpty())
+        seedAccount(*m_db, charted, "Cash in vault", 3, "A101", "Y", "CO");
+    for (const QString &s : stored)
+        seedFigure(*m_db, "00105", s.section(u'=', 0, 0), s.section(u'=', 1).toLongLong());
+    MessageLog log;
+    log.answerNo();
+    LA la;
+    la.enter("00105");
+    keyGrid(la.assets, {{"A0101", "100"}});
+    const QString total = la.totalAssets->text();
+    keyGrid(la.liabilities, {{"L0101", total}});
+    la.checkAssets->setText(total);
+    la.checkLiabilities->setText(total);
+    log.clear();
+    QTest::mouseClick(la.save, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    if (named.isEmpty()) {
+        QCOMPARE(log.texts(), QStringList{"Record Saved Properly"});
+        return;
+    }
+    QCOMPARE(log.texts(), QStringList{QStringLiteral("Branch 00105 has figures stored on 31/12/2014 for accounts this "
+                                                     "window does not list: %1. They are not on screen, and Save "
+                                                     "deletes them. Save, Confirm?")
+                                          .arg(named)});
+}
+
 void tst_laclosingentries::failedWriteKeepsOldRows()
 {
     seedFigure(*m_db, "00105", "A0101", 10000);
@@ -498,8 +544,7 @@ void tst_laclosingentries::reloadRecheckAndRefill()
     QCoreApplication::processEvents();
     // What was typed on A0102 cannot stay: the question says so first.
     QCOMPARE(log.texts(), QStringList{"The amounts typed for branch 00105 on 31/12/2014 are not saved. Branch 00105 "
-                                      "has no row for A0102: what was typed there is dropped. Keep the others for "
-                                      "branch 00105 on 31/12/2014?"});
+                                      "has no row for A0102: what was typed there is dropped. Keep the others?"});
     log.clear();
     // A0100's stored figure comes with its row: Save never deletes it unseen.
     QCOMPARE(la.assets->text(0, 0), QStringLiteral("A0100"));

@@ -476,12 +476,13 @@ void tst_trawindow::branchChangeAndReload_data()
     const QString shows = "TRA No. 45 of branch 00105 on 31/12/2014 has 250.00 stored, which is shown in its place. "
                           "Go on?";
     const QString branch = "Changing the branch empties it and the TRA No. Go on?";
-    // Leaving the TRA No. box reads the entry again: its stored amount, or
-    // none, takes the place of the amount typed once the question is answered Yes.
-    QTest::newRow("read again, Yes") << "44" << "Enter" << "Yes" << typed + empties.arg(44)
-                                     << QStringList{"00105", "44", ""};
-    QTest::newRow("read again, Enter") << "44" << "Enter" << "Enter" << typed + empties.arg(44)
-                                       << QStringList{"00105", "44", "99"};
+    // Leaving the TRA No. box reads the entry again: over the entry it
+    // shows, unchanged, the amount typed stays unasked; another entry's
+    // stored amount, or none, takes its place once the question is answered Yes.
+    QTest::newRow("read again, nothing asked") << "44" << "Enter" << "Yes" << QString()
+                                               << QStringList{"00105", "44", "99"};
+    QTest::newRow("a stored entry read again, nothing asked") << "45" << "Enter" << "Yes" << QString()
+                                                              << QStringList{"00105", "45", "250.0099"};
     QTest::newRow("another entry, Yes") << "44" << "46" << "Yes" << typed + empties.arg(46)
                                         << QStringList{"00105", "46", ""};
     QTest::newRow("a stored entry, Yes") << "44" << "45" << "Yes" << typed + shows
@@ -542,19 +543,20 @@ void tst_trawindow::branchChangeAndReload()
         s.box("TxtTRANo")->selectAll();
         s.enter(change == "Enter" ? QString() : change);
     }
-    QCOMPARE(log.texts(), QStringList{question});
+    QCOMPARE(log.texts(), question.isEmpty() ? QStringList() : QStringList{question});
     QCOMPARE(s.box("txtBRCode")->text(), after[0]);
     QCOMPARE(s.box("TxtTRANo")->text(), after[1]);
     QCOMPARE(s.box("TxtAmount")->text(), after[2]);
     QCOMPARE(s.label("lblBranchName"), QStringLiteral("Motijheel"));   // named only when the branch is accepted
     grabForReview(&s.area, QStringLiteral("tra_") + QLatin1String(QTest::currentDataTag()));
     // What stays typed is still asked for; what a read put there is not.
-    QCOMPARE(s.w->holdsUnsavedAmounts(), after[2] == "99");
+    const bool typedStays = after[2].endsWith(QLatin1String("99"));
+    QCOMPARE(s.w->holdsUnsavedAmounts(), typedStays);
     // Gone on with, nothing more is asked until something is typed again.
     log.clear();
     s.box("txtBRCode")->setFocus();
     QTest::keyClicks(s.box("txtBRCode"), "9");
-    QCOMPARE(log.count(), after[2] == "99" ? 1 : 0);
+    QCOMPARE(log.count(), typedStays ? 1 : 0);
 }
 
 void tst_trawindow::loadStoredEntry(TraScreen &s)
@@ -573,7 +575,7 @@ void tst_trawindow::loadedAmountStaysWithItsEntry_data()
     QTest::addColumn<QString>("typed");       // typed over the loaded amount first
     QTest::addColumn<QString>("meanwhile");   // another window's write before Save
     QTest::addColumn<QString>("said");        // Save's answer
-    QTest::addColumn<QString>("question");    // the remedy's, when Save refused
+    QTest::addColumn<QString>("question");    // the remedy's question (or message), when Save refused
     QTest::addColumn<QString>("shown");       // the amount the remedy shows
     QTest::addColumn<QStringList>("rows");    // TBL_tra at the end: date and amount
     const QStringList untouched{"2014-12-31 50000"};
@@ -597,17 +599,17 @@ void tst_trawindow::loadedAmountStaysWithItsEntry_data()
     QTest::newRow("typed, then a date holding the entry")
         << "TxtClosingDate" << "31/12/2015" << "600"
         << "INSERT INTO TBL_tra VALUES ('1', '2015-12-31', '2014-12-15', '2014-12-20', '10', '00105', 123, 80000)"
-        << "The figures stored for branch 00105 on 31/12/2015 are not on screen, and nothing was saved. Press Enter in "
-           "the TRA No. box to see them."
+        << "The amount stored for TRA No. 123 of branch 00105 on 31/12/2015 is not on screen, and nothing was saved. "
+           "Press Enter in the TRA No. box to see it."
         << "The amount 600 typed for TRA No. 123 of branch 00105 on 31/12/2014 is not saved. TRA No. 123 of branch "
            "00105 on 31/12/2015 has 800.00 stored, which is shown in its place. Go on?"
         << "800.00" << QStringList{"2014-12-31 50000", "2015-12-31 80000"};
     QTest::newRow("typed, then the entry changed under the window")
         << QString() << QString() << "600" << "UPDATE TBL_tra SET amount = 70000"
-        << "The figures stored for branch 00105 on 31/12/2014 have changed since they were shown (saved in another "
-           "window, appended or deleted), and nothing was saved. Press Enter in the TRA No. box to see them."
-        << "The amount 600 typed for TRA No. 123 of branch 00105 on 31/12/2014 is not saved. TRA No. 123 of branch "
-           "00105 on 31/12/2014 has 700.00 stored, which is shown in its place. Go on?"
+        << "The amount stored for TRA No. 123 of branch 00105 on 31/12/2014 has changed since it was shown (saved in "
+           "another window, appended or deleted), and nothing was saved. Press Enter in the TRA No. box to see it."
+        << "The amount stored for TRA No. 123 of branch 00105 on 31/12/2014 has changed since it was shown: 700.00 is "
+           "stored now, and is shown in place of the amount 600 typed."
         << "700.00" << QStringList{"2014-12-31 70000"};
 }
 
@@ -653,7 +655,11 @@ void tst_trawindow::loadedAmountStaysWithItsEntry()
         m_db->exec("UPDATE TBL_CLOSING_ENTRIES SET CR_ACCOUNT_FIGURE = 120000 WHERE STR_ACCOUNT_CODE = 'L2642'");
         m_db->exec("INSERT INTO TBL_CLOSING_ENTRIES VALUES ('L2642','00105','2015-12-31',120000,'u','2016-01-01')");
         const QString figure = s.label("lblAmount1");
+        // The entry on screen read again: what changed under the typing is told and shown.
+        const bool told = !question.endsWith(QLatin1String("Go on?"));
         for (const auto answer : {Messages::Answer::No, Messages::Answer::Yes}) {
+            if (told && answer == Messages::Answer::No)
+                continue;
             log.clear();
             log.answer(answer);
             s.box("TxtTRANo")->setFocus();
@@ -717,7 +723,8 @@ void tst_trawindow::clearAndEscape()
     QTest::keyClicks(s.box("TxtAmount"), "5");
     log.answerNo();
     QTest::mouseClick(s.button("cmdClear"), Qt::LeftButton);
-    QCOMPARE(log.texts(), QStringList{"Clear the screen, Confirm?"});
+    QCOMPARE(log.texts(), QStringList{"The amount 5 typed for TRA No. 8 of branch 00105 on 31/12/2014 is not saved. "
+                                      "Clear the screen, Confirm?"});
     QCOMPARE(s.box("TxtAmount")->text(), QStringLiteral("5"));
     log.answerYes();
     QTest::mouseClick(s.button("cmdClear"), Qt::LeftButton);

@@ -250,9 +250,9 @@ void tst_borrowings::noLedgerFigure()
     // It names the boxes the window shows.
     QCOMPARE(log.texts(), QStringList({QStringLiteral("Branch 00105 has figures stored on 31/12/2014 for %1. They are "
                                                       "not on screen, because the ledger holds no figure for them, and "
-                                                      "Save replaces them. Save, Confirm?")
-                                           .arg(securities ? "With Securities and Without Securities"
-                                                           : "Payable on Demand and Others"),
+                                                      "Save replaces them with the figures on screen. Save, Confirm?")
+                                           .arg(securities ? "With Securities 1.11 and Without Securities 2.22"
+                                                           : "Payable on Demand 1.11 and Others 2.22"),
                                        "Record Saved Properly"}));
     QCOMPARE(stored(securities, "00105"), QStringList{"0,0"});
     // Amounts that cancel out are stored as typed.

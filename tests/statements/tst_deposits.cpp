@@ -190,7 +190,7 @@ void tst_deposits::saveStoresAccountsWithALedgerFigure()
     f.pressSave();
     // An account no longer listed loses its stored split once the clerk says so.
     QCOMPARE(log.texts(), (QStringList{"Branch 00301 has figures stored on 31/12/2014 for accounts this window does "
-                                       "not list: L2999. They are not on screen, and Save deletes them. Save, "
+                                       "not list: L2999 (From Banks 0.01, Other Than Banks 0.01). They are not on screen, and Save deletes them. Save, "
                                        "Confirm?",
                                        "Record Saved Properly"}));
     QCOMPARE(m_db->count("TBL_ANALYSIS_DEPOSITS", "DT_CLOSING_DATE = '2014-12-31'"), 2);

@@ -282,8 +282,10 @@ void tst_everystatement::typedAmountsStayThroughLoads()
             out << w->model().text(t.row, t.field);
         return out;
     };
-    auto accept = [&](const QString &to) {
-        log.answerEnter();
+    // Answered Yes where a question comes.
+    auto accept = [&](const QString &to, bool asked = true) {
+        if (asked)
+            log.answerYes();
         date->setFocus();
         date->setText(to);
         QTest::keyClick(date, Qt::Key_Return);
@@ -291,24 +293,42 @@ void tst_everystatement::typedAmountsStayThroughLoads()
         QVERIFY(w->model().isLoaded());
     };
     for (const QString &to : {QStringLiteral("31/12/2014"), QStringLiteral("31/12/2015")}) {
-        accept(to);
+        accept(to, to.endsWith("2015"));
         QCOMPARE(shown(), typed);
     }
     QCOMPARE(log.texts(), QStringList{"The amounts typed for branch 00301 on 31/12/2014 are not saved. "
                                       "Keep them for branch 00301 on 31/12/2015?"});
     log.clear();
+    // Back where typing began, from where a Yes kept them. Where every
+    // typed row has a figure there, nothing typed can stay: go on, or No
+    // keeps the screen and its date.
+    const bool noneStays = window.startsWith("frmMaturity") || window.startsWith("frmBorrowing")
+        || window == "frmFixedAssetEntries" || window == "frmWrittenOffLoanAccAnalysis"
+        || window == "frmAnnualClosingReturnLoansAdvances";
+    if (noneStays) {
+        log.answerNo();
+        date->setFocus();
+        date->setText("31/12/2014");
+        QTest::keyClick(date, Qt::Key_Return);
+        QCOMPARE(date->text(), QStringLiteral("31/12/2015"));
+        QCOMPARE(shown(), typed);
+    }
     accept(QStringLiteral("31/12/2014"));
-    QCOMPARE(log.count(), 1);
-    QVERIFY2(log.last().startsWith("The amounts typed for branch 00301 on 31/12/2015 are not saved. Keep them for "
-                                   "branch 00301 on 31/12/2014? Branch 00301 has figures stored for ")
-                 && log.last().endsWith(" on 31/12/2014: they are shown in place of what was typed there."),
+    QCOMPARE(log.count(), noneStays ? 2 : 1);
+    QVERIFY2(log.last().startsWith("The amounts kept for branch 00301 on 31/12/2015 are not saved")
+                 && log.last().contains(" on 31/12/2014")
+                 && log.last().endsWith(noneStays ? "Go on with branch 00301 on 31/12/2014?"
+                                                  : "Keep the others for branch 00301 on 31/12/2014?"),
              qPrintable(log.last()));
+    // Rows are named as the grid shows them: Fixed Assets shows names, not codes.
+    if (window == "frmFixedAssetEntries")
+        QVERIFY2(log.last().contains("Furniture") && !log.last().contains("ASH1"), qPrintable(log.last()));
     QVERIFY(amountTexts(w->model()).contains("43.21"));
     QVERIFY(shown() != typed);
     typeAmounts(w.get(), c.balanced);
-    accept(QStringLiteral("31/12/2014"));
+    accept(QStringLiteral("31/12/2014"), false);
     QCOMPARE(shown(), typed);
-    QCOMPARE(log.count(), 1);
+    QCOMPARE(log.count(), noneStays ? 2 : 1);
     grabForReview(w.get(), window + "_typed_over_stored");
     PressEnterOn(button(w.get(), "CmdSave"));
     QCOMPARE(log.last(), QStringLiteral("Record Saved Properly"));

@@ -245,9 +245,9 @@ void tst_interestsuspense::noLedgerFigureStoresNothing()
     f.pressSave();
     // Nothing clears silently here: the save, asked about the row it does
     // not show, goes through and stores no row.
-    QCOMPARE(log.texts(), QStringList({"Branch 00401 has figures stored on 31/12/2014 for L2609 Interest Reserve. They "
-                                       "are not on screen, because the ledger holds no figure for them, and Save "
-                                       "replaces them. Save, Confirm?",
+    QCOMPARE(log.texts(), QStringList({"Branch 00401 has figures stored on 31/12/2014 for L2609 Interest Reserve 0.00. "
+                                       "They are not on screen, because the ledger holds no figure for them, and Save "
+                                       "deletes them. Save, Confirm?",
                                        "Record Saved Properly"}));
     QCOMPARE(m_db->count("TBL_INTEREST_SUSPENSE"), 0);
 }

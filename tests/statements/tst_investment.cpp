@@ -177,7 +177,7 @@ void tst_investment::keyingAndSave()
     log.answerYes();
     QTest::keyClick(f.save, Qt::Key_Return);
     QCOMPARE(log.texts(), (QStringList{"Branch 00301 has figures stored on 31/12/2014 for heads this window does not "
-                                       "list: IH9. They are not on screen, and Save deletes them. Save, Confirm?",
+                                       "list: IH9 0.01. They are not on screen, and Save deletes them. Save, Confirm?",
                                        "Record Saved Properly"}));
     // Every head, with its type; a head that is no longer listed goes once the clerk says so.
     QCOMPARE(m_db->count("TBL_INVESTMENT_ENTRIES"), 3);

@@ -738,21 +738,23 @@ void tst_statementform::storedRowNeedsItsLedgerFigure_data()
     QTest::addColumn<QString>("stored");        // a statement of 00302 for 31/12/2014 of 43.21s
     QTest::addColumn<QStringList>("accounts");  // no longer in 00302's ledger
     QTest::addColumn<QString>("message");       // what Save answers then
-    QTest::addColumn<QString>("unseen");        // the stored rows Save asks about first
+    QTest::addColumn<QString>("unseen");        // the stored rows Save asks about first|what it does to them
     QTest::newRow("deposits") << "frmDepositsAnalysis"
                               << "TBL_ANALYSIS_DEPOSITS VALUES ('00302', 'L0101', '2014-12-31', 4321, 4321)"
                               << QStringList{"L0101", "L0102"} << QString() << QString();   // no deposits at all: cleared
     QTest::newRow("borrowings, general") << "frmBorrowingAnalysisGenSec"
                                          << "TBL_ANALYSIS_BORROW VALUES ('00302', '2014-12-31', 4321, 4321)"
-                                         << QStringList{"L1201"} << "Record Saved Properly" << "Payable on Demand and Others";
+                                         << QStringList{"L1201"} << "Record Saved Properly"
+                                         << "Payable on Demand 43.21 and Others 43.21|replaces them with the figures on screen";
     QTest::newRow("borrowings, securities") << "frmBorrowingAnalysisSecurities"
                                             << "TBL_BORROW_SECURITY VALUES ('00302', '2014-12-31', 4321, 4321)"
                                             << QStringList{"L1301"} << "Record Saved Properly"
-                                            << "With Securities and Without Securities";
+                                            << "With Securities 43.21 and Without Securities 43.21|replaces them with the figures on screen";
     QTest::newRow("bills") << "frmBillsLCAnalysis"
                            << "TBL_BLCREDIT_ANALYSIS VALUES ('00302', 'L2401', 'O', '2014-12-31', 4321, 4321, 4321, 4321)"
                            << QStringList{"L2401", "L2402", "L2501", "L2502"} << "Record Saved Properly"
-                           << "L2401 Inland Bills Lodged";
+                           << "L2401 Inland Bills Lodged (Directors 43.21, Government 43.21, Bank&Financial Ins 43.21, "
+                              "Others 43.21)|deletes them";
     // One stored row against one ledger figure: with none, the statement
     // loads as with nothing stored, and Save clears it.
     QTest::newRow("written off") << "frmWrittenOffLoanAccAnalysis"
@@ -769,7 +771,8 @@ void tst_statementform::storedRowNeedsItsLedgerFigure_data()
         << QStringList{"A0501"} << QString() << QString();
     QTest::newRow("interest suspense")
         << "frmInterestSuspenseAnalysis" << "TBL_INTEREST_SUSPENSE VALUES ('00302', 'L2609', '2014-12-31', 4321, 0, 0, 0)"
-        << QStringList{"L2609", "L2610"} << "Record Saved Properly" << "L2609 Interest Reserve";
+        << QStringList{"L2609", "L2610"} << "Record Saved Properly"
+        << "L2609 Interest Reserve (Opening Balance 43.21)|deletes them";
 }
 
 // An account the ledger no longer holds shows "0", and its stored split is
@@ -798,8 +801,8 @@ void tst_statementform::storedRowNeedsItsLedgerFigure()
     QStringList said;
     if (!unseen.isEmpty())
         said << QStringLiteral("Branch 00302 has figures stored on 31/12/2014 for %1. They are not on screen, because "
-                               "the ledger holds no figure for them, and Save replaces them. Save, Confirm?")
-                    .arg(unseen);
+                               "the ledger holds no figure for them, and Save %2. Save, Confirm?")
+                    .arg(unseen.section(u'|', 0, 0), unseen.section(u'|', 1));
     if (!message.isEmpty())
         said << message;
     QCOMPARE(log.texts(), said);

@@ -204,11 +204,13 @@ private slots:
     void cleanup();
     void changedUnderTheWindow_data();
     void changedUnderTheWindow();
-    void typedFiguresAreAskedFor_data();
-    void typedFiguresAreAskedFor();
+    void typedFiguresMeetALoad_data();
+    void typedFiguresMeetALoad();
     void typedRowMissingForTheNewOffice_data();
     void typedRowMissingForTheNewOffice();
     void typedOverAStoredFigureIsSaved();
+    void mainBranchRowsNamedWithTheirOffice();
+    void controlTotalsStayThroughNo();
     void anotherBranchNamedWithoutALoad_data();
     void anotherBranchNamedWithoutALoad();
     void unseenStoredRowsAreAskedFor_data();
@@ -408,48 +410,39 @@ void tst_storeunderwindow::changedUnderTheWindow()
     }
 }
 
-void tst_storeunderwindow::typedFiguresAreAskedFor_data()
+void tst_storeunderwindow::typedFiguresMeetALoad_data()
 {
     QTest::addColumn<QString>("window");
     QTest::addColumn<int>("row");
     QTest::addColumn<int>("field");
     QTest::addColumn<QString>("event");
     QTest::addColumn<QString>("answer");
-    // Typed on a row nothing is stored for at 00302 or on 31/12/2015 ("stored"
-    // and "stored office" type on the first row, which holds a stored figure
-    // there: it is shown in place of what was typed, named first). The
-    // windows load by each rule: stored rows fill their cells (adjusting,
-    // investment, maturity, closing entries), or the cells of a key with
-    // nothing stored are emptied (deposits, borrowing). Their amounts take
-    // input from the start (boxes), once a branch is accepted, or once its
-    // date is: an event needs the window to take input at its moment.
-    enum Input { OnOpening, OnBranch, OnDate };
-    struct Window
-    {
-        const char *name;
-        int row, field;
-        Input input;
-    };
-    const QList<Window> windows{{"frmAdjAccCrBalance", 1, 4, OnDate},
-                                {"frmInvestmentAnalysis", 1, 4, OnDate},
-                                {"frmMaturityGroupingLoan", 0, 1, OnOpening},
-                                {"frmDepositsAnalysis", 1, 4, OnBranch},
-                                {"frmBorrowingAnalysisGenSec", 0, 1, OnOpening},
-                                {"frmLAClosingEntries", 3, 0, OnBranch}};
-    const QList<std::pair<const char *, Input>> events{
-        {"office", OnDate},     {"date", OnDate},  {"stored", OnDate}, {"stored office", OnDate},
-        {"after clear", OnDate}, {"after save", OnDate}, {"office before its date", OnBranch},
-        {"first load", OnOpening}, {"exit", OnDate}, {"clear", OnDate}, {"Enter on clear", OnDate}};
-    for (const Window &w : windows)
-        for (const auto &[event, needs] : events)
-            for (const char *answer : {"Yes", "No", "Enter", "Esc"})
-                if (w.input <= needs)
-                    QTest::newRow(qPrintable(QStringLiteral("%1, %2, %3").arg(w.name, event, answer)))
-                        << QString::fromLatin1(w.name) << w.row << w.field << QString::fromLatin1(event)
-                        << QString::fromLatin1(answer);
+    // The rule itself is the load plan's, tested there; here each kind of
+    // window is seen to follow it: a grid of heads (amounts once a date is
+    // accepted), a statement of boxes (from the start), a grid of accounts
+    // (once a branch is), and a closing-entry window. Typed on a row with
+    // nothing stored at 00302 or on 31/12/2015 ("stored office": on the
+    // first row, which holds a figure at 00302).
+    const QList<std::tuple<const char *, int, int>> windows{{"frmAdjAccCrBalance", 1, 4},
+                                                            {"frmMaturityGroupingLoan", 0, 1},
+                                                            {"frmDepositsAnalysis", 1, 4},
+                                                            {"frmLAClosingEntries", 3, 0}};
+    const QList<std::pair<const char *, QStringList>> events{
+        {"date", {"Yes", "No"}},              // some typing can stay: asked whether it does
+        {"stored office", {"Yes", "No"}},     // none can: asked whether to go on
+        {"typed as stored", {"Yes"}},         // nothing differs from what is stored: nothing asked
+        {"after clear", {"Yes"}},             // typing of no office
+        {"office before its date", {"Yes"}}}; // typing under the office named
+    for (const auto &[name, row, field] : windows)
+        for (const auto &[event, answers] : events)
+            for (const QString &answer : answers)
+                // A grid of heads takes no amount before a date is accepted.
+                if (QLatin1String(event) != "office before its date" || QLatin1String(name) != "frmAdjAccCrBalance")
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2, %3").arg(name, event, answer)))
+                    << QString::fromLatin1(name) << row << field << QString::fromLatin1(event) << answer;
 }
 
-void tst_storeunderwindow::typedFiguresAreAskedFor()
+void tst_storeunderwindow::typedFiguresMeetALoad()
 {
     QFETCH(QString, window);
     QFETCH(int, row);
@@ -457,69 +450,40 @@ void tst_storeunderwindow::typedFiguresAreAskedFor()
     QFETCH(QString, event);
     QFETCH(QString, answer);
     MessageLog log;
-    if (event.startsWith("stored")) {
+    const StatementCase c = statementCase(window);
+    const bool storedOffice = event == "stored office";
+    const bool asStored = event == "typed as stored";
+    if (storedOffice || asStored)
         row = 0;
-        const StatementCase c = statementCase(window);
-        const QString at = event == "stored" ? QString(c.stored).replace("2014-12-31", "2015-12-31")
-                                             : QString(c.stored).replace("'00301'", "'00302'");
-        if (!c.table.isEmpty())   // the closing entries hold a figure there already
-            m_db->exec(QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(c.table, QString(at).replace(u'?', "4321")));
-    }
-    // Nothing in the ledger: Save clears the window, or stores nothing typed
-    // (the investment statement stores every row, zeros too: a figure there).
-    const bool saved = event == "after save";
-    const bool storedThere = event.startsWith("stored") || (saved && window == "frmInvestmentAnalysis");
-    if (saved)
-        m_db->exec("DELETE FROM TBL_CLOSING_ENTRIES WHERE STR_BRANCH_CODE = ? AND DT_CLOSING_DATE = '2014-12-31'",
-                   {Branch});
-    // Where the amounts go.
-    const bool first = event == "first load";
-    const bool emptied = saved || event == "after clear";
-    const bool anotherOffice = event == "office" || event == "office before its date" || event == "stored office";
+    if (storedOffice && !c.table.isEmpty())   // the closing entries hold a figure there already
+        m_db->exec(QStringLiteral("INSERT INTO %1 VALUES (%2)")
+                       .arg(c.table, QString(c.stored).replace("'00301'", "'00302'").replace(u'?', "4321")));
+    if (asStored)
+        storeStatement(*m_db, window, "4321");
+    const bool anotherOffice = storedOffice || event == "office before its date" || asStored;
     const QString office = anotherOffice ? "00302" : Branch;
-    const QString date = event == "office" || event == "stored office" || emptied || first ? "31/12/2014"
-                                                                                          : "31/12/2015";
+    const QString date = event == "date" ? "31/12/2015" : "31/12/2014";
 
     auto w = shownWindow<EntryWindow>(window);
     QVERIFY(w);
-    if (!first)
-        openOn(w.get(), Branch);
+    auto *branch = w->findChild<QLineEdit *>("txtBRCode");
+    openOn(w.get(), Branch);
     QString typedFor = QStringLiteral("branch 00301 on 31/12/2014");
-    if (first) {
-        typedFor = QStringLiteral("no office on 31/12/2014");
-    } else if (emptied) {
-        // The screen belongs to no office; the amounts typed next meet the load of one.
-        PressEnterOn(w->findChild<QAbstractButton *>(saved ? "CmdSave" : "cmdClear"));
-        QCOMPARE(w->findChild<QLineEdit *>("txtBRCode")->text(), QString());
+    if (event == "after clear") {
+        PressEnterOn(w->findChild<QAbstractButton *>("cmdClear"));
         typedFor = QStringLiteral("no office on 31/12/2014");
     } else if (event == "office before its date") {
         // Named before any amount is typed, it is the office they are typed under.
-        EnterBranch(w->findChild<QLineEdit *>("txtBRCode"), office);
+        EnterBranch(branch, office);
         typedFor = QStringLiteral("branch 00302 on 31/12/2014");
     }
-    typeAt(w.get(), row, field, "7");
-    QVERIFY(w->holdsUnsavedAmounts());
+    const QString typed = asStored ? amountAt(w.get(), row, field) : QStringLiteral("7");
+    QVERIFY(!typed.isEmpty());
+    typeAt(w.get(), row, field, typed);
+    // The figure shown, typed again, is no change: nothing to ask on Exit.
+    QCOMPARE(w->holdsUnsavedAmounts(), !asStored);
     log.clear();
     answerNext(log, answer);
-
-    // Questions whose Yes throws the figures away: Enter and Esc answer No.
-    if (event == "exit") {
-        QTest::mouseClick(w->findChild<QAbstractButton *>("cmdExit"), Qt::LeftButton);
-        QCOMPARE(log.texts(), QStringList{"The amounts typed in this window are not saved. Exit, Confirm?"});
-        QCOMPARE(w->isVisible(), answer != "Yes");
-        return;
-    }
-    if (event == "clear" || event == "Enter on clear") {
-        auto *clear = w->findChild<QAbstractButton *>("cmdClear");
-        if (event == "clear")
-            QTest::mouseClick(clear, Qt::LeftButton);
-        else
-            PressEnterOn(clear);
-        QCOMPARE(log.texts(), QStringList{"Clear the screen, Confirm?"});
-        QCOMPARE(w->holdsUnsavedAmounts(), answer != "Yes");
-        return;
-    }
-    // The row as the question names it: a statement of boxes names the box.
     QString named;
     if (auto *sw = qobject_cast<StatementWindow *>(w.get()))
         named = sw->model().description().rows == Statement::Rows::Single
@@ -531,24 +495,46 @@ void tst_storeunderwindow::typedFiguresAreAskedFor()
         acceptDate(w.get(), date);
     else
         openOn(w.get(), office);
-    const QString instead = QStringLiteral(" Branch %1 has figures stored for %2 on %3: they are shown in place of "
-                                           "what was typed there.")
-                                .arg(office, named, date);
-    QCOMPARE(log.texts(), QStringList{QStringLiteral("The amounts typed for %1 are not saved. Keep them for branch %2 on %3?")
-                                              .arg(typedFor, office, date)
-                                          + (storedThere ? instead : QString())});
-    // Yes, Enter and Esc keep them where the load finds nothing stored; No
-    // empties them first. Elsewhere, and after No, the cell shows what a
-    // window opened now shows.
     const QString there = shownThere(window, office, date, row, field);
-    if (event.startsWith("stored"))
+    if (asStored || (event == "office before its date")) {
+        // The office typing began under, or nothing typed: nothing asked.
+        QCOMPARE(log.texts(), QStringList());
+        QCOMPARE(amountAt(w.get(), row, field), asStored ? there : typed);
+        QCOMPARE(w->holdsUnsavedAmounts(), !asStored);
+        if (asStored) {
+            QTest::mouseClick(w->findChild<QAbstractButton *>("cmdExit"), Qt::LeftButton);
+            QVERIFY(!w->isVisible());
+            QCOMPARE(log.count(), 0);
+        }
+        return;
+    }
+    if (storedOffice) {
         QVERIFY(!there.isEmpty());
-    const bool stays = answer != "No" && !storedThere;
-    QCOMPARE(amountAt(w.get(), row, field), stays ? QStringLiteral("7") : there);
-    QCOMPARE(w->holdsUnsavedAmounts(), stays);
+        QCOMPARE(log.texts(), QStringList{QStringLiteral("The amounts typed for %1 are not saved, and none of them can "
+                                                         "stay for branch 00302 on 31/12/2014: the figures stored for "
+                                                         "%2 on 31/12/2014 are shown in place of what was typed there. "
+                                                         "Go on with branch 00302 on 31/12/2014?")
+                                              .arg(typedFor, named)});
+        QCOMPARE(log.shown().last().defaultButton, Messages::Answer::No);
+        if (answer == "No") {
+            // Not gone on: the office and what was typed for it stay.
+            QCOMPARE(branch->text(), Branch);
+            QCOMPARE(amountAt(w.get(), row, field), typed);
+            QVERIFY(w->holdsUnsavedAmounts());
+            return;
+        }
+        QCOMPARE(amountAt(w.get(), row, field), there);
+        QVERIFY(!w->holdsUnsavedAmounts());
+    } else {
+        QCOMPARE(log.texts(), QStringList{QStringLiteral("The amounts typed for %1 are not saved. Keep them for branch "
+                                                         "%2 on %3?")
+                                              .arg(typedFor, office, date)});
+        QCOMPARE(log.shown().last().defaultButton, Messages::Answer::Yes);
+        QCOMPARE(amountAt(w.get(), row, field), answer == "Yes" ? typed : there);
+        QCOMPARE(w->holdsUnsavedAmounts(), answer == "Yes");
+    }
     // Asked once: accepting the same again asks nothing more.
     acceptDateAgain(w.get());
-    QCOMPARE(amountAt(w.get(), row, field), stays ? QStringLiteral("7") : there);
     QCOMPARE(log.count(), 1);
 }
 
@@ -563,7 +549,7 @@ void tst_storeunderwindow::typedRowMissingForTheNewOffice_data()
     // A main branch's kept offices; an account of the head office only.
     const QList<std::tuple<const char *, const char *, QStringList, const char *, const char *>> cases{
         {"frmAdjAccCrBalance", "00105", {"00105 ADH1=7", "00201 ADH1=8"}, "ADH1 of 00201", "00301 ADH1"},
-        {"frmAdjAccCrBalance", "00105", {"00201 ADH1=8", "00202 ADH2=9"}, "ADH1 of 00201, ADH2 of 00202", ""},
+        {"frmAdjAccCrBalance", "00105", {"00201 ADH1=8", "00202 ADH2=9"}, "ADH1 of 00201 and ADH2 of 00202", ""},
         {"frmLAClosingEntries", "00018", {"00018 A0999=7", "00018 A0998=8"}, "A0998", "00301 A0999"},
         {"frmLAClosingEntries", "00018", {"00018 A0998=8"}, "A0998", ""},
     };
@@ -618,9 +604,9 @@ void tst_storeunderwindow::typedRowMissingForTheNewOffice()
     // Asked as the branch is accepted; no date is accepted after it, so that
     // Save meets what the window keeps for the office it did not leave.
     EnterBranch(branch, Branch);
-    QCOMPARE(log.texts(), QStringList{QStringLiteral("The amounts typed for %1 are not saved, and branch 00301 has no "
-                                                     "row for %2: they will be emptied. Go on with branch 00301 on "
-                                                     "31/12/2014?")
+    QCOMPARE(log.texts(), QStringList{QStringLiteral("The amounts typed for %1 are not saved, and none of them can stay "
+                                                     "for branch 00301 on 31/12/2014: it has no row for %2. Go on with "
+                                                     "branch 00301 on 31/12/2014?")
                                           .arg(typedFor, missing)});
     QCOMPARE(log.shown().last().defaultButton, Messages::Answer::No);
     if (answer == "Yes") {
@@ -663,11 +649,20 @@ void tst_storeunderwindow::typedOverAStoredFigureIsSaved()
     QTest::keyClick(expense->editor(), Qt::Key_Backspace);
     QTest::keyClick(expense->editor(), Qt::Key_Backspace);
     QCOMPARE(expense->text(e0101, 3), QString());
+    // Nothing typed can stay (the deletion was made for 31/12/2014 only):
+    // whether to go on, and Enter is No, leaving the screen and its date.
+    const QString goOn = "The amounts typed for branch 00301 on 31/12/2014 are not saved, and none of them can stay for "
+                         "branch 00301 on 31/12/2015: the figures stored for I0101 on 31/12/2015 are shown in place of "
+                         "what was typed there. Go on with branch 00301 on 31/12/2015?";
     log.answerEnter();
     acceptDate(w.get(), "31/12/2015");
-    QCOMPARE(log.texts(), QStringList{"The amounts typed for branch 00301 on 31/12/2014 are not saved. "
-                                      "Keep them for branch 00301 on 31/12/2015? Branch 00301 has figures stored for "
-                                      "I0101 on 31/12/2015: they are shown in place of what was typed there."});
+    QCOMPARE(log.texts(), QStringList{goOn});
+    QCOMPARE(w->findChild<QLineEdit *>("TxtClosingDate")->text(), QStringLiteral("31/12/2014"));
+    QCOMPARE(amountAt(w.get(), 0, 0), QStringLiteral("70"));
+    log.clear();
+    log.answerYes();
+    acceptDate(w.get(), "31/12/2015");
+    QCOMPARE(log.texts(), QStringList{goOn});
     QCOMPARE(w->grid(0)->key(0), QStringLiteral("I0101"));
     QCOMPARE(amountAt(w.get(), 0, 0), QStringLiteral("43.21"));
     QCOMPARE(expense->text(e0101, 3), QStringLiteral("10"));
@@ -687,6 +682,50 @@ void tst_storeunderwindow::typedOverAStoredFigureIsSaved()
                           {Branch})
                  .toLongLong(),
              7000);
+}
+
+// In a main branch's grid a row is named with its office: every office has
+// an ADH1.
+void tst_storeunderwindow::mainBranchRowsNamedWithTheirOffice()
+{
+    for (const auto &[office, paise] : QList<std::pair<const char *, int>>{{"00105", 500}, {"00201", 600}})
+        m_db->exec("INSERT INTO TBL_ADJ_ENTRIES VALUES ('00105', 'ADH1', 'Cr', '2014-12-31', ?, ?)",
+                   {QString::fromLatin1(office), paise});
+    MessageLog log;
+    auto w = shownWindow<StatementWindow>("frmAdjAccCrBalance");
+    QVERIFY(w);
+    openOn(w.get(), "00105");
+    const int own = rowOf(w.get(), "00105", "ADH1");
+    const int kept = rowOf(w.get(), "00201", "ADH1");
+    QCOMPARE(amountAt(w.get(), kept, 4), QStringLiteral("6"));
+    typeAt(w.get(), own, 4, "7");
+    typeAt(w.get(), kept, 4, "8");
+    m_db->exec("UPDATE TBL_ADJ_ENTRIES SET CR_BALANCE_AMOUNT = 900 WHERE STR_OTHER_BRANCH_CODE = '00201'");
+    log.answerYes();
+    acceptDateAgain(w.get());
+    QCOMPARE(log.texts(), QStringList{"The figures stored for branch 00105 on 31/12/2014 have changed since they were "
+                                      "shown, for ADH1 of 00201: what is stored now is shown in place of what was "
+                                      "typed there. Keep the other amounts typed?"});
+    QCOMPARE(amountAt(w.get(), own, 4), QStringLiteral("7"));
+    QCOMPARE(amountAt(w.get(), kept, 4), QStringLiteral("9"));
+}
+
+// No to the question about typed amounts empties them, not the control
+// totals typed beside them: they stay as a branch or date accepted leaves them.
+void tst_storeunderwindow::controlTotalsStayThroughNo()
+{
+    MessageLog log;
+    auto w = shownWindow<ClosingEntryWindow>("frmLAClosingEntries");
+    QVERIFY(w);
+    openOn(w.get(), Branch);
+    typeAt(w.get(), 3, 0, "7");
+    auto *check = w->findChild<QLineEdit *>("txtCheckTotalAssets");
+    check->setText("1007");
+    log.answerNo();
+    acceptDate(w.get(), "31/12/2015");
+    QCOMPARE(log.count(), 1);
+    QCOMPARE(amountAt(w.get(), 3, 0), QString());
+    QCOMPARE(check->text(), QStringLiteral("1007"));
 }
 
 void tst_storeunderwindow::anotherBranchNamedWithoutALoad_data()
@@ -800,31 +839,33 @@ void tst_storeunderwindow::unseenStoredRowsAreAskedFor_data()
     // Statements read only with a ledger figure, and rows read only with their own.
     const QList<Case> cases{
         {"borrowing gen.", "frmBorrowingAnalysisGenSec", "L1201",
-         "TBL_ANALYSIS_BORROW VALUES ('00301', '2014-12-31', 60000, 40000)", {}, "Payable on Demand and Others"},
+         "TBL_ANALYSIS_BORROW VALUES ('00301', '2014-12-31', 60000, 40000)", {},
+         "Payable on Demand 600.00 and Others 400.00|replaces them with the figures on screen"},
         {"borrowing sec.", "frmBorrowingAnalysisSecurities", "L1301",
          "TBL_BORROW_SECURITY VALUES ('00301', '2014-12-31', 60000, 40000)", {},
-         "With Securities and Without Securities"},
+         "With Securities 600.00 and Without Securities 400.00|replaces them with the figures on screen"},
         {"bills", "frmBillsLCAnalysis", "L2402",
          "TBL_BLCREDIT_ANALYSIS VALUES ('00301', 'L2402', 'O', '2014-12-31', 60000, 40000, 0, 0)",
-         typedRow(0, 4, {"1000"}) + typedRow(2, 4, {"1000"}) + typedRow(3, 4, {"1000"}), "L2402 Foreign Bills Lodged"},
+         typedRow(0, 4, {"1000"}) + typedRow(2, 4, {"1000"}) + typedRow(3, 4, {"1000"}), "L2402 Foreign Bills Lodged (Directors 600.00, Government 400.00)|deletes them"},
         {"interest suspense", "frmInterestSuspenseAnalysis", "L2610",
          "TBL_INTEREST_SUSPENSE VALUES ('00301', 'L2610', '2014-12-31', 100000, 0, 0, 0)",
-         typedRow(0, 4, {"1000", "0", "0", "0"}), "L2610 Interest Reserve Panel Interest"},
+         typedRow(0, 4, {"1000", "0", "0", "0"}),
+         "L2610 Interest Reserve Panel Interest (Opening Balance 1000.00)|deletes them"},
         {"deposits", "frmDepositsAnalysis", "L0102",
          "TBL_ANALYSIS_DEPOSITS VALUES ('00301', 'L0102', '2014-12-31', 60000, 40000)", typedRow(0, 4, {"1000", "0"}),
-         "L0102 L0102"},
+         "L0102 L0102 (From Banks 600.00, Other Than Banks 400.00)|deletes them"},
         // Rows the window no longer lists: an account that no longer performs
         // transactions, an office its main branch no longer keeps, a head
         // this office does not have (appended from another).
         {"deposits, account not listed", "frmDepositsAnalysis", "L0102",
          "TBL_ANALYSIS_DEPOSITS VALUES ('00301', 'L0102', '2014-12-31', 60000, 40000)", typedRow(0, 4, {"1000", "0"}),
-         "L0102", "accounts"},
+         "L0102 (From Banks 600.00, Other Than Banks 400.00)", "accounts this window does not list"},
         {"adjusting credit, office not kept", "frmAdjAccCrBalance", "",
          "TBL_ADJ_ENTRIES VALUES ('00301', 'ADH1', 'Cr', '2014-12-31', '00302', 4321)",
-         typedRow(0, 4, {"600"}) + typedRow(1, 4, {"400"}), "ADH1 of 00302", "heads"},
+         typedRow(0, 4, {"600"}) + typedRow(1, 4, {"400"}), "ADH1 of 00302 43.21", "offices it no longer keeps"},
         {"investment, head not listed", "frmInvestmentAnalysis", "",
          "TBL_INVESTMENT_ENTRIES VALUES ('00301', 'IH9', '2014-12-31', 'Govt.', 4321)",
-         typedRow(0, 4, {"600"}) + typedRow(1, 4, {"400"}), "IH9", "heads"},
+         typedRow(0, 4, {"600"}) + typedRow(1, 4, {"400"}), "IH9 43.21", "heads this window does not list"},
     };
     for (const Case &c : cases)
         for (const char *answer : {"Yes", "No", "Enter", "Esc"})
@@ -864,11 +905,9 @@ void tst_storeunderwindow::unseenStoredRowsAreAskedFor()
     PressEnterOn(w->findChild<QAbstractButton *>("CmdSave"));
     // Named as the window shows them.
     const QString why = rows.isEmpty()
-        ? QStringLiteral("%1. They are not on screen, because the ledger holds no figure for them, and Save replaces "
-                         "them.")
-              .arg(shown)
-        : QStringLiteral("%1 this window does not list: %2. They are not on screen, and Save deletes them.")
-              .arg(rows, shown);
+        ? QStringLiteral("%1. They are not on screen, because the ledger holds no figure for them, and Save %2.")
+              .arg(shown.section(u'|', 0, 0), shown.section(u'|', 1))
+        : QStringLiteral("%1: %2. They are not on screen, and Save deletes them.").arg(rows, shown);
     QStringList said{QStringLiteral("Branch 00301 has figures stored on 31/12/2014 for %1 Save, Confirm?").arg(why)};
     if (answer == "Yes") {
         QCOMPARE(log.texts(), said << "Record Saved Properly");

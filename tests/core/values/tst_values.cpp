@@ -193,6 +193,9 @@ void tst_values::moneyShownAs_data()
     QTest::newRow("two points") << "1.2.3" << "1.2";
     QTest::newRow("lone minus") << "-" << "0";
     QTest::newRow("plus sign") << "+5" << "5";
+    QTest::newRow("leading zeros") << "00101" << "101";
+    QTest::newRow("negative, leading zeros") << "-007.5" << "-7.5";
+    QTest::newRow("zero before the point") << "0.5" << "0.5";
     // Too large to count: kept for the check before saving to name.
     QTest::newRow("sixteen digits") << "1234567890123456" << "1234567890123456";
 }
