@@ -15,8 +15,9 @@
 // typed and escaped so that any text survives, and a checksum over all of it.
 
 // What a column may hold. The declared types are only TEXT or INTEGER, so
-// dates and time stamps are named as such.
-enum class ValueKind { Text, Integer, Date, DateTime };
+// dates and time stamps are named as such, and whole numbers by what they
+// count.
+enum class ValueKind { Text, Amount, TraNumber, Count, Date, DateTime };
 
 struct ColumnRule
 {
@@ -52,11 +53,14 @@ struct FileValue
 };
 
 // Empty when value may stand in a column of rule; else what is wrong, as
-// "holds 1.5 in the column X, where a whole amount in paise belongs". Only
-// what a window could have stored stands: text holds no control character
-// (line breaks and tabs included) and starts with no byte-order mark, and a
-// whole number is within the money range.
+// "holds 1.5 in the column X, where an amount (a whole number of paise)
+// belongs". Only what a window could have stored stands: text holds no
+// control character (line breaks and tabs included) and starts with no
+// byte-order mark, and a whole number is what its column's window takes.
 QString kindMismatch(const FileValue &value, const ColumnRule &rule);
+
+// A value as a file carries it; text's bytes are kept in *text.
+FileValue fileValueOf(const QVariant &value, QByteArray *text);
 
 // SHA-256, the checksum of the data files, by libcrypto (which uses the
 // processor's SHA instructions where it has them).
