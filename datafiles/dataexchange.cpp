@@ -241,18 +241,29 @@ qint64 RowKeys::add(qint64 row, const FileValue *values)
         case FileValue::Real: m_key.append(reinterpret_cast<const char *>(&v.real), sizeof v.real); break;
         case FileValue::Text:
         case FileValue::Blob: {
-            const quint32 size = quint32(v.size);
+            const qint64 size = v.size;
             m_key.append(reinterpret_cast<const char *>(&size), sizeof size);
-            for (qsizetype i = 0; i < v.size; ++i) {
-                // As the database's NOCASE compares: ASCII letters only.
-                const char c = v.bytes[i];
-                m_key += v.type == FileValue::Text && c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-            }
+            const size_t from = m_key.size();
+            m_key.append(v.bytes, size_t(v.size));
+            // As the database's NOCASE compares: ASCII letters only.
+            if (v.type == FileValue::Text)
+                for (size_t i = from; i < m_key.size(); ++i)
+                    if (m_key[i] >= 'A' && m_key[i] <= 'Z')
+                        m_key[i] = char(m_key[i] - 'A' + 'a');
             break;
         }
         }
     }
-    const auto [at, added] = m_seen.try_emplace(m_key, row);
+    const size_t hash = std::hash<std::string_view>{}(m_key);
+    const auto known = m_seen.constFind(hash);
+    if (known == m_seen.cend()) {
+        m_seen.insert(hash, Seen{row, qsizetype(m_keys.size()), qsizetype(m_key.size())});
+        m_keys += m_key;
+        return 0;
+    }
+    if (std::string_view(m_keys).substr(size_t(known->at), size_t(known->size)) == m_key)
+        return known->row;
+    const auto [at, added] = m_sameHash.try_emplace(m_key, row);
     return added ? 0 : at->second;
 }
 

@@ -12,6 +12,7 @@
 #include <sqlite3.h>
 
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace DataExchange {
@@ -121,7 +122,17 @@ public:
 private:
     QStringList m_names;
     QList<int> m_at;
-    std::unordered_map<std::string, qint64> m_seen;
+    // Every key once, one after another, found by its hash: no allocation
+    // per row.
+    struct Seen
+    {
+        qint64 row;
+        qsizetype at;
+        qsizetype size;
+    };
+    QHash<size_t, Seen> m_seen;
+    std::string m_keys;
+    std::unordered_map<std::string, qint64> m_sameHash;   // keys whose hash another key has
     std::string m_key;
 };
 
