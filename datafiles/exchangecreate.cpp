@@ -48,10 +48,12 @@ CreateResult createOfficeFiles(DbConnection &db, const QString &office, const QS
     if (hadFolder) {
         const QDir dir(folder);
         for (const QString &name : dir.entryList({QStringLiteral("*.part")}, QDir::Files | QDir::System | QDir::Hidden)) {
-            if (!QFile::remove(dir.filePath(name)))
+            QFile leftover(dir.filePath(name));
+            if (!leftover.remove())
                 return stop(QStringLiteral("The file %1, left half written by a run of Create Data File that was stopped "
-                                           "before its end, could not be removed.")
-                                .arg(dir.filePath(name)));
+                                           "before its end, could not be deleted: %2. Delete it, then run Create Data "
+                                           "File again.")
+                                .arg(leftover.fileName(), leftover.errorString()));
             changed = true;
         }
     }

@@ -5,6 +5,7 @@
 #include "datafiles/dataexchange.h"
 #include "datafiles/datafile.h"
 #include "datafiles/filewrite.h"
+#include "entries/traentries.h"
 #include "exchangefixture.h"
 #include "testsupport.h"
 #include "wholedatafile.h"
@@ -63,6 +64,8 @@ private slots:
     void shortWriteNeverReplacesAGoodFile();
     void valueOfTheWrongKindRefusesTheFolder_data();
     void valueOfTheWrongKindRefusesTheFolder();
+    void traNumberTheWindowTakesTravels_data();
+    void traNumberTheWindowTakesTravels();
     void senderRefusesValueOfTheWrongKind_data();
     void senderRefusesValueOfTheWrongKind();
     void specialFileIsRefusedUnread_data();
@@ -870,10 +873,7 @@ void tst_dataexchange::valueOfTheWrongKindRefusesTheFolder_data()
                                          << QVariant::fromValue<qint64>(-99999999999999999LL) << "";
     QTest::newRow("byte-order mark inside a name") << "TBL_CLOSING_ENTRIES" << "STR_USER_NAME"
                                                    << QVariant(QString::fromUtf16(u"asha\uFEFF rani")) << "";
-    QTest::newRow("a TRA number of 18 digits") << "TBL_TRA" << "tra_no"
-                                               << QVariant::fromValue<qint64>(100000000000000000LL) << "";
-    QTest::newRow("the largest TRA number") << "TBL_TRA" << "tra_no"
-                                            << QVariant::fromValue<qint64>(999999999999999999LL) << "";
+
 }
 
 void tst_dataexchange::valueOfTheWrongKindRefusesTheFolder()
@@ -918,6 +918,34 @@ void tst_dataexchange::valueOfTheWrongKindRefusesTheFolder()
         QVERIFY2(log.last().contains("line 10 holds"), qPrintable(log.last()));
     QVERIFY(log.last().contains("Nothing was appended"));
     QCOMPARE(receiverRows(), before);
+}
+
+void tst_dataexchange::traNumberTheWindowTakesTravels_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<qint64>("stored");
+    QTest::newRow("eighteen digits") << "100000000000000000" << qint64(100000000000000000LL);
+    QTest::newRow("the largest") << "999999999999999999" << qint64(999999999999999999LL);
+}
+
+void tst_dataexchange::traNumberTheWindowTakesTravels()
+{
+    QFETCH(QString, typed);
+    QFETCH(qint64, stored);
+    // Saved as the TRA window saves it: its checks first.
+    TraInput in{"1", "31/12/2014", "01/12/2014", "15/12/2014", "10", "00105", typed, "250"};
+    QVERIFY(!TraEntries::check(in));
+    const auto key = TraEntries::keyOf(in);
+    QVERIFY(key);
+    QCOMPARE(key->traNo, stored);
+    QCOMPARE(int(TraEntries::save(*key, Money::parse(in.amount))), int(SaveOutcome::Saved));
+    MessageLog log;
+    QVERIFY(createOfficeFiles(appState().db, "00105", "00105", closing, m_in).ok);
+    QCOMPARE(int(appendOffice(m_b, "00105", "00105", closing).status), int(AppendStatus::Appended));
+    QCOMPARE(log.count(), 0);
+    const auto rows = rowsOf(m_b, "TBL_TRA");
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0][6].toLongLong(), stored);
 }
 
 void tst_dataexchange::senderRefusesValueOfTheWrongKind_data()
