@@ -282,12 +282,11 @@ QString kindMismatch(const FileValue &value, const ColumnRule &rule)
     case ValueKind::TraNumber:
     case ValueKind::Count: {
         const WholeNumbers::Kind whole = *wholeNumberKind(rule.kind);
-        if (value.type == FileValue::Integer && !WholeNumbers::fits(whole, value.integer)
-            && whole == WholeNumbers::Kind::Amount)
+        ok = value.type == FileValue::Integer && WholeNumbers::fits(whole, value.integer);
+        if (!ok && value.type == FileValue::Integer && whole == WholeNumbers::Kind::Amount)
             return QStringLiteral("holds %1 in the column %2, beyond %3 paise, the largest amount Orvalen holds")
                 .arg(value.shown(), rule.name)
                 .arg(Money::MaxMinor);
-        ok = value.type == FileValue::Integer && WholeNumbers::fits(whole, value.integer);
         break;
     }
     case ValueKind::Date: ok = value.type == FileValue::Text && isIsoDate(value.bytes, value.size); break;
@@ -689,6 +688,9 @@ DataFileWriter::DataFileWriter(const DataFileHeader &header, const QList<ColumnR
 {
 }
 
+namespace {
+
+// A value as a file carries it; text's bytes are kept in *text.
 FileValue fileValueOf(const QVariant &value, QByteArray *text)
 {
     FileValue v;
@@ -723,10 +725,16 @@ FileValue fileValueOf(const QVariant &value, QByteArray *text)
     return v;
 }
 
+} // namespace
+
 bool DataFileWriter::add(const QVariant &value)
 {
-    QByteArray text;
-    const FileValue v = fileValueOf(value, &text);
+    if (m_column >= m_values.size()) {
+        m_values.resize(m_column + 1);
+        m_texts.resize(m_column + 1);
+    }
+    QByteArray &text = m_texts[m_column];
+    const FileValue &v = m_values[m_column] = fileValueOf(value, &text);
     if (m_column > 0)
         m_body += '\t';
     switch (v.type) {

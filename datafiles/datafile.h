@@ -59,9 +59,6 @@ struct FileValue
 // byte-order mark, and a whole number is what its column's window takes.
 QString kindMismatch(const FileValue &value, const ColumnRule &rule);
 
-// A value as a file carries it; text's bytes are kept in *text.
-FileValue fileValueOf(const QVariant &value, QByteArray *text);
-
 // SHA-256, the checksum of the data files, by libcrypto (which uses the
 // processor's SHA instructions where it has them).
 class Sha256
@@ -164,6 +161,8 @@ public:
     // Adds the value of the next column of the current row; false when the
     // value does not suit the column (error() says which row and column).
     bool add(const QVariant &value);
+    // A value added to the current row, as the file carries it.
+    const FileValue &value(int column) const { return m_values[column]; }
     void endRow();
     qint64 rowCount() const { return m_rows; }
 
@@ -179,6 +178,8 @@ private:
     DataFileHeader m_header;
     QList<ColumnRule> m_rules;
     QByteArray m_body;
+    QList<FileValue> m_values;   // the current row's, their text in m_texts
+    QList<QByteArray> m_texts;
     int m_column = 0;
     qint64 m_rows = 0;
     QByteArray m_checksum;

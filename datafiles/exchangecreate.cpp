@@ -125,14 +125,13 @@ CreateResult createOfficeFiles(DbConnection &db, const QString &office, const QS
         };
         RowKeys keys(row.table, header.columns);
         QList<FileValue> key(keys.columns().size());
-        QList<QByteArray> keyText(keys.columns().size());
         do {
             for (int c = 0; c < record.count(); ++c) {
                 if (!writer.add(slice.value(c)))
                     return refuseRow(writer.error());
             }
             for (qsizetype k = 0; k < key.size(); ++k)
-                key[k] = fileValueOf(slice.value(keys.columns()[k]), &keyText[k]);
+                key[k] = writer.value(keys.columns()[k]);
             const qint64 rowNumber = writer.rowCount() + 1;
             if (const qint64 first = keys.add(rowNumber, key.constData()))
                 return refuseRow(keys.repeated(QStringLiteral("row"), rowNumber, first, key.constData()));
