@@ -750,6 +750,20 @@ void tst_dataexchange::rowsNoWindowHoldsAreRefused()
         f.rows[2][code] = f.rows[3][code] = edit;
     }
     QVERIFY(f.save(path, &error));
+    // The folder's list sealed again to match: only the rows tell.
+    DataFile list;
+    const QString listPath = QDir(folder).filePath("CONTENTS.txt");
+    QVERIFY(DataFile::load(listPath, &list, &error));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    for (QList<QVariant> &entry : list.rows) {
+        if (entry[0].toString() == table) {
+            entry[1] = QVariant::fromValue<qint64>(f.rows.size());
+            entry[2] = QString::fromLatin1(bytes.mid(bytes.lastIndexOf("end\t") + 4, 64));
+        }
+    }
+    QVERIFY(list.save(listPath, &error));
     MessageLog log;
     QCOMPARE(int(appendOffice(m_b, "00105", "00105", closing).status), int(AppendStatus::Refused));
     QCOMPARE(log.count(), 1);
