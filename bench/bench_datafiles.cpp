@@ -35,7 +35,12 @@ bool seed(DbConnection &db)
             names << info.value(1).toString().toUpper();
             types << info.value(2).toString();
         }
-        const int n = row.table == QStringLiteral("TBL_CLOSING_ENTRIES") ? ClosingRows : OtherRows;
+        // Where a window keeps one row per office and date, a data file holds no more.
+        static const QStringList onePerOffice{"TBL_LOAN_SECURITIES", "TBL_WRITTEN_OFF_LOAN", "TBL_ANALYSIS_BORROW",
+                                              "TBL_BORROW_SECURITY"};
+        const int n = row.table == QStringLiteral("TBL_CLOSING_ENTRIES") ? ClosingRows
+                      : onePerOffice.contains(row.table)                 ? 1
+                                                                         : OtherRows;
         for (int r = 0; r < n; ++r) {
             QVariantList values;
             for (int c = 0; c < names.size(); ++c) {
@@ -101,7 +106,7 @@ int main(int argc, char **argv)
             return 1;
         }
     }
-    std::printf("create data files (%d closing entries, %d rows in 13 other tables): median %.1f ms\n",
+    std::printf("create data files (%d closing entries, %d rows in 9 other tables): median %.1f ms\n",
                 ClosingRows, OtherRows, median(create));
     std::printf("append the folder (one transaction):                              median %.1f ms\n",
                 median(append));

@@ -44,12 +44,13 @@ struct NamedKind
 };
 
 constexpr ValueKind T = ValueKind::Text;
-constexpr ValueKind I = ValueKind::Integer;
+constexpr ValueKind I = ValueKind::Amount;
+constexpr ValueKind N = ValueKind::TraNumber;
 constexpr ValueKind D = ValueKind::Date;
 constexpr ValueKind S = ValueKind::DateTime;
 
 // Every column of the exchanged tables. Amounts are integers (paise), as
-// are the counts among them; DT_CLOSING_DATE and the other dates are ISO
+// are the counts among them; tra_no is a TRA number; DT_CLOSING_DATE and the other dates are ISO
 // dates; DT_ENTRY_DATE an ISO date and time. Every text column is a code, a
 // type or a user name keyed on one line: any character but a control
 // character (so no line break or tab), and no byte-order mark first. No
@@ -61,7 +62,7 @@ const QHash<QString, QList<NamedKind>> &namedKinds()
         {"TBL_CLOSING_ENTRIES", {{"STR_ACCOUNT_CODE", T}, {"STR_BRANCH_CODE", T}, {"DT_CLOSING_DATE", D},
                                  {"CR_ACCOUNT_FIGURE", I}, {"STR_USER_NAME", T}, {"DT_ENTRY_DATE", S}}},
         {"TBL_TRA", {{"tra_type", T}, {"DT_CLOSING_DATE", D}, {"Originating_date", D}, {"Responding_date", D},
-                     {"tr_type", T}, {"str_branch_code", T}, {"tra_no", I}, {"amount", I}}},
+                     {"tr_type", T}, {"str_branch_code", T}, {"tra_no", N}, {"amount", I}}},
         {"TBL_ADJ_ENTRIES", {{"STR_BRANCH_CODE", T}, {"STR_ADJUST_HEAD_CODE", T}, {"STR_ADJUST_TYPE", T},
                              {"DT_CLOSING_DATE", D}, {"STR_OTHER_BRANCH_CODE", T}, {"CR_BALANCE_AMOUNT", I}}},
         {"TBL_SUSPENSE_ENTRIES", {{"STR_BRANCH_CODE", T}, {"STR_SUSHEAD_CODE", T}, {"DT_CLOSING_DATE", D},
@@ -95,6 +96,31 @@ const QHash<QString, QList<NamedKind>> &namedKinds()
                           {"CR_LABOVE10_YEAR", I}}},
     };
     return kinds;
+}
+
+// The key each table's windows keep one row for: a save replaces the
+// key's rows with one.
+const QHash<QString, QList<const char *>> &windowKeys()
+{
+    static const QHash<QString, QList<const char *>> keys{
+        {"TBL_CLOSING_ENTRIES", {"STR_BRANCH_CODE", "DT_CLOSING_DATE", "STR_ACCOUNT_CODE"}},
+        {"TBL_TRA", {"str_branch_code", "DT_CLOSING_DATE", "tra_type", "Originating_date", "Responding_date", "tr_type",
+                     "tra_no"}},
+        {"TBL_ADJ_ENTRIES", {"STR_BRANCH_CODE", "DT_CLOSING_DATE", "STR_ADJUST_TYPE", "STR_OTHER_BRANCH_CODE",
+                             "STR_ADJUST_HEAD_CODE"}},
+        {"TBL_SUSPENSE_ENTRIES", {"STR_BRANCH_CODE", "DT_CLOSING_DATE", "STR_OTHER_BRANCH_CODE", "STR_SUSHEAD_CODE"}},
+        {"TBL_LOAN_SECURITIES", {"STR_BRANCH_CODE", "DT_CLOSING_DATE"}},
+        {"TBL_INTEREST_SUSPENSE", {"str_branch_code", "dt_closing_date", "str_account_code"}},
+        {"TBL_WRITTEN_OFF_LOAN", {"str_branch_code", "dt_closing_date"}},
+        {"TBL_ANALYSIS_DEPOSITS", {"STR_BRANCH_CODE", "DT_CLOSING_DATE", "STR_ACCOUNT_CODE"}},
+        {"TBL_INVESTMENT_ENTRIES", {"STR_BRANCH_CODE", "DT_CLOSING_DATE", "STR_INVEST_HCODE"}},
+        {"TBL_ANALYSIS_BORROW", {"STR_BRANCH_CODE", "DT_CLOSING_DATE"}},
+        {"TBL_BORROW_SECURITY", {"STR_BRANCH_CODE", "DT_CLOSING_DATE"}},
+        {"TBL_BLCREDIT_ANALYSIS", {"STR_BRANCH_CODE", "DT_CLOSING_DATE", "STR_ACCOUNT_CODE", "Type"}},
+        {"TBL_ASSETS_ENTRIES", {"str_branch_code", "dt_closing_date", "str_other_br_code", "str_asset_subhead_code"}},
+        {"TBL_MATURITY", {"STR_BRANCH_CODE", "DT_CLOSING_DATE", "STR_MATURITY_FOR"}},
+    };
+    return keys;
 }
 
 // The folder's list is a data file of its own, in the same format.
@@ -183,6 +209,74 @@ bool rulesFor(const QString &table, const QList<TableColumn> &target, const QStr
         return false;
     }
     return true;
+}
+
+RowKeys::RowKeys(const QString &table, const QStringList &columns)
+{
+    const QList<const char *> key = windowKeys().value(table.toUpper());
+    for (const char *name : key) {
+        const int at = columnIndex(columns, QLatin1String(name));
+        if (at < 0) {
+            // Not the table its window writes: the columns are refused elsewhere.
+            m_at.clear();
+            m_names.clear();
+            return;
+        }
+        m_at << at;
+        m_names << columns[at];
+    }
+}
+
+qint64 RowKeys::add(qint64 row, const FileValue *values)
+{
+    if (m_at.isEmpty())
+        return 0;
+    m_key.clear();
+    for (qsizetype k = 0; k < m_at.size(); ++k) {
+        const FileValue &v = values[k];
+        m_key += char(v.type);
+        switch (v.type) {
+        case FileValue::Null: break;
+        case FileValue::Integer: m_key.append(reinterpret_cast<const char *>(&v.integer), sizeof v.integer); break;
+        case FileValue::Real: m_key.append(reinterpret_cast<const char *>(&v.real), sizeof v.real); break;
+        case FileValue::Text:
+        case FileValue::Blob: {
+            const qint64 size = v.size;
+            m_key.append(reinterpret_cast<const char *>(&size), sizeof size);
+            const size_t from = m_key.size();
+            m_key.append(v.bytes, size_t(v.size));
+            // As the database's NOCASE compares: ASCII letters only.
+            if (v.type == FileValue::Text)
+                for (size_t i = from; i < m_key.size(); ++i)
+                    if (m_key[i] >= 'A' && m_key[i] <= 'Z')
+                        m_key[i] = char(m_key[i] - 'A' + 'a');
+            break;
+        }
+        }
+    }
+    const size_t hash = std::hash<std::string_view>{}(m_key);
+    const auto known = m_seen.constFind(hash);
+    if (known == m_seen.cend()) {
+        m_seen.insert(hash, Seen{row, qsizetype(m_keys.size()), qsizetype(m_key.size())});
+        m_keys += m_key;
+        return 0;
+    }
+    if (std::string_view(m_keys).substr(size_t(known->at), size_t(known->size)) == m_key)
+        return known->row;
+    const auto [at, added] = m_sameHash.try_emplace(m_key, row);
+    return added ? 0 : at->second;
+}
+
+QString RowKeys::repeated(const QString &unit, qint64 row, qint64 first, const FileValue *values) const
+{
+    QStringList key;
+    for (qsizetype k = 0; k < m_names.size(); ++k)
+        key << m_names[k] + u' ' + values[k].shown();
+    return QStringLiteral("%1 %2 is a second row for the key %3 of %1 %4; the table's window keeps one row for each key")
+        .arg(unit)
+        .arg(row)
+        .arg(key.join(QStringLiteral(", ")))
+        .arg(first);
 }
 
 QString refusal(const QString &folder, const QString &file, const QString &why)
@@ -310,7 +404,7 @@ ValueKind columnKind(const QString &table, const QString &column, const QString 
             return k.kind;
     if (column.compare(QStringLiteral("DT_CLOSING_DATE"), Qt::CaseInsensitive) == 0)
         return ValueKind::Date;
-    return declaredType.compare(QStringLiteral("INTEGER"), Qt::CaseInsensitive) == 0 ? ValueKind::Integer : ValueKind::Text;
+    return declaredType.compare(QStringLiteral("INTEGER"), Qt::CaseInsensitive) == 0 ? ValueKind::Amount : ValueKind::Text;
 }
 
 bool columnRules(DbConnection &db, const QString &table, const QStringList &columns, QList<ColumnRule> *rules,
@@ -357,7 +451,7 @@ DataFileHeader listHeader(const QString &office, const QDate &date)
 QList<ColumnRule> listRules()
 {
     return {{QStringLiteral("TABLE_NAME"), ValueKind::Text, false},
-            {QStringLiteral("ROW_COUNT"), ValueKind::Integer, false},
+            {QStringLiteral("ROW_COUNT"), ValueKind::Count, false},
             {QStringLiteral("CHECKSUM"), ValueKind::Text, true}};
 }
 
@@ -384,6 +478,7 @@ bool readList(const QString &path, const QString &office, const QDate &date, QHa
     while (reader.next()) {
         const QString table = reader.value(0).toVariant().toString();
         Listed entry;
+        entry.table = table;
         entry.rows = reader.value(1).integer;
         entry.checksum = reader.value(2).toVariant().toByteArray();
         if (entry.rows < 0 || (entry.rows > 0 && entry.checksum.size() != 64) || listed->contains(table.toCaseFolded())) {
@@ -400,6 +495,17 @@ bool readList(const QString &path, const QString &office, const QDate &date, QHa
 }
 
 // ---- The folders received ------------------------------------------------
+
+QString notCataloguedNote(const QStringList &tables)
+{
+    if (tables.isEmpty())
+        return QString();
+    const bool one = tables.size() == 1;
+    return QStringLiteral("Not appended: %1 %2, which this database does not exchange (its list of exchanged tables, "
+                          "Backup_Summary, does not name %3).")
+        .arg(one ? QStringLiteral("the table") : QStringLiteral("the tables"), tables.join(QStringLiteral(", ")),
+             one ? QStringLiteral("it") : QStringLiteral("them"));
+}
 
 QStringList receivedFolders(const QString &root)
 {

@@ -126,23 +126,27 @@ struct AppendResult
     AppendStatus status = AppendStatus::NoFolder;
     QString folder;        // the folder found
     int tables = 0;        // files appended
+    QStringList notCatalogued;   // tables the folder carries that this database does not exchange
 };
 
 // Appends office's folder for date from root: every catalogued table with a
 // file has its slice replaced by the file's rows, all tables in one
 // transaction. The files are read as streams and checked as they go (every
-// value against the kind of its column); one unsound file refuses the whole
-// folder, with a message, and the transaction is rolled back: nothing is
-// appended. The closing entries of another office that a main branch's file
-// carries replace that office's only when this database keeps it under the
-// sender, holds none of its rows for the date, or holds the very same
+// value against the kind of its column, no key of the table's window twice,
+// every office carried a five-character code); one unsound file refuses the
+// whole folder, with a message, and the transaction is rolled back: nothing
+// is appended. A main branch's closing entries replace those of every
+// office this database keeps under it, carried or not. The closing entries
+// of another office that the file carries replace that office's only when
+// this database holds none of its rows for the date, or the very same
 // figures; otherwise the folder is refused, naming the office. A folder with
 // a list is appended only whole: a listed file missing, or other than its
 // entry, refuses it; a table listed with 0 rows has the sender's slice
-// emptied. A folder without a list is appended, as an earlier version's
-// folders are (every table with a file), only when the clerk answers Yes to
-// the question askAboutUnlisted asks. Running it twice leaves the database
-// as running it once.
+// emptied; the file of a listed table this catalogue lacks is not read (the
+// result names the table). A folder without a list is appended, as an
+// earlier version's folders are (every table with a file), only when the
+// clerk answers Yes to the question askAboutUnlisted asks. Running it twice
+// leaves the database as running it once.
 AppendResult appendOffice(DbConnection &db, const QString &office, const QString &codeBox, const QDate &date,
                           const QString &root = incomingRoot());
 
@@ -165,11 +169,18 @@ public:
     // a list that no question named. False after a failure was shown.
     bool askAboutUnlisted(const QStringList &offices);
     AppendResult append(const QString &office);
+    // The tables that folders appended so far carry and this database's
+    // catalogue does not list, each once: their files were not read.
+    QStringList notCatalogued() const;
 
 private:
     struct Private;
     std::unique_ptr<Private> d;
 };
+
+// What a completion message adds for tables a run did not append because
+// this database does not exchange them; empty when there are none.
+QString notCataloguedNote(const QStringList &tables);
 
 // The folders in root whose names are longer than two characters, by name.
 QStringList receivedFolders(const QString &root = incomingRoot());

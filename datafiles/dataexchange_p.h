@@ -11,6 +11,10 @@
 
 #include <sqlite3.h>
 
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
 namespace DataExchange {
 
 bool isClosingEntries(const QString &table);
@@ -95,6 +99,43 @@ bool rulesFor(const QString &table, const QList<TableColumn> &target, const QStr
 // "The data file ... cannot be appended: why. Nothing was appended ...".
 QString refusal(const QString &folder, const QString &file, const QString &why);
 
+// The rows of one file by the key its table's window keeps one row for (a
+// table's own rule; text compared as the database compares it, without
+// regard to case): a key met twice is a row repeated, which a report would
+// add twice though the window shows one.
+class RowKeys
+{
+public:
+    // For the file's columns; a table whose windows are not known here has
+    // no key, and every row passes.
+    RowKeys(const QString &table, const QStringList &columns);
+
+    // The key columns' places among the file's columns.
+    const QList<int> &columns() const { return m_at; }
+    // Adds row (counted from 1) with the key the values give (one per key
+    // column, in columns() order): the row that had that key before, or 0.
+    qint64 add(qint64 row, const FileValue *values);
+    // Why the row is refused: "line 11 is a second row for the key
+    // STR_BRANCH_CODE "00105", ... of line 10; ..." (unit: "line", "row").
+    QString repeated(const QString &unit, qint64 row, qint64 first, const FileValue *values) const;
+
+private:
+    QStringList m_names;
+    QList<int> m_at;
+    // Every key once, one after another, found by its hash: no allocation
+    // per row.
+    struct Seen
+    {
+        qint64 row;
+        qsizetype at;
+        qsizetype size;
+    };
+    QHash<size_t, Seen> m_seen;
+    std::string m_keys;
+    std::unordered_map<std::string, qint64> m_sameHash;   // keys whose hash another key has
+    std::string m_key;
+};
+
 // ---- The folder's list: a data file of its own, in the same format ------
 
 DataFileHeader listHeader(const QString &office, const QDate &date);
@@ -103,6 +144,7 @@ QList<ColumnRule> listRules();
 // One table as the folder's list gives it.
 struct Listed
 {
+    QString table;         // as the list spells it
     qint64 rows = 0;
     QByteArray checksum;   // hex; none for an emptied table
 };

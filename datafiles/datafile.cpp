@@ -1,6 +1,7 @@
 #include "datafile.h"
 
 #include "core/db/regularfile.h"
+#include "core/values/columnvalues.h"
 #include "core/values/dates.h"
 #include "core/values/money.h"
 #include "filewrite.h"
@@ -12,6 +13,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -202,20 +204,26 @@ bool isOneLineText(const char *text, qsizetype n)
     return true;
 }
 
-bool isMoney(qint64 minor)
+std::optional<WholeNumbers::Kind> wholeNumberKind(ValueKind kind)
 {
-    return minor >= -Money::MaxMinor && minor <= Money::MaxMinor;
+    switch (kind) {
+    case ValueKind::Amount: return WholeNumbers::Kind::Amount;
+    case ValueKind::TraNumber: return WholeNumbers::Kind::TraNumber;
+    case ValueKind::Count: return WholeNumbers::Kind::Count;
+    default: return std::nullopt;
+    }
 }
 
 QString kindName(ValueKind kind)
 {
+    if (const auto whole = wholeNumberKind(kind))
+        return WholeNumbers::described(*whole);
     switch (kind) {
     case ValueKind::Text: return QStringLiteral("text without control characters or a leading byte-order mark");
-    case ValueKind::Integer: return QStringLiteral("a whole number (amounts in paise)");
     case ValueKind::Date: return QStringLiteral("a date (YYYY-MM-DD)");
     case ValueKind::DateTime: return QStringLiteral("a date and time (YYYY-MM-DD HH:MM:SS)");
+    default: return QString();
     }
-    return QString();
 }
 
 } // namespace
@@ -271,13 +279,17 @@ QString kindMismatch(const FileValue &value, const ColumnRule &rule)
     }
     switch (rule.kind) {
     case ValueKind::Text: ok = value.type == FileValue::Text && isOneLineText(value.bytes, value.size); break;
-    case ValueKind::Integer:
-        if (value.type == FileValue::Integer && !isMoney(value.integer))
+    case ValueKind::Amount:
+    case ValueKind::TraNumber:
+    case ValueKind::Count: {
+        const WholeNumbers::Kind whole = *wholeNumberKind(rule.kind);
+        ok = value.type == FileValue::Integer && WholeNumbers::fits(whole, value.integer);
+        if (!ok && value.type == FileValue::Integer && whole == WholeNumbers::Kind::Amount)
             return QStringLiteral("holds %1 in the column %2, beyond %3 paise, the largest amount Orvalen holds")
                 .arg(value.shown(), rule.name)
                 .arg(Money::MaxMinor);
-        ok = value.type == FileValue::Integer;
         break;
+    }
     case ValueKind::Date: ok = value.type == FileValue::Text && isIsoDate(value.bytes, value.size); break;
     case ValueKind::DateTime: ok = value.type == FileValue::Text && isIsoDateTime(value.bytes, value.size); break;
     }
@@ -669,44 +681,64 @@ DataFileWriter::DataFileWriter(const DataFileHeader &header, const QList<ColumnR
 {
 }
 
-bool DataFileWriter::add(const QVariant &value)
+namespace {
+
+// A value as a file carries it; text's bytes are kept in *text.
+FileValue fileValueOf(const QVariant &value, QByteArray *text)
 {
     FileValue v;
-    QByteArray text;
+    if (value.isNull())
+        return v;
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Bool:
+        v.type = FileValue::Integer;
+        v.integer = value.toLongLong();
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        v.type = FileValue::Real;
+        v.real = value.toDouble();
+        break;
+    case QMetaType::QByteArray:
+        v.type = FileValue::Blob;
+        *text = value.toByteArray();
+        v.bytes = text->constData();
+        v.size = text->size();
+        break;
+    default:
+        v.type = FileValue::Text;
+        *text = value.toString().toUtf8();
+        v.bytes = text->constData();
+        v.size = text->size();
+    }
+    return v;
+}
+
+} // namespace
+
+bool DataFileWriter::add(const QVariant &value)
+{
+    if (m_column >= m_values.size()) {
+        m_values.resize(m_column + 1);
+        m_texts.resize(m_column + 1);
+    }
+    QByteArray &text = m_texts[m_column];
+    const FileValue &v = m_values[m_column] = fileValueOf(value, &text);
     if (m_column > 0)
         m_body += '\t';
-    if (value.isNull()) {
-        v.type = FileValue::Null;
-        m_body += 'N';
-    } else {
-        switch (value.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Bool:
-            v.type = FileValue::Integer;
-            v.integer = value.toLongLong();
-            m_body += 'I' + QByteArray::number(v.integer);
-            break;
-        case QMetaType::Double:
-        case QMetaType::Float:
-            v.type = FileValue::Real;
-            v.real = value.toDouble();
-            m_body += 'R' + QString::number(v.real, 'g', 17).toLatin1();
-            break;
-        case QMetaType::QByteArray:
-            v.type = FileValue::Blob;
-            m_body += 'B' + value.toByteArray().toHex();
-            break;
-        default:
-            v.type = FileValue::Text;
-            text = value.toString().toUtf8();
-            v.bytes = text.constData();
-            v.size = text.size();
-            m_body += 'T';
-            appendEscaped(m_body, text.constData(), text.size());
-        }
+    switch (v.type) {
+    case FileValue::Null: m_body += 'N'; break;
+    case FileValue::Integer: m_body += 'I' + QByteArray::number(v.integer); break;
+    case FileValue::Real: m_body += 'R' + QString::number(v.real, 'g', 17).toLatin1(); break;
+    case FileValue::Blob: m_body += 'B' + text.toHex(); break;
+    case FileValue::Text:
+        m_body += 'T';
+        appendEscaped(m_body, text.constData(), text.size());
+        break;
     }
     const int column = m_column++;
     if (column < m_rules.size()) {

@@ -15,8 +15,9 @@
 // typed and escaped so that any text survives, and a checksum over all of it.
 
 // What a column may hold. The declared types are only TEXT or INTEGER, so
-// dates and time stamps are named as such.
-enum class ValueKind { Text, Integer, Date, DateTime };
+// dates and time stamps are named as such, and whole numbers by what they
+// count.
+enum class ValueKind { Text, Amount, TraNumber, Count, Date, DateTime };
 
 struct ColumnRule
 {
@@ -52,10 +53,10 @@ struct FileValue
 };
 
 // Empty when value may stand in a column of rule; else what is wrong, as
-// "holds 1.5 in the column X, where a whole amount in paise belongs". Only
-// what a window could have stored stands: text holds no control character
-// (line breaks and tabs included) and starts with no byte-order mark, and a
-// whole number is within the money range.
+// "holds 1.5 in the column X, where an amount (a whole number of paise)
+// belongs". Only what a window could have stored stands: text holds no
+// control character (line breaks and tabs included) and starts with no
+// byte-order mark, and a whole number is what its column's window takes.
 QString kindMismatch(const FileValue &value, const ColumnRule &rule);
 
 // SHA-256, the checksum of the data files, by libcrypto (which uses the
@@ -160,6 +161,8 @@ public:
     // Adds the value of the next column of the current row; false when the
     // value does not suit the column (error() says which row and column).
     bool add(const QVariant &value);
+    // A value added to the current row, as the file carries it.
+    const FileValue &value(int column) const { return m_values[column]; }
     void endRow();
     qint64 rowCount() const { return m_rows; }
 
@@ -175,6 +178,8 @@ private:
     DataFileHeader m_header;
     QList<ColumnRule> m_rules;
     QByteArray m_body;
+    QList<FileValue> m_values;   // the current row's, their text in m_texts
+    QList<QByteArray> m_texts;
     int m_column = 0;
     qint64 m_rows = 0;
     QByteArray m_checksum;

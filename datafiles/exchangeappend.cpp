@@ -4,6 +4,7 @@
 
 #include "core/db/dbconnection.h"
 #include "core/db/recordset.h"
+#include "core/values/columnvalues.h"
 #include "core/values/dates.h"
 #include "core/values/messages.h"
 
@@ -96,6 +97,7 @@ struct Run
     QHash<QString, TablePlan> plans;   // by table
     std::map<QString, std::unique_ptr<Statement>> statements;
     QSet<QString> chosenUnlisted;   // folders without a list the clerk chose to append
+    QStringList notCatalogued;      // tables of appended folders this catalogue lacks, each once
 
     Statement *statement(const QString &sql)
     {
@@ -144,7 +146,9 @@ private:
     bool appendFile(const Work &work);
     Run::TablePlan *planFor(const QString &table, const QString &path, const QStringList &columns);
     bool removeSlice(Statement &remove, const QByteArray &code);
-    Carried *carriedOffice(const FileValue &code, const QString &table, Statement &remove, CarriedOffices &seen);
+    bool readKeptOffices();
+    bool removeKeptSlices(Statement &remove, CarriedOffices *seen);
+    Carried *carriedOffice(const FileValue &code, const Work &work, Statement &remove, CarriedOffices &seen, int line);
     bool readHeldFigures(const QString &table, const QByteArray &code, QStringList *figures);
     bool carriedFiguresMatch(CarriedOffices &seen, const QString &path);
     bool refuseUnnamedDataFiles();
@@ -162,6 +166,7 @@ private:
     QString m_listPath;
     QHash<QString, Listed> m_listed;
     QList<Work> m_files;
+    QStringList m_notCatalogued;   // listed tables with rows that this catalogue lacks
     std::optional<Transaction> m_tx;
     QStringList m_kept;
     bool m_keptRead = false;
@@ -246,7 +251,18 @@ bool FolderAppend::matchFilesToCatalogue()
                                     .arg(contentsFileName(), table));
         m_files.append({table, path, &*entry});
     }
-    return !listed() || refuseUnnamedDataFiles();
+    if (!listed())
+        return true;
+    // A table the sender exchanges and this database does not: its file is
+    // the folder's, and is left unread.
+    QSet<QString> catalogued;
+    for (const CatalogueRow &row : catalogue)
+        catalogued.insert(row.table.toCaseFolded());
+    for (auto entry = m_listed.cbegin(); entry != m_listed.cend(); ++entry)
+        if (!catalogued.contains(entry.key()) && entry->rows > 0)
+            m_notCatalogued << entry->table;
+    m_notCatalogued.sort();
+    return refuseUnnamedDataFiles();
 }
 
 // A data file its run did not write, whatever its name or table: a run that
@@ -257,6 +273,8 @@ bool FolderAppend::refuseUnnamedDataFiles()
     QSet<QString> named{m_listPath};
     for (const Work &work : std::as_const(m_files))
         named.insert(work.path);
+    for (const QString &table : std::as_const(m_notCatalogued))
+        named.insert(pathOf(fileName(table, m_run.date)));
     QStringList others;
     for (const QStringList &spellings : std::as_const(m_names))
         for (const QString &name : spellings)
@@ -271,6 +289,11 @@ bool FolderAppend::refuseUnnamedDataFiles()
 
 bool FolderAppend::refuseUnlisted(const QString &file)
 {
+    if (file.endsWith(QStringLiteral(".part"), Qt::CaseInsensitive))
+        return refuse(file, QStringLiteral("a run of Create Data File that was stopped before its end left it half "
+                                           "written, and the folder's list %1 does not name it. Create the folder "
+                                           "again at the sending office, or delete this file")
+                                .arg(contentsFileName()));
     return refuse(file, QStringLiteral("the folder's list %1 does not name it, so the file is not one the folder "
                                        "was made with")
                             .arg(contentsFileName()));
@@ -308,6 +331,10 @@ bool FolderAppend::commit()
     }
     m_result.status = AppendStatus::Appended;
     m_result.tables = m_appended;
+    m_result.notCatalogued = m_notCatalogued;
+    for (const QString &table : std::as_const(m_notCatalogued))
+        if (!m_run.notCatalogued.contains(table, Qt::CaseInsensitive))
+            m_run.notCatalogued << table;
     return true;
 }
 
@@ -319,13 +346,46 @@ bool FolderAppend::removeSlice(Statement &remove, const QByteArray &code)
 }
 
 // Emptied by the sender: its own rows go, as a file without rows would
-// take them.
+// take them (a main branch's closing entries with those of the offices it
+// keeps here).
 bool FolderAppend::emptyTable(const Work &work)
 {
     Statement *remove = m_run.statement(sliceDelete(work.table));
     if (!remove)
         return fail(sqliteError(m_run.handle));
-    return removeSlice(*remove, m_own) || fail(remove->error());
+    if (!removeSlice(*remove, m_own))
+        return fail(remove->error());
+    return !slicesKeptOffices(work.table, m_run.codeBox) || removeKeptSlices(*remove, nullptr);
+}
+
+bool FolderAppend::readKeptOffices()
+{
+    if (!m_keptRead && !keptOffices(m_run.db, m_office, &m_kept)) {
+        m_tx->rollback();   // the failed query has been shown
+        return false;
+    }
+    m_keptRead = true;
+    return true;
+}
+
+// A main branch's closing entries replace those of every office this
+// database keeps under it, carried or not: a kept office sends no folder of
+// its own, so what the main branch no longer carries is gone.
+bool FolderAppend::removeKeptSlices(Statement &remove, CarriedOffices *seen)
+{
+    if (!readKeptOffices())
+        return false;
+    for (const QString &office : std::as_const(m_kept)) {
+        if (office.compare(m_office, Qt::CaseInsensitive) == 0)
+            continue;
+        if (!removeSlice(remove, office.toUtf8()))
+            return fail(remove.error());
+        if (seen && !seen->at.contains(office.toCaseFolded())) {
+            seen->at.insert(office.toCaseFolded(), int(seen->offices.size()));
+            seen->offices << Carried{office, false, {}, {}};
+        }
+    }
+    return true;
 }
 
 // The sender's rows of the table give way to the file's, each value checked
@@ -349,11 +409,16 @@ bool FolderAppend::appendFile(const Work &work)
     const bool keptToo = slicesKeptOffices(work.table, m_run.codeBox);
     Statement &remove = *plan->remove;
     Statement &insert = *plan->insert;
-    // The sender's own rows go; another office's only when it is seen.
+    // The sender's own rows go, and a main branch's kept offices'; another
+    // office's only when it is seen.
     if (!removeSlice(remove, m_own))
         return fail(remove.error());
-
     CarriedOffices seen;
+    if (keptToo && !removeKeptSlices(remove, &seen))
+        return false;
+
+    RowKeys keys(work.table, header.columns);
+    QList<FileValue> key(keys.columns().size());
     const int columns = int(header.columns.size());
     while (reader.next()) {
         const FileValue &code = reader.value(plan->codeCol);
@@ -362,8 +427,13 @@ bool FolderAppend::appendFile(const Work &work)
         if (day.size != m_iso.size() || std::memcmp(day.bytes, m_iso.constData(), size_t(m_iso.size())) != 0
             || (!ownRow && !keptToo))
             return refuse(work.path, QStringLiteral("it holds rows of another office or closing date"));
+        for (qsizetype k = 0; k < key.size(); ++k)
+            key[k] = reader.value(keys.columns()[k]);
+        if (const qint64 first = keys.add(reader.lineNumber(), key.constData()))
+            return refuse(work.path, keys.repeated(QStringLiteral("line"), reader.lineNumber(), first, key.constData())
+                                         + QStringLiteral(". Office %1 must create the folder again").arg(m_office));
         if (!ownRow) {
-            Carried *c = carriedOffice(code, work.table, remove, seen);
+            Carried *c = carriedOffice(code, work, remove, seen, reader.lineNumber());
             if (!c)
                 return false;
             if (c->mustMatch) {
@@ -429,8 +499,8 @@ Run::TablePlan *FolderAppend::planFor(const QString &table, const QString &path,
 
 // The office of a row that is not the sender's. The first of its rows has
 // its figures here read when they must match, and its rows here removed.
-Carried *FolderAppend::carriedOffice(const FileValue &code, const QString &table, Statement &remove,
-                                     CarriedOffices &seen)
+Carried *FolderAppend::carriedOffice(const FileValue &code, const Work &work, Statement &remove,
+                                     CarriedOffices &seen, int line)
 {
     const QByteArray codeBytes(code.bytes, code.size);
     const QString key = QString::fromUtf8(codeBytes).toCaseFolded();
@@ -438,15 +508,21 @@ Carried *FolderAppend::carriedOffice(const FileValue &code, const QString &table
         return &seen.offices[*at];
     Carried c;
     c.code = QString::fromUtf8(codeBytes);
-    if (!m_keptRead && !keptOffices(m_run.db, m_office, &m_kept)) {
-        m_tx->rollback();   // the failed query has been shown
+    // Every window reads an office code as five characters.
+    if (!isOfficeCode(c.code)) {
+        refuse(work.path,
+               QStringLiteral("line %1 holds the office code %2, and an office code has five characters, none of them "
+                              "blank. Office %3 must correct it and create the folder again")
+                   .arg(line)
+                   .arg(code.shown(), m_office));
         return nullptr;
     }
-    m_keptRead = true;
+    if (!readKeptOffices())
+        return nullptr;
     if (!m_kept.contains(c.code, Qt::CaseInsensitive)) {
         // Not kept under the sender here: its rows are replaced only if
         // there are none, or the same.
-        if (!readHeldFigures(table, codeBytes, &c.before))
+        if (!readHeldFigures(work.table, codeBytes, &c.before))
             return nullptr;
         c.mustMatch = !c.before.isEmpty();
     }
@@ -584,6 +660,11 @@ bool Appender::askAboutUnlisted(const QStringList &offices)
     if (Messages::confirmDiscard(question, QString(), named.details))
         d->chosenUnlisted = QSet<QString>(unlisted.cbegin(), unlisted.cend());
     return true;
+}
+
+QStringList Appender::notCatalogued() const
+{
+    return d->notCatalogued;
 }
 
 AppendResult Appender::append(const QString &office)

@@ -42,6 +42,21 @@ CreateResult createOfficeFiles(DbConnection &db, const QString &office, const QS
         syncFolders();
         return result;
     };
+    // A run stopped before its end (killed, the power gone) left its files
+    // half written under a temporary name: they go before anything else, so
+    // that no receiver finds them beside the files of this run.
+    if (hadFolder) {
+        const QDir dir(folder);
+        for (const QString &name : dir.entryList({QStringLiteral("*.part")}, QDir::Files | QDir::System | QDir::Hidden)) {
+            QFile leftover(dir.filePath(name));
+            if (!leftover.remove())
+                return stop(QStringLiteral("The file %1, left half written by a run of Create Data File that was stopped "
+                                           "before its end, could not be deleted: %2. Delete it, then run Create Data "
+                                           "File again.")
+                                .arg(leftover.fileName(), leftover.errorString()));
+            changed = true;
+        }
+    }
     DataFileWriter list(listHeader(office, date), listRules());
     auto addToList = [&](const QString &table, qint64 rows, const QByteArray &checksum) {
         list.add(table);
@@ -103,13 +118,23 @@ CreateResult createOfficeFiles(DbConnection &db, const QString &office, const QS
         if (!columnRules(db, row.table, header.columns, &rules, &header.types))
             return stop(QString());
         DataFileWriter writer(header, rules);
+        auto refuseRow = [&](const QString &why) {
+            return stop(QStringLiteral("The data file %1 cannot be written: in the table %2, %3.\n"
+                                       "Correct the figures of office %4 for %5 first.")
+                            .arg(path, row.table, why, office, Dates::toDisplay(date)));
+        };
+        RowKeys keys(row.table, header.columns);
+        QList<FileValue> key(keys.columns().size());
         do {
             for (int c = 0; c < record.count(); ++c) {
                 if (!writer.add(slice.value(c)))
-                    return stop(QStringLiteral("The data file %1 cannot be written: in the table %2, %3.\n"
-                                               "Correct the figures of office %4 for %5 first.")
-                                    .arg(path, row.table, writer.error(), office, Dates::toDisplay(date)));
+                    return refuseRow(writer.error());
             }
+            for (qsizetype k = 0; k < key.size(); ++k)
+                key[k] = writer.value(keys.columns()[k]);
+            const qint64 rowNumber = writer.rowCount() + 1;
+            if (const qint64 first = keys.add(rowNumber, key.constData()))
+                return refuseRow(keys.repeated(QStringLiteral("row"), rowNumber, first, key.constData()));
             writer.endRow();
         } while (slice.next());
         if (slice.lastError().isValid()) {

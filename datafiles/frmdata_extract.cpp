@@ -12,6 +12,15 @@
 
 using namespace DataExchange;
 
+namespace {
+// A run's completion, and the tables it did not append.
+QString withNote(const QString &completion, const Appender &appender)
+{
+    const QString note = notCataloguedNote(appender.notCatalogued());
+    return note.isEmpty() ? completion : completion + u'\n' + note;
+}
+} // namespace
+
 frmData_extract::frmData_extract(QWidget *parent) : ExchangeWindow(parent), ui(std::make_unique<Ui::frmData_extract>())
 {
     ui->setupUi(this);
@@ -76,8 +85,12 @@ void frmData_extract::run()
     DbConnection &db = appState().db;
     const QString code = codeText();
     if (mode() == Mode::BranchWise) {
-        if (appendOffice(db, code, code, *date).status == AppendStatus::Appended)
+        const AppendResult r = appendOffice(db, code, code, *date);
+        if (r.status == AppendStatus::Appended) {
             showAppendCounts();
+            if (!r.notCatalogued.isEmpty())
+                Messages::inform(notCataloguedNote(r.notCatalogued));
+        }
     } else if (mode() == Mode::PoroWise) {
         QStringList offices;
         Appender appender(db, code, *date);
@@ -96,9 +109,10 @@ void frmData_extract::run()
                 ui->ProgressBar1->repaint();
             }
             if (ok)
-                Messages::inform(QStringLiteral("Total Branch under this PO/RO: %1  Extract Complete of %2 Branch.")
-                                     .arg(offices.size())
-                                     .arg(appended));
+                Messages::inform(withNote(QStringLiteral("Total Branch under this PO/RO: %1  Extract Complete of %2 Branch.")
+                                              .arg(offices.size())
+                                              .arg(appended),
+                                          appender));
         }
     } else {
         runAll(*date);
@@ -148,7 +162,7 @@ void frmData_extract::runAll(const QDate &date)
         ui->ProgressBar1->setValue(i + 1);
         ui->ProgressBar1->repaint();
     }
-    Messages::inform(QStringLiteral("Append Complete of %1").arg(appended));
+    Messages::inform(withNote(QStringLiteral("Append Complete of %1").arg(appended), appender));
 
     // Only what this run appended is cleared away.
     QStringList missing;

@@ -2,6 +2,7 @@
 
 #include "core/db/recordset.h"
 #include "core/entry/entrywindow.h"
+#include "core/values/columnvalues.h"
 #include "core/values/dates.h"
 
 #include <QRegularExpression>
@@ -67,9 +68,12 @@ std::optional<qint64> TraEntries::traNumber(const QString &text)
 {
     static const QRegularExpression digits(QStringLiteral("^\\s*([0-9]{1,18})\\s*$"));
     const auto m = digits.match(text);
-    if (!m.hasMatch())
+    bool ok = false;
+    const qint64 number = m.hasMatch() ? m.captured(1).toLongLong(&ok) : 0;
+    // What other offices' data files can carry, and no more.
+    if (!ok || !WholeNumbers::fits(WholeNumbers::Kind::TraNumber, number))
         return std::nullopt;
-    return m.captured(1).toLongLong();
+    return number;
 }
 
 bool TraEntries::isPlainAmount(const QString &text)

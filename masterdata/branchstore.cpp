@@ -4,6 +4,7 @@
 #include "core/db/branchtypes.h"
 #include "core/db/recordset.h"
 #include "core/db/replacerows.h"
+#include "core/values/columnvalues.h"
 #include "core/values/messages.h"
 
 #include <QSet>
@@ -14,7 +15,7 @@ namespace BranchStore {
 
 bool isOfficeCode(const QString &code)
 {
-    return code.size() == 5 && std::none_of(code.cbegin(), code.cend(), [](QChar c) { return c.isSpace() || !c.isPrint(); });
+    return ::isOfficeCode(code);
 }
 
 namespace {

@@ -33,9 +33,19 @@ inline QStringList catalogued(DbConnection &db)
     return out;
 }
 
-// rows rows per office in every catalogued table, each value of its
-// column's kind: awkward text, nulls where a column allows them, amounts
-// above 2^53 paise and negative ones.
+// The rows seedEveryTable gives an office in table: one where the table's
+// window keeps one row per office and date.
+inline int seededRows(const QString &table, int rows = 2)
+{
+    static const QStringList onePerOffice{"TBL_LOAN_SECURITIES", "TBL_WRITTEN_OFF_LOAN", "TBL_ANALYSIS_BORROW",
+                                          "TBL_BORROW_SECURITY"};
+    return onePerOffice.contains(table, Qt::CaseInsensitive) ? 1 : rows;
+}
+
+// rows rows per office in every catalogued table (one where its window
+// keeps one), each value of its column's kind, no key of a window twice:
+// awkward text, nulls where a column allows them (in the second row),
+// amounts above 2^53 paise and negative ones.
 inline void seedEveryTable(DbConnection &db, const QStringList &offices, const QDate &date, int salt, int rows = 2)
 {
     Transaction tx(db);
@@ -55,7 +65,7 @@ inline void seedEveryTable(DbConnection &db, const QStringList &offices, const Q
                                 .arg(DataExchange::quotedTable(table), SqlPlaceholders(names.size()))))
             failSeed(table + u' ' + insert.lastError().text());
         for (const QString &office : offices) {
-            for (int r = 0; r < rows; ++r) {
+            for (int r = 0; r < seededRows(table, rows); ++r) {
                 for (int c = 0; c < names.size(); ++c) {
                     const QString n = names[c].toUpper();
                     const ValueKind kind = DataExchange::columnKind(table, names[c], types[c]);
@@ -68,10 +78,12 @@ inline void seedEveryTable(DbConnection &db, const QStringList &offices, const Q
                         v = Dates::toIso(QDate(2014, 11, 1 + salt % 28).addDays(r % 40));
                     else if (kind == ValueKind::DateTime)
                         v = Dates::toIsoTimestamp(QDateTime(date.addDays(3), QTime(10, r % 60, salt % 60)));
-                    else if (kind == ValueKind::Integer)
+                    else if (kind == ValueKind::Amount)
                         v = QVariant::fromValue<qint64>(r % 2 ? -1999999999999LL - salt - r
                                                               : (qint64(1) << 53) + 1 + c + salt + r);
-                    else if (r % 2 == 1 && !notNull[c] && c % 2)
+                    else if (kind == ValueKind::TraNumber)
+                        v = QVariant::fromValue<qint64>((qint64(1) << 53) + 1 + c + salt + r);
+                    else if (r == 1 && !notNull[c] && c % 2)
                         v = QVariant();
                     else
                         v = QStringLiteral("%1 %2 %3 %4").arg(trickyLine).arg(c).arg(salt).arg(r);

@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -99,6 +100,12 @@ int childMain(const QStringList &args)
                 return 4;
         return 0;
     }
+    if (mode == QLatin1String("create")) {
+        for (const QString &office : officeCodes())
+            if (!DataExchange::createOfficeFiles(appState().db, office, office, closing, args.value(2)).ok)
+                return 8;
+        return 0;
+    }
     if (mode == QLatin1String("backup"))
         return DatabaseCopy::backup(backupDay) ? 0 : 5;
     if (mode == QLatin1String("restore") || mode == QLatin1String("restore-at"))
@@ -167,6 +174,7 @@ private slots:
     void initTestCase();
     void init();
     void appendKilledAtRandom();
+    void createKilledAtRandom();
     void backupKilledAtRandom();
     void restoreKilledAtRandom();
     void restoreKilledBetweenItsSteps_data();
@@ -321,6 +329,52 @@ void tst_crashsafety::appendKilledAtRandom()
     }
     // The kills did land in the middle of the work.
     QVERIFY2(partly > 0, "no run was killed halfway through");
+}
+
+// A Create Data File run killed at any moment, the figures of every table
+// but the ledger then deleted, and a whole run: every folder is appended,
+// and the receiver holds what the sender holds.
+void tst_crashsafety::createKilledAtRandom()
+{
+    resetFolder();
+    const QString root = m_dir.filePath("created");
+    const qint64 span = fullRun({"create", m_folder, root});
+    const QString empty = m_dir.filePath("empty.db");
+    {
+        DbConnection db;
+        QString error;
+        QVERIFY(db.open(empty) && Schema::migrate(db, &error));
+    }
+    int leftHalfWritten = 0;
+    for (int run = 0; run < Runs / 2; ++run) {
+        QDir(root).removeRecursively();
+        resetFolder();
+        killedRun({"create", m_folder, root}, span);
+        QDirIterator parts(root, {"*.part"}, QDir::Files, QDirIterator::Subdirectories);
+        leftHalfWritten += parts.hasNext();
+        QHash<QString, QByteArray> sent;
+        {
+            DbConnection sender;
+            QVERIFY(sender.open(databaseIn(m_folder)));
+            for (const QString &table : catalogued(sender))
+                if (table != QStringLiteral("TBL_CLOSING_ENTRIES"))
+                    QVERIFY(sender.execute(QStringLiteral("DELETE FROM %1").arg(DataExchange::quotedTable(table))));
+            sent = officeDigests(sender, officeCodes(), closing);
+        }
+        fullRun({"create", m_folder, root});
+        const QString received = m_dir.filePath("received.db");
+        QVERIFY(replaceFile(empty, received));
+        DbConnection receiver;
+        QVERIFY(receiver.open(received));
+        MessageLog log;
+        for (const QString &office : officeCodes())
+            QVERIFY2(DataExchange::appendOffice(receiver, office, office, closing, root).status
+                         == DataExchange::AppendStatus::Appended,
+                     qPrintable(QStringLiteral("run %1, office %2: %3").arg(run).arg(office, log.texts().join(' '))));
+        QCOMPARE(officeDigests(receiver, officeCodes(), closing), sent);
+    }
+    qInfo("%d of %d kills left a half-written file", leftHalfWritten, Runs / 2);
+    QVERIFY2(leftHalfWritten > 0, "no run was killed while it wrote a file");
 }
 
 void tst_crashsafety::backupKilledAtRandom()

@@ -5,6 +5,7 @@
 #include "datafiles/dataexchange.h"
 #include "datafiles/datafile.h"
 #include "datafiles/filewrite.h"
+#include "entries/traentries.h"
 #include "exchangefixture.h"
 #include "testsupport.h"
 #include "wholedatafile.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QCryptographicHash>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -49,17 +51,22 @@ private slots:
     void headOfficeAndMixedCaseRowUseTheOwnCode();
     void officeWithoutRowsWritesNothing();
     void emptiedTableLosesItsOldFile();
+    void emptiedTableTravels_data();
     void emptiedTableTravels();
     void folderTravelsWhole_data();
     void folderTravelsWhole();
     void firstRunStoppedHalfWayIsRefused();
     void unsoundFileRefusesTheFolder_data();
     void unsoundFileRefusesTheFolder();
-    void rowsOutsideTheSliceAreRefused();
+    void rowsNoWindowHoldsAreRefused_data();
+    void rowsNoWindowHoldsAreRefused();
     void shortWriteNeverReplacesAGoodFile_data();
     void shortWriteNeverReplacesAGoodFile();
     void valueOfTheWrongKindRefusesTheFolder_data();
     void valueOfTheWrongKindRefusesTheFolder();
+    void traNumberTheWindowTakesTravels_data();
+    void traNumberTheWindowTakesTravels();
+    void senderRefusesValueOfTheWrongKind_data();
     void senderRefusesValueOfTheWrongKind();
     void specialFileIsRefusedUnread_data();
     void specialFileIsRefusedUnread();
@@ -249,7 +256,7 @@ void tst_dataexchange::roundTripBetweenTwoDatabases()
         QCOMPARE(int(r.status), int(AppendStatus::Appended));
         QCOMPARE(r.tables, tables.size());
         for (const QString &t : tables) {
-            QCOMPARE(rowsOf(m_b, t, sliceWhereText("00105", closing)).size(), 2);
+            QCOMPARE(rowsOf(m_b, t, sliceWhereText("00105", closing)).size(), seededRows(t));
             QCOMPARE(rowsOf(m_b, t, sliceWhereText("00105", closing)), rowsOf(a, t, sliceWhereText("00105", closing)));
             QCOMPARE(rowsOf(m_b, t, sliceWhereText("00106", closing)), othersBefore[t]);
         }
@@ -259,10 +266,11 @@ void tst_dataexchange::roundTripBetweenTwoDatabases()
 
     // Amounts and text arrive exactly, kinds included.
     const auto rows = rowsOf(m_b, "TBL_LOAN_SECURITIES", sliceWhereText("00105", closing));
-    QCOMPARE(rows.size(), 2);
-    QCOMPARE(rows[1][2].typeId(), QMetaType::LongLong);
-    QCOMPARE(rows[1][2].toLongLong(), (qint64(1) << 53) + 3);   // above what a double holds exactly
-    QCOMPARE(rows[0][2].toLongLong(), -1999999999999LL - 1);
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0][2].typeId(), QMetaType::LongLong);
+    QCOMPARE(rows[0][2].toLongLong(), (qint64(1) << 53) + 3);   // above what a double holds exactly
+    const auto maturity = rowsOf(m_b, "TBL_MATURITY", sliceWhereText("00105", closing));
+    QCOMPARE(maturity[1][3].toLongLong(), -1999999999999LL - 1);
     const auto adj = rowsOf(m_b, "TBL_ADJ_ENTRIES", sliceWhereText("00105", closing));
     QVERIFY(adj[1][1].toString().startsWith(trickyLine));
 }
@@ -362,38 +370,53 @@ void tst_dataexchange::emptiedTableLosesItsOldFile()
     QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 14);
 }
 
+void tst_dataexchange::emptiedTableTravels_data()
+{
+    QTest::addColumn<QString>("deleted");   // whose closing entries the main branch deletes
+    QTest::newRow("every closing entry it sends") << "";
+    QTest::newRow("those of the office it keeps") << "00107";
+}
+
 void tst_dataexchange::emptiedTableTravels()
 {
+    QFETCH(QString, deleted);
     // 00105 keeps 00107 on both sides; its figures are sent and appended.
     DbConnection &a = appState().db;
     m_a->exec("INSERT INTO TBL_MAIN_BRANCH VALUES ('00105', '00107')");
     seed(m_b, "INSERT INTO TBL_MAIN_BRANCH VALUES ('00105', '00107')");
     seedEveryTable(a, {"00105", "00107"}, closing, 0);
+    seedEveryTable(m_b, {"00107"}, closing, 5);
     QVERIFY(createOfficeFiles(a, "00105", "00105", closing, m_in).ok);
     MessageLog log;
     QCOMPARE(int(appendOffice(m_b, "00105", "00105", closing).status), int(AppendStatus::Appended));
     QCOMPARE(rowsOf(m_b, "TBL_ADJ_ENTRIES", sliceWhereText("00105", closing)).size(), 2);
+    QCOMPARE(rowsOf(m_b, "TBL_CLOSING_ENTRIES", sliceWhereText("00107", closing)),
+             rowsOf(a, "TBL_CLOSING_ENTRIES", sliceWhereText("00107", closing)));
+    const auto maturity07 = rowsOf(m_b, "TBL_MATURITY", sliceWhereText("00107", closing));
+    QCOMPARE(maturity07.size(), 2);
 
-    // The office deletes its adjusting entries and every closing entry it
+    // The office deletes its adjusting entries and closing entries it
     // sends, and sends again.
     m_a->exec("DELETE FROM TBL_ADJ_ENTRIES WHERE STR_BRANCH_CODE = '00105'");
-    m_a->exec("DELETE FROM TBL_CLOSING_ENTRIES");
+    m_a->exec(deleted.isEmpty() ? "DELETE FROM TBL_CLOSING_ENTRIES"
+                                : "DELETE FROM TBL_CLOSING_ENTRIES WHERE STR_BRANCH_CODE = '00107'");
     const CreateResult r = createOfficeFiles(a, "00105", "00105", closing, m_in);
     QVERIFY(r.ok);
     const QString folder = QDir(m_in).filePath(folderName("00105", closing));
     QVERIFY(!QFileInfo::exists(QDir(folder).filePath(fileName("TBL_ADJ_ENTRIES", closing))));
-    const auto kept07 = rowsOf(m_b, "TBL_CLOSING_ENTRIES", sliceWhereText("00107", closing));
+    QCOMPARE(QFileInfo::exists(QDir(folder).filePath(fileName("TBL_CLOSING_ENTRIES", closing))), !deleted.isEmpty());
     for (int pass = 0; pass < 2; ++pass) {
         const AppendResult appended = appendOffice(m_b, "00105", "00105", closing);
         QCOMPARE(int(appended.status), int(AppendStatus::Appended));
         QCOMPARE(appended.tables, 14);
         // The emptied tables are emptied here too; the others are the sender's.
         QCOMPARE(rowsOf(m_b, "TBL_ADJ_ENTRIES", sliceWhereText("00105", closing)).size(), 0);
-        QCOMPARE(rowsOf(m_b, "TBL_CLOSING_ENTRIES", sliceWhereText("00105", closing)).size(), 0);
         for (const QString &t : catalogued(a))
             QCOMPARE(rowsOf(m_b, t, sliceWhereText("00105", closing)), rowsOf(a, t, sliceWhereText("00105", closing)));
-        // A kept office's rows go only when the file carries that office.
-        QCOMPARE(rowsOf(m_b, "TBL_CLOSING_ENTRIES", sliceWhereText("00107", closing)), kept07);
+        // A kept office sends nothing of its own: what its main branch no
+        // longer carries of its closing entries is gone here too, and only those.
+        QCOMPARE(rowsOf(m_b, "TBL_CLOSING_ENTRIES", sliceWhereText("00107", closing)).size(), 0);
+        QCOMPARE(rowsOf(m_b, "TBL_MATURITY", sliceWhereText("00107", closing)), maturity07);
     }
     QCOMPARE(log.count(), 0);
 }
@@ -412,6 +435,16 @@ void tst_dataexchange::folderTravelsWhole_data()
         << "copy" << "" << false << "TBL_MATURITY_31_12_2014 - Copy.txt";
     QTest::newRow("a data file of a table not exchanged here") << "unknown" << "" << false << "TBL_EXTRA_31_12_2014.txt";
     QTest::newRow("a note beside the files") << "note" << "" << true << "";
+    // A run stopped half way, then a whole one after the table was emptied.
+    QTest::newRow("a half-written file of a stopped run, then a whole run") << "stopped" << "" << true << "";
+    QTest::newRow("a half-written file an earlier version's stopped run left")
+        << "part" << "" << false
+        << "The data file TBL_MATURITY_31_12_2014.txt.part cannot be appended: a run of Create Data File that was "
+           "stopped before its end left it half written, and the folder's list CONTENTS.txt does not name it. Create "
+           "the folder again at the sending office, or delete this file.\nNothing was appended from the folder "
+           "Data_file_00105_31_12_2014.";
+    // Read by the sender's list of tables, which is not this database's.
+    QTest::newRow("a listed file of a table not exchanged here") << "notexchanged" << "" << true << "";
     // Without its list, a folder is the clerk's choice, whatever went before.
     const QString asked = "The folder Data_file_00105_31_12_2014 has no list of data files CONTENTS.txt";
     QTest::newRow("a folder that lost its list, left out") << "lostlist" << "no" << false << asked;
@@ -448,6 +481,15 @@ void tst_dataexchange::folderTravelsWhole()
     m_a->exec("UPDATE TBL_MATURITY SET CR_LUPTO3_MON = 1500000");
     if (change == "emptied")
         m_a->exec("DELETE FROM TBL_MATURITY");
+    if (change == "stopped") {
+        // Killed while writing it; the figures deleted before the next run.
+        QVERIFY(QFile::copy(earlier, maturity + ".part"));
+        m_a->exec("DELETE FROM TBL_MATURITY");
+    } else if (change == "notexchanged") {
+        m_a->exec("CREATE TABLE TBL_EXTRA (STR_BRANCH_CODE TEXT, DT_CLOSING_DATE TEXT, CR_AMOUNT INTEGER)");
+        m_a->exec("INSERT INTO TBL_EXTRA VALUES ('00105', '2014-12-31', 5000)");
+        m_a->exec("INSERT INTO Backup_Summary (tbl_name) VALUES ('TBL_EXTRA')");
+    }
     QVERIFY(createOfficeFiles(a, "00105", "00105", closing, m_in).ok);
     if (change == "missing") {
         QVERIFY(QFile::remove(maturity));
@@ -466,6 +508,8 @@ void tst_dataexchange::folderTravelsWhole()
         f.write(bytes);
     } else if (change == "copy") {
         QVERIFY(QFile::copy(earlier, QDir(folder).filePath(said)));
+    } else if (change == "part") {
+        QVERIFY(QFile::copy(earlier, maturity + ".part"));
     } else if (change == "unknown") {
         DataFile extra;
         extra.table = "TBL_EXTRA";
@@ -519,10 +563,14 @@ void tst_dataexchange::folderTravelsWhole()
     }
     QCOMPARE(int(r.status), int(AppendStatus::Appended));
     QCOMPARE(rowsOf(m_b, "TBL_CLOSING_ENTRIES"), rowsOf(a, "TBL_CLOSING_ENTRIES"));
+    // The file of a table this database does not exchange is left unread, and named.
+    QCOMPARE(r.notCatalogued, change == "notexchanged" ? QStringList{"TBL_EXTRA"} : QStringList());
+    if (change == "stopped")
+        QVERIFY(!QFileInfo::exists(maturity + ".part"));
     if (answer.isEmpty()) {
         // A note is no data file: the folder goes in whole, the note is left.
         QCOMPARE(rowsOf(m_b, "TBL_MATURITY"), rowsOf(a, "TBL_MATURITY"));
-        QVERIFY(QFileInfo::exists(QDir(folder).filePath("notes.txt")));
+        QCOMPARE(QFileInfo::exists(QDir(folder).filePath("notes.txt")), change == "note");
         return;
     }
     // As an earlier build's folder: the table without a file keeps what this database holds.
@@ -632,25 +680,99 @@ void tst_dataexchange::unsoundFileRefusesTheFolder()
         QCOMPARE(rowsOf(m_b, t), before[t]);
 }
 
-void tst_dataexchange::rowsOutsideTheSliceAreRefused()
+void tst_dataexchange::rowsNoWindowHoldsAreRefused_data()
 {
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("reason");
+    const QString oneRow = "; the table's window keeps one row for each key. Office 00105 must create the folder again";
+    const QString slice = "STR_BRANCH_CODE \"00105\", DT_CLOSING_DATE \"2014-12-31\"";
+    QTest::newRow("a row of another office") << "TBL_MATURITY" << "other office"
+                                             << "it holds rows of another office or closing date";
+    // Re-sealed by hand: the figure of an account twice, which reports would add.
+    QTest::newRow("a closing entry repeated") << "TBL_CLOSING_ENTRIES" << "repeat"
+                                              << "line 11 is a second row for the key " + slice
+                                                     + ", STR_ACCOUNT_CODE \"A0101\" of line 9" + oneRow;
+    QTest::newRow("an account code in the other case")
+        << "TBL_CLOSING_ENTRIES" << "case" << "line 10 is a second row for the key " + slice
+                                                  + ", STR_ACCOUNT_CODE \"a0101\" of line 9" + oneRow;
+    QTest::newRow("a TRA entry repeated with another amount")
+        << "TBL_TRA" << "repeat"
+        << "line 11 is a second row for the key str_branch_code \"00105\", DT_CLOSING_DATE \"2014-12-31\", tra_type ";
+    QTest::newRow("a second row of an office's loan securities")
+        << "TBL_LOAN_SECURITIES" << "repeat" << "line 10 is a second row for the key " + slice + " of line 9" + oneRow;
+    // Every window reads five characters as the office code.
+    QTest::newRow("a kept office's code with a trailing blank")
+        << "TBL_CLOSING_ENTRIES" << "00107 "
+        << "line 11 holds the office code \"00107 \", and an office code has five characters, none of them blank. "
+           "Office 00105 must correct it and create the folder again";
+    QTest::newRow("a four-character office code") << "TBL_CLOSING_ENTRIES" << "0107"
+                                                   << "line 11 holds the office code \"0107\", and an office code";
+}
+
+void tst_dataexchange::rowsNoWindowHoldsAreRefused()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, edit);
+    QFETCH(QString, reason);
     DbConnection &a = appState().db;
-    seedEveryTable(a, {"00105"}, closing, 0);
+    // 00105 keeps 00107 on both sides: its file carries 00107's closing entries.
+    m_a->exec("INSERT INTO TBL_MAIN_BRANCH VALUES ('00105', '00107')");
+    seed(m_b, "INSERT INTO TBL_MAIN_BRANCH VALUES ('00105', '00107')");
+    seedEveryTable(a, {"00105", "00107"}, closing, 0);
+    seedEveryTable(m_b, {"00105", "00107"}, closing, 42);
     QVERIFY(createOfficeFiles(a, "00105", "00105", closing, m_in).ok);
-    // A file rewritten soundly, but with a row of another office in it.
+    const auto before = receiverRows();
+    // A file rewritten soundly, checksum and all.
     const QString folder = QDir(m_in).filePath(folderName("00105", closing));
-    const QString path = QDir(folder).filePath(fileName("TBL_MATURITY", closing));
+    const QString path = QDir(folder).filePath(fileName(table, closing));
     DataFile f;
     QString error;
     QVERIFY(DataFile::load(path, &f, &error));
-    f.rows[1][0] = QStringLiteral("00106");
+    const int code = int(f.columns.indexOf(QRegularExpression("STR_BRANCH_CODE", QRegularExpression::CaseInsensitiveOption)));
+    const int account = int(f.columns.indexOf("STR_ACCOUNT_CODE"));
+    if (edit == "other office") {
+        f.rows[1][code] = QStringLiteral("00106");
+    } else if (edit == "repeat") {
+        if (account >= 0) {
+            f.rows[0][account] = QStringLiteral("A0101");
+            f.rows[1][account] = QStringLiteral("L0201");
+        }
+        QVariantList again = f.rows.value(table == "TBL_TRA" ? 1 : 0);
+        const int figure = int(f.columns.indexOf(QRegularExpression("CR_ACCOUNT_FIGURE|amount|CR_LFULLY_SECURED")));
+        again[figure] = QVariant::fromValue<qint64>(777);
+        f.rows.insert(table == "TBL_LOAN_SECURITIES" ? 1 : 2, again);
+    } else if (edit == "case") {
+        f.rows[0][account] = QStringLiteral("A0101");
+        f.rows[1][account] = QStringLiteral("a0101");
+    } else {
+        QCOMPARE(f.rows[2][code].toString(), QStringLiteral("00107"));
+        f.rows[2][code] = f.rows[3][code] = edit;
+    }
     QVERIFY(f.save(path, &error));
+    // The folder's list sealed again to match: only the rows tell.
+    DataFile list;
+    const QString listPath = QDir(folder).filePath("CONTENTS.txt");
+    QVERIFY(DataFile::load(listPath, &list, &error));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    for (QList<QVariant> &entry : list.rows) {
+        if (entry[0].toString() == table) {
+            entry[1] = QVariant::fromValue<qint64>(f.rows.size());
+            entry[2] = QString::fromLatin1(bytes.mid(bytes.lastIndexOf("end\t") + 4, 64));
+        }
+    }
+    QVERIFY(list.save(listPath, &error));
     MessageLog log;
     QCOMPARE(int(appendOffice(m_b, "00105", "00105", closing).status), int(AppendStatus::Refused));
-    QVERIFY(log.last().contains("rows of another office or closing date"));
-    QCOMPARE(rowsOf(m_b, "TBL_CLOSING_ENTRIES").size(), 0);
+    QCOMPARE(log.count(), 1);
+    QVERIFY2(log.last().startsWith("The data file " + QFileInfo(path).fileName() + " cannot be appended: " + reason),
+             qPrintable(log.last()));
+    QVERIFY(log.last().endsWith("\nNothing was appended from the folder Data_file_00105_31_12_2014."));
+    QCOMPARE(receiverRows(), before);
     // No folder for the office and date: nothing happens.
-    QCOMPARE(int(appendOffice(m_b, "00107", "00107", closing).status), int(AppendStatus::NoFolder));
+    QCOMPARE(int(appendOffice(m_b, "00106", "00106", closing).status), int(AppendStatus::NoFolder));
     QCOMPARE(log.count(), 1);
 }
 
@@ -704,11 +826,11 @@ void tst_dataexchange::valueOfTheWrongKindRefusesTheFolder_data()
     QTest::addColumn<QString>("column");
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<QString>("reason");
-    const QString amount = "where a whole number (amounts in paise) belongs";
+    const QString amount = "where an amount (a whole number of paise) belongs";
     QTest::newRow("fraction of a paisa") << "TBL_CLOSING_ENTRIES" << "CR_ACCOUNT_FIGURE" << QVariant(1900186.5)
                                          << "holds 1900186.5 in the column CR_ACCOUNT_FIGURE, " + amount;
-    QTest::newRow("text for an amount") << "TBL_LOAN_SECURITIES" << "CR_LDUE_EMPLOYEE" << QVariant("12abc")
-                                        << "holds \"12abc\" in the column CR_LDUE_EMPLOYEE, " + amount;
+    QTest::newRow("text for an amount") << "TBL_SUSPENSE_ENTRIES" << "CR_AMT_BELOW1YEAR" << QVariant("12abc")
+                                        << "holds \"12abc\" in the column CR_AMT_BELOW1YEAR, " + amount;
     QTest::newRow("binary for an amount") << "TBL_TRA" << "amount" << QVariant(QByteArray("\x01\x02", 2))
                                           << "holds binary data in the column amount, " + amount;
     QTest::newRow("empty entry time") << "TBL_CLOSING_ENTRIES" << "DT_ENTRY_DATE" << QVariant(QString(""))
@@ -735,6 +857,13 @@ void tst_dataexchange::valueOfTheWrongKindRefusesTheFolder_data()
     QTest::newRow("byte-order mark before an office code")
         << "TBL_ADJ_ENTRIES" << "STR_OTHER_BRANCH_CODE" << QVariant(QChar(0xFEFF) + QStringLiteral("00106"))
         << "holds \"\\uFEFF00106\" in the column STR_OTHER_BRANCH_CODE, " + oneLine;
+    QTest::newRow("DEL in a head code") << "TBL_ADJ_ENTRIES" << "STR_ADJUST_HEAD_CODE" << QVariant("H01\x7F")
+                                        << "holds \"H01\\x7F\" in the column STR_ADJUST_HEAD_CODE, " + oneLine;
+    QTest::newRow("the last C1 control in a user name")
+        << "TBL_CLOSING_ENTRIES" << "STR_USER_NAME" << QVariant(QString::fromUtf16(u"asha\u009F"))
+        << "holds \"asha\\x9F\" in the column STR_USER_NAME, " + oneLine;
+    QTest::newRow("a byte-order mark alone") << "TBL_ADJ_ENTRIES" << "STR_OTHER_BRANCH_CODE" << QVariant(QString(QChar(0xFEFF)))
+                                             << "holds \"\\uFEFF\" in the column STR_OTHER_BRANCH_CODE, " + oneLine;
     const QString beyond = "beyond 99999999999999999 paise, the largest amount Orvalen holds";
     QTest::newRow("amount below the money range")
         << "TBL_CLOSING_ENTRIES" << "CR_ACCOUNT_FIGURE" << QVariant::fromValue<qint64>(std::numeric_limits<qint64>::min())
@@ -742,6 +871,15 @@ void tst_dataexchange::valueOfTheWrongKindRefusesTheFolder_data()
     QTest::newRow("amount just above the money range")
         << "TBL_MATURITY" << "CR_LUPTO1_YEAR" << QVariant::fromValue<qint64>(100000000000000000LL)
         << "holds 100000000000000000 in the column CR_LUPTO1_YEAR, " + beyond;
+    // A TRA number is no amount: it holds what the TRA window takes.
+    const QString traNumber = "where a TRA number (a whole number from 0 to 999999999999999999) belongs";
+    QTest::newRow("a TRA number longer than the window takes")
+        << "TBL_TRA" << "tra_no" << QVariant::fromValue<qint64>(1000000000000000000LL)
+        << "holds 1000000000000000000 in the column tra_no, " + traNumber;
+    QTest::newRow("a negative TRA number") << "TBL_TRA" << "tra_no" << QVariant::fromValue<qint64>(-1)
+                                           << "holds -1 in the column tra_no, " + traNumber;
+    QTest::newRow("text for a TRA number") << "TBL_TRA" << "tra_no" << QVariant("44")
+                                           << "holds \"44\" in the column tra_no, " + traNumber;
     // Appended: the bounds of the range, and a mark inside the text.
     QTest::newRow("the largest amount") << "TBL_MATURITY" << "CR_LUPTO1_YEAR"
                                         << QVariant::fromValue<qint64>(99999999999999999LL) << "";
@@ -749,6 +887,7 @@ void tst_dataexchange::valueOfTheWrongKindRefusesTheFolder_data()
                                          << QVariant::fromValue<qint64>(-99999999999999999LL) << "";
     QTest::newRow("byte-order mark inside a name") << "TBL_CLOSING_ENTRIES" << "STR_USER_NAME"
                                                    << QVariant(QString::fromUtf16(u"asha\uFEFF rani")) << "";
+
 }
 
 void tst_dataexchange::valueOfTheWrongKindRefusesTheFolder()
@@ -795,22 +934,74 @@ void tst_dataexchange::valueOfTheWrongKindRefusesTheFolder()
     QCOMPARE(receiverRows(), before);
 }
 
+void tst_dataexchange::traNumberTheWindowTakesTravels_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<qint64>("stored");
+    QTest::newRow("eighteen digits") << "100000000000000000" << qint64(100000000000000000LL);
+    QTest::newRow("the largest") << "999999999999999999" << qint64(999999999999999999LL);
+}
+
+void tst_dataexchange::traNumberTheWindowTakesTravels()
+{
+    QFETCH(QString, typed);
+    QFETCH(qint64, stored);
+    // Saved as the TRA window saves it: its checks first.
+    TraInput in{"1", "31/12/2014", "01/12/2014", "15/12/2014", "10", "00105", typed, "250"};
+    QVERIFY(!TraEntries::check(in));
+    const auto key = TraEntries::keyOf(in);
+    QVERIFY(key);
+    QCOMPARE(key->traNo, stored);
+    QCOMPARE(int(TraEntries::save(*key, Money::parse(in.amount))), int(SaveOutcome::Saved));
+    MessageLog log;
+    QVERIFY(createOfficeFiles(appState().db, "00105", "00105", closing, m_in).ok);
+    QCOMPARE(int(appendOffice(m_b, "00105", "00105", closing).status), int(AppendStatus::Appended));
+    QCOMPARE(log.count(), 0);
+    const auto rows = rowsOf(m_b, "TBL_TRA");
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0][6].toLongLong(), stored);
+}
+
+void tst_dataexchange::senderRefusesValueOfTheWrongKind_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("change");   // SQL on the sender's last row of table
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a fraction of a paisa") << "TBL_CLOSING_ENTRIES" << "UPDATE %1 SET CR_ACCOUNT_FIGURE = 12.5 %2"
+                                           << "in the table TBL_CLOSING_ENTRIES, row 2 holds 12.5 in the column "
+                                              "CR_ACCOUNT_FIGURE, where an amount (a whole number of paise) belongs.";
+    QTest::newRow("a TRA number longer than the window takes")
+        << "TBL_TRA" << "UPDATE %1 SET tra_no = 1000000000000000000 %2"
+        << "in the table TBL_TRA, row 2 holds 1000000000000000000 in the column tra_no, where a TRA number (a whole "
+           "number from 0 to 999999999999999999) belongs.";
+    QTest::newRow("DEL in a user name") << "TBL_CLOSING_ENTRIES" << "UPDATE %1 SET STR_USER_NAME = 'asha' || char(127) %2"
+                                        << "in the table TBL_CLOSING_ENTRIES, row 2 holds \"asha\\x7F\" in the column "
+                                           "STR_USER_NAME, where text without control characters";
+    QTest::newRow("a closing entry twice")
+        << "TBL_CLOSING_ENTRIES" << "INSERT INTO %1 SELECT * FROM %1 WHERE rowid = (SELECT min(rowid) FROM %1)"
+        << "is a second row for the key STR_BRANCH_CODE \"00105\", DT_CLOSING_DATE \"2014-12-31\", "
+           "STR_ACCOUNT_CODE \"O'Brien \"Ltd\" \\ back ক্যাশ € 0 0 0\" of row ";
+}
+
 void tst_dataexchange::senderRefusesValueOfTheWrongKind()
 {
-    const QString path = sent("TBL_CLOSING_ENTRIES");
+    QFETCH(QString, table);
+    QFETCH(QString, change);
+    QFETCH(QString, reason);
+    const QString path = sent(table);
     const QByteArray good = [&] {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }();
-    m_a->exec("UPDATE TBL_CLOSING_ENTRIES SET CR_ACCOUNT_FIGURE = 12.5 WHERE rowid = (SELECT max(rowid) FROM TBL_CLOSING_ENTRIES)");
+    m_a->exec(change.arg(table, QStringLiteral("WHERE rowid = (SELECT max(rowid) FROM %1)").arg(table)));
     MessageLog log;
     const CreateResult r = createOfficeFiles(appState().db, "00105", "00105", closing, m_in);
     QVERIFY(!r.ok);
-    QVERIFY(r.tables.isEmpty());
     QCOMPARE(log.count(), 1);
-    QVERIFY2(log.last().contains("in the table TBL_CLOSING_ENTRIES, row 2 holds 12.5 in the column CR_ACCOUNT_FIGURE"),
+    QVERIFY2(log.last().startsWith("The data file " + path + " cannot be written: in the table " + table + ", row "),
              qPrintable(log.last()));
-    QVERIFY(log.last().contains("office 00105"));
+    QVERIFY2(log.last().contains(reason), qPrintable(log.last()));
+    QVERIFY2(log.last().endsWith("\nCorrect the figures of office 00105 for 31/12/2014 first."), qPrintable(log.last()));
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), good);
@@ -898,13 +1089,16 @@ void tst_dataexchange::mainBranchFileReplacesOnlyWhatItMay()
     for (int pass = 0; pass < 2; ++pass)   // a repeated append goes through as the first did
         QCOMPARE(appendOffice(m_b, "00105", "00105", closing).status == AppendStatus::Appended, appended);
     QCOMPARE(kept08.size(), 2);
-    QCOMPARE(rowsOf(m_b, ledger, sliceWhereText("00108", closing)), kept08);
+    // The main branch's closing entries replace those of every office kept
+    // under it here, carried or not.
+    QCOMPARE(rowsOf(m_b, ledger, sliceWhereText("00108", closing)), appended ? QList<QVariantList>() : kept08);
     if (appended) {
         QCOMPARE(log.count(), 0);
         for (const QString office : {"00105", "00107"})
             QCOMPARE(rowsOf(m_b, ledger, sliceWhereText(office, closing)), rowsOf(a, ledger, sliceWhereText(office, closing)));
         // Only the closing entries travel with the main branch.
         QCOMPARE(rowsOf(m_b, "TBL_MATURITY", sliceWhereText("00107", closing)), maturity07);
+        QCOMPARE(rowsOf(m_b, "TBL_MATURITY", sliceWhereText("00108", closing)).size(), 2);
         return;
     }
     QCOMPARE(log.count(), 2);

@@ -57,6 +57,8 @@ private slots:
     void folderWithoutListIsAskedOncePerRun_data();
     void folderWithoutListIsAskedOncePerRun();
     void manyFoldersAreNamedInPart();
+    void tableNotExchangedHereIsNamedOnce_data();
+    void tableNotExchangedHereIsNamedOnce();
 
 private:
     QWidget *open(const QString &name);
@@ -482,6 +484,54 @@ void tst_datafilewindows::manyFoldersAreNamedInPart()
                             .arg(offices.mid(0, 5).join(" , ")));
     QCOMPARE(left.details, offices.join('\n'));
     QCOMPARE(m_db->count("TBL_CLOSING_ENTRIES"), 0);
+}
+
+void tst_datafilewindows::tableNotExchangedHereIsNamedOnce_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QStringList>("said");
+    const QString note = "Not appended: the table TBL_EXTRA, which this database does not exchange (its list of "
+                         "exchanged tables, Backup_Summary, does not name it).";
+    QTest::newRow("Branch Wise") << "branch" << QStringList{note};
+    QTest::newRow("PO/RO Wise") << "poro"
+                                << QStringList{"Total Branch under this PO/RO: 3  Extract Complete of 2 Branch.\n" + note};
+    QTest::newRow("All") << "all" << QStringList{"Append Complete of 2\n" + note, "All folder append successfully"};
+}
+
+void tst_datafilewindows::tableNotExchangedHereIsNamedOnce()
+{
+    QFETCH(QString, mode);
+    QFETCH(QStringList, said);
+    // The sending offices exchange a table this database does not.
+    m_db->exec("CREATE TABLE TBL_EXTRA (STR_BRANCH_CODE TEXT, DT_CLOSING_DATE TEXT, CR_AMOUNT INTEGER)");
+    m_db->exec("INSERT INTO Backup_Summary (tbl_name) VALUES ('TBL_EXTRA')");
+    for (const QString office : {"00105", "00106"}) {
+        seedSlice(*m_db, office, closing);
+        m_db->exec("INSERT INTO TBL_EXTRA VALUES (?, '2014-12-31', 5000)", {office});
+        QVERIFY(createOfficeFiles(appState().db, office, office, closing, m_in.path()).ok);
+    }
+    m_db->exec("DELETE FROM Backup_Summary WHERE tbl_name = 'TBL_EXTRA'");
+    m_db->exec("DELETE FROM TBL_EXTRA");
+    m_db->exec("DELETE FROM TBL_CLOSING_ENTRIES");
+
+    MessageLog log;
+    QVERIFY(open("frmData_extract"));
+    if (mode == "branch") {
+        enter("00105");
+        enter("31/12/2014");
+    } else if (mode == "poro") {
+        choose("optporowise");
+        enter("00200");
+        enter("31/12/2014");
+    } else {
+        choose("optall");
+        QTest::keyClick(box("TxtClosingDate"), Qt::Key_Return);
+    }
+    QTest::keyClick(button("cmdextract"), Qt::Key_Return);
+    // Named once, whatever number of folders carried it; the rest appended.
+    QCOMPARE(log.texts(), said);
+    QCOMPARE(m_db->count("TBL_CLOSING_ENTRIES"), mode == "branch" ? 1 : 2);
+    QCOMPARE(m_db->count("TBL_EXTRA"), 0);
 }
 
 QTEST_MAIN(tst_datafilewindows)

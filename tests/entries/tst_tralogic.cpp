@@ -115,6 +115,9 @@ void tst_tralogic::traNumber_data()
     QTest::newRow("letters") << "1a" << qint64(-1);
     QTest::newRow("quote") << "1' OR '1'='1" << qint64(-1);
     QTest::newRow("too long") << "1234567890123456789" << qint64(-1);
+    // Data files carry every number the window takes.
+    QTest::newRow("eighteen digits") << "100000000000000000" << qint64(100000000000000000LL);
+    QTest::newRow("the largest") << "999999999999999999" << qint64(999999999999999999LL);
 }
 
 void tst_tralogic::traNumber()
