@@ -1,9 +1,9 @@
 // A whole region at once: 1,021 offices (head office, principal and regional
 // offices, branches, main branches with the offices they keep), about 550
-// ledger rows each and rows in every exchanged table, every value one a
-// window could have stored. Creates every office's
-// data files with the program's own functions (PO/RO wise, and branch wise
-// for a sample), appends them all into a fresh database, backs it up and
+// ledger rows each and rows in every exchanged table, every value one that a
+// window could have stored. Creates every office's data files with the
+// program's own functions (PO/RO wise, and branch wise for a sample),
+// appends them all into a fresh database, backs it up and
 // checks the backup as a restore does, and measures report 21 (Region Wise
 // Consolidated, class A) in the viewer and as PDF.
 // The append and the report are set against the sqlite3 tool doing the
