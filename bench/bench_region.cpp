@@ -1080,6 +1080,10 @@ int runBench()
                 toolS, qPrintable(mb(toolPeak)));
     std::printf("  ratio %.2fx (goal <= 1.0x); processor time (user and system) %.2f s against %.2f s\n", oursS / toolS,
                 median(oursCpu), median(toolCpu));
+    QStringList pairs;   // the disk's sync times vary with what else runs: each race, to judge the median by
+    for (int run = 0; run < ours.size(); ++run)
+        pairs << QStringLiteral("%1/%2").arg(ours[run], 0, 'f', 2).arg(tool[run], 0, 'f', 2);
+    std::printf("  each run, ours/tool in s: %s\n", qPrintable(pairs.join(u' ')));
     std::printf("  sqlite3 tool, plain .import per table (information): median %.2f s\n", median(plain));
     std::printf("appended rows equal the created ones: %s\n%s\n", exact ? "yes" : "NO", qPrintable(checkReport));
     checked = Bench::expect(exact, QStringLiteral("the appended rows differ from the created ones")) && checked;

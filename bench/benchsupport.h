@@ -1,7 +1,8 @@
 #pragma once
 
 // What every benchmark shares: the small run the test suite makes of it, the
-// messages the program shows on the way, and the median of its runs.
+// messages the program shows on the way, the checks of its results, and the
+// median of its runs.
 
 #include "core/report/reportdocument.h"
 #include "core/values/messages.h"
@@ -39,7 +40,7 @@ private:
 };
 
 // "--small": a few offices or rows, every result checked, over in seconds.
-// The test suite runs every benchmark so, that none of them breaks unseen.
+// The test suite runs every benchmark that way, so that none breaks unseen.
 // Takes the flag out of args.
 inline bool takeSmallFlag(QStringList *args)
 {
