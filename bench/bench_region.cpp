@@ -1,15 +1,19 @@
 // A whole region at once: 1,021 offices (head office, principal and regional
 // offices, branches, main branches with the offices they keep), about 550
-// ledger rows each and rows in every exchanged table. Creates every office's
-// data files with the program's own functions (PO/RO wise, and branch wise
-// for a sample), appends them all into a fresh database, backs it up and
+// ledger rows each and rows in every exchanged table, every value one that a
+// window could have stored. Creates every office's data files with the
+// program's own functions (PO/RO wise, and branch wise for a sample),
+// appends them all into a fresh database, backs it up and
 // checks the backup as a restore does, and measures report 21 (Region Wise
 // Consolidated, class A) in the viewer and as PDF.
 // The append and the report are set against the sqlite3 tool doing the
 // same work on the same file system. Each phase runs in a child process of
 // its own, so that its peak memory is its own. Run from the build folder:
-//   bench/bench_region
-// It exits non-zero when the appended rows differ from the created ones.
+//   bench/bench_region            the whole region (some minutes)
+//   bench/bench_region --small    16 offices, one run of each phase
+// It exits non-zero, naming the cause, when a phase fails, when the appended
+// rows differ from the created ones, when the sqlite3 tool's rows differ in
+// number, or when the report's rows or grand total are not the seeded ones.
 #include "core/db/appstate.h"
 #include "core/db/connection.h"
 #include "core/db/databasefile.h"
@@ -21,9 +25,12 @@
 #include "core/report/reportviewer.h"
 #include "core/report/showreport.h"
 #include "core/values/messages.h"
+#include "core/values/money.h"
 #include "datafiles/databasecopy.h"
 #include "datafiles/dataexchange.h"
 #include "reports/reportdispatch.h"
+
+#include "benchsupport.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -43,6 +50,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -54,15 +62,24 @@ extern char **environ;
 
 namespace {
 
-constexpr int Runs = 3;
-constexpr int AppendRuns = 5;   // the disk's sync times vary: more runs of the closest race
-constexpr int PrincipalOffices = 8;
-constexpr int RegionalOffices = 32;
-constexpr int Branches = 980;
-constexpr int MainBranches = 100;
-constexpr int KeepingTwo = 23;          // main branches that keep two offices; the others keep one
-constexpr int Accounts = 600;           // per office, all but about 50 carry a figure
-constexpr int BranchWiseSample = 100;   // offices timed in branch-wise mode
+struct Size
+{
+    int runs;
+    int appendRuns;         // the disk's sync times vary: more runs of the closest race
+    int principalOffices;
+    int regionalOffices;
+    int branches;
+    int mainBranches;
+    int keepingTwo;         // main branches that keep two offices; the others keep one
+    int accounts;           // per office, all but one in twelve carry a figure
+    int branchWiseSample;   // offices timed in branch-wise mode
+};
+constexpr Size Full{3, 5, 8, 32, 980, 100, 23, 600, 100};
+constexpr Size Small{1, 1, 1, 2, 12, 2, 1, 60, 3};
+// Set once in main, from --small; the phases get the flag too.
+bool small = false;
+Size size = Full;
+
 const QDate Closing(2014, 12, 31);
 const QString HeadOffice = QStringLiteral("00018");
 
@@ -73,13 +90,7 @@ QString code(int n)
     return QStringLiteral("%1").arg(n, 5, 10, QLatin1Char('0'));
 }
 
-double median(QList<double> v)
-{
-    if (v.isEmpty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
+using Bench::median;
 
 long hwmKb();
 
@@ -142,6 +153,8 @@ Child spawn(const QStringList &args, const QString &input, const QString &outFil
     c.cpu = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
     c.peakKb = usage.ru_maxrss;
     c.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const QString how = WIFEXITED(status) ? QStringLiteral("exited with %1").arg(WEXITSTATUS(status))
+                                          : QStringLiteral("was killed by signal %1").arg(WTERMSIG(status));
     c.out = readText(outFile);
     for (const QString &line : c.out.split(u'\n')) {
         if (!line.startsWith(QStringLiteral("RESULT ")))
@@ -153,7 +166,7 @@ Child spawn(const QStringList &args, const QString &input, const QString &outFil
         }
     }
     if (!c.ok)
-        std::fprintf(stderr, "%s failed:\n%s\n", qPrintable(args.join(u' ')), qPrintable(c.out));
+        std::fprintf(stderr, "%s %s, having printed:\n%s\n", qPrintable(args.join(u' ')), qPrintable(how), qPrintable(c.out));
     return c;
 }
 
@@ -161,6 +174,8 @@ Child phase(const QString &work, const QStringList &args)
 {
     QStringList all{QCoreApplication::applicationFilePath(), QStringLiteral("--phase")};
     all << args;
+    if (small)
+        all << QStringLiteral("--small");
     return spawn(all, QString(), QDir(work).filePath(QStringLiteral("phase.out")));
 }
 
@@ -238,19 +253,19 @@ Region regionLayout()
 {
     Region r;
     r.controllers << qMakePair(HeadOffice, QStringLiteral("Head Office"));
-    for (int p = 0; p < PrincipalOffices; ++p)
+    for (int p = 0; p < size.principalOffices; ++p)
         r.controllers << qMakePair(code(1001 + p), QStringLiteral("Principal Office %1").arg(p + 1));
-    for (int g = 0; g < RegionalOffices; ++g)
+    for (int g = 0; g < size.regionalOffices; ++g)
         r.controllers << qMakePair(code(2001 + g), QStringLiteral("Regional Office %1").arg(g + 1));
     QStringList branches;
-    for (int b = 0; b < Branches; ++b)
+    for (int b = 0; b < size.branches; ++b)
         branches << code(10001 + b);
     // Main branches: every ninth branch; each keeps the next one or two.
     int keptCount = 0;
     QSet<QString> keptSet;
-    for (int m = 0; m < MainBranches; ++m) {
+    for (int m = 0; m < size.mainBranches; ++m) {
         const int at = m * 9;
-        const int n = m < KeepingTwo ? 2 : 1;
+        const int n = m < size.keepingTwo ? 2 : 1;
         for (int k = 1; k <= n; ++k) {
             r.kept[branches[at]] << branches[at + k];
             keptSet.insert(branches[at + k]);
@@ -273,7 +288,6 @@ struct Column
 {
     QString name;
     QString type;
-    bool notNull = false;
 };
 
 QList<Column> columnsOf(DbConnection &db, const QString &table)
@@ -282,17 +296,15 @@ QList<Column> columnsOf(DbConnection &db, const QString &table)
     QSqlQuery q(db.handle());
     q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(DataExchange::quotedTable(table)));
     while (q.next())
-        out << Column{q.value(1).toString(), q.value(2).toString(), q.value(3).toBool()};
+        out << Column{q.value(1).toString(), q.value(2).toString()};
     return out;
 }
 
-// A figure up to crores of taka; now and then one above 2^53 paise.
+// A figure up to crores of taka, never 0.
 qint64 amount(quint64 seed, bool mayBeNegative)
 {
     seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
     const quint64 x = seed >> 17;
-    if (x % 1499 == 0)
-        return (qint64(1) << 53) + qint64(x % 100000);
     const qint64 a = qint64(x % 99999999999ULL) + 1;   // up to about 99 crore taka, in paise
     return mayBeNegative && x % 13 == 0 ? -a : a;
 }
@@ -324,26 +336,44 @@ QChar classOf(int account)
     return QStringLiteral("AALLIE")[account % 6];
 }
 
+QString accountCode(int account)
+{
+    return QStringLiteral("%1%2").arg(classOf(account)).arg(1000 + account);
+}
+
+// The figure of an office (by its place in the region) for an account, if it
+// has one: all but one account in twelve. Every 256th office has an asset
+// figure above 2^53 paise, which only exact sums keep; the region's totals
+// stay within what a box holds.
+std::optional<qint64> ledgerFigure(int office, int account)
+{
+    if ((account * 7 + office) % 12 == 0)
+        return std::nullopt;
+    if (account == 1 && office % 256 == 0)
+        return (qint64(1) << 53) + office;
+    return amount(quint64(office) * 100003 + quint64(account), false);
+}
+
 // The offices and accounts both sides know.
 bool seedMasterData(DbConnection &db, const Region &r)
 {
     QList<QVariantList> branches;
     for (int i = 0; i < r.controllers.size(); ++i) {
         const QString c = r.controllers[i].first;
-        const int type = i == 0 ? 5 : i <= PrincipalOffices ? 4 : 3;
-        const QString ctrl = i == 0 ? HeadOffice : i <= PrincipalOffices ? HeadOffice
-                                                                        : r.controllers[1 + (i % PrincipalOffices)].first;
+        const int type = i == 0 ? 5 : i <= size.principalOffices ? 4 : 3;
+        const QString ctrl = i == 0 ? HeadOffice : i <= size.principalOffices ? HeadOffice
+                                                                        : r.controllers[1 + (i % size.principalOffices)].first;
         branches << QVariantList{c, r.controllers[i].second, type, ctrl, QStringLiteral(" ")};
     }
     QHash<QString, QString> mainOf;
     for (auto it = r.kept.cbegin(); it != r.kept.cend(); ++it)
         for (const QString &k : it.value())
             mainOf.insert(k, it.key());
-    for (int b = 0; b < Branches; ++b) {
+    for (int b = 0; b < size.branches; ++b) {
         const QString c = code(10001 + b);
         // A kept office's figures travel with its main branch: it is no
         // office of a PO/RO run of its own.
-        const QString ctrl = mainOf.contains(c) ? mainOf.value(c) : code(2001 + b % RegionalOffices);
+        const QString ctrl = mainOf.contains(c) ? mainOf.value(c) : code(2001 + b % size.regionalOffices);
         branches << QVariantList{c, QStringLiteral("Branch %1 \"Bazar\"").arg(b + 1), b % 3, ctrl, QStringLiteral(" ")};
     }
     QList<QVariantList> links;
@@ -352,13 +382,13 @@ bool seedMasterData(DbConnection &db, const Region &r)
             links << QVariantList{it.key(), k};
     QList<QVariantList> accounts;
     const QString classes = QStringLiteral("ALIE");
-    for (int a = 0; a < Accounts; ++a) {
+    for (int a = 0; a < size.accounts; ++a) {
         const QChar cls = classOf(a);
         const QString parent = QStringLiteral("%1%2").arg(cls).arg(a / 40, 4, 10, QLatin1Char('0'));
-        accounts << QVariantList{QStringLiteral("%1%2").arg(cls).arg(1000 + a), QStringLiteral("Account %1 of class %2").arg(a).arg(cls),
+        accounts << QVariantList{accountCode(a), QStringLiteral("Account %1 of class %2").arg(a).arg(cls),
                                  3, parent, QStringLiteral("Y"), QString()};
     }
-    for (int h = 0; h < Accounts / 40 + 1; ++h)
+    for (int h = 0; h < size.accounts / 40 + 1; ++h)
         for (QChar cls : classes)
             accounts << QVariantList{QStringLiteral("%1%2").arg(cls).arg(h, 4, 10, QLatin1Char('0')),
                                      QStringLiteral("Head %1 of class %2").arg(h).arg(cls), 2, QString(cls), QStringLiteral("N"),
@@ -367,24 +397,48 @@ bool seedMasterData(DbConnection &db, const Region &r)
         && insertRows(db, QStringLiteral("TBL_ACCOUNT"), accounts);
 }
 
-QVariant valueFor(const Column &c, const QString &office, int row, quint64 seed)
+QString entryTime(int row, quint64 seed)
+{
+    return QStringLiteral("2015-01-05 10:%1:%2").arg(row % 60, 2, 10, QLatin1Char('0')).arg(seed % 60, 2, 10, QLatin1Char('0'));
+}
+
+// A value the windows store in a column: office, account and head codes,
+// each statement's own kinds, a TRA entry as the TRA window takes it, and
+// amounts a box holds. Row is the row's place in the office's slice, so that
+// no two rows of a slice share a key; rowOffice is the office the row is
+// kept for (a main branch keeps rows of the offices it keeps).
+QVariant valueFor(const Column &c, const QString &office, const QString &rowOffice, int row, quint64 seed)
 {
     const QString n = c.name.toUpper();
+    const auto pick = [row](const QStringList &kinds) { return kinds[row % kinds.size()]; };
     if (n == "STR_BRANCH_CODE")
         return office;
+    if (n == "STR_OTHER_BRANCH_CODE" || n == "STR_OTHER_BR_CODE")
+        return rowOffice;
     if (n == "DT_CLOSING_DATE")
         return Closing.toString(Qt::ISODate);
-    if (n == "DT_ENTRY_DATE")
-        return QStringLiteral("2015-01-05 10:%1:%2").arg(row % 60, 2, 10, QLatin1Char('0')).arg(seed % 60, 2, 10, QLatin1Char('0'));
     if (n == "ORIGINATING_DATE" || n == "RESPONDING_DATE")
         return QDate(2014, 11, 1 + row % 28).toString(Qt::ISODate);
+    if (n == "TRA_TYPE")
+        return pick({QStringLiteral("1"), QStringLiteral("2")});
+    if (n == "TR_TYPE")
+        return pick({QStringLiteral("10"), QStringLiteral("50")});
+    if (n == "TRA_NO")
+        return QVariant::fromValue<qint64>(1 + qint64(seed % 999999));
+    if (n == "STR_ADJUST_TYPE")
+        return pick({QStringLiteral("Cr"), QStringLiteral("Dr")});
+    if (n == "TYPE")
+        return pick({QStringLiteral("O"), QStringLiteral("M")});
+    if (n == "STR_MATURITY_FOR")
+        return pick({QStringLiteral("L"), QStringLiteral("D"), QStringLiteral("B")});
+    if (n == "STR_INVEST_TYPE")
+        return pick({QStringLiteral("Govt. Securities"), QStringLiteral("Shares & Debentures")});
+    if (n == "STR_ACCOUNT_CODE")
+        return accountCode(2 + 6 * row);   // a liability: deposits, bills, loans
     if (c.type.compare(QStringLiteral("INTEGER"), Qt::CaseInsensitive) == 0)
         return QVariant::fromValue<qint64>(amount(seed, true));
-    if (!c.notNull && n.contains(QStringLiteral("OTHER")) && row % 3 == 0)
-        return QVariant();
-    if (row % 7 == 3)
-        return QStringLiteral("O'Neil \"&\" Sons\ttab\nline %1").arg(row);
-    return QStringLiteral("%1%2").arg(n.left(3)).arg(row % 97, 4, 10, QLatin1Char('0'));
+    // A head code as the head lists hold them: "ADJ3", "SUS1".
+    return QStringLiteral("%1%2").arg(n.mid(4, 3)).arg(row + 1);
 }
 
 // Rows of every exchanged table other than the ledger, per sending office.
@@ -425,20 +479,22 @@ bool seedFigures(DbConnection &db, const Region &r, qint64 *rowCount)
         for (int o = 0; o < r.allOffices.size(); ++o) {
             const QString office = r.allOffices[o];
             if (ledger) {
-                for (int a = 0; a < Accounts; ++a) {
-                    if ((a * 7 + o) % 12 == 0)
-                        continue;   // about 550 of the 600 accounts
-                    const QString account = QStringLiteral("%1%2").arg(classOf(a)).arg(1000 + a);
+                for (int a = 0; a < size.accounts; ++a) {
+                    const std::optional<qint64> figure = ledgerFigure(o, a);
+                    if (!figure)
+                        continue;
                     const quint64 seed = quint64(o) * 100003 + quint64(a);
-                    if (!insert({account, office, Closing.toString(Qt::ISODate), QVariant::fromValue<qint64>(amount(seed, false)),
-                                 QStringLiteral("Karim"), valueFor({QStringLiteral("DT_ENTRY_DATE"), {}, false}, office, a, seed)}))
+                    if (!insert({accountCode(a), office, Closing.toString(Qt::ISODate), QVariant::fromValue<qint64>(*figure),
+                                 a % 5 ? QStringLiteral("Karim") : QStringLiteral("D'Souza"), entryTime(a, seed)}))
                         return false;
                 }
             } else if (senders.contains(office)) {
+                const QStringList rowOffices = QStringList{office} + r.kept.value(office);
                 for (int i = 0; i < otherRowsOf(t.table); ++i) {
                     QVariantList row;
                     for (int c = 0; c < cols.size(); ++c)
-                        row << valueFor(cols[c], office, i + c, quint64(o) * 7919 + quint64(i) * 31 + quint64(c));
+                        row << valueFor(cols[c], office, rowOffices[i % rowOffices.size()], i,
+                                        quint64(o) * 7919 + quint64(i) * 31 + quint64(c));
                     if (!insert(row))
                         return false;
                 }
@@ -534,6 +590,48 @@ bool writeText(const QString &file, const QString &text)
 
 // ---- the exact check ----------------------------------------------------------------
 
+// Rows per exchanged table: "TBL_A=12 TBL_B=0 ...".
+QString rowCounts(const QString &file)
+{
+    const QString name = QStringLiteral("bench-count");
+    QString out;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(file);
+        if (!db.open())
+            return QStringLiteral("cannot open %1").arg(file);
+        QSqlQuery q(db);
+        QStringList tables;
+        q.exec(QStringLiteral("SELECT tbl_name FROM Backup_Summary ORDER BY rowid"));
+        while (q.next())
+            tables << q.value(0).toString();
+        for (const QString &t : tables) {
+            q.exec(QStringLiteral("SELECT count(*) FROM %1").arg(DataExchange::quotedTable(t)));
+            out += QStringLiteral("%1=%2 ").arg(t, q.next() ? q.value(0).toString() : q.lastError().text());
+        }
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return out.trimmed();
+}
+
+// What report 21 must show, known from the seed: every positive figure of
+// an asset account, of every office.
+void expectedReport(const Region &r, qint64 *rows, Money *total)
+{
+    *rows = 0;
+    *total = Money();
+    for (int o = 0; o < r.allOffices.size(); ++o)
+        for (int a = 0; a < size.accounts; ++a) {
+            const std::optional<qint64> figure = ledgerFigure(o, a);
+            if (classOf(a) == u'A' && figure && *figure > 0) {
+                ++*rows;
+                *total += Money::fromMinor(*figure);
+            }
+        }
+}
+
 // Per office and table: the count and the exact sum() of every integer column,
 // and per table an ordered digest of every value with its kind.
 bool sameRows(const QString &created, const QString &appended, QString *report)
@@ -620,41 +718,48 @@ bool sameRows(const QString &created, const QString &appended, QString *report)
 
 // ---- phases (child processes) ---------------------------------------------------------
 
-void quietMessages(QStringList *shown)
+// A phase that cannot go on says why on stderr, below the messages the
+// program showed on the way, and exits 1.
+int failed(const QString &why)
 {
-    Messages::setHandler([shown](const Messages::Request &r) {
-        *shown << r.text;
-        return r.buttons == Messages::Buttons::YesNo ? Messages::Answer::Yes : Messages::Answer::Ok;
-    });
+    std::fprintf(stderr, "%s\n", qPrintable(why));
+    return 1;
 }
 
 // Opens the program folder's database as the program does; every message
-// shown is kept in *shown.
+// shown is printed and kept in *shown.
 bool openProgram(const QString &programFolder, QStringList *shown)
 {
-    quietMessages(shown);
+    Bench::printMessages(shown);
     ProgramFolder::setPath(programFolder);
     return OpenConnectionTo(ProgramFolder::databaseFile());
+}
+
+int cannotOpen()
+{
+    return failed(QStringLiteral("cannot open the database %1").arg(ProgramFolder::databaseFile()));
 }
 
 int phaseCreate(const QString &programFolder, const QString &root, bool branchWise)
 {
     QStringList shown;
     if (!openProgram(programFolder, &shown))
-        return 1;
+        return cannotOpen();
     DbConnection &db = appState().db;
     const Region r = regionLayout();
     QElapsedTimer t;
     int offices = 0;
     if (branchWise) {
         QStringList sample;
-        for (int i = 0; i < r.senders.size() && sample.size() < BranchWiseSample; i += r.senders.size() / BranchWiseSample)
+        for (int i = 0; i < r.senders.size() && sample.size() < size.branchWiseSample; i += r.senders.size() / size.branchWiseSample)
             sample << r.senders[i];
         t.start();
         for (const QString &office : sample) {
             const auto created = DataExchange::createOfficeFiles(db, office, office, Closing, root);
-            if (!created.ok || !DataExchange::recordStatus(db, created.tables, Closing, office))
-                return 1;
+            if (!created.ok)
+                return failed(QStringLiteral("Create Data File stopped at office %1").arg(office));
+            if (!DataExchange::recordStatus(db, created.tables, Closing, office))
+                return failed(QStringLiteral("the run of office %1 was not recorded").arg(office));
             ++offices;
         }
     } else {
@@ -662,19 +767,17 @@ int phaseCreate(const QString &programFolder, const QString &root, bool branchWi
         for (const auto &c : r.controllers) {
             QStringList under;
             if (!DataExchange::officesUnder(db, c.first, &under))
-                return 1;
+                return failed(QStringLiteral("the offices under %1 cannot be read").arg(c.first));
             for (const QString &office : under) {
                 if (!DataExchange::createOfficeFiles(db, office, c.first, Closing, root).ok)
-                    return 1;
+                    return failed(QStringLiteral("Create Data File stopped at office %1 of %2").arg(office, c.first));
                 ++offices;
             }
         }
     }
     const double ms = t.nsecsElapsed() / 1e6;
-    if (!shown.isEmpty()) {
-        std::fprintf(stderr, "messages: %s\n", qPrintable(shown.join(u'|')));
-        return 1;
-    }
+    if (!shown.isEmpty())
+        return failed(QStringLiteral("Create Data File showed %1 message(s)").arg(shown.size()));
     result(QStringLiteral("offices=%1 ms=%2 ms_per_office=%3").arg(offices).arg(ms).arg(ms / offices));
     return 0;
 }
@@ -683,7 +786,7 @@ int phaseAppend(const QString &programFolder, const QString &root)
 {
     QStringList shown;
     if (!openProgram(programFolder, &shown))
-        return 1;
+        return cannotOpen();
     DbConnection &db = appState().db;
     QElapsedTimer t;
     t.start();
@@ -692,13 +795,13 @@ int phaseAppend(const QString &programFolder, const QString &root)
     DataExchange::Appender appender(db, QString(), Closing, root);
     for (const QString &folder : DataExchange::receivedFolders(root)) {
         const auto r = appender.append(DataExchange::officeOfFolder(folder));
-        if (r.status != DataExchange::AppendStatus::Appended) {
-            std::fprintf(stderr, "%s not appended: %s\n", qPrintable(folder), qPrintable(shown.join(u'|')));
-            return 1;
-        }
+        if (r.status != DataExchange::AppendStatus::Appended)
+            return failed(QStringLiteral("%1 was not appended (status %2)").arg(folder).arg(int(r.status)));
         ++appended;
     }
     const double s = t.nsecsElapsed() / 1e9;
+    if (!shown.isEmpty())
+        return failed(QStringLiteral("Append Data showed %1 message(s)").arg(shown.size()));
     result(QStringLiteral("folders=%1 s=%2").arg(appended).arg(s));
     return 0;
 }
@@ -710,32 +813,33 @@ int phaseBackup(const QString &programFolder)
 {
     QStringList shown;
     if (!openProgram(programFolder, &shown))
-        return 1;
+        return cannotOpen();
     QElapsedTimer t;
     t.start();
-    if (!DatabaseCopy::backup(Closing)) {
-        std::fprintf(stderr, "no backup: %s\n", qPrintable(shown.join(u'|')));
-        return 1;
-    }
+    if (!DatabaseCopy::backup(Closing))
+        return failed(QStringLiteral("Backup Database made no backup"));
     const double backup = t.nsecsElapsed() / 1e9;
     const QString file = QDir(DatabaseCopy::backupFolder()).filePath(DatabaseCopy::backupFileName(Closing));
     t.restart();
     const QString why = DatabaseFile::whyNotADatabase(file);
     const double check = t.nsecsElapsed() / 1e9;
-    if (!why.isEmpty()) {
-        std::fprintf(stderr, "the backup does not check out: %s\n", qPrintable(why));
-        return 1;
-    }
+    if (!why.isEmpty())
+        return failed(QStringLiteral("the backup does not check out: %1").arg(why));
     sqlite3 *db = nullptr;
+    QByteArray verdict;
+    const auto keep = [](void *out, int, char **values, char **) {
+        *static_cast<QByteArray *>(out) += values[0] ? values[0] : "";
+        return 0;
+    };
     t.restart();
-    const bool whole = sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
-        && sqlite3_exec(db, "PRAGMA integrity_check", nullptr, nullptr, nullptr) == SQLITE_OK;
+    const bool ran = sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
+        && sqlite3_exec(db, "PRAGMA integrity_check", keep, &verdict, nullptr) == SQLITE_OK;
     const double integrity = t.nsecsElapsed() / 1e9;
     sqlite3_close(db);
     const double mb = QFileInfo(file).size() / 1048576.0;
     QFile::remove(file);
-    if (!whole)
-        return 1;
+    if (!ran || verdict != "ok")
+        return failed(QStringLiteral("the backup's integrity check says: %1").arg(QString::fromUtf8(verdict)));
     result(QStringLiteral("backup_s=%1 check_s=%2 integrity_s=%3 mb=%4").arg(backup).arg(check).arg(integrity).arg(mb));
     return 0;
 }
@@ -765,7 +869,7 @@ int phaseReport(const QString &programFolder, bool pdf, const QString &sqlOut)
 {
     QStringList shown;
     if (!openProgram(programFolder, &shown))
-        return 1;
+        return cannotOpen();
     DbConnection &db = appState().db;
     ReportDispatch::Request request;
     request.reportCode = ReportId::AssetLiability;
@@ -779,10 +883,8 @@ int phaseReport(const QString &programFolder, bool pdf, const QString &sqlOut)
     QElapsedTimer t;
     t.start();
     ReportViewer *viewer = ShowReport(plan.sql, plan.params, plan.reportFile);
-    if (!viewer) {
-        std::fprintf(stderr, "no report: %s\n", qPrintable(shown.join(u'|')));
-        return 1;
-    }
+    if (!viewer)
+        return failed(QStringLiteral("the report did not open"));
     QCoreApplication::processEvents();
     const QImage page = viewer->grab().toImage();
     const double firstPage = t.nsecsElapsed() / 1e9;
@@ -796,28 +898,35 @@ int phaseReport(const QString &programFolder, bool pdf, const QString &sqlOut)
     const QString pages = count ? count->text().simplified().remove(QStringLiteral("of ")) : QStringLiteral("?");
     if (!sqlOut.isEmpty()) {
         sqlite3_trace_v2(*static_cast<sqlite3 *const *>(db.handle().driver()->handle().data()), 0, nullptr, nullptr);
-        if (capturedSql.isEmpty() || !writeText(sqlOut, capturedSql + QStringLiteral(";\n")))
-            return 1;
+        if (capturedSql.isEmpty())
+            return failed(QStringLiteral("the report's SQL was not seen"));
+        if (!writeText(sqlOut, capturedSql + QStringLiteral(";\n")))
+            return failed(QStringLiteral("cannot write %1").arg(sqlOut));
     }
-    if (dark == 0) {
-        std::fprintf(stderr, "the viewer painted nothing\n");
-        return 1;
-    }
+    if (dark == 0)
+        return failed(QStringLiteral("the viewer painted nothing"));
     double whole = 0;
     qint64 pdfBytes = 0;
     if (pdf) {
         const QString file = QDir(programFolder).filePath(QStringLiteral("report21.pdf"));
         if (!viewer->saveAsPdfTo(file))
-            return 1;
+            return failed(QStringLiteral("the PDF %1 was not written").arg(file));
         whole = t.nsecsElapsed() / 1e9;
         pdfBytes = QFileInfo(file).size();
+        QFile::remove(file);
     }
-    result(QStringLiteral("first_page_s=%1 first_page_hwm_kb=%2 pdf_s=%3 pdf_kb=%4 pages=%5")
+    // The grand total as the last page prints it, for the bench to check.
+    const ReportDocument &doc = viewer->document();
+    if (!shown.isEmpty())
+        return failed(QStringLiteral("the report showed %1 message(s)").arg(shown.size()));
+    result(QStringLiteral("first_page_s=%1 first_page_hwm_kb=%2 pdf_s=%3 pdf_kb=%4 pages=%5 rows=%6 grand_total=%7")
                .arg(firstPage)
                .arg(firstPageHwm)
                .arg(whole)
                .arg(pdfBytes / 1024)
-               .arg(pages));
+               .arg(pages)
+               .arg(doc.rowCount())
+               .arg(Bench::grandTotal(doc, QStringLiteral("CR_ACCOUNT_FIGURE"))));
     return 0;
 }
 
@@ -829,25 +938,23 @@ int phaseSeed(const QString &work)
     QString perOfficeScript, plainScript, error;
     QDir().mkpath(sender + QStringLiteral("/database"));
     DbConnection db;
-    if (!db.open(QDir(sender).filePath(QStringLiteral("database/zpt.db"))) || !Schema::migrate(db, &error)) {
-        std::fprintf(stderr, "cannot create the sending database: %s\n", qPrintable(error));
-        return 1;
-    }
+    if (!db.open(QDir(sender).filePath(QStringLiteral("database/zpt.db"))) || !Schema::migrate(db, &error))
+        return failed(QStringLiteral("cannot create the sending database: %1").arg(error));
     Transaction tx(db);
     if (!seedMasterData(db, region) || !seedFigures(db, region, &rows) || !tx.commit())
-        return 1;
+        return failed(QStringLiteral("cannot seed the sending database"));
     const QString csv = QDir(work).filePath(QStringLiteral("csv"));
     QDir().mkpath(csv);
     if (!writeToolFiles(db, region, csv, &perOfficeScript, &plainScript)
         || !writeText(QDir(work).filePath(QStringLiteral("tool_per_office.sql")), perOfficeScript)
         || !writeText(QDir(work).filePath(QStringLiteral("tool_plain.sql")), plainScript))
-        return 1;
+        return failed(QStringLiteral("cannot write the sqlite3 tool's files into %1").arg(work));
     DbConnection recv;
     if (!recv.open(QDir(work).filePath(QStringLiteral("receiver.db"))) || !Schema::migrate(recv, &error))
-        return 1;
+        return failed(QStringLiteral("cannot create the receiving database: %1").arg(error));
     Transaction rtx(recv);
     if (!seedMasterData(recv, region) || !rtx.commit())
-        return 1;
+        return failed(QStringLiteral("cannot seed the receiving database"));
     result(QStringLiteral("rows=%1").arg(rows));
     return 0;
 }
@@ -881,6 +988,8 @@ int runBench()
     QTemporaryDir dir;
     const QString work = dir.path();
     describeMachine(work);
+    if (small)
+        std::printf("a small run: every result is checked; its times are too short to set against the goals\n\n");
     const Region region = regionLayout();
 
     // The sending side: one database holding the whole region, as the head
@@ -889,6 +998,7 @@ int runBench()
     const Child seeded = phase(work, {QStringLiteral("seed"), work});
     if (!seeded.ok)
         return 1;
+    bool checked = true;   // every check of the results so far
     const qint64 rows = qint64(seeded.value(QStringLiteral("rows")));
     const QString sender = QDir(work).filePath(QStringLiteral("sender"));
     const QString receiverTemplate = QDir(work).filePath(QStringLiteral("receiver.db"));
@@ -896,7 +1006,7 @@ int runBench()
     const QString plainToolScript = QDir(work).filePath(QStringLiteral("tool_plain.sql"));
     std::printf("region: %lld offices (%lld send a folder, %d main branches keep %d offices), %lld rows, one closing date;"
                 " made in %.1f s\n\n",
-                qint64(region.allOffices.size()), qint64(region.senders.size()), MainBranches, MainBranches + KeepingTwo,
+                qint64(region.allOffices.size()), qint64(region.senders.size()), size.mainBranches, size.mainBranches + size.keepingTwo,
                 rows, seeded.seconds);
 
     // Creation, both modes.
@@ -904,7 +1014,7 @@ int runBench()
     const QString sampleRoot = QDir(work).filePath(QStringLiteral("branchwise"));
     QList<double> poro, branch;
     long poroPeak = 0, branchPeak = 0;
-    for (int run = 0; run < Runs; ++run) {
+    for (int run = 0; run < size.runs; ++run) {
         const Child a = phase(work, {QStringLiteral("create-poro"), sender, root});
         const Child b = phase(work, {QStringLiteral("create-branch"), sender, sampleRoot});
         if (!a.ok || !b.ok)
@@ -918,7 +1028,7 @@ int runBench()
     std::printf("create data files, PO/RO wise (%d offices):  median %.2f ms per office, peak %s\n", folders,
                 median(poro), qPrintable(mb(poroPeak)));
     std::printf("create data files, branch wise (%d offices): median %.2f ms per office, peak %s\n\n",
-                BranchWiseSample, median(branch), qPrintable(mb(branchPeak)));
+                size.branchWiseSample, median(branch), qPrintable(mb(branchPeak)));
 
     // Append: ours and the tool's same work, alternated, each on a fresh copy.
     const QString receiver = QDir(work).filePath(QStringLiteral("receiver"));
@@ -929,7 +1039,7 @@ int runBench()
     long oursPeak = 0, toolPeak = 0;
     bool exact = true;
     QString checkReport;
-    for (int run = 0; run < AppendRuns; ++run) {
+    for (int run = 0; run < size.appendRuns; ++run) {
         if (!copyFile(receiverTemplate, receiverDb) || !copyFile(receiverTemplate, toolDb))
             return 1;
         const Child a = phase(work, {QStringLiteral("append"), receiver, root});
@@ -946,8 +1056,15 @@ int runBench()
         toolPeak = qMax(toolPeak, b.peakKb);
         checkReport.clear();
         exact = sameRows(QDir(sender).filePath(QStringLiteral("database/zpt.db")), receiverDb, &checkReport) && exact;
+        if (run == 0) {
+            // The race is fair only if the tool did the same work.
+            const QString created = rowCounts(QDir(sender).filePath(QStringLiteral("database/zpt.db")));
+            checked = Bench::expect(rowCounts(toolDb) == created,
+                                    QStringLiteral("the sqlite3 tool's rows: %1; created: %2").arg(rowCounts(toolDb), created))
+                && checked;
+        }
     }
-    for (int run = 0; run < Runs; ++run) {
+    for (int run = 0; run < size.runs; ++run) {
         if (!copyFile(receiverTemplate, toolDb))
             return 1;
         const Child c = sqliteTool(work, toolDb, plainToolScript);
@@ -958,18 +1075,23 @@ int runBench()
     const double oursS = median(ours), toolS = median(tool);
     std::printf("append all %d folders (All mode, one transaction per office), %d alternated runs each:\n"
                 "  ours: median %.2f s, %.0f rows/s, peak %s\n",
-                folders, AppendRuns, oursS, rows / oursS, qPrintable(mb(oursPeak)));
+                folders, size.appendRuns, oursS, rows / oursS, qPrintable(mb(oursPeak)));
     std::printf("  sqlite3 tool, same work (per office BEGIN, slice DELETE, .import, COMMIT): median %.2f s, peak %s\n",
                 toolS, qPrintable(mb(toolPeak)));
     std::printf("  ratio %.2fx (goal <= 1.0x); processor time (user and system) %.2f s against %.2f s\n", oursS / toolS,
                 median(oursCpu), median(toolCpu));
+    QStringList pairs;   // the disk's sync times vary with what else runs: each race, to judge the median by
+    for (int run = 0; run < ours.size(); ++run)
+        pairs << QStringLiteral("%1/%2").arg(ours[run], 0, 'f', 2).arg(tool[run], 0, 'f', 2);
+    std::printf("  each run, ours/tool in s: %s\n", qPrintable(pairs.join(u' ')));
     std::printf("  sqlite3 tool, plain .import per table (information): median %.2f s\n", median(plain));
     std::printf("appended rows equal the created ones: %s\n%s\n", exact ? "yes" : "NO", qPrintable(checkReport));
+    checked = Bench::expect(exact, QStringLiteral("the appended rows differ from the created ones")) && checked;
 
     // Backup and the check of a backup, on the appended database.
     QList<double> backups, checks, integrity;
     double backupMb = 0;
-    for (int run = 0; run < Runs; ++run) {
+    for (int run = 0; run < size.runs; ++run) {
         const Child c = phase(work, {QStringLiteral("backup"), receiver});
         if (!c.ok)
             return 1;
@@ -981,7 +1103,7 @@ int runBench()
     std::printf("backup of the appended database (%.0f MB), %d runs:\n"
                 "  Backup Database (copy, sync, check): median %.2f s\n"
                 "  the check of a backup before a restore: median %.2f s, of which PRAGMA integrity_check %.2f s\n\n",
-                backupMb, Runs, median(backups), median(checks), median(integrity));
+                backupMb, size.runs, median(backups), median(checks), median(integrity));
 
     // Report 21 on the appended database.
     const QString reports = QDir(receiver).filePath(QStringLiteral("Report Files"));
@@ -996,12 +1118,23 @@ int runBench()
     QList<double> view, pdf, toolReport;
     long viewPeak = 0, pdfPeak = 0;
     QString pages;
-    for (int run = 0; run < Runs; ++run) {
+    qint64 reportRows = 0;
+    Money reportTotal;
+    expectedReport(region, &reportRows, &reportTotal);
+    for (int run = 0; run < size.runs; ++run) {
         const Child s = sqliteTool(work, receiverDb, sqlFile);
         const Child a = phase(work, {QStringLiteral("report-view"), receiver});
         const Child b = phase(work, {QStringLiteral("report-pdf"), receiver});
         if (!s.ok || !a.ok || !b.ok)
             return 1;
+        for (const Child *c : {&a, &b})
+            checked = Bench::expect(qint64(c->value(QStringLiteral("rows"))) == reportRows
+                                        && c->values.value(QStringLiteral("grand_total")) == reportTotal.toGrouped(),
+                                    QStringLiteral("report 21 shows %1 rows, grand total %2; the seed makes %3 rows, %4")
+                                        .arg(c->values.value(QStringLiteral("rows")), c->values.value(QStringLiteral("grand_total")))
+                                        .arg(reportRows)
+                                        .arg(reportTotal.toGrouped()))
+                && checked;
         toolReport << s.seconds;
         view << a.value(QStringLiteral("first_page_s"));
         pdf << b.value(QStringLiteral("pdf_s"));
@@ -1010,27 +1143,34 @@ int runBench()
         pages = b.values.value(QStringLiteral("pages"));
     }
     const double toolR = median(toolReport);
-    std::printf("report 21, Region Wise Consolidated, class A (%s pages):\n", qPrintable(pages));
+    std::printf("report 21, Region Wise Consolidated, class A (%s pages, %lld rows, grand total %s as seeded: %s):\n",
+                qPrintable(pages), reportRows, qPrintable(reportTotal.toGrouped()), checked ? "yes" : "NO");
     std::printf("  sqlite3 tool, the report's SQL to /dev/null: median %.2f s\n", toolR);
     std::printf("  first page painted in the viewer:            median %.2f s, ratio %.2fx (goal <= 1.25x), peak %s (goal <= 120 MB)\n",
                 median(view), median(view) / toolR, qPrintable(mb(viewPeak)));
     std::printf("  whole PDF:                                   median %.2f s, ratio %.2fx (goal <= 3x), peak %s\n",
                 median(pdf), median(pdf) / toolR, qPrintable(mb(pdfPeak)));
     std::fflush(stdout);
-    return exact ? 0 : 1;
+    return checked ? 0 : 1;
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    const Bench::RuntimeFolder runtime;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // Only the report needs widgets; the other phases, and the bench itself
     // (whose memory its children would otherwise count), do without.
     const bool widgets = argc > 2 && QByteArray(argv[2]).startsWith("report");
     std::unique_ptr<QCoreApplication> app(widgets ? new QApplication(argc, argv) : new QCoreApplication(argc, argv));
-    const QStringList args = QCoreApplication::arguments();
+    QStringList args = QCoreApplication::arguments();
+    small = Bench::takeSmallFlag(&args);
+    // A line at a time, so that what the bench prints and what a failing
+    // phase prints on stderr come in the order they happened.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    size = small ? Small : Full;
     if (args.size() > 2 && args[1] == QStringLiteral("--phase"))
         return runPhase(args.mid(2));
     return runBench();

@@ -7,7 +7,10 @@
 //     for 1,021 offices), through ShowReport as the menu runs it: time until
 //     the viewer's first page is painted and to the whole PDF, each in a child
 //     process of its own for its peak memory, against the sqlite3 tool running
-//     the report's SQL on the same file (warm cache, output to /dev/null).
+//     the report's SQL on the same file (warm cache, output to /dev/null);
+//   build/bench/bench_report --small
+//     both, at 400 rows and 6 offices, one run each.
+// Each checks the rows it reports and their grand total against the seed.
 #include "core/db/appstate.h"
 #include "core/db/connection.h"
 #include "core/db/programfolder.h"
@@ -21,6 +24,8 @@
 #include "core/report/showreport.h"
 #include "core/values/messages.h"
 #include "reports/reportdispatch.h"
+
+#include "benchsupport.h"
 
 #include <QApplication>
 #include <QDir>
@@ -63,11 +68,7 @@ long peakKiB()
     return u.ru_maxrss;
 }
 
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v[v.size() / 2];
-}
+using Bench::median;
 
 // True when the picture holds ink: the page was drawn, not just its frame.
 bool hasText(const QImage &image)
@@ -85,12 +86,7 @@ bool hasText(const QImage &image)
 bool openDatabase(const QString &folder)
 {
     ProgramFolder::setPath(folder);
-    // Yes creates the new database; anything else is worth seeing.
-    Messages::setHandler([](const Messages::Request &r) {
-        if (r.buttons != Messages::Buttons::YesNo)
-            std::fprintf(stderr, "message: %s\n", qPrintable(r.text));
-        return Messages::Answer::Yes;
-    });
+    Bench::printMessages(nullptr);   // Yes creates the new database
     return OpenConnectionTo(ProgramFolder::databaseFile());
 }
 
@@ -130,13 +126,16 @@ int smallReport(int rows)
         return 1;
     }
     DbConnection &db = appState().db;
+    Money seeded;
     {
         Transaction tx(db);
         for (int i = 0; i < rows; ++i) {
+            const qint64 amount = qint64(i) * 104729 % 999999999;
+            seeded += Money::fromMinor(amount);
             db.execute(QStringLiteral("INSERT INTO TBL_CLOSING_ENTRIES VALUES (?, ?, '2014-12-31', ?, ?, '2015-01-02 10:00:00')"),
                        {QStringLiteral("A%1").arg(i % 400, 4, 10, QLatin1Char('0')),
                         QStringLiteral("%1").arg(100 + i / 400, 5, 10, QLatin1Char('0')),
-                        qint64(i) * 104729 % 999999999, QStringLiteral("Account holder number %1").arg(i)});
+                        amount, QStringLiteral("Account holder number %1").arg(i)});
         }
         tx.commit();
     }
@@ -182,6 +181,14 @@ int smallReport(int rows)
     std::printf("peak memory (VmHWM) before the report %s, after %s\n", qPrintable(hwmBefore),
                 qPrintable(statusValue("VmHWM:")));
 
+    const QString grand = Bench::grandTotal(*doc, QStringLiteral("CR_ACCOUNT_FIGURE"));
+    if (!Bench::expect(doc->rowCount() == rows && grand == seeded.toGrouped(),
+                       QStringLiteral("the report shows %1 rows, grand total %2; the seed makes %3 rows, %4")
+                           .arg(doc->rowCount())
+                           .arg(grand)
+                           .arg(rows)
+                           .arg(seeded.toGrouped())))
+        return 1;
     const int pages = doc->pageCount();
     QElapsedTimer shown;
     shown.start();
@@ -208,8 +215,9 @@ ReportDispatch::Plan regionPlan()
 }
 
 // A head office, regional offices and branches; every office keeps the same
-// ledger of accounts, a third of them assets.
-bool seedRegion(int offices, int accounts)
+// ledger of accounts, a third of them assets. *assetRows and *assets: what
+// the report must show.
+bool seedRegion(int offices, int accounts, qint64 *assetRows, Money *assets)
 {
     DbConnection &db = appState().db;
     Transaction tx(db);
@@ -243,6 +251,10 @@ bool seedRegion(int offices, int accounts)
             const qint64 amount = 1 + (qint64(o) * 7919 + qint64(a) * 104729) % 5000000000LL
                                   + (a % 97 == 0 ? 1000000000000000LL : 0);
             insert.bindValue(2, amount);
+            if (cls == u'A') {
+                ++*assetRows;
+                *assets += Money::fromMinor(amount);
+            }
             ok = insert.exec();
         }
     }
@@ -317,7 +329,8 @@ int regionPhase(const QString &phase, const QString &folder)
         QFile::remove(pdf);
     }
     const double ms = t.nsecsElapsed() / 1e6;
-    std::printf("%.1f %d %ld %ld %.1f\n", ms, viewer->document().pageCount(), peakKiB(), before, ms - shown);
+    std::printf("%.1f %d %ld %ld %.1f %d %s\n", ms, viewer->document().pageCount(), peakKiB(), before, ms - shown,
+                viewer->document().rowCount(), qPrintable(Bench::grandTotal(viewer->document(), QStringLiteral("CR_ACCOUNT_FIGURE"))));
     std::fflush(stdout);
     return ok ? 0 : 1;
 }
@@ -329,6 +342,8 @@ struct PhaseResult
     long peak = 0;
     long before = 0;
     double last = 0;        // the PDF phase: writing the file
+    qint64 rows = 0;
+    QString grandTotal;
 };
 
 bool runPhase(const QString &phase, const QString &folder, PhaseResult *r)
@@ -339,10 +354,14 @@ bool runPhase(const QString &phase, const QString &folder, PhaseResult *r)
         std::fprintf(stderr, "the %s phase failed: %s\n", qPrintable(phase), p.readAllStandardError().constData());
         return false;
     }
-    const QList<QByteArray> f = p.readAllStandardOutput().simplified().split(' ');
-    if (f.size() != 5)
+    const QByteArray out = p.readAllStandardOutput();
+    const QList<QByteArray> f = out.simplified().split(' ');
+    if (f.size() != 7) {
+        std::fprintf(stderr, "the %s phase printed: %s\n", qPrintable(phase), out.constData());
         return false;
-    *r = {f[0].toDouble(), f[1].toInt(), f[2].toLong(), f[3].toLong(), f[4].toDouble()};
+    }
+    *r = {f[0].toDouble(), f[1].toInt(), f[2].toLong(), f[3].toLong(), f[4].toDouble(), f[5].toLongLong(),
+          QString::fromLatin1(f[6])};
     return true;
 }
 
@@ -381,7 +400,9 @@ int regionReport(int offices, int runs)
     const QString tool = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
     QTemporaryDir dir;
     printMachine(dir.path());
-    if (!makeUnlockedDatabase(dir.path()) || !seedRegion(offices, 550)) {
+    qint64 assetRows = 0;
+    Money assets;
+    if (!makeUnlockedDatabase(dir.path()) || !seedRegion(offices, 550, &assetRows, &assets)) {
         std::fprintf(stderr, "cannot prepare the database\n");
         return 1;
     }
@@ -409,6 +430,14 @@ int regionReport(int offices, int runs)
         PhaseResult first, pdf;
         if (!runPhase(QStringLiteral("first"), dir.path(), &first) || !runPhase(QStringLiteral("pdf"), dir.path(), &pdf))
             return 1;
+        for (const PhaseResult *r : {&first, &pdf})
+            if (!Bench::expect(r->rows == assetRows && r->grandTotal == assets.toGrouped(),
+                               QStringLiteral("the report shows %1 rows, grand total %2; the seed makes %3 rows, %4")
+                                   .arg(r->rows)
+                                   .arg(r->grandTotal)
+                                   .arg(assetRows)
+                                   .arg(assets.toGrouped())))
+                return 1;
         firstMs << first.ms;
         pdfMs << pdf.ms;
         writeMs << pdf.last;
@@ -434,10 +463,13 @@ int regionReport(int offices, int runs)
 
 int main(int argc, char *argv[])
 {
+    const Bench::RuntimeFolder runtime;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QByteArray mode = argc > 1 ? QByteArray(argv[1]) : QByteArray();
+    if (mode == "--small")
+        return smallReport(400) != 0 ? 1 : regionReport(6, 1);
     if (mode == "region-phase" && argc > 3)
         return regionPhase(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     if (mode == "region")
