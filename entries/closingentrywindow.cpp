@@ -231,26 +231,26 @@ bool ClosingEntryWindow::branchFound(const QString &code)
 
 void ClosingEntryWindow::dateAccepted(const std::optional<QDate> &date)
 {
+    // Figures are read for a branch the window has accepted, never for a
+    // code it refused.
+    const QString branch = branchText().trimmed();
+    const bool reads = date && !m_acceptedBranch.isEmpty() && branch.compare(m_acceptedBranch, Qt::CaseInsensitive) == 0;
+    QHash<QString, Money> saved;
+    const bool read = reads && ClosingLedger::figures(branch, *date, classes(), saved);
+    // Figures belong to their office and date: those loaded before go, and
+    // the figures stored now are shown; what they take the place of is named
+    // first. Not gone on, the screen stays as it was, its totals with it.
+    if (read && !askBeforeLoad(loadRequest(branch, date, saved)))
+        return;
     for (int i = 0; i < 2; ++i) {
         side(i).total->clear();
         recomputeDifference(i, false);
     }
-    // Figures are read for a branch the window has accepted, never for a
-    // code it refused.
-    const QString branch = branchText().trimmed();
-    if (date && !m_acceptedBranch.isEmpty() && branch.compare(m_acceptedBranch, Qt::CaseInsensitive) == 0) {
-        // Figures belong to their office and date: those loaded before go,
-        // and the figures stored now are shown; what they take the place of
-        // is named first.
-        QHash<QString, Money> saved;
-        if (ClosingLedger::figures(branch, *date, classes(), saved)) {
-            if (!askBeforeLoad(loadRequest(branch, date, saved)))
-                return;
-            IsExistDisplayData(branch, *date, saved);
-        } else {
-            m_stored.reset();
-            loadFailed();
-        }
+    if (read) {
+        IsExistDisplayData(branch, *date, saved);
+    } else if (reads) {
+        m_stored.reset();
+        loadFailed();
     }
     if (grid(0)->isEnabled() && grid(0)->rowCount() > 0)
         grid(0)->editCell(0, m_s.amountColumn);

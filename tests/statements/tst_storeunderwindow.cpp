@@ -659,6 +659,7 @@ void tst_storeunderwindow::typedOverAStoredFigureIsSaved()
     QCOMPARE(log.texts(), QStringList{goOn});
     QCOMPARE(w->findChild<QLineEdit *>("TxtClosingDate")->text(), QStringLiteral("31/12/2014"));
     QCOMPARE(amountAt(w.get(), 0, 0), QStringLiteral("70"));
+    QCOMPARE(w->findChild<QLabel *>("lblTotalIncome")->text(), QStringLiteral("70.00"));
     log.clear();
     log.answerYes();
     acceptDate(w.get(), "31/12/2015");
