@@ -62,6 +62,8 @@ private slots:
 
 private:
     QWidget *open(const QString &name);
+    // Appends as the clerk does: "branch" (00105), "poro" (00200) or "all", for 31/12/2014.
+    void appendBy(const QString &mode);
     QLineEdit *box(const char *name) const { return m_w->findChild<QLineEdit *>(name); }
     QPushButton *button(const char *name) const { return m_w->findChild<QPushButton *>(name); }
     QTableWidget *grid() const { return m_w->findChild<QTableWidget *>("MSFlexGrid1"); }
@@ -419,15 +421,7 @@ void tst_datafilewindows::folderWithoutListIsAskedOncePerRun()
     MessageLog log;
     answer == "yes" ? log.answerYes() : answer == "no" ? log.answerNo() : log.answerEnter();
     QVERIFY(open("frmData_extract"));
-    if (mode == "poro") {
-        choose("optporowise");
-        enter("00200");
-        enter("31/12/2014");
-    } else {
-        choose("optall");
-        QTest::keyClick(box("TxtClosingDate"), Qt::Key_Return);
-    }
-    QTest::keyClick(button("cmdextract"), Qt::Key_Return);
+    appendBy(mode);
     QCOMPARE(log.count(), 1 + int(said.size()));
     const Messages::Request &question = log.shown().first();
     QCOMPARE(question.text,
@@ -516,6 +510,15 @@ void tst_datafilewindows::tableNotExchangedHereIsNamedOnce()
 
     MessageLog log;
     QVERIFY(open("frmData_extract"));
+    appendBy(mode);
+    // Named once, whatever number of folders carried it; the rest appended.
+    QCOMPARE(log.texts(), said);
+    QCOMPARE(m_db->count("TBL_CLOSING_ENTRIES"), mode == "branch" ? 1 : 2);
+    QCOMPARE(m_db->count("TBL_EXTRA"), 0);
+}
+
+void tst_datafilewindows::appendBy(const QString &mode)
+{
     if (mode == "branch") {
         enter("00105");
         enter("31/12/2014");
@@ -528,10 +531,6 @@ void tst_datafilewindows::tableNotExchangedHereIsNamedOnce()
         QTest::keyClick(box("TxtClosingDate"), Qt::Key_Return);
     }
     QTest::keyClick(button("cmdextract"), Qt::Key_Return);
-    // Named once, whatever number of folders carried it; the rest appended.
-    QCOMPARE(log.texts(), said);
-    QCOMPARE(m_db->count("TBL_CLOSING_ENTRIES"), mode == "branch" ? 1 : 2);
-    QCOMPARE(m_db->count("TBL_EXTRA"), 0);
 }
 
 QTEST_MAIN(tst_datafilewindows)

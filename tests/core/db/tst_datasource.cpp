@@ -105,7 +105,8 @@ int runStartUnderTheSandbox(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     if (!staysInside(sandboxFolder()))
         return OutsideItsFolder;
-    QTextStream(stdout) << "home=" << QDir::homePath() << '\n';
+    // What Qt takes for the home folder: the sandbox's own.
+    QTextStream(stdout) << "home=" << QDir::home().absolutePath() << '\n';
     QTemporaryDir program;
     const Seam folder(ProgramFolder::setPath, program.path(), ProgramFolder::path());
     QString whyNot;
