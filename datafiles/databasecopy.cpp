@@ -398,7 +398,7 @@ private:
                                           "wait on it for good. Restore another backup, or move that away and restore "
                                           "again.")
                                .arg(strange)};
-        // Asked before anything is asked or removed; made sure again under the lock.
+        // Refused before anything is asked or removed; made sure again under the lock.
         if (const Outcome refused = notReplaceableBeforeLogin())
             return refused;
         if (const Outcome refused = clearEarlierLeftovers())
@@ -449,7 +449,7 @@ private:
             if (l.kind == Kind::Previous && !database)
                 m_leftoverNote += QStringLiteral("\n\n%1, the database as it was before a restore, which an earlier "
                                                  "restore that was stopped left, is kept as it was: it may hold figures "
-                                                 "that the restored database lacks.")
+                                                 "that the backup lacks.")
                                       .arg(QDir::toNativeSeparators(l.file));
             else
                 (l.redundant.isEmpty() ? asked : redundant) << l;

@@ -37,9 +37,10 @@ Leftovers offerLeftovers(const QString &database, const QString &state, const Re
     using RestoreLeftovers::Kind;
     const QString shown = native(database);
     const QList<RestoreLeftovers::Leftover> found = RestoreLeftovers::beside(database);
-    const QStringList setAside = RestoreLeftovers::setAsideBeside(database);
-    if (found.isEmpty() && setAside.isEmpty())
+    if (found.isEmpty())
         return Leftovers::None;
+    // Named with them: what SQLite left beside a database put in place here before.
+    const QStringList setAside = RestoreLeftovers::setAsideBeside(database);
     for (const RestoreLeftovers::Leftover &l : found) {
         if (!l.notWhole.isEmpty())
             continue;
@@ -76,9 +77,8 @@ Leftovers offerLeftovers(const QString &database, const QString &state, const Re
     }
     // None taken: the ways on there are, the files kept as they are.
     constexpr QLatin1String kept(" The files named are kept as they are.");
-    QString text = QStringLiteral("The database file\n%1\n%2.").arg(shown, state);
-    if (!found.isEmpty())
-        text += QStringLiteral(" A restore that was stopped left beside it:\n%1").arg(RestoreLeftovers::named(found));
+    QString text = QStringLiteral("The database file\n%1\n%2. A restore that was stopped left beside it:\n%3")
+                       .arg(shown, state, RestoreLeftovers::named(found));
     if (!setAside.isEmpty())
         text += QStringLiteral("\n\nBeside it also lie journals or logs that SQLite had left beside a database file "
                                "that was then replaced, moved aside and never read again by Orvalen:\n%1")

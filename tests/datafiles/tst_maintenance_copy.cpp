@@ -498,7 +498,7 @@ void tst_maintenance_copy::leftoversOfABrokenRestoreAreOffered()
         QVERIFY2(m_log->last().startsWith("Data restore successfull. "), qPrintable(m_log->last()));
         QVERIFY2(m_log->last().endsWith(QDir::toNativeSeparators(left) + ", the database as it was before a restore, "
                                         "which an earlier restore that was stopped left, is kept as it was: it may "
-                                        "hold figures that the restored database lacks."),
+                                        "hold figures that the backup lacks."),
                  qPrintable(m_log->last()));
         QVERIFY(appState().db.isOpen());
         QCOMPARE(branches(), QStringList{"00105"});
