@@ -161,6 +161,22 @@ bool startChild(QProcess &p, const QStringList &args)
     return false;
 }
 
+// What a copy of the program that cannot open the database says: its
+// messages, empty unless it ended so (exit code 3).
+QString refusedCopySays(const QStringList &args)
+{
+    QProcess copy;
+    prepare(copy);
+    copy.start(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("--child")} + args);
+    copy.waitForFinished(30000);
+    const QString said = QString::fromLocal8Bit(copy.readAllStandardError());
+    if (copy.exitStatus() != QProcess::NormalExit || copy.exitCode() != 3) {
+        qWarning("the copy ended with %d: %s", copy.exitCode(), qPrintable(said));
+        return QString();
+    }
+    return said;
+}
+
 // The next start of the program on the folder: true when it opens the
 // database without a question.
 bool nextStartOpens(const QString &programFolder)
@@ -564,12 +580,7 @@ void tst_crashsafety::secondCopyIsRefused()
     MessageLog log;
     if (lockName == "a read-only folder") {
         // Not even root may write there: the copy is given a read-only mount of it.
-        QProcess copy;
-        prepare(copy);
-        copy.start(QCoreApplication::applicationFilePath(), {"--child", "open-read-only", m_folder});
-        QVERIFY(copy.waitForFinished(30000));
-        const QString said = QString::fromLocal8Bit(copy.readAllStandardError());
-        QVERIFY2(copy.exitCode() == 3, qPrintable(said));
+        const QString said = refusedCopySays({"open-read-only", m_folder});
         // The file given and where it came from, and the lock that cannot be made.
         QVERIFY2(said.contains("message: The database file\n" + QDir::toNativeSeparators(database)
                                + "\n(the file the data source DSNZPT names)\ncannot be locked for this copy of "
@@ -590,13 +601,7 @@ void tst_crashsafety::secondCopyIsRefused()
         const bool otherUser = lockName.startsWith("another user's");
         if (otherUser && ::chown(QFile::encodeName(lockFile).constData(), 54321, 54321) != 0)
             QSKIP("Only root can give the lock file to another user.");
-        QProcess copy;
-        prepare(copy);
-        copy.start(QCoreApplication::applicationFilePath(),
-                   {"--child", otherUser ? "open-in-a-user-namespace" : "open-lock-read-only", m_folder});
-        QVERIFY(copy.waitForFinished(30000));
-        const QString said = QString::fromLocal8Bit(copy.readAllStandardError());
-        QVERIFY2(copy.exitCode() == 3, qPrintable(said));
+        const QString said = refusedCopySays({otherUser ? "open-in-a-user-namespace" : "open-lock-read-only", m_folder});
         // Why the lock stays, which file it is, and what to do.
         QVERIFY2(said.contains("message: The database file\n" + QDir::toNativeSeparators(database)
                                + "\n(the file the data source DSNZPT names)\ncannot be locked for this copy of Orvalen: "
@@ -656,12 +661,7 @@ void tst_crashsafety::secondCopyIsRefused()
     QVERIFY(OpenConnectionTo(database));
     QCOMPARE(log.count(), 0);
     // Now this copy holds it for the rest of its run.
-    QProcess second;
-    prepare(second);
-    second.start(QCoreApplication::applicationFilePath(), {"--child", "open", m_folder});
-    QVERIFY(second.waitForFinished(30000));
-    QCOMPARE(second.exitCode(), 3);
-    QVERIFY(second.readAllStandardError().contains("is in use by another copy of Orvalen"));
+    QVERIFY(refusedCopySays({"open", m_folder}).contains("is in use by another copy of Orvalen"));
     // Moving on to another database lets this one go.
     QTemporaryDir elsewhere;
     QVERIFY(OpenConnectionTo(elsewhere.filePath("zpt.db")));

@@ -141,6 +141,19 @@ void seedLedger(TestDatabase &db)
             "'Karim', '2015-01-02 10:00:00' FROM n");
 }
 
+// The Login window as the clerk uses it: Admin and Secret typed, and Enter
+// pressed as often as given. A main window it opens stays till the cleanup.
+void logInAsAdmin(int enters = 1)
+{
+    LogIn login;
+    login.show();
+    login.findChild<QLineEdit *>("txtUserName")->setText("Admin");
+    auto *password = login.findChild<QLineEdit *>("txtPassword");
+    password->setText("Secret");
+    for (int i = 0; i < enters; ++i)
+        QTest::keyClick(password, Qt::Key_Return);
+}
+
 } // namespace
 
 class tst_maintenance_copy : public QObject
@@ -211,6 +224,9 @@ void tst_maintenance_copy::init()
 
 void tst_maintenance_copy::cleanup()
 {
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (qobject_cast<frmMDIForm *>(w))
+            w->close();
     m_log.reset();
     m_db.reset();
 }
@@ -611,14 +627,9 @@ void tst_maintenance_copy::leftoversBesideAWholeDatabaseAreSaid()
         QCOMPARE(QFileInfo(previous).size(), QFileInfo(database).size());
     }
     const QString whyNotWhole = DatabaseFile::whyNotADatabase(database + ".restoring");
-    LogIn login;
-    login.show();
-    login.findChild<QLineEdit *>("txtUserName")->setText("Admin");
-    auto *password = login.findChild<QLineEdit *>("txtPassword");
-    password->setText("Secret");
     m_log->clear();
     m_log->defaultAnswer = yes ? Messages::Answer::Yes : Messages::Answer::No;
-    QTest::keyClick(password, Qt::Key_Return);
+    logInAsAdmin();
     said.replaceInStrings("<db>", QDir::toNativeSeparators(database));
     said.replaceInStrings("<backups>", QDir::toNativeSeparators(DatabaseCopy::backupFolder()));
     said.replaceInStrings("<why>", whyNotWhole);
@@ -632,9 +643,6 @@ void tst_maintenance_copy::leftoversBesideAWholeDatabaseAreSaid()
     QCOMPARE(branches(), QStringList{"00105"});
     files.sort();
     QCOMPARE(databaseFolderFiles(), files);
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (qobject_cast<frmMDIForm *>(w))
-            w->close();
 }
 
 void tst_maintenance_copy::keptLeftoversStayKept_data()
@@ -672,18 +680,6 @@ void tst_maintenance_copy::keptLeftoversStayKept()
                                    {[&](const QString &file) { return DatabaseCopy::restore(backup, file); },
                                     &frmrestore::backups, &DatabaseCopy::backupFolder},
                                    {&frmrestore::restoreBeforeLogin, &frmrestore::backups, &DatabaseCopy::backupFolder});
-    const auto start = [&](int enters) {
-        LogIn login;
-        login.show();
-        login.findChild<QLineEdit *>("txtUserName")->setText("Admin");
-        auto *password = login.findChild<QLineEdit *>("txtPassword");
-        password->setText("Secret");
-        for (int i = 0; i < enters; ++i)
-            QTest::keyClick(password, Qt::Key_Return);
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<frmMDIForm *>(w))
-                w->close();
-    };
     m_log->clear();
     m_log->defaultAnswer = Messages::Answer::No;
     m_log->answerNo();    // the database as it was, put in place?
@@ -691,7 +687,7 @@ void tst_maintenance_copy::keptLeftoversStayKept()
     m_log->answer(restored ? Messages::Answer::Yes : Messages::Answer::No);   // a backup restored?
     m_log->answerYes();   // the restore's own copy in place of the earlier one / a new database
     // A restore leaves the login for the next Ok; the new database has no user, and none is made.
-    start(restored ? 2 : 1);
+    logInAsAdmin(restored ? 2 : 1);
     QStringList said = m_log->texts();
     QCOMPARE(said.size(), 5);
     QVERIFY2(said[2].endsWith("Restore a backup in its place, as File, Data Restore does? The files named are kept as "
@@ -718,7 +714,7 @@ void tst_maintenance_copy::keptLeftoversStayKept()
     // The next start names them for what they are, and keeps them on No.
     m_log->clear();
     appState().db.close();
-    start(1);
+    logInAsAdmin();
     said = m_log->texts();
     QVERIFY(!said.isEmpty());
     const QString named = QDir::toNativeSeparators(previous) + "\n(the database as it was before a restore)";
@@ -1619,9 +1615,6 @@ void tst_maintenance_copy::damagedDatabaseIsRestoredAtTheLogin()
     QCOMPARE(appState().LoginUserName, QStringLiteral("Admin"));
     QCOMPARE(branches(), QStringList{"00105"});
     QCOMPARE(databaseFolderFiles(), databaseAlone);
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (qobject_cast<frmMDIForm *>(w))
-            w->close();
 }
 
 void tst_maintenance_copy::menuCommands()
