@@ -398,7 +398,12 @@ private:
                                           "wait on it for good. Restore another backup, or move that away and restore "
                                           "again.")
                                .arg(strange)};
-        // Refused before anything is asked or removed; made sure again under the lock.
+        // Refused before anything is asked or removed.
+        QString why;
+        const int readable = RegularFile::open(m_backup, O_RDONLY, &why);
+        if (readable < 0)
+            return Refusal{QStringLiteral("It cannot be read: %1").arg(why)};
+        ::close(readable);
         if (const Outcome refused = notReplaceableBeforeLogin())
             return refused;
         if (const Outcome refused = clearEarlierLeftovers())
@@ -406,12 +411,11 @@ private:
         // What a kill left beside the name goes before a file is made there.
         DatabaseFile::removeWithCompanions(m_incoming);
         m_madeCopy = true;
-        if (const QString why = cannotMake(m_incoming); !why.isEmpty())
+        if (const QString cannot = cannotMake(m_incoming); !cannot.isEmpty())
             return Refusal{QStringLiteral("The folder of the database\n%1\ncannot be written: %2. A restore makes its "
                                           "copy there before the copy takes the database's place.\n\nLet this user "
                                           "write that folder (its owner or an administrator can), and restore again.")
-                               .arg(QDir::toNativeSeparators(m_folder), why)};
-        QString why;
+                               .arg(QDir::toNativeSeparators(m_folder), cannot)};
         bool busy = false;
         if (!m_lock.take(m_backup, FileLock::Shared, &why, &busy))
             return Refusal{busy ? QStringLiteral("Another program is writing it: close it, and restore again.")
@@ -469,9 +473,8 @@ private:
         for (const RestoreLeftovers::Leftover &l : gone)
             DatabaseFile::removeWithCompanions(l.file);
         if (!gone.isEmpty())
-            m_leftoverNote += QStringLiteral("\n\nRemoved, as an earlier restore that was stopped had left %1:\n%2")
-                                  .arg(gone.size() == 1 ? QStringLiteral("it") : QStringLiteral("them"),
-                                       RestoreLeftovers::named(gone));
+            m_leftoverNote += QStringLiteral("\n\nWhat an earlier restore that was stopped left has been removed:\n%1")
+                                  .arg(RestoreLeftovers::named(gone));
         return {};
     }
 

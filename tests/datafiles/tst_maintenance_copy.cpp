@@ -812,7 +812,7 @@ void tst_maintenance_copy::restoreBesideLeftovers()
     }
     QCOMPARE(said.size(), 1);
     QVERIFY2(said[0].startsWith("Data restore successfull. ")
-                 && said[0].endsWith("\n\nRemoved, as an earlier restore that was stopped had left it:\n" + named),
+                 && said[0].endsWith("\n\nWhat an earlier restore that was stopped left has been removed:\n" + named),
              qPrintable(said[0]));
     QCOMPARE(branches(), QStringList{"00105"});
     QCOMPARE(databaseFolderFiles(), databaseAlone);
