@@ -3,8 +3,10 @@
 #include "core/db/appstate.h"
 #include "core/db/connection.h"
 #include "core/db/databasefile.h"
+#include "core/db/diskspace.h"
 #include "core/db/programfolder.h"
 #include "core/db/regularfile.h"
+#include "core/db/restoreleftovers.h"
 #include "core/db/schema.h"
 #include "core/values/messages.h"
 #include "filewrite.h"
@@ -142,11 +144,17 @@ bool holdsChanges(const QString &companion)
     return changes;
 }
 
-void removeWithCompanions(const QString &file)
+// Makes file and removes it again: empty when that can be done, else the
+// system's reason. A folder that cannot be written is so named before SQLite
+// or a copy could only name a file in it.
+QString cannotMake(const QString &file)
 {
+    const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    ::close(fd);
     QFile::remove(file);
-    for (const QString &c : DatabaseFile::companions(file))
-        QFile::remove(c);
+    return QString();
 }
 
 // What a message adds when a journal or log moved away could not be put back
@@ -196,6 +204,11 @@ QString backupFileName(const QDate &day)
     return QStringLiteral("ZPT_") + day.toString(QStringLiteral("dd-MM-yy")) + QStringLiteral(".db");
 }
 
+QString unfinishedSuffix()
+{
+    return QStringLiteral(".partial");
+}
+
 QString databaseFileInUse()
 {
     const DbConnection &db = appState().db;
@@ -205,8 +218,14 @@ QString databaseFileInUse()
 bool backup(const QDate &today)
 {
     const QString folder = backupFolder();
-    const QString target = QDir(folder).filePath(backupFileName(today));
-    const QString partial = target + QStringLiteral(".partial");
+    const QString named = QDir(folder).filePath(backupFileName(today));
+    // A link under the day's name is followed, as SQLite follows it: the
+    // backup replaces the file it names, beside which its journal would lie,
+    // and the link stays.
+    const bool linked = QFileInfo(named).isSymLink();
+    const QString target = linked ? DatabaseFile::resolved(named) : named;
+    const QString where = QFileInfo(target).absolutePath();
+    const QString partial = target + unfinishedSuffix();
     DbConnection &db = appState().db;
     DatabaseFile::Moves aside;
     auto fail = [&](const QString &why) {
@@ -220,23 +239,23 @@ bool backup(const QDate &today)
         return false;
     if (!QDir().mkpath(folder))
         return fail(QStringLiteral("The folder %1 cannot be created.").arg(QDir::toNativeSeparators(folder)));
-    // Only a file is replaced by the day's backup (a link by a file in its place).
-    if (const QString kind = RegularFile::otherKind(target); !kind.isEmpty() && !QFileInfo(target).isSymLink())
+    // Only a file is replaced by the day's backup.
+    QString kind = RegularFile::otherKind(named);
+    if (kind.isEmpty() && linked && QFileInfo(target).isSymLink())
+        kind = QStringLiteral("a link that leads round to itself");
+    if (!kind.isEmpty())
         return fail(QStringLiteral("In the backup folder,\n%1\nis %2, not a backup file, and the backup cannot be "
                                    "written under its name. Move it away, and back up again.")
-                        .arg(QDir::toNativeSeparators(target), kind));
-    // A folder that cannot be written is named, with why, before SQLite could
-    // only say that it cannot open the copy.
+                        .arg(QDir::toNativeSeparators(named), kind));
     QFile::remove(partial);
-    if (const int fd = ::open(QFile::encodeName(partial).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                              0644);
-        fd < 0) {
-        return fail(QStringLiteral("The backup folder\n%1\ncannot be written: %2.\n\nMake it writable, and back up again.")
-                        .arg(QDir::toNativeSeparators(folder), QString::fromLocal8Bit(std::strerror(errno))));
-    } else {
-        ::close(fd);
-        QFile::remove(partial);
-    }
+    if (const QString why = cannotMake(partial); !why.isEmpty())
+        return fail(linked ? QStringLiteral("The folder\n%1\nthat the day's backup name\n%2\nlinks to cannot be "
+                                            "written: %3.\n\nMake it writable, or move the link away, and back up "
+                                            "again.")
+                                 .arg(QDir::toNativeSeparators(where), QDir::toNativeSeparators(named), why)
+                           : QStringLiteral("The backup folder\n%1\ncannot be written: %2.\n\nMake it writable, and back "
+                                            "up again.")
+                                 .arg(QDir::toNativeSeparators(folder), why));
     // SQLite's own copy: a consistent state of the database, never half of a
     // change another program is making. It refuses a file that exists.
     int waited = 0;
@@ -257,9 +276,16 @@ bool backup(const QDate &today)
                                        "File, Data Restore replaces it with a backup made before the damage.")
                             .arg(QDir::toNativeSeparators(db.fileName()), dbFailureText(copyError)));
         if (DatabaseFile::isBusy(code))
-            return fail(QStringLiteral("Another program is changing the database: close it, or let it finish, and back "
-                                       "up again.\n\n%1")
-                            .arg(dbFailureText(copyError)));
+            return fail(QStringLiteral("Another program is changing the database\n%1\n\n%2\n\nClose that program, or "
+                                       "let it finish, and back up again.")
+                            .arg(QDir::toNativeSeparators(db.fileName()), dbFailureText(copyError)));
+        // Named before the copy's room is given back.
+        if (DatabaseFile::isFull(code))
+            return fail(QStringLiteral("%1\n\n%2\n\nMake room on that disk (move older backups to another disk, for "
+                                       "instance), and back up again.")
+                            .arg(DiskSpace::fullDisk({where, DiskSpace::sqliteTemporaryFolder()},
+                                                     QFileInfo(db.fileName()).size()),
+                                 dbFailureText(copyError)));
         return fail(dbFailureText(copyError));
     }
     step("copied");
@@ -290,7 +316,7 @@ bool backup(const QDate &today)
         return fail(why);
     // The new backup has taken the earlier one's place: no failure from here
     // on may say that the earlier one is as it was.
-    if (!FileWrite::syncFolder(folder, &why)) {
+    if (!FileWrite::syncFolder(where, &why)) {
         Messages::critical(QStringLiteral("The backup has been written as\n%1\nbut the folder holding it could not "
                                           "be written to disk: %2\n\nIt may be lost if the computer stops now: "
                                           "back up again.")
@@ -317,6 +343,8 @@ struct Refusal
 {
     QString why;
     QString state = Unchanged;
+    // Said already (the user answered No to a question that said what No does).
+    bool said = false;
 };
 using Outcome = std::optional<Refusal>;
 
@@ -370,13 +398,24 @@ private:
                                           "wait on it for good. Restore another backup, or move that away and restore "
                                           "again.")
                                .arg(strange)};
-        // What a restore that was stopped left under this name is no use.
-        if (QFileInfo::exists(m_incoming) || QFileInfo(m_incoming).isSymLink())
-            m_leftoverNote += QStringLiteral("\n\n%1, an unfinished copy that an earlier restore which was stopped left, "
-                                             "has been removed.")
-                                  .arg(QDir::toNativeSeparators(m_incoming));
-        removeWithCompanions(m_incoming);
+        // Refused before anything is asked or removed.
         QString why;
+        const int readable = RegularFile::open(m_backup, O_RDONLY, &why);
+        if (readable < 0)
+            return Refusal{QStringLiteral("It cannot be read: %1").arg(why)};
+        ::close(readable);
+        if (const Outcome refused = notReplaceableBeforeLogin())
+            return refused;
+        if (const Outcome refused = clearEarlierLeftovers())
+            return refused;
+        // What a kill left beside the name goes before a file is made there.
+        DatabaseFile::removeWithCompanions(m_incoming);
+        m_madeCopy = true;
+        if (const QString cannot = cannotMake(m_incoming); !cannot.isEmpty())
+            return Refusal{QStringLiteral("The folder of the database\n%1\ncannot be written: %2. A restore makes its "
+                                          "copy there before the copy takes the database's place.\n\nLet this user "
+                                          "write that folder (its owner or an administrator can), and restore again.")
+                               .arg(QDir::toNativeSeparators(m_folder), cannot)};
         bool busy = false;
         if (!m_lock.take(m_backup, FileLock::Shared, &why, &busy))
             return Refusal{busy ? QStringLiteral("Another program is writing it: close it, and restore again.")
@@ -401,6 +440,44 @@ private:
         return {};
     }
 
+    // What an earlier restore that was stopped left under the names this one
+    // works with: what holds nothing the database lacks goes; what may hold
+    // figures it lacks goes only when the user answers so. Beside a missing
+    // database, the database as it was is in nobody's way, and stays.
+    Outcome clearEarlierLeftovers()
+    {
+        using RestoreLeftovers::Kind;
+        const bool database = holdsADatabase();
+        QList<RestoreLeftovers::Leftover> redundant, asked;
+        for (const RestoreLeftovers::Leftover &l : RestoreLeftovers::beside(m_target)) {
+            if (l.kind == Kind::Previous && !database)
+                m_leftoverNote += QStringLiteral("\n\n%1, the database as it was before a restore, which an earlier "
+                                                 "restore that was stopped left, is kept as it was: it may hold figures "
+                                                 "that the backup lacks.")
+                                      .arg(QDir::toNativeSeparators(l.file));
+            else
+                (l.redundant.isEmpty() ? asked : redundant) << l;
+        }
+        const bool one = asked.size() == 1;
+        if (!asked.isEmpty()
+            && !Messages::confirmDiscard(
+                QStringLiteral("Beside the database file\n%1\n%2 what an earlier restore that was stopped left, under "
+                               "the %3 this restore works with:\n%4\n\n%5 hold figures that the database in use "
+                               "lacks.\n\nDelete %6, and restore %7? No restores nothing, and keeps %6.")
+                    .arg(QDir::toNativeSeparators(m_target), one ? QStringLiteral("lies") : QStringLiteral("lie"),
+                         one ? QStringLiteral("name") : QStringLiteral("names"), RestoreLeftovers::named(asked),
+                         one ? QStringLiteral("It may") : QStringLiteral("They may"),
+                         one ? QStringLiteral("it") : QStringLiteral("them"), m_shown)))
+            return Refusal{{}, {}, true};
+        const QList<RestoreLeftovers::Leftover> gone = redundant + asked;
+        for (const RestoreLeftovers::Leftover &l : gone)
+            DatabaseFile::removeWithCompanions(l.file);
+        if (!gone.isEmpty())
+            m_leftoverNote += QStringLiteral("\n\nWhat an earlier restore that was stopped left has been removed:\n%1")
+                                  .arg(RestoreLeftovers::named(gone));
+        return {};
+    }
+
     // A short or failed copy, or any file that is not a whole Orvalen
     // database, never takes the database's place.
     Outcome check()
@@ -418,18 +495,19 @@ private:
     // in one step: there is always a whole database file.
     Outcome setAside()
     {
-        m_hadDatabase = QFileInfo::exists(m_target);
+        const bool present = QFileInfo::exists(m_target);
+        m_hadDatabase = holdsADatabase();
         bool readable = true;
         QString why;
         bool busy = false;
         const QString inUse = QStringLiteral("Another program is using the database %1: close it, and restore again.")
                                   .arg(QDir::toNativeSeparators(m_target));
         // SQLite would wait for good on a pipe in its place or beside it.
-        if (const QString strange = DatabaseFile::notAFile(m_target); m_hadDatabase && !strange.isEmpty())
+        if (const QString strange = DatabaseFile::notAFile(m_target); present && !strange.isEmpty())
             return Refusal{QStringLiteral("%1, not a file: SQLite would wait on it for good. Move it away, and restore "
                                           "again.")
                                .arg(strange)};
-        if (m_hadDatabase) {
+        if (present) {
             if (!DatabaseFile::companions(m_target).isEmpty() && !DatabaseFile::settle(m_target, &why, &busy)) {
                 if (busy)
                     return Refusal{inUse};
@@ -439,14 +517,8 @@ private:
             if (!m_lock.take(m_target, FileLock::Exclusive, &why, &busy))
                 return Refusal{busy ? inUse : QStringLiteral("The database file cannot be locked: %1").arg(why)};
         }
-        // Before a login nobody may replace a database that the login would
-        // open: only one SQLite finds damaged, or a missing (or empty) one.
-        const bool missing = !m_hadDatabase || QFileInfo(m_target).size() == 0;
-        if (!m_unusable.isEmpty() && !missing && !DatabaseFile::isDamaged(m_target))
-            return Refusal{QStringLiteral("Before a login a backup only takes the place of a damaged or missing "
-                                          "database, and\n%1\nis not damaged now: log in, and restore from File, Data "
-                                          "Restore.")
-                               .arg(QDir::toNativeSeparators(m_target))};
+        if (const Outcome refused = notReplaceableBeforeLogin())
+            return refused;
         m_beside = DatabaseFile::companions(m_target);
         if (m_hadDatabase && readable && std::any_of(m_beside.cbegin(), m_beside.cend(), holdsChanges))
             return Refusal{QStringLiteral("A program that was changing the database stopped just now and left %1 beside "
@@ -454,17 +526,15 @@ private:
                                .arg(QDir::toNativeSeparators(m_beside.join(QStringLiteral(", "))))};
         // The lock stays through a copy made where a hard link cannot be.
         appState().db.close();
-        // What a restore that was stopped kept under this name gives way to
-        // the database as it is now; beside a missing one it stays.
-        if (QFileInfo::exists(m_previous) || QFileInfo(m_previous).isSymLink())
-            m_leftoverNote += (m_hadDatabase ? QStringLiteral("\n\n%1, which an earlier restore that was stopped left, has "
-                                                              "been removed.")
-                                             : QStringLiteral("\n\n%1, which an earlier restore that was stopped left, is "
-                                                              "kept as it was: it may be deleted once the restored "
-                                                              "figures have been checked."))
-                                  .arg(QDir::toNativeSeparators(m_previous));
-        if (m_hadDatabase)
-            removeWithCompanions(m_previous);
+        if (m_hadDatabase) {
+            // Cleared as the restore began, unless the database was missing then.
+            if (QFileInfo::exists(m_previous) || QFileInfo(m_previous).isSymLink())
+                return Refusal{QStringLiteral("%1 lies beside the database, which was missing as the restore began: "
+                                              "restore again.")
+                                   .arg(QDir::toNativeSeparators(m_previous))};
+            // What a kill left beside the name goes before a file is made there.
+            DatabaseFile::removeWithCompanions(m_previous);
+        }
         if (m_hadDatabase && hardLink(m_target, m_previous) != 0 && !FileWrite::copy(m_target, m_previous, &why))
             return Refusal{QStringLiteral("The database file cannot be kept aside: %1").arg(why)};
         return {};
@@ -493,7 +563,7 @@ private:
             m_moved.clear();
             // What could not go back stays where it is, named.
             if (stayed.isEmpty() && m_hadDatabase)
-                removeWithCompanions(m_previous);
+                DatabaseFile::removeWithCompanions(m_previous);
             else
                 m_strayed = true;
             return Refusal{QStringLiteral("The database file cannot be replaced: %1").arg(why),
@@ -508,7 +578,7 @@ private:
         m_lock.release();
         if (OpenConnection()) {
             if (m_hadDatabase)
-                removeWithCompanions(m_previous);
+                DatabaseFile::removeWithCompanions(m_previous);
             FileWrite::syncFolder(m_folder);
             return {};
         }
@@ -536,15 +606,37 @@ private:
     bool refuse(const Refusal &refusal)
     {
         m_lock.release();
-        removeWithCompanions(m_incoming);
+        // Only this restore's own copy: one an earlier restore left stays
+        // where the user kept it.
+        if (m_madeCopy)
+            DatabaseFile::removeWithCompanions(m_incoming);
         // Opened again on the database as it is; a missing one is not
         // offered to be made anew here, and a damaged one before a login is
         // left to the login.
         if (m_unusable.isEmpty() && !m_strayed && !appState().db.isOpen() && QFileInfo::exists(m_target))
             OpenConnection();
-        Messages::critical(QStringLiteral("%1 could not be restored.\n%2\n\n%3%4")
-                               .arg(m_shown, refusal.why, refusal.state, m_leftoverNote));
+        if (!refusal.said)
+            Messages::critical(QStringLiteral("%1 could not be restored.\n%2\n\n%3%4")
+                                   .arg(m_shown, refusal.why, refusal.state, m_leftoverNote));
         return false;
+    }
+
+    // Before a login nobody may replace a database that the login would
+    // open: only one SQLite finds damaged, or a missing (or empty) one.
+    Outcome notReplaceableBeforeLogin() const
+    {
+        if (m_unusable.isEmpty() || !holdsADatabase() || DatabaseFile::isDamaged(m_target))
+            return {};
+        return Refusal{QStringLiteral("Before a login a backup only takes the place of a damaged or missing database, "
+                                      "and\n%1\nis not damaged now: log in, and restore from File, Data Restore.")
+                           .arg(QDir::toNativeSeparators(m_target))};
+    }
+
+    // An empty (0-byte) file is a missing database: nothing of it is kept aside.
+    bool holdsADatabase() const
+    {
+        const QFileInfo database(m_target);
+        return database.exists() && database.size() > 0;
     }
 
     QString readWithNote() const
@@ -592,9 +684,10 @@ private:
     QStringList m_readWith;     // beside the backup, read with it
     QStringList m_changesIn;    // of those, the ones holding changes
     QStringList m_beside;       // beside the database, once locked
-    bool m_hadDatabase = false;
+    bool m_hadDatabase = false;    // a database (not an empty file) was in place as it was set aside
     DatabaseFile::Moves m_moved;
     bool m_strayed = false;     // a journal or log could not be moved back beside the database
+    bool m_madeCopy = false;    // the copy under m_incoming is this restore's own
     QString m_leftoverNote;     // what an earlier restore that was stopped left, and what became of it
 };
 

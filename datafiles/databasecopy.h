@@ -13,12 +13,15 @@ namespace DatabaseCopy {
 QString backupFolder();
 // "ZPT_05-12-14.db" for 5 December 2014: one backup per calendar day.
 QString backupFileName(const QDate &day);
+// What a backup is called until it is finished: ".partial" after its name.
+QString unfinishedSuffix();
 // The database file the application works on.
 QString databaseFileInUse();
 
 // Copies the database with SQLite's own backup into a temporary file of the
 // backup folder, syncs and checks it, and only then renames it over the
-// day's backup, a journal or log left beside that moved aside first: a
+// day's backup (the file it names, where that is a link, and beside it), a
+// journal or log left beside that moved aside first: a
 // failure (a full disk, a lock another program holds on the database or on
 // the earlier backup) leaves the day's earlier backup as it was, and says so.
 bool backup(const QDate &today = QDate::currentDate());

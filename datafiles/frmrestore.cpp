@@ -37,8 +37,13 @@ frmrestore::~frmrestore()
 
 QStringList frmrestore::backups()
 {
-    // No folder yet (no backup made): none.
-    return QDir(DatabaseCopy::backupFolder()).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
+    // No folder yet (no backup made): none. A pipe, device or socket is
+    // listed, for the restore to refuse by name; a backup that was stopped
+    // before it was finished is none.
+    QStringList names =
+        QDir(DatabaseCopy::backupFolder()).entryList(QDir::Files | QDir::System, QDir::Name | QDir::IgnoreCase);
+    names.removeIf([](const QString &name) { return name.endsWith(DatabaseCopy::unfinishedSuffix()); });
+    return names;
 }
 
 void frmrestore::listFiles()

@@ -21,7 +21,8 @@ public:
     // finds it damaged or it is missing, and closes once it has. True when it
     // has been restored.
     static bool restoreBeforeLogin(const QString &unusableDatabase);
-    // The backups it lists: the files of the backup folder, by name.
+    // The backups it lists: the files of the backup folder, by name, but for
+    // a backup that was stopped before it was finished.
     static QStringList backups();
 
     void restoreSelected();

@@ -4,6 +4,7 @@
 #include "databasefile.h"
 #include "datasource.h"
 #include "regularfile.h"
+#include "restoreleftovers.h"
 #include "schema.h"
 
 #include "core/values/messages.h"
@@ -12,7 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <sys/stat.h>
+#include <algorithm>
 
 namespace {
 DataSourceResolver &resolver()
@@ -26,44 +27,6 @@ QString native(const QString &file)
     return QDir::toNativeSeparators(file);
 }
 
-// A file a restore that did not finish left beside a database.
-struct Leftover
-{
-    QString file;
-    QString what;
-    QString notWhole;   // why it is no whole database; empty when it is one
-};
-
-QList<Leftover> leftoversBeside(const QString &database)
-{
-    QList<Leftover> found;
-    const QList<QPair<QString, QString>> candidates{
-        {DatabaseFile::previousFile(database), QStringLiteral("the database as it was before a restore")},
-        {DatabaseFile::incomingFile(database), QStringLiteral("the copy a restore was putting in its place")}};
-    for (const auto &[file, what] : candidates) {
-        if (!QFileInfo::exists(file) && !QFileInfo(file).isSymLink())
-            continue;
-        // A journal or log beside it is part of it.
-        QString why;
-        bool busy = false;
-        if (!DatabaseFile::companions(file).isEmpty() && !DatabaseFile::settle(file, &why, &busy))
-            found.append({file, what, why});
-        else
-            found.append({file, what, DatabaseFile::whyNotADatabase(file)});
-    }
-    return found;
-}
-
-QString named(const QList<Leftover> &leftovers)
-{
-    QStringList lines;
-    for (const Leftover &l : leftovers)
-        lines << (l.notWhole.isEmpty()
-                      ? QStringLiteral("%1\n(%2)").arg(native(l.file), l.what)
-                      : QStringLiteral("%1\n(%2, not a whole database: %3)").arg(native(l.file), l.what, l.notWhole));
-    return lines.join(u'\n');
-}
-
 // What the start does with a missing database that has a stopped restore's
 // files beside it: one of them put in its place, a new database to be made
 // (the files kept), or nothing more (said, or a restore offered).
@@ -71,11 +34,14 @@ enum class Leftovers { None, PutInPlace, CreateNew, Stop };
 
 Leftovers offerLeftovers(const QString &database, const QString &state, const RestoreOffer &restore)
 {
+    using RestoreLeftovers::Kind;
     const QString shown = native(database);
-    const QList<Leftover> found = leftoversBeside(database);
+    const QList<RestoreLeftovers::Leftover> found = RestoreLeftovers::beside(database);
     if (found.isEmpty())
         return Leftovers::None;
-    for (const Leftover &l : found) {
+    // Named with them: what SQLite left beside a database put in place here before.
+    const QStringList setAside = RestoreLeftovers::setAsideBeside(database);
+    for (const RestoreLeftovers::Leftover &l : found) {
         if (!l.notWhole.isEmpty())
             continue;
         // SQLite would take a journal or log of the missing database as the
@@ -88,7 +54,11 @@ Leftovers offerLeftovers(const QString &database, const QString &state, const Re
                                     .arg(native(orphans.join(u'\n')));
         if (!Messages::confirm(QStringLiteral("The database file\n%1\n%2, but a restore that did not finish "
                                               "left %3:\n%4\n\n%5Put it in place as the database?")
-                                   .arg(shown, state, l.what, native(l.file), asideFirst)))
+                                   .arg(shown, state,
+                                        l.kind == Kind::Previous ? QStringLiteral("the database as it was before it")
+                                                                 : QStringLiteral("the copy of a backup it was putting "
+                                                                                  "in its place"),
+                                        native(l.file), asideFirst)))
             continue;
         DatabaseFile::Moves moved;
         QString why;
@@ -106,13 +76,26 @@ Leftovers offerLeftovers(const QString &database, const QString &state, const Re
         return Leftovers::PutInPlace;
     }
     // None taken: the ways on there are, the files kept as they are.
-    constexpr QLatin1String kept(" The files the restore left are kept as they are.");
+    constexpr QLatin1String kept(" The files named are kept as they are.");
     QString text = QStringLiteral("The database file\n%1\n%2. A restore that was stopped left beside it:\n%3")
-                       .arg(shown, state, named(found));
+                       .arg(shown, state, RestoreLeftovers::named(found));
+    if (!setAside.isEmpty())
+        text += QStringLiteral("\n\nBeside it also lie journals or logs that SQLite had left beside a database file "
+                               "that was then replaced, moved aside and never read again by Orvalen:\n%1")
+                    .arg(native(setAside.join(u'\n')));
     if (restore) {
         if (!restore.backups().isEmpty()) {
+            // The restore makes its own copy under the name of an earlier one.
+            const auto copy = std::find_if(found.cbegin(), found.cend(),
+                                           [](const RestoreLeftovers::Leftover &l) { return l.kind == Kind::Incoming; });
+            const QString keptByRestore =
+                copy == found.cend()
+                    ? QString(kept)
+                    : QStringLiteral(" The files named are kept as they are, but for\n%1\nwhich the restore asks "
+                                     "about before it makes its own copy under that name.")
+                          .arg(native(copy->file));
             if (Messages::confirm(text + QStringLiteral("\n\nRestore a backup in its place, as File, Data Restore does?")
-                                  + kept)) {
+                                  + keptByRestore)) {
                 restore.restore(database);
                 return Leftovers::Stop;
             }
@@ -172,7 +155,8 @@ bool cannotOpen(const QString &file, const QString &what, const QSqlError &error
     return false;
 }
 
-bool openConnection(const QString &databaseFile, const QString &namedBy, const RestoreOffer &restore)
+bool openConnection(const QString &databaseFile, const QString &namedBy, const RestoreOffer &restore,
+                    bool *leftoversNamed)
 {
     DbConnection &db = appState().db;
     db.close();
@@ -202,6 +186,8 @@ bool openConnection(const QString &databaseFile, const QString &namedBy, const R
     const bool missing = !info.exists() || empty;
     const QString state = empty ? QStringLiteral("is empty (0 bytes)") : QStringLiteral("does not exist");
     Leftovers leftovers = missing ? offerLeftovers(real, state, restore) : Leftovers::None;
+    if (leftoversNamed)
+        *leftoversNamed = leftovers != Leftovers::None;
     if (leftovers == Leftovers::Stop)
         return false;
     // A moved folder or a missing share must never turn silently into an
@@ -237,31 +223,6 @@ bool openConnection(const QString &databaseFile, const QString &namedBy, const R
     return true;
 }
 
-bool sameFile(const QString &a, const QString &b)
-{
-    struct stat x, y;
-    if (::stat(QFile::encodeName(a).constData(), &x) != 0 || ::stat(QFile::encodeName(b).constData(), &y) != 0)
-        return false;
-    if (x.st_dev == y.st_dev && x.st_ino == y.st_ino)
-        return true;
-    if (x.st_size != y.st_size)
-        return false;
-    QFile fa(a), fb(b);
-    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly))
-        return false;
-    while (!fa.atEnd())
-        if (fa.read(1 << 20) != fb.read(1 << 20))
-            return false;
-    return true;
-}
-
-void removeWithCompanions(const QString &file)
-{
-    for (const QString &c : DatabaseFile::companions(file))
-        QFile::remove(c);
-    QFile::remove(file);
-}
-
 } // namespace
 
 void setDataSourceResolver(DataSourceResolver r)
@@ -269,7 +230,7 @@ void setDataSourceResolver(DataSourceResolver r)
     resolver() = std::move(r);
 }
 
-bool OpenConnection(const RestoreOffer &restore)
+bool OpenConnection(const RestoreOffer &restore, bool *leftoversNamed)
 {
     QString whyNot;
     const QString file = resolver() ? resolver()(&whyNot) : DataSource::databaseFile(&whyNot);
@@ -278,12 +239,12 @@ bool OpenConnection(const RestoreOffer &restore)
         Messages::critical(whyNot.isEmpty() ? QStringLiteral("The database cannot be found.") : whyNot);
         return false;
     }
-    return openConnection(file, DataSource::name(), restore);
+    return openConnection(file, DataSource::name(), restore, leftoversNamed);
 }
 
 bool OpenConnectionTo(const QString &databaseFile, const RestoreOffer &restore)
 {
-    return openConnection(databaseFile, QString(), restore);
+    return openConnection(databaseFile, QString(), restore, nullptr);
 }
 
 void ReportReadFailure(const QSqlError &error, const RestoreOffer &restore)
@@ -296,40 +257,45 @@ void ReportReadFailure(const QSqlError &error, const RestoreOffer &restore)
         Messages::critical(text);
 }
 
-void TidyRestoreLeftovers()
+void TidyRestoreLeftovers(const RestoreOffer &restore)
 {
     const QString database = DatabaseFile::resolved(appState().db.fileName());
-    const QString incoming = DatabaseFile::incomingFile(database);
-    const QString previous = DatabaseFile::previousFile(database);
-    // Only regular files of ours are looked at; anything else is left alone.
-    const auto present = [](const QString &file) {
-        return QFileInfo(file).isFile() && DatabaseFile::notAFile(file).isEmpty();
-    };
-    QStringList removed;
-    // The copy was never put in place: the database is as it was.
-    if (present(incoming)) {
-        removeWithCompanions(incoming);
-        removed << QStringLiteral("%1\n(an unfinished copy of the backup)").arg(native(incoming));
+    QList<RestoreLeftovers::Leftover> redundant, kept;
+    for (const RestoreLeftovers::Leftover &l : RestoreLeftovers::beside(database)) {
+        // Only regular files of ours are looked at; anything else is left alone.
+        if (!QFileInfo(l.file).isFile() || !DatabaseFile::notAFile(l.file).isEmpty())
+            continue;
+        (l.redundant.isEmpty() ? kept : redundant) << l;
     }
-    // Kept while the restore ran, and the same file as the database.
-    if (present(previous) && sameFile(previous, database)) {
-        removeWithCompanions(previous);
-        removed << QStringLiteral("%1\n(a second name of the database, kept while the restore ran)").arg(native(previous));
-    }
-    if (!removed.isEmpty())
-        Messages::inform(QStringLiteral("A restore that was stopped before it had put its backup in place left these "
-                                        "files beside the database file\n%1:\n%2\n\nThe database is as it was before "
-                                        "that restore, and these files have been removed. Restore the backup again "
-                                        "from File, Data Restore if it is still wanted.")
-                             .arg(native(database), removed.join(u'\n')),
+    for (const RestoreLeftovers::Leftover &l : std::as_const(redundant))
+        DatabaseFile::removeWithCompanions(l.file);
+    if (!redundant.isEmpty())
+        Messages::inform(QStringLiteral("Beside the database file\n%1\nlay what a restore that was stopped left:\n%2\n\n"
+                                        "%3 nothing that the database in use lacks, and %4 been removed.")
+                             .arg(native(database), RestoreLeftovers::named(redundant),
+                                  redundant.size() == 1 ? QStringLiteral("It held") : QStringLiteral("They held"),
+                                  redundant.size() == 1 ? QStringLiteral("has") : QStringLiteral("have")),
                          Messages::Icon::Information);
-    if (!present(previous))
+    if (kept.isEmpty())
         return;
-    if (Messages::confirmDiscard(QStringLiteral("Beside the database file\n%1\nlies\n%2\nthe database as it was before a "
-                                                "restore that was stopped once it had put its backup in place (or a copy "
-                                                "of it the restore had not finished). The database in use does not need "
-                                                "it.\n\nDelete it now? No keeps it, and this is asked again at the next "
-                                                "start.")
-                                     .arg(native(database), native(previous))))
-        removeWithCompanions(previous);
+    // Nothing tells the database restored over these from a new one made
+    // beside them: they are never called unneeded, and go only when asked.
+    const bool one = kept.size() == 1;
+    const qsizetype whole = std::count_if(kept.cbegin(), kept.cend(),
+                                          [](const RestoreLeftovers::Leftover &l) { return l.notWhole.isEmpty(); });
+    QString wayOn;
+    if (whole > 0)
+        wayOn = QStringLiteral(" To put %1 in place of the database in use, move it into the backup folder%2and restore "
+                               "it from File, Data Restore.")
+                    .arg(one ? QStringLiteral("it") : QStringLiteral("one that is a whole database"),
+                         restore ? QStringLiteral("\n%1\n").arg(native(restore.folder())) : QStringLiteral(" "));
+    if (Messages::confirmDiscard(QStringLiteral("Beside the database file\n%1\n%2 what a restore that was stopped left:\n"
+                                                "%3\n\n%4 hold figures that the database in use lacks.%5\n\n"
+                                                "Delete %6 now? No keeps %6, and this is asked again at the next start.")
+                                     .arg(native(database), one ? QStringLiteral("lies") : QStringLiteral("lie"),
+                                          RestoreLeftovers::named(kept),
+                                          one ? QStringLiteral("It may") : QStringLiteral("They may"), wayOn,
+                                          one ? QStringLiteral("it") : QStringLiteral("them"))))
+        for (const RestoreLeftovers::Leftover &l : std::as_const(kept))
+            DatabaseFile::removeWithCompanions(l.file);
 }

@@ -30,8 +30,10 @@ struct RestoreOffer
 // Orvalen database, gives one clear message, which offers restore (when
 // given, and there is a backup) where SQLite finds the file damaged. True
 // when the connection is open and up to date; false after a restore too,
-// which leaves it open on the restored database.
-bool OpenConnection(const RestoreOffer &restore = {});
+// which leaves it open on the restored database. *leftoversNamed, when
+// given, tells whether what a stopped restore left was named beside a
+// missing database (and so kept, unless put in place).
+bool OpenConnection(const RestoreOffer &restore = {}, bool *leftoversNamed = nullptr);
 
 // The same on a given file (the data source's file).
 bool OpenConnectionTo(const QString &databaseFile, const RestoreOffer &restore = {});
@@ -41,11 +43,13 @@ bool OpenConnectionTo(const QString &databaseFile, const RestoreOffer &restore =
 // damaged, with the offer of restore (when given), as an open says it.
 void ReportReadFailure(const QSqlError &error, const RestoreOffer &restore);
 
-// What a stopped restore left beside the open database: a copy it had not
-// put in place, or a second name of the database, is removed; the database
-// as it was before a restore that did put its backup in place is offered to
-// be deleted. Each is said. Called once by the start, after the open.
-void TidyRestoreLeftovers();
+// What a stopped restore left beside the open database: a file that is the
+// database under a second name, or a copy with its bytes, is removed; any
+// other is named for what it is, with the way to put it in place (restore's
+// backup folder, when given), and deleted only when the user answers so.
+// Each is said. Called once by the start, after the open, unless that open
+// named them beside a missing database: what it kept stays kept.
+void TidyRestoreLeftovers(const RestoreOffer &restore = {});
 
 // How OpenConnection finds the data source's file: the file, or empty with
 // the reason. Tests put their own temporary file here so that they never

@@ -12,6 +12,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSysInfo>
 #include <QUrl>
 
 #include <sqlite3.h>
@@ -21,6 +22,10 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace DatabaseFile {
 
@@ -205,6 +210,21 @@ QString schemaDifference(QSqlQuery &q, int version)
     return QString();
 }
 
+// Why this user cannot remove a lock file of another copy: its owner, or
+// the rights it lacks.
+QString whyNotRemovable(const QString &file)
+{
+    struct stat info;
+    if (::stat(QFile::encodeName(file).constData(), &info) == 0 && info.st_uid != ::geteuid()) {
+        const struct passwd *owner = ::getpwuid(info.st_uid);
+        return owner ? QStringLiteral("it belongs to another user (%1)").arg(QString::fromLocal8Bit(owner->pw_name))
+                     : QStringLiteral("it belongs to another user (number %1)").arg(info.st_uid);
+    }
+    if (::access(QFile::encodeName(QFileInfo(file).absolutePath()).constData(), W_OK) != 0)
+        return QStringLiteral("its folder cannot be written");
+    return QStringLiteral("it cannot be written");
+}
+
 } // namespace
 
 bool isDamage(int sqliteCode)
@@ -217,6 +237,11 @@ bool isBusy(int sqliteCode)
 {
     const int primary = sqliteCode & 0xff;
     return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+bool isFull(int sqliteCode)
+{
+    return (sqliteCode & 0xff) == SQLITE_FULL;
 }
 
 bool isDamaged(const QString &file)
@@ -282,6 +307,38 @@ QStringList companions(const QString &file)
             out << beside;
     }
     return out;
+}
+
+void removeWithCompanions(const QString &file)
+{
+    // The file goes first, its journal or log only once it is gone: a kill
+    // or a failure between leaves a journal whose file is gone, which nothing
+    // reads and this call removes before a file is made under the name again.
+    // The other order could leave the file without the journal it needs, to
+    // be read as whole while it holds half a change.
+    if (!QFile::remove(file) && (QFileInfo::exists(file) || QFileInfo(file).isSymLink()))
+        return;
+    for (const QString &c : companions(file))
+        QFile::remove(c);
+}
+
+Sameness compare(const QString &a, const QString &b)
+{
+    struct stat x, y;
+    if (::stat(QFile::encodeName(a).constData(), &x) != 0 || ::stat(QFile::encodeName(b).constData(), &y) != 0
+        || !S_ISREG(x.st_mode) || !S_ISREG(y.st_mode))
+        return Sameness::Different;
+    if (x.st_dev == y.st_dev && x.st_ino == y.st_ino)
+        return Sameness::SameFile;
+    if (x.st_size != y.st_size)
+        return Sameness::Different;
+    QFile fa(a), fb(b);
+    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly))
+        return Sameness::Different;
+    while (!fa.atEnd())
+        if (fa.read(1 << 20) != fb.read(1 << 20))
+            return Sameness::Different;
+    return Sameness::SameBytes;
 }
 
 bool settle(const QString &file, QString *why, bool *busy)
@@ -465,11 +522,24 @@ bool lock(const QString &database, QString *whyNot, const QString &namedBy)
         if (lock->error() == QLockFile::LockFailedError) {
             qint64 pid = 0;
             QString host, application;
-            const QString owner = lock->getLockInfo(&pid, &host, &application) && pid > 0
-                                      ? QStringLiteral(" (process %1 on %2)")
-                                            .arg(pid)
-                                            .arg(host.isEmpty() ? QStringLiteral("this computer") : host)
-                                      : QString();
+            const bool known = lock->getLockInfo(&pid, &host, &application) && pid > 0;
+            const bool here = host.isEmpty() || host == QSysInfo::machineHostName();
+            // QLockFile takes over the lock of a copy that has ended, but only
+            // where it may write and remove that file.
+            if (known && here && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH) {
+                *whyNot = named + QStringLiteral("cannot be locked for this copy of Orvalen: its lock\n%1\nwas left by a "
+                                                 "copy of Orvalen that no longer runs (process %2 on this computer), "
+                                                 "and %3, so this copy cannot remove it.\n\nDelete that file, as its "
+                                                 "owner or an administrator, and try again.")
+                                      .arg(lockShown)
+                                      .arg(pid)
+                                      .arg(whyNotRemovable(file));
+                return false;
+            }
+            const QString owner = known ? QStringLiteral(" (process %1 on %2)")
+                                              .arg(pid)
+                                              .arg(host.isEmpty() || here ? QStringLiteral("this computer") : host)
+                                        : QString();
             // A copy on another computer cannot be seen to have ended: its
             // lock stays until someone who knows removes it.
             *whyNot = named + QStringLiteral("is in use by another copy of Orvalen%1.\n\n"

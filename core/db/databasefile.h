@@ -29,6 +29,15 @@ QString resolved(const QString &path);
 // index (file + "-journal", "-wal", "-shm"), those that exist.
 QStringList companions(const QString &file);
 
+// Removes file, then what SQLite keeps beside it (also where file is gone);
+// while file cannot be removed, what lies beside it stays with it.
+void removeWithCompanions(const QString &file);
+
+// Whether two paths hold one database: the same file under two names, or
+// separate files with the same bytes. Files only (their links followed).
+enum class Sameness { Different, SameFile, SameBytes };
+Sameness compare(const QString &a, const QString &b);
+
 // Reads file once read-write, as SQLite reads it: a journal a writer that
 // stopped left beside it is rolled back, a log is folded into it, and
 // SQLite removes them. False with the reason when SQLite cannot read it;
@@ -75,6 +84,8 @@ bool isDamaged(const QString &file);
 bool isDamage(int sqliteCode);
 // True for those of a file another connection holds (SQLITE_BUSY, SQLITE_LOCKED).
 bool isBusy(int sqliteCode);
+// True for the SQLite result code of a full disk (SQLITE_FULL).
+bool isFull(int sqliteCode);
 
 // Beside the database while a restore runs: the checked copy on its way in,
 // and the database as it was until the copy has taken its place.

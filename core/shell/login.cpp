@@ -68,12 +68,16 @@ void LogIn::cmdok_Click()
 {
     // A new connection on every attempt; its failure has been said already.
     // After a restore offered here the user logs in on the restored database.
-    if (!OpenConnection(restoreOffer()))
+    bool leftoversNamed = false;
+    const bool opened = OpenConnection(restoreOffer(), &leftoversNamed);
+    // What a restore that was stopped left is looked at once a start; where
+    // the open named it beside a missing database, it stays as that said.
+    m_leftoversSeen = m_leftoversSeen || leftoversNamed;
+    if (!opened)
         return;
-    // What a restore that was stopped left is looked at once a start.
     if (!m_leftoversSeen) {
         m_leftoversSeen = true;
-        TidyRestoreLeftovers();
+        TidyRestoreLeftovers(restoreOffer());
     }
     const QString name = ui->txtUserName->text();
     const QString password = ui->txtPassword->text();

@@ -32,6 +32,7 @@
 #include <cstdio>
 #include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace ExchangeFixture;
 
@@ -78,9 +79,18 @@ int childMain(const QStringList &args)
         std::fprintf(stderr, "message: %s\n", qPrintable(r.text));
         return r.buttons == Messages::Buttons::Ok ? Messages::Answer::Ok : Messages::Answer::Yes;
     });
+    // A restore before a login, of a database that is missing.
+    if (mode.startsWith(QLatin1String("restore-missing"))) {
+        const QByteArray at = args.value(3).toLatin1();
+        const Seam stopAt(DatabaseCopy::setStepHookForTests, [at](const char *name) {
+            if (at == name)
+                std::raise(SIGKILL);
+        });
+        return DatabaseCopy::restore(args.value(2), ProgramFolder::databaseFile()) ? 0 : 6;
+    }
     if (!OpenConnection())
         return 3;
-    if (mode == QLatin1String("open") || mode == QLatin1String("open-read-only")) {
+    if (mode.startsWith(QLatin1String("open"))) {
         std::printf("opened\n");
         return 0;
     }
@@ -151,6 +161,22 @@ bool startChild(QProcess &p, const QStringList &args)
     return false;
 }
 
+// What a copy of the program that cannot open the database says: its
+// messages, empty unless it ended so (exit code 3).
+QString refusedCopySays(const QStringList &args)
+{
+    QProcess copy;
+    prepare(copy);
+    copy.start(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("--child")} + args);
+    copy.waitForFinished(30000);
+    const QString said = QString::fromLocal8Bit(copy.readAllStandardError());
+    if (copy.exitStatus() != QProcess::NormalExit || copy.exitCode() != 3) {
+        qWarning("the copy ended with %d: %s", copy.exitCode(), qPrintable(said));
+        return QString();
+    }
+    return said;
+}
+
 // The next start of the program on the folder: true when it opens the
 // database without a question.
 bool nextStartOpens(const QString &programFolder)
@@ -179,6 +205,8 @@ private slots:
     void restoreKilledAtRandom();
     void restoreKilledBetweenItsSteps_data();
     void restoreKilledBetweenItsSteps();
+    void restoreBesideKeptDatabaseKilledBetweenItsSteps_data();
+    void restoreBesideKeptDatabaseKilledBetweenItsSteps();
     void secondCopyIsRefused_data();
     void secondCopyIsRefused();
 
@@ -474,6 +502,49 @@ void tst_crashsafety::restoreKilledBetweenItsSteps()
     QCOMPARE(QDir(m_folder + "/database").entryList(QDir::Files | QDir::Hidden), QStringList{"zpt.db"});
 }
 
+void tst_crashsafety::restoreBesideKeptDatabaseKilledBetweenItsSteps_data()
+{
+    restoreKilledBetweenItsSteps_data();
+}
+
+// The database missing, the database as it was before a restore kept beside
+// it: a restore in its place, killed at each step and then run again,
+// never touches the kept file.
+void tst_crashsafety::restoreBesideKeptDatabaseKilledBetweenItsSteps()
+{
+    QFETCH(QString, step);
+    QFETCH(bool, restored);
+    resetFolder();
+    const QString database = databaseIn(m_folder);
+    const QString kept = database + ".previous";
+    const QString backup = m_dir.filePath("before.db");
+    QVERIFY(replaceFile(m_initial, backup));
+    {
+        DbConnection db;
+        QVERIFY(db.open(database));
+        QVERIFY(db.execute("UPDATE TBL_CLOSING_ENTRIES SET CR_ACCOUNT_FIGURE = CR_ACCOUNT_FIGURE + 1"));
+    }
+    QVERIFY(QFile::rename(database, kept));
+    const QByteArray keptBytes = hashOf(kept);
+    QProcess p;
+    prepare(p);
+    p.start(QCoreApplication::applicationFilePath(), {"--child", "restore-missing-at", m_folder, backup, step});
+    QVERIFY(p.waitForFinished(30000));
+    QCOMPARE(p.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(hashOf(kept), keptBytes);
+    QCOMPARE(QFileInfo::exists(database), restored);
+    // Again, to its end: the copy the killed one left goes (the child answers
+    // Yes), the kept file stays; a restored database is not replaced before a login.
+    p.start(QCoreApplication::applicationFilePath(), {"--child", "restore-missing", m_folder, backup, "-"});
+    QVERIFY(p.waitForFinished(30000));
+    QVERIFY2(p.exitCode() == (restored ? 6 : 0), p.readAllStandardError().constData());
+    QCOMPARE(hashOf(kept), keptBytes);
+    QHash<QString, int> states;
+    QCOMPARE(checkDatabase(&states), QString());
+    QCOMPARE(std::count(states.cbegin(), states.cend(), 1), 0);
+    QCOMPARE(QDir(m_folder + "/database").entryList(QDir::Files | QDir::Hidden), (QStringList{"zpt.db", "zpt.db.previous"}));
+}
+
 void tst_crashsafety::secondCopyIsRefused_data()
 {
     QTest::addColumn<bool>("throughALink");   // this copy names the database by a link to it
@@ -486,6 +557,9 @@ void tst_crashsafety::secondCopyIsRefused_data()
     // Never opened: reading it as a lock would wait for good.
     QTest::newRow("a pipe under the lock's name") << false << "a pipe (FIFO)";
     QTest::newRow("the lock cannot be written") << false << "a read-only folder";
+    // A copy that ended without removing its lock, which this one may not remove.
+    QTest::newRow("the lock of an ended copy of another user") << false << "another user's, left";
+    QTest::newRow("the lock of an ended copy that cannot be written") << false << "read-only, left";
 }
 
 void tst_crashsafety::secondCopyIsRefused()
@@ -506,12 +580,7 @@ void tst_crashsafety::secondCopyIsRefused()
     MessageLog log;
     if (lockName == "a read-only folder") {
         // Not even root may write there: the copy is given a read-only mount of it.
-        QProcess copy;
-        prepare(copy);
-        copy.start(QCoreApplication::applicationFilePath(), {"--child", "open-read-only", m_folder});
-        QVERIFY(copy.waitForFinished(30000));
-        const QString said = QString::fromLocal8Bit(copy.readAllStandardError());
-        QVERIFY2(copy.exitCode() == 3, qPrintable(said));
+        const QString said = refusedCopySays({"open-read-only", m_folder});
         // The file given and where it came from, and the lock that cannot be made.
         QVERIFY2(said.contains("message: The database file\n" + QDir::toNativeSeparators(database)
                                + "\n(the file the data source DSNZPT names)\ncannot be locked for this copy of "
@@ -519,6 +588,36 @@ void tst_crashsafety::secondCopyIsRefused()
                                + QDir::toNativeSeparators(lockFile) + " cannot be written.\n"),
                  qPrintable(said));
         QVERIFY(!QFileInfo::exists(lockFile));
+        QVERIFY(nextStartOpens(m_folder));
+        return;
+    }
+    if (lockName.endsWith(", left")) {
+        QProcess first;
+        QVERIFY(startChild(first, {"hold", m_folder}));
+        const qint64 ended = first.processId();
+        first.kill();
+        QVERIFY(first.waitForFinished(10000));
+        QVERIFY(QFileInfo::exists(lockFile));
+        const bool otherUser = lockName.startsWith("another user's");
+        if (otherUser && ::chown(QFile::encodeName(lockFile).constData(), 54321, 54321) != 0)
+            QSKIP("Only root can give the lock file to another user.");
+        const QString said = refusedCopySays({otherUser ? "open-in-a-user-namespace" : "open-lock-read-only", m_folder});
+        // Why the lock stays, which file it is, and what to do.
+        QVERIFY2(said.contains("message: The database file\n" + QDir::toNativeSeparators(database)
+                               + "\n(the file the data source DSNZPT names)\ncannot be locked for this copy of Orvalen: "
+                                 "its lock\n"
+                               + QDir::toNativeSeparators(lockFile)
+                               + QStringLiteral("\nwas left by a copy of Orvalen that no longer runs (process %1 on this "
+                                                "computer), and ")
+                                     .arg(ended)
+                               + (otherUser ? "it belongs to another user (" : "it cannot be written, so")),
+                 qPrintable(said));
+        QVERIFY2(said.contains("so this copy cannot remove it.\n\nDelete that file, as its owner or an "
+                               "administrator, and try again.\n"),
+                 qPrintable(said));
+        QVERIFY(!said.contains("in use by another copy"));
+        // The way on, followed.
+        QVERIFY(QFile::remove(lockFile));
         QVERIFY(nextStartOpens(m_folder));
         return;
     }
@@ -562,12 +661,7 @@ void tst_crashsafety::secondCopyIsRefused()
     QVERIFY(OpenConnectionTo(database));
     QCOMPARE(log.count(), 0);
     // Now this copy holds it for the rest of its run.
-    QProcess second;
-    prepare(second);
-    second.start(QCoreApplication::applicationFilePath(), {"--child", "open", m_folder});
-    QVERIFY(second.waitForFinished(30000));
-    QCOMPARE(second.exitCode(), 3);
-    QVERIFY(second.readAllStandardError().contains("is in use by another copy of Orvalen"));
+    QVERIFY(refusedCopySays({"open", m_folder}).contains("is in use by another copy of Orvalen"));
     // Moving on to another database lets this one go.
     QTemporaryDir elsewhere;
     QVERIFY(OpenConnectionTo(elsewhere.filePath("zpt.db")));
@@ -579,13 +673,19 @@ int main(int argc, char *argv[])
 {
     // A copy to which the database's folder is read-only: a mount of its
     // own, made before the application starts a thread.
+    // A copy in a user namespace of its own: files of users it does not map
+    // are another user's, whatever its rights outside; "open-lock-read-only"
+    // also may not write the database's lock.
     std::optional<ReadOnlyMount> readOnly;
-    if (argc > 3 && qstrcmp(argv[1], "--child") == 0 && qstrcmp(argv[2], "open-read-only") == 0) {
+    if (argc > 3 && qstrcmp(argv[1], "--child") == 0 && qstrncmp(argv[2], "open-", 5) == 0) {
         QString why = enterOwnMountNamespace();
-        if (why.isEmpty()) {
-            readOnly.emplace(QFile::decodeName(argv[3]) + QStringLiteral("/database"));
+        const QString database = QFile::decodeName(argv[3]) + QStringLiteral("/database");
+        if (why.isEmpty() && qstrcmp(argv[2], "open-read-only") == 0)
+            readOnly.emplace(database);
+        else if (why.isEmpty() && qstrcmp(argv[2], "open-lock-read-only") == 0)
+            readOnly.emplace(database + QStringLiteral("/zpt.db.lock"));
+        if (readOnly)
             why = readOnly->why();
-        }
         if (!why.isEmpty()) {
             std::fprintf(stderr, "no read-only folder: %s\n", qPrintable(why));
             return 7;

@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <QTest>
@@ -145,8 +146,14 @@ void tst_fulldisk::backupOnAFullDiskKeepsTheEarlierOne()
     log.clear();
     QVERIFY(!DatabaseCopy::backup(QDate(2015, 2, 1)));
     QCOMPARE(log.count(), 1);
-    QVERIFY2(log.last().contains("database or disk is full"), qPrintable(log.last()));
-    QVERIFY(log.last().contains("The day's earlier backup, if there is one, is as it was."));
+    // The disk that is full, named by its folder; then SQLite's code; then the way on.
+    const QRegularExpression said(
+        "^The backup could not be made\\.\n\nThe disk that holds the folder\n"
+        + QRegularExpression::escape(QDir::toNativeSeparators(DatabaseCopy::backupFolder()))
+        + "\nis full: it has [^,]+ free, and about [^,]+ are needed\\.\n\n13    database or disk is full\n\nMake room "
+          "on that disk \\(move older backups to another disk, for instance\\), and back up again\\.\n\nThe day's "
+          "earlier backup, if there is one, is as it was\\.$");
+    QVERIFY2(said.match(log.last()).hasMatch(), qPrintable(log.last()));
     QCOMPARE(bytesOf(day), earlier);
     QCOMPARE(QDir(DatabaseCopy::backupFolder()).entryList(QDir::Files), QStringList{"ZPT_01-02-15.db"});
     QVERIFY(appState().db.isOpen());

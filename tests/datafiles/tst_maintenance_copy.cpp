@@ -141,6 +141,19 @@ void seedLedger(TestDatabase &db)
             "'Karim', '2015-01-02 10:00:00' FROM n");
 }
 
+// The Login window as the clerk uses it: Admin and Secret typed, and Enter
+// pressed as often as given. A main window it opens stays till the cleanup.
+void logInAsAdmin(int enters = 1)
+{
+    LogIn login;
+    login.show();
+    login.findChild<QLineEdit *>("txtUserName")->setText("Admin");
+    auto *password = login.findChild<QLineEdit *>("txtPassword");
+    password->setText("Secret");
+    for (int i = 0; i < enters; ++i)
+        QTest::keyClick(password, Qt::Key_Return);
+}
+
 } // namespace
 
 class tst_maintenance_copy : public QObject
@@ -166,8 +179,15 @@ private slots:
     void leftoversOfABrokenRestoreAreOffered();
     void leftoversBesideAWholeDatabaseAreSaid_data();
     void leftoversBesideAWholeDatabaseAreSaid();
+    void keptLeftoversStayKept_data();
+    void keptLeftoversStayKept();
+    void restoreBesideLeftovers_data();
+    void restoreBesideLeftovers();
     void failedBackupKeepsConnection_data();
     void failedBackupKeepsConnection();
+    void backupFollowsALinkUnderTheDaysName_data();
+    void backupFollowsALinkUnderTheDaysName();
+    void restoreListsWhatItCanName();
     void restoreRefusesWhatIsNoDatabase_data();
     void restoreRefusesWhatIsNoDatabase();
     void restoreBesideAnotherProgramsWrite_data();
@@ -204,6 +224,9 @@ void tst_maintenance_copy::init()
 
 void tst_maintenance_copy::cleanup()
 {
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (qobject_cast<frmMDIForm *>(w))
+            w->close();
     m_log.reset();
     m_db.reset();
 }
@@ -346,8 +369,11 @@ void tst_maintenance_copy::backupBesideAnotherConnection()
     QVERIFY(appState().db.isOpen());
     QVERIFY(QDir(DatabaseCopy::backupFolder()).entryList(QDir::Files) == QStringList{"ZPT_01-02-15.db"});
     if (!made) {
-        QVERIFY2(m_log->last().startsWith("The backup could not be made."), qPrintable(m_log->last()));
-        QVERIFY(m_log->last().contains("database is locked"));
+        // The cause, then SQLite's code, then the way on.
+        QCOMPARE(m_log->last(), "The backup could not be made.\n\nAnother program is changing the database\n"
+                                    + QDir::toNativeSeparators(m_db->file())
+                                    + "\n\n5    database is locked\n\nClose that program, or let it finish, and back up "
+                                      "again.\n\nThe day's earlier backup, if there is one, is as it was.");
         QCOMPARE(hashOf(dayFile), earlier);
         return;
     }
@@ -370,12 +396,14 @@ void tst_maintenance_copy::leftoversOfABrokenRestoreAreOffered_data()
     QTest::addColumn<QString>("leftover");   // "previous", "restoring", or "broken" (a .previous cut short)
     QTest::addColumn<QString>("beside");     // "journal": a writer killed on the leftover; "log": on the missing
                                              // database ("again": beside one set aside before, "again, a
-                                             // dangling link": beside a link set aside before that leads nowhere)
+                                             // dangling link": beside a link set aside before that leads nowhere);
+                                             // "set aside before": journals an earlier start set aside
     QTest::addColumn<bool>("yes");
     QTest::addColumn<bool>("backup");        // a backup is there, and the restore is offered
     QTest::newRow("the database as it was, put back") << "previous" << "" << true << false;
     QTest::newRow("the restored copy, put in place") << "restoring" << "" << true << false;
     QTest::newRow("declined: nothing is created") << "previous" << "" << false << false;
+    QTest::newRow("declined: what was set aside before is named too") << "previous" << "set aside before" << false << false;
     // The way on there is: a new database, or the restore where there is a backup.
     QTest::newRow("a broken leftover, no backup: a new database, asked") << "broken" << "" << true << false;
     QTest::newRow("a broken leftover, no backup: declined") << "broken" << "" << false << false;
@@ -420,7 +448,12 @@ void tst_maintenance_copy::leftoversOfABrokenRestoreAreOffered()
         QVERIFY(QFile::rename(database, left));
     }
     const QString earlierAside = database + "-wal.set-aside";
-    if (beside == "log again") {
+    if (beside == "set aside before") {
+        for (const QString &name : {earlierAside, database + "-journal.2.set-aside"}) {
+            QFile f(name);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write("earlier") == 7);
+        }
+    } else if (beside == "log again") {
         QFile f(earlierAside);
         QVERIFY(f.open(QIODevice::WriteOnly) && f.write("earlier") == 7);
         expectedFiles << "zpt.db-wal.2.set-aside";
@@ -464,8 +497,8 @@ void tst_maintenance_copy::leftoversOfABrokenRestoreAreOffered()
                  qPrintable(m_log->last()));
         QVERIFY2(m_log->last().endsWith("There is no backup to restore in its place in\n"
                                         + QDir::toNativeSeparators(DatabaseCopy::backupFolder())
-                                        + "\n\nCreate a new, empty database there? The files the restore left are "
-                                          "kept as they are."),
+                                        + "\n\nCreate a new, empty database there? The files named are kept as "
+                                          "they are."),
                  qPrintable(m_log->last()));
         QCOMPARE(branches(), QStringList());
         QCOMPARE(databaseFolderFiles(), (QStringList{"zpt.db", "zpt.db.lock", "zpt.db.previous"}));
@@ -475,13 +508,13 @@ void tst_maintenance_copy::leftoversOfABrokenRestoreAreOffered()
         // The restore offered in its place, as for a damaged database.
         QCOMPARE(restoredOver, QStringList{database});
         QVERIFY2(m_log->shown().first().text.endsWith("Restore a backup in its place, as File, Data Restore does? The "
-                                                      "files the restore left are kept as they are."),
+                                                      "files named are kept as they are."),
                  qPrintable(m_log->shown().first().text));
         QCOMPARE(m_log->count(), 2);
         QVERIFY2(m_log->last().startsWith("Data restore successfull. "), qPrintable(m_log->last()));
-        QVERIFY2(m_log->last().endsWith(QDir::toNativeSeparators(left) + ", which an earlier restore that was stopped "
-                                        "left, is kept as it was: it may be deleted once the restored figures have "
-                                        "been checked."),
+        QVERIFY2(m_log->last().endsWith(QDir::toNativeSeparators(left) + ", the database as it was before a restore, "
+                                        "which an earlier restore that was stopped left, is kept as it was: it may "
+                                        "hold figures that the backup lacks."),
                  qPrintable(m_log->last()));
         QVERIFY(appState().db.isOpen());
         QCOMPARE(branches(), QStringList{"00105"});
@@ -508,8 +541,15 @@ void tst_maintenance_copy::leftoversOfABrokenRestoreAreOffered()
     }
     // Never an empty database in its place unasked: the leftover stays for the user.
     QCOMPARE(m_log->count(), leftover == "broken" ? 1 : 2);
-    QVERIFY2(m_log->last().endsWith("Create a new, empty database there? The files the restore left are kept as they are."),
+    QVERIFY2(m_log->last().endsWith("Create a new, empty database there? The files named are kept as they are."),
              qPrintable(m_log->last()));
+    // Named with the others: what was set aside beside the database before.
+    if (beside == "set aside before")
+        QVERIFY2(m_log->last().contains("Beside it also lie journals or logs that SQLite had left beside a database file "
+                                        "that was then replaced, moved aside and never read again by Orvalen:\n"
+                                        + QDir::toNativeSeparators(database + "-journal.2.set-aside\n" + database
+                                                                   + "-wal.set-aside")),
+                 qPrintable(m_log->last()));
     QVERIFY(!QFileInfo::exists(database));
     QVERIFY(QFileInfo::exists(left));
 }
@@ -517,31 +557,45 @@ void tst_maintenance_copy::leftoversOfABrokenRestoreAreOffered()
 void tst_maintenance_copy::leftoversBesideAWholeDatabaseAreSaid_data()
 {
     QTest::addColumn<QString>("left");       // what a restore that was stopped left beside the database
-    QTest::addColumn<bool>("yes");           // the answer to deleting the database as it was
+    QTest::addColumn<bool>("yes");           // the answer to deleting what may hold figures
     QTest::addColumn<QStringList>("said");   // what the start says, in order
     QTest::addColumn<QStringList>("files");  // the database's folder afterwards
-    const QString stopped = "A restore that was stopped before it had put its backup in place left these files beside "
-                            "the database file\n<db>:\n";
-    const QString removed = "\n\nThe database is as it was before that restore, and these files have been removed. "
-                            "Restore the backup again from File, Data Restore if it is still wanted.";
-    const QString copy = "<db>.restoring\n(an unfinished copy of the backup)";
-    const QString asked = "Beside the database file\n<db>\nlies\n<db>.previous\nthe database as it was before a restore "
-                          "that was stopped once it had put its backup in place (or a copy of it the restore had not "
-                          "finished). The database in use does not need it.\n\nDelete it now? No keeps it, and this is "
-                          "asked again at the next start.";
-    QTest::newRow("stopped as it copied the backup: the copy removed")
-        << "copy cut short" << true << QStringList{stopped + copy + removed} << databaseAlone;
-    QTest::newRow("stopped before its last rename: the copy and the second name removed")
-        << "copy and second name" << true
-        << QStringList{stopped + copy + "\n<db>.previous\n(a second name of the database, kept while the restore ran)"
-                       + removed}
+    const QString removed = "Beside the database file\n<db>\nlay what a restore that was stopped left:\n%1\n\nIt held "
+                            "nothing that the database in use lacks, and has been removed.";
+    const QString asked = "Beside the database file\n<db>\nlies what a restore that was stopped left:\n%1\n\nIt may hold "
+                          "figures that the database in use lacks.%2\n\nDelete it now? No keeps it, and this is asked "
+                          "again at the next start.";
+    const QString wayOn = " To put it in place of the database in use, move it into the backup folder\n<backups>\nand "
+                          "restore it from File, Data Restore.";
+    const QString previous = "<db>.previous\n(the database as it was before a restore";
+    const QString copy = "<db>.restoring\n(the copy of a backup that a restore was putting in its place";
+    QTest::newRow("stopped as it copied the backup: the unfinished copy deleted when asked")
+        << "copy cut short" << true << QStringList{asked.arg(copy + ", not a whole database: <why>)", "")}
         << databaseAlone;
-    QTest::newRow("stopped after its last rename: the database as it was deleted")
-        << "database as it was" << true << QStringList{asked} << databaseAlone;
+    QTest::newRow("stopped as it copied the backup: the unfinished copy kept")
+        << "copy cut short" << false << QStringList{asked.arg(copy + ", not a whole database: <why>)", "")}
+        << (databaseAlone + QStringList{"zpt.db.restoring"});
+    QTest::newRow("stopped before its last rename: the second name removed, the copy kept")
+        << "copy and second name" << false
+        << QStringList{removed.arg(previous + ", which is the database in use under a second name)"),
+                       asked.arg(copy + ")", wayOn)}
+        << (databaseAlone + QStringList{"zpt.db.restoring"});
+    // Kept aside by a copy, where no hard link can be made.
+    QTest::newRow("a copy with the database's bytes: removed")
+        << "same bytes" << true
+        << QStringList{removed.arg(previous + ", a copy with the same bytes as the database in use)")} << databaseAlone;
+    QTest::newRow("a copy of the same size with other bytes: kept")
+        << "same size, other bytes" << false << QStringList{asked.arg(previous + ")", wayOn)}
+        << (databaseAlone + QStringList{"zpt.db.previous"});
+    QTest::newRow("stopped after its last rename: the database as it was deleted when asked")
+        << "database as it was" << true << QStringList{asked.arg(previous + ")", wayOn)} << databaseAlone;
     QTest::newRow("stopped after its last rename: the database as it was kept")
-        << "database as it was" << false << QStringList{asked} << (databaseAlone + QStringList{"zpt.db.previous"});
+        << "database as it was" << false << QStringList{asked.arg(previous + ")", wayOn)}
+        << (databaseAlone + QStringList{"zpt.db.previous"});
 }
 
+// Only what holds nothing the database in use lacks goes unasked; what may
+// is named for what it is, never called unneeded, and goes only on Yes.
 void tst_maintenance_copy::leftoversBesideAWholeDatabaseAreSaid()
 {
     QFETCH(QString, left);
@@ -554,37 +608,214 @@ void tst_maintenance_copy::leftoversBesideAWholeDatabaseAreSaid()
     QVERIFY(DatabaseCopy::backup(QDate(2015, 2, 1)));
     const QString backup = QDir(DatabaseCopy::backupFolder()).filePath("ZPT_01-02-15.db");
     const QString database = m_db->file();
+    const QString previous = database + ".previous";
     appState().db.close();
     if (left.startsWith("copy")) {
         QVERIFY(QFile::copy(backup, database + ".restoring"));
         if (left == "copy cut short")
             QVERIFY(QFile::resize(database + ".restoring", QFileInfo(backup).size() / 2));
         else
-            QCOMPARE(::link(QFile::encodeName(database).constData(), QFile::encodeName(database + ".previous").constData()), 0);
+            QCOMPARE(::link(QFile::encodeName(database).constData(), QFile::encodeName(previous).constData()), 0);
     } else {
+        QVERIFY(QFile::copy(database, previous));
         // The backup had taken the database's place; this was the database.
-        QVERIFY(QFile::copy(database, database + ".previous"));
-        onOtherConnection(database + ".previous", {"DELETE FROM TBL_BRANCH"});
+        if (left == "database as it was")
+            onOtherConnection(previous, {"DELETE FROM TBL_BRANCH"});
+        // The same size, other bytes: a size alone tells nothing.
+        if (left == "same size, other bytes")
+            onOtherConnection(previous, {"UPDATE TBL_BRANCH SET STR_BRANCH_NAME = 'Motijheel Brancx'"});
+        QCOMPARE(QFileInfo(previous).size(), QFileInfo(database).size());
     }
-    LogIn login;
-    login.show();
-    login.findChild<QLineEdit *>("txtUserName")->setText("Admin");
-    auto *password = login.findChild<QLineEdit *>("txtPassword");
-    password->setText("Secret");
+    const QString whyNotWhole = DatabaseFile::whyNotADatabase(database + ".restoring");
     m_log->clear();
     m_log->defaultAnswer = yes ? Messages::Answer::Yes : Messages::Answer::No;
-    QTest::keyClick(password, Qt::Key_Return);
+    logInAsAdmin();
     said.replaceInStrings("<db>", QDir::toNativeSeparators(database));
+    said.replaceInStrings("<backups>", QDir::toNativeSeparators(DatabaseCopy::backupFolder()));
+    said.replaceInStrings("<why>", whyNotWhole);
     QCOMPARE(m_log->texts(), said);
-    if (left == "database as it was")
-        QCOMPARE(m_log->shown().first().defaultButton, Messages::Answer::No);
+    // A question that deletes defaults to No.
+    for (const Messages::Request &r : m_log->shown())
+        if (r.buttons == Messages::Buttons::YesNo)
+            QCOMPARE(r.defaultButton, Messages::Answer::No);
     // The login goes on, on the database as it is.
     QCOMPARE(appState().LoginUserName, QStringLiteral("Admin"));
     QCOMPARE(branches(), QStringList{"00105"});
+    files.sort();
     QCOMPARE(databaseFolderFiles(), files);
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (qobject_cast<frmMDIForm *>(w))
-            w->close();
+}
+
+void tst_maintenance_copy::keptLeftoversStayKept_data()
+{
+    QTest::addColumn<bool>("restored");   // a backup restored in place of the missing database, else a new one made
+    QTest::newRow("a new database made beside them") << false;
+    QTest::newRow("a backup restored beside them") << true;
+}
+
+// The database missing; beside it the clerk's whole database as it was
+// before a restore, and a copy of a backup. No to putting either in place,
+// then a new database or a restore: that start keeps them as its question
+// said, the next start names them as what they are (never as unneeded), and
+// the way on it gives brings the clerk's figures back.
+void tst_maintenance_copy::keptLeftoversStayKept()
+{
+    QFETCH(bool, restored);
+    const Seam<int> quickHashes(PasswordHash::setIterations, 1000, PasswordHash::iterations());
+    QString why;
+    QVERIFY2(UserStore::save("Admin", "Secret", &why), qPrintable(why));
+    QVERIFY(DatabaseCopy::backup(QDate(2015, 2, 1)));
+    const QString backup = QDir(DatabaseCopy::backupFolder()).filePath("ZPT_01-02-15.db");
+    // Figures only the database holds.
+    seedBranch(*m_db, "00107", "Gulshan Branch", 1);
+    const QString database = m_db->file();
+    const QString previous = database + ".previous";
+    const QString incoming = database + ".restoring";
+    appState().db.close();
+    QVERIFY(QFile::rename(database, previous));
+    QVERIFY(QFile::copy(backup, incoming));
+    const QByteArray previousBytes = hashOf(previous);
+    const QByteArray incomingBytes = hashOf(incoming);
+    // The login's restore, without its window: the day's backup.
+    const Seam<RestoreOffer> offer(setLoginRestoreOffer,
+                                   {[&](const QString &file) { return DatabaseCopy::restore(backup, file); },
+                                    &frmrestore::backups, &DatabaseCopy::backupFolder},
+                                   {&frmrestore::restoreBeforeLogin, &frmrestore::backups, &DatabaseCopy::backupFolder});
+    m_log->clear();
+    m_log->defaultAnswer = Messages::Answer::No;
+    m_log->answerNo();    // the database as it was, put in place?
+    m_log->answerNo();    // the copy of a backup, put in place?
+    m_log->answer(restored ? Messages::Answer::Yes : Messages::Answer::No);   // a backup restored?
+    m_log->answerYes();   // the restore's own copy in place of the earlier one / a new database
+    // A restore leaves the login for the next Ok; the new database has no user, and none is made.
+    logInAsAdmin(restored ? 2 : 1);
+    QStringList said = m_log->texts();
+    QCOMPARE(said.size(), 5);
+    QVERIFY2(said[2].endsWith("Restore a backup in its place, as File, Data Restore does? The files named are kept as "
+                              "they are, but for\n"
+                              + QDir::toNativeSeparators(incoming)
+                              + "\nwhich the restore asks about before it makes its own copy under that name."),
+             qPrintable(said[2]));
+    if (restored) {
+        QVERIFY2(said[3].endsWith("Delete it, and restore ZPT_01-02-15.db? No restores nothing, and keeps it."),
+                 qPrintable(said[3]));
+        QVERIFY2(said[4].startsWith("Data restore successfull. "), qPrintable(said[4]));
+        QCOMPARE(appState().LoginUserName, QStringLiteral("Admin"));
+    } else {
+        QVERIFY2(said[3].endsWith("Create a new, empty database there? The files named are kept as they are."),
+                 qPrintable(said[3]));
+        QVERIFY2(said[4].startsWith("No user has been created yet."), qPrintable(said[4]));
+    }
+    // Nothing more was said of them in that start, and the clerk's database is as it was.
+    QCOMPARE(hashOf(previous), previousBytes);
+    QCOMPARE(QFileInfo::exists(incoming), !restored);
+    if (!restored)
+        QCOMPARE(hashOf(incoming), incomingBytes);
+
+    // The next start names them for what they are, and keeps them on No.
+    m_log->clear();
+    appState().db.close();
+    logInAsAdmin();
+    said = m_log->texts();
+    QVERIFY(!said.isEmpty());
+    const QString named = QDir::toNativeSeparators(previous) + "\n(the database as it was before a restore)";
+    QVERIFY2(said[0].contains(named) && said[0].contains("hold figures that the database in use lacks.")
+                 && said[0].contains("move it into the backup folder\n"
+                                     + QDir::toNativeSeparators(DatabaseCopy::backupFolder())
+                                     + "\nand restore it from File, Data Restore."),
+             qPrintable(said[0]));
+    QCOMPARE(said[0].contains(QDir::toNativeSeparators(incoming)), !restored);
+    for (const QString &text : std::as_const(said))
+        QVERIFY2(!text.contains("does not need") && !text.contains("have been removed"), qPrintable(text));
+    QCOMPARE(hashOf(previous), previousBytes);
+
+    // The way on it names: the clerk's figures in place again.
+    m_log->clear();
+    m_log->defaultAnswer = Messages::Answer::Yes;
+    if (!appState().db.isOpen())
+        QVERIFY(OpenConnection());
+    const QString moved = QDir(DatabaseCopy::backupFolder()).filePath("zpt.db.previous");
+    QVERIFY(QFile::rename(previous, moved));
+    QVERIFY(DatabaseCopy::restore(moved));
+    QCOMPARE(branches(), (QStringList{"00105", "00107"}));
+    QCOMPARE(databaseFolderFiles(), databaseAlone);
+}
+
+void tst_maintenance_copy::restoreBesideLeftovers_data()
+{
+    QTest::addColumn<QString>("left");    // what an earlier restore that was stopped left beside the database
+    QTest::addColumn<bool>("yes");        // the answer, where the restore asks
+    QTest::addColumn<QString>("named");   // how the restore names it
+    QTest::addColumn<bool>("asked");
+    const QString previous = "<db>.previous\n(the database as it was before a restore";
+    const QString copy = "<db>.restoring\n(the copy of a backup that a restore was putting in its place";
+    QTest::newRow("the database as it was: kept on No, nothing restored")
+        << "database as it was" << false << previous + ")" << true;
+    QTest::newRow("the database as it was: deleted on Yes, restored") << "database as it was" << true << previous + ")"
+                                                                      << true;
+    QTest::newRow("the database under a second name: removed unasked")
+        << "second name" << false << previous + ", which is the database in use under a second name)" << false;
+    QTest::newRow("an unfinished copy: kept on No, nothing restored")
+        << "copy cut short" << false << copy + ", not a whole database: <why>)" << true;
+    QTest::newRow("an unfinished copy: deleted on Yes, restored")
+        << "copy cut short" << true << copy + ", not a whole database: <why>)" << true;
+}
+
+// File, Data Restore beside what an earlier restore that was stopped left
+// under its names: what may hold figures the database lacks goes only on
+// Yes, and No leaves everything as it was.
+void tst_maintenance_copy::restoreBesideLeftovers()
+{
+    QFETCH(QString, left);
+    QFETCH(bool, yes);
+    QFETCH(QString, named);
+    QFETCH(bool, asked);
+    QVERIFY(DatabaseCopy::backup(QDate(2015, 2, 1)));
+    const QString backup = QDir(DatabaseCopy::backupFolder()).filePath("ZPT_01-02-15.db");
+    seedBranch(*m_db, "00107", "Gulshan Branch", 1);
+    const QString database = m_db->file();
+    const QString file = database + (left == "copy cut short" ? ".restoring" : ".previous");
+    if (left == "second name") {
+        QCOMPARE(::link(QFile::encodeName(database).constData(), QFile::encodeName(file).constData()), 0);
+    } else if (left == "copy cut short") {
+        QVERIFY(QFile::copy(backup, file));
+        QVERIFY(QFile::resize(file, QFileInfo(backup).size() / 2));
+    } else {
+        QVERIFY(QFile::copy(database, file));
+        onOtherConnection(file, {"INSERT INTO TBL_BRANCH (STR_BRANCH_CODE, STR_BRANCH_NAME) VALUES ('00109', 'Only here')"});
+    }
+    named.replace("<db>", QDir::toNativeSeparators(database)).replace("<why>", DatabaseFile::whyNotADatabase(file));
+    const QByteArray leftBytes = hashOf(file);
+    const QByteArray before = hashOf(database);
+    m_log->clear();
+    m_log->defaultAnswer = yes ? Messages::Answer::Yes : Messages::Answer::No;
+    const bool restored = DatabaseCopy::restore(backup);
+    QCOMPARE(restored, yes || !asked);
+    QStringList said = m_log->texts();
+    if (asked) {
+        QCOMPARE(said.value(0), "Beside the database file\n" + QDir::toNativeSeparators(database)
+                                    + "\nlies what an earlier restore that was stopped left, under the name this "
+                                      "restore works with:\n"
+                                    + named
+                                    + "\n\nIt may hold figures that the database in use lacks.\n\nDelete it, and "
+                                      "restore ZPT_01-02-15.db? No restores nothing, and keeps it.");
+        QCOMPARE(m_log->shown().first().defaultButton, Messages::Answer::No);
+        said.removeFirst();
+    }
+    if (!restored) {
+        // Nothing more said, nothing changed.
+        QCOMPARE(said, QStringList());
+        QCOMPARE(hashOf(file), leftBytes);
+        QCOMPARE(hashOf(database), before);
+        QCOMPARE(branches(), (QStringList{"00105", "00107"}));
+        QCOMPARE(databaseFolderFiles(), (databaseAlone + QStringList{QFileInfo(file).fileName()}));
+        return;
+    }
+    QCOMPARE(said.size(), 1);
+    QVERIFY2(said[0].startsWith("Data restore successfull. ")
+                 && said[0].endsWith("\n\nWhat an earlier restore that was stopped left has been removed:\n" + named),
+             qPrintable(said[0]));
+    QCOMPARE(branches(), QStringList{"00105"});
+    QCOMPARE(databaseFolderFiles(), databaseAlone);
 }
 
 void tst_maintenance_copy::failedBackupKeepsConnection_data()
@@ -609,6 +840,13 @@ void tst_maintenance_copy::failedBackupKeepsConnection_data()
     QTest::newRow("a pipe under the day's backup name")
         << "a pipe" << "In the backup folder,\n<day>\nis a pipe (FIFO), not a backup file, and the backup cannot be "
                        "written under its name. Move it away, and back up again.";
+    QTest::newRow("a loop of links under the day's backup name")
+        << "a loop of links" << "In the backup folder,\n<day>\nis a link that leads round to itself, not a backup file, "
+                                "and the backup cannot be written under its name. Move it away, and back up again.";
+    QTest::newRow("a link under the day's backup name into a folder that is not there")
+        << "a link into no folder" << "The folder\n<folder>/gone\nthat the day's backup name\n<day>\nlinks to cannot be "
+                                      "written: No such file or directory.\n\nMake it writable, or move the link away, "
+                                      "and back up again.";
     QTest::newRow("a damaged database")
         << "damaged" << "The database\n<database>\nis damaged: a backup of it would be damaged too.\n\n11    database "
                         "disk image is malformed\n\nFile, Data Restore replaces it with a backup made before the damage.";
@@ -635,6 +873,13 @@ void tst_maintenance_copy::failedBackupKeepsConnection()
     } else if (cause == "a pipe") {
         QVERIFY(QDir().mkpath(DatabaseCopy::backupFolder()));
         QCOMPARE(::mkfifo(QFile::encodeName(dayFile).constData(), 0600), 0);
+    } else if (cause == "a loop of links") {
+        QVERIFY(QDir().mkpath(DatabaseCopy::backupFolder()));
+        QVERIFY(QFile::link(dayFile + ".other", dayFile));
+        QVERIFY(QFile::link(dayFile, dayFile + ".other"));
+    } else if (cause == "a link into no folder") {
+        QVERIFY(QDir().mkpath(DatabaseCopy::backupFolder()));
+        QVERIFY(QFile::link(DatabaseCopy::backupFolder() + "/gone/ZPT_01-02-15.db", dayFile));
     } else if (cause == "damaged") {
         // The ledger's page overwritten; the connection sees it once opened again.
         const qint64 page = m_db->scalar("SELECT rootpage FROM sqlite_master WHERE name = 'TBL_CLOSING_ENTRIES'").toLongLong();
@@ -673,7 +918,10 @@ void tst_maintenance_copy::failedBackupKeepsConnection()
     QVERIFY(m_log->last().startsWith("The backup could not be made."));
     QVERIFY2(m_log->last().contains(said), qPrintable(m_log->last()));
     QVERIFY(m_log->last().endsWith("The day's earlier backup, if there is one, is as it was."));
-    if (cause == "a folder" || cause == "a pipe") {
+    if (cause.startsWith("a link") || cause == "a loop of links") {
+        QVERIFY(QFileInfo(dayFile).isSymLink());
+        QVERIFY(!QFileInfo::exists(dayFile));
+    } else if (cause == "a folder" || cause == "a pipe") {
         QVERIFY(!QFileInfo(dayFile).isFile());
         QVERIFY(QFileInfo::exists(dayFile));
     } else {
@@ -683,6 +931,63 @@ void tst_maintenance_copy::failedBackupKeepsConnection()
         QCOMPARE(backupFiles(), (QStringList{"ZPT_01-02-15.db", "ZPT_01-02-15.db-journal"}));
     QVERIFY(appState().db.isOpen());
     QCOMPARE(branches(), QStringList{"00105"});
+}
+
+void tst_maintenance_copy::backupFollowsALinkUnderTheDaysName_data()
+{
+    QTest::addColumn<bool>("earlier");   // the link names the day's earlier backup, else a file not yet made
+    QTest::newRow("a link to the day's earlier backup elsewhere") << true;
+    QTest::newRow("a link to a file not yet made") << false;
+}
+
+// As SQLite follows a link, so does the backup: it replaces the file the
+// day's name links to, beside it, and the link stays.
+void tst_maintenance_copy::backupFollowsALinkUnderTheDaysName()
+{
+    QFETCH(bool, earlier);
+    const QString dayFile = QDir(DatabaseCopy::backupFolder()).filePath("ZPT_01-02-15.db");
+    const QString elsewhere = QDir(m_db->folder()).filePath("elsewhere");
+    const QString linked = QDir(elsewhere).filePath("zpt-01-02-15.db");
+    QVERIFY(QDir().mkpath(elsewhere));
+    QVERIFY(QDir().mkpath(DatabaseCopy::backupFolder()));
+    if (earlier) {
+        QVERIFY(DatabaseCopy::backup(QDate(2015, 2, 1)));
+        QVERIFY(QFile::rename(dayFile, linked));
+    }
+    QVERIFY(QFile::link(linked, dayFile));
+    seedBranch(*m_db, "00107", "Gulshan Branch", 1);
+    m_log->clear();
+    QVERIFY(DatabaseCopy::backup(QDate(2015, 2, 1)));
+    QCOMPARE(m_log->texts(), QStringList{"Data Backup Completed .........."});
+    QCOMPARE(QFileInfo(dayFile).symLinkTarget(), linked);
+    QCOMPARE(DatabaseFile::whyNotADatabase(linked), QString());
+    QCOMPARE(QDir(elsewhere).entryList(QDir::Files | QDir::Hidden), QStringList{"zpt-01-02-15.db"});
+    QCOMPARE(backupFiles(), QStringList{"ZPT_01-02-15.db"});
+    // The restore reads it through the link: the later figures.
+    m_db->exec("DELETE FROM TBL_BRANCH");
+    QVERIFY(DatabaseCopy::restore(dayFile));
+    QCOMPARE(branches(), (QStringList{"00105", "00107"}));
+}
+
+// The restore window lists what lies in the backup folder, a pipe too (the
+// restore refuses it by name), but never a backup that was stopped before
+// it was finished.
+void tst_maintenance_copy::restoreListsWhatItCanName()
+{
+    const QString folder = DatabaseCopy::backupFolder();
+    QVERIFY(DatabaseCopy::backup(QDate(2015, 2, 1)));
+    // A backup killed before its copy was checked and renamed.
+    const Seam<std::function<void(const char *)>> stop(DatabaseCopy::setStepHookForTests, [&](const char *step) {
+        if (qstrcmp(step, "copied") == 0)
+            QVERIFY(QFile::copy(QDir(folder).filePath("ZPT_02-02-15.db.partial"), QDir(folder).filePath("kept")));
+    });
+    QVERIFY(DatabaseCopy::backup(QDate(2015, 2, 2)));
+    QVERIFY(QFile::rename(QDir(folder).filePath("kept"), QDir(folder).filePath("ZPT_03-02-15.db.partial")));
+    QCOMPARE(::mkfifo(QFile::encodeName(QDir(folder).filePath("ZPT_04-02-15.db")).constData(), 0600), 0);
+    QCOMPARE(frmrestore::backups(), (QStringList{"ZPT_01-02-15.db", "ZPT_02-02-15.db", "ZPT_04-02-15.db"}));
+    m_log->clear();
+    QVERIFY(!DatabaseCopy::restore(QDir(folder).filePath("ZPT_04-02-15.db")));
+    QVERIFY2(m_log->last().contains("It is a pipe (FIFO), not a backup file: pick a backup file."), qPrintable(m_log->last()));
 }
 
 void tst_maintenance_copy::restoreRefusesWhatIsNoDatabase_data()
@@ -714,6 +1019,11 @@ void tst_maintenance_copy::restoreRefusesWhatIsNoDatabase_data()
         << "zero" << "It is a link to /dev/zero, a device, not a backup file";
     QTest::newRow("a pipe beside the backup as its journal")
         << "pipe as its journal" << "Beside it, <candidate>-journal is a pipe (FIFO), not a file";
+    QTest::newRow("a database folder that cannot be written")
+        << "read-only database folder"
+        << "The folder of the database\n<folder>\ncannot be written: Read-only file system. A restore makes its copy there "
+           "before the copy takes the database's place.\n\nLet this user write that folder (its owner or an "
+           "administrator can), and restore again.";
     QTest::newRow("a pipe beside the database as its journal")
         << "pipe as the database's journal" << "<database>-journal is a pipe (FIFO), not a file";
 }
@@ -725,7 +1035,9 @@ void tst_maintenance_copy::restoreRefusesWhatIsNoDatabase()
     QVERIFY(DatabaseCopy::backup(QDate(2015, 2, 1)));
     const QString good = QDir(DatabaseCopy::backupFolder()).filePath("ZPT_01-02-15.db");
     const QString bad = QDir(DatabaseCopy::backupFolder()).filePath("candidate.db");
-    reason.replace("<candidate>", QDir::toNativeSeparators(bad)).replace("<database>", QDir::toNativeSeparators(m_db->file()));
+    reason.replace("<candidate>", QDir::toNativeSeparators(bad))
+        .replace("<database>", QDir::toNativeSeparators(m_db->file()))
+        .replace("<folder>", QDir::toNativeSeparators(QFileInfo(m_db->file()).absolutePath()));
     QFile::copy(good, bad);
     QStringList lookedAt{"ZPT_01-02-15.db", "candidate.db"};
     QString pipe;
@@ -831,9 +1143,16 @@ void tst_maintenance_copy::restoreRefusesWhatIsNoDatabase()
     const QByteArray before = hashOf(m_db->file());
     if (kind == "pipe as the database's journal")
         QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    std::optional<ReadOnlyMount> readOnly;
+    if (kind == "read-only database folder") {
+        QVERIFY2(noPrivateMounts.isEmpty(), qPrintable(noPrivateMounts));
+        readOnly.emplace(QFileInfo(m_db->file()).absolutePath());
+        QVERIFY2(readOnly->why().isEmpty(), qPrintable(readOnly->why()));
+    }
     m_log->clear();
     const bool restored = DatabaseCopy::restore(bad);
     shortDisk.reset();
+    readOnly.reset();
     // SQLite would wait on it at the next read of the database.
     if (kind == "pipe as the database's journal")
         QVERIFY(QFile::remove(pipe));
@@ -1296,9 +1615,6 @@ void tst_maintenance_copy::damagedDatabaseIsRestoredAtTheLogin()
     QCOMPARE(appState().LoginUserName, QStringLiteral("Admin"));
     QCOMPARE(branches(), QStringList{"00105"});
     QCOMPARE(databaseFolderFiles(), databaseAlone);
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (qobject_cast<frmMDIForm *>(w))
-            w->close();
 }
 
 void tst_maintenance_copy::menuCommands()

@@ -1,5 +1,6 @@
 #include "core/db/appstate.h"
 #include "core/db/connection.h"
+#include "core/db/databasefile.h"
 #include "core/db/programfolder.h"
 #include "core/db/recordset.h"
 #include "core/db/replacerows.h"
@@ -83,6 +84,8 @@ private slots:
     void notADatabaseIsRefused_data();
     void notADatabaseIsRefused();
     void splitStatements();
+    void fileGoesBeforeItsJournal_data();
+    void fileGoesBeforeItsJournal();
 };
 
 void tst_database::schemaHasEveryTableInColumnOrder()
@@ -406,6 +409,36 @@ void tst_database::splitStatements()
     QCOMPARE(parts.size(), 3);
     QVERIFY(parts[2].startsWith("CREATE TRIGGER"));
     QVERIFY(parts[2].endsWith("END;"));
+}
+
+void tst_database::fileGoesBeforeItsJournal_data()
+{
+    QTest::addColumn<QString>("file");   // "a file", "gone", or "a folder" (which a file's removal leaves)
+    QTest::addColumn<bool>("kept");      // the journal stays
+    QTest::newRow("a file and its journal: both go") << "a file" << false;
+    QTest::newRow("a journal whose file is gone: it goes") << "gone" << false;
+    // Else the file would stay without the journal it needs, read as whole.
+    QTest::newRow("a file that cannot be removed: its journal stays beside it") << "a folder" << true;
+}
+
+void tst_database::fileGoesBeforeItsJournal()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, kept);
+    QTemporaryDir dir;
+    const QString name = dir.filePath("zpt.db.previous");
+    if (file == "a file") {
+        QFile f(name);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write("SQLite format 3") == 15);
+    } else if (file == "a folder") {
+        QVERIFY(QDir().mkpath(name + "/in-the-way"));
+    }
+    QFile journal(name + "-journal");
+    QVERIFY(journal.open(QIODevice::WriteOnly) && journal.write("journal") == 7);
+    journal.close();
+    DatabaseFile::removeWithCompanions(name);
+    QCOMPARE(QFileInfo::exists(name), file == "a folder");
+    QCOMPARE(QFileInfo::exists(name + "-journal"), kept);
 }
 
 QTEST_MAIN(tst_database)

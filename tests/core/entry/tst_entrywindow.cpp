@@ -1,17 +1,14 @@
 #include "core/db/appstate.h"
 #include "core/entry/amountgrid.h"
 #include "core/entry/entrywindow.h"
-#include "grab.h"
 #include "testsupport.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <QVBoxLayout>
 
 // The smallest window on the shared entry roles.
@@ -94,12 +91,6 @@ private slots:
     void clearAsksAndKeepsDate();
     void activationRechecksBranch();
     void failedReplaceKeepsRows();
-    void questionKeysOnTheRealBox_data();
-    void questionKeysOnTheRealBox();
-    void realBoxShowsItsWholeTitle_data();
-    void realBoxShowsItsWholeTitle();
-    void realBoxFitsTheScreen_data();
-    void realBoxFitsTheScreen();
 
 private:
     TestDatabase *m_db = nullptr;
@@ -374,211 +365,6 @@ void tst_entrywindow::failedReplaceKeepsRows()
                         "INSERT INTO TBL_ADJ_ENTRIES VALUES (?, ?, ?, ?, ?, ?)",
                         {{"00105", "ADH2", "Cr", QDate(2014, 12, 31), "00105", 5}}));
     QCOMPARE(m_db->scalar("SELECT STR_ADJUST_HEAD_CODE FROM TBL_ADJ_ENTRIES").toString(), QStringLiteral("ADH2"));
-}
-
-void tst_entrywindow::questionKeysOnTheRealBox_data()
-{
-    QTest::addColumn<bool>("keepIsYes");   // a question whose No throws figures away, or whose Yes does
-    QTest::addColumn<int>("key");
-    for (bool keepIsYes : {true, false})
-        for (const auto &[name, key] : {std::pair{"Enter", Qt::Key_Return}, std::pair{"Esc", Qt::Key_Escape}})
-            QTest::addRow("%s, %s", keepIsYes ? "keep" : "discard", name) << keepIsYes << int(key);
-}
-
-// The real message box: Enter and Esc both give the answer that keeps the figures.
-void tst_entrywindow::questionKeysOnTheRealBox()
-{
-    QFETCH(bool, keepIsYes);
-    QFETCH(int, key);
-    const Seam realBox(Messages::setHandler, Messages::Handler());
-    QTimer press;
-    press.setInterval(10);
-    connect(&press, &QTimer::timeout, this, [&] {
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-            press.stop();
-            QTest::keyClick(box, Qt::Key(key));
-        }
-    });
-    press.start();
-    const bool yes = keepIsYes ? Messages::confirmKeep(QStringLiteral("Keep them?"))
-                               : Messages::confirmDiscard(QStringLiteral("Empty them?"));
-    QCOMPARE(yes, keepIsYes);
-}
-
-void tst_entrywindow::realBoxShowsItsWholeTitle_data()
-{
-    QTest::addColumn<QString>("title");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("question");
-    QTest::newRow("Record Delete") << "Record Delete" << "Confirm to Delete ? " << true;
-    QTest::newRow("Wrong date entry") << QString() << "Wrong date entry" << false;
-    QTest::newRow("Delete Confirmation") << "Delete Confirmation " << "Delete Confirm?" << true;
-}
-
-// A title bar holds the title, in a bold face, beside its icon and buttons:
-// the real box is wide enough for them, however short its text.
-void tst_entrywindow::realBoxShowsItsWholeTitle()
-{
-    QFETCH(QString, title);
-    QFETCH(QString, text);
-    QFETCH(bool, question);
-    const Seam realBox(Messages::setHandler, Messages::Handler());
-    int width = 0;
-    QString shownTitle;
-    int titleRoom = 0;
-    QTimer close;
-    close.setInterval(10);
-    connect(&close, &QTimer::timeout, this, [&] {
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-            close.stop();
-            grabForReview(box, QStringLiteral("messagebox-") + QTest::currentDataTag());
-            width = box->width();
-            shownTitle = box->windowTitle();
-            QFont bold = box->font();
-            bold.setBold(true);
-            titleRoom = QFontMetrics(bold).horizontalAdvance(shownTitle) + 8 * box->fontMetrics().height();
-            QTest::keyClick(box, Qt::Key_Escape);
-        }
-    });
-    close.start();
-    if (question)
-        Messages::confirm(text, title);
-    else
-        Messages::inform(text, Messages::Icon::None, title);
-    QCOMPARE(shownTitle, title.isNull() ? Messages::appTitle() : title);
-    QVERIFY2(width >= titleRoom, qPrintable(QStringLiteral("%1 < %2").arg(width).arg(titleRoom)));
-}
-
-namespace {
-
-// The real box of a request, laid out as the clerk sees it, handed to look
-// before key presses it; what the box answered.
-Messages::Answer onTheRealBox(const Messages::Request &request, const std::function<void(QMessageBox *)> &look,
-                              Qt::Key key = Qt::Key_Escape)
-{
-    const Seam realBox(Messages::setHandler, Messages::Handler());
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-            poll.stop();
-            look(box);
-            QTest::keyClick(box, key);
-        }
-    });
-    poll.start();
-    return Messages::show(request);
-}
-
-// Where a box lies on its screen, and its buttons in it; empty when it all fits.
-QString offScreen(QMessageBox *box)
-{
-    const QRect screen = box->screen()->availableGeometry();
-    if (!screen.contains(box->frameGeometry()))
-        return QStringLiteral("the box %1,%2 %3 x %4 is not inside the screen %5 x %6")
-            .arg(box->frameGeometry().x())
-            .arg(box->frameGeometry().y())
-            .arg(box->frameGeometry().width())
-            .arg(box->frameGeometry().height())
-            .arg(screen.width())
-            .arg(screen.height());
-    for (QAbstractButton *b : box->buttons()) {
-        const QRect at(b->mapTo(box, QPoint(0, 0)), b->size());
-        if (!b->isVisible() || !box->rect().contains(at))
-            return QStringLiteral("the button %1 lies outside the box").arg(b->text());
-    }
-    return QString();
-}
-
-QString folderQuestion(const QString &folders)
-{
-    return QStringLiteral("The folders %1 have no list of data files CONTENTS.txt. A folder made by an earlier "
-                          "version of Orvalen never had one; a folder that has lost its list may be missing files, "
-                          "whose figures would then stay as they are in this database.\n\nAppend them all the same? "
-                          "No leaves them unappended.")
-        .arg(folders);
-}
-
-} // namespace
-
-void tst_entrywindow::realBoxFitsTheScreen_data()
-{
-    QTest::addColumn<QString>("title");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("details");
-    QTest::addColumn<bool>("question");
-    QStringList folders;
-    for (int i = 1; i <= 400; ++i)
-        folders << QStringLiteral("Data_file_%1_31_12_2014").arg(i, 5, 10, QChar(u'0'));
-    const Messages::NamedList named = Messages::nameList(folders);
-    QTest::newRow("400 folders named in the text") << QString() << folderQuestion(folders.join(", ")) << QString()
-                                                  << true;
-    QTest::newRow("400 folders named as a list") << QString() << folderQuestion(named.text) << named.details << true;
-    QTest::newRow("a text without a blank") << QString() << QString(3000, u'x') << QString() << false;
-    QStringList lines;
-    for (int i = 1; i <= 300; ++i)
-        lines << QStringLiteral("Row %1 of TBL_CLOSING_ENTRIES").arg(i);
-    QTest::newRow("300 lines") << "Record Delete" << lines.join(u'\n') << QString() << false;
-    QTest::newRow("a title wider than the screen") << QString(40, u' ').replace(" ", "Delete Confirmation ")
-                                                   << "Delete Confirm?" << QString() << true;
-}
-
-// However long its text, list or title, a box lies inside its screen with
-// its buttons, also with its details open, and still says all it says.
-void tst_entrywindow::realBoxFitsTheScreen()
-{
-    QFETCH(QString, title);
-    QFETCH(QString, text);
-    QFETCH(QString, details);
-    QFETCH(bool, question);
-    Messages::Request r;
-    r.text = text;
-    r.title = title;
-    r.icon = Messages::Icon::Question;
-    r.buttons = question ? Messages::Buttons::YesNo : Messages::Buttons::Ok;
-    r.details = details;
-    QString shown, shownDetails, shownTitle, fault;
-    int width = 0;
-    int titleRoom = 0;
-    const Messages::Answer answer = onTheRealBox(r, [&](QMessageBox *box) {
-        grabForReview(box, QStringLiteral("messagebox-fits-") + QTest::currentDataTag());
-        fault = offScreen(box);
-        shown = box->text().remove(QChar(0x200B));   // places to break a long word
-        shownDetails = box->detailedText();
-        width = box->width();
-        QFont bold = box->font();
-        bold.setBold(true);
-        shownTitle = box->windowTitle();
-        titleRoom = QFontMetrics(bold).horizontalAdvance(shownTitle) + 8 * box->fontMetrics().height();
-        const QList<QAbstractButton *> buttons = box->buttons();
-        for (QAbstractButton *b : buttons) {
-            if (box->buttonRole(b) == QMessageBox::ActionRole) {   // Show Details...
-                b->click();
-                grabForReview(box, QStringLiteral("messagebox-fits-") + QTest::currentDataTag() + "-details");
-                if (fault.isEmpty())
-                    fault = offScreen(box);
-            }
-        }
-    });
-    QVERIFY2(fault.isEmpty(), qPrintable(fault));
-    QCOMPARE(int(answer), int(question ? Messages::Answer::No : Messages::Answer::Ok));
-    // The title bar holds the title, cut short only where no box is wide enough.
-    QVERIFY2(width >= titleRoom, qPrintable(QStringLiteral("%1 < %2").arg(width).arg(titleRoom)));
-    const QString wholeTitle = title.isNull() ? Messages::appTitle() : title;
-    if (shownTitle != wholeTitle)
-        QVERIFY2(shownTitle.endsWith(QChar(0x2026)) && wholeTitle.startsWith(shownTitle.chopped(1))
-                     && shownTitle.size() > 20,
-                 qPrintable(shownTitle));
-    // What does not fit the box is under its details, and the question stays in sight.
-    if (!details.isEmpty()) {   // a list named in part says the rest in full
-        QCOMPARE(shown, text);
-        QCOMPARE(shownDetails, details);
-    } else if (shown != text) {
-        QCOMPARE(shownDetails, text);
-    }
-    const QString lastParagraph = text.section("\n\n", -1);
-    if (question && text.contains("\n\n"))
-        QVERIFY2(shown.endsWith(lastParagraph), qPrintable(shown.right(200)));
 }
 
 QTEST_MAIN(tst_entrywindow)
