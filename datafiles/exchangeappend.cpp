@@ -934,11 +934,16 @@ QString runReport(const QList<AppendResult> &results, const QDate &date, QString
     QStringList parts, whole;
     bool inPart = false;   // a list the text names only in part
     if (!left.isEmpty()) {
+        // A line each, as many as a box names of a list; how many others on a line of its own.
         const Messages::NamedList named = Messages::nameList(left, QStringLiteral("\n"));
         inPart = !named.details.isEmpty();
+        const qsizetype shown = inPart ? named.text.count(u'\n') + 1 : left.size();
+        QString text = left.mid(0, shown).join(u'\n');
+        if (inPart)
+            text += QStringLiteral("\n... and %1 others (all %2 under Show Details)").arg(left.size() - shown).arg(left.size());
         parts << (left.size() == 1 ? QStringLiteral("1 folder was not appended:\n")
                                    : QStringLiteral("%1 folders were not appended:\n").arg(left.size()))
-                + named.text;
+                + text;
         whole << left.join(u'\n');
     }
     if (!emptied.isEmpty()) {

@@ -131,13 +131,10 @@ void frmData_extract::run()
     DbConnection &db = appState().db;
     const QString code = codeText();
     if (mode() == Mode::BranchWise) {
-        Appender appender(db, code, *date);
-        if (appender.prepare({code})) {
-            const AppendResult r = appender.append(code);
-            if (r.status == AppendStatus::Appended) {
-                showAppendCounts();
-                informRunEnd(withNote(QString(), appender), QString(), {r}, *date);
-            }
+        const AppendResult r = appendOffice(db, code, code, *date);
+        if (r.status == AppendStatus::Appended) {
+            showAppendCounts();
+            informRunEnd(notCataloguedNote(r.notCatalogued), QString(), {r}, *date);
         }
     } else if (mode() == Mode::PoroWise) {
         QStringList offices;

@@ -76,6 +76,7 @@ private slots:
     void specialFileIsRefusedUnread();
     void mainBranchFileReplacesOnlyWhatItMay_data();
     void mainBranchFileReplacesOnlyWhatItMay();
+    void halfWrittenFileAloneIsRefused();
     void listThatIsNoFileRefusesTheFolder_data();
     void listThatIsNoFileRefusesTheFolder();
     void officeCodesTravelAsTheWindowsHoldThem_data();
@@ -1235,6 +1236,25 @@ void tst_dataexchange::mainBranchFileReplacesOnlyWhatItMay()
         QCOMPARE(int(appendOffice(m_b, "00105", "00105", closing).status), int(AppendStatus::Appended));
         QCOMPARE(rowsOf(m_b, ledger, sliceWhereText("00107", closing)), rowsOf(a, ledger, sliceWhereText("00107", closing)));
     }
+}
+
+// An earlier version's first run stopped within its first file: nothing
+// else to append, so deleting the file is not offered, and nothing is silent.
+void tst_dataexchange::halfWrittenFileAloneIsRefused()
+{
+    const QString maturity = sent("TBL_MATURITY");
+    const QDir folder(QFileInfo(maturity).path());
+    for (const QString &name : folder.entryList(QDir::Files))
+        QVERIFY(QFile::remove(folder.filePath(name)));
+    QFile part(maturity + ".part");
+    QVERIFY(part.open(QIODevice::WriteOnly));
+    MessageLog log;
+    QCOMPARE(int(appendOffice(m_b, "00105", "00105", closing).status), int(AppendStatus::Refused));
+    QCOMPARE(log.texts(), QStringList{"The data file TBL_MATURITY_31_12_2014.txt.part cannot be appended: a run of "
+                                      "Create Data File that was stopped before its end left it half written, and the "
+                                      "folder holds no table's file besides. Create the folder again at the sending "
+                                      "office (Create Data File, office 00105, 31/12/2014), and append the new one."
+                                      "\nNothing was appended from the folder Data_file_00105_31_12_2014."});
 }
 
 void tst_dataexchange::listThatIsNoFileRefusesTheFolder_data()

@@ -667,7 +667,7 @@ void tst_datafilewindows::refusedFoldersAreSummedUpOnce()
     const Messages::Request &last = log.shown().last();
     const QString why = "the data file TBL_MATURITY_31_12_2014.txt cannot be appended: it is incomplete";
     for (const QString &office : offices)
-        lines << QStringLiteral("Data_file_%1: %2").arg(office, why);
+        lines << QStringLiteral("Data_file_%1: %2.").arg(office, why);
     const QStringList text = last.text.split("\n\n");
     QCOMPARE(text.size(), 2);
     QCOMPARE(text[0], QStringLiteral("Br/PO/RO code : %1 and 7 others (all 12 under Show Details) not append in "
@@ -675,7 +675,7 @@ void tst_datafilewindows::refusedFoldersAreSummedUpOnce()
                           .arg(offices.mid(0, 5).join(" , ")));
     QVERIFY2(text[1].startsWith("12 folders were not appended:\n" + lines[0]), qPrintable(text[1]));
     QCOMPARE(text[1].count(why), 5);
-    QVERIFY2(text[1].endsWith(" and 7 others (all 12 under Show Details)"), qPrintable(text[1]));
+    QVERIFY2(text[1].endsWith(lines[4] + "\n... and 7 others (all 12 under Show Details)"), qPrintable(text[1]));
     QCOMPARE(last.details.count(why), 12);
     QVERIFY(last.details.startsWith(offices.join('\n')));
     auto *bar = m_w->findChild<QProgressBar *>("ProgressBar1");
