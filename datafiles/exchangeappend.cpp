@@ -139,6 +139,7 @@ public:
     {
     }
 
+    bool refuseUnstorableCode();
     void readFolderNames();
     bool listed() const { return !m_listPath.isEmpty(); }
     bool readFolderList();
@@ -162,7 +163,7 @@ private:
     Carried *carriedOffice(const FileValue &code, const Work &work, Statement &remove, CarriedOffices &seen, int line);
     bool readHeldFigures(const QString &table, const QByteArray &code, QStringList *figures);
     bool carriedFiguresMatch(CarriedOffices &seen, const QString &path);
-    QString waysToTake(const QString &office);
+    bool waysToTake(const QString &office, QString *text);
     bool lookUp(const QString &sql, const QString &code, QVariant *value);
     bool refuseUnnamedDataFiles();
     bool refuseUnlisted(const QString &file);
@@ -197,6 +198,18 @@ struct Appender::Private : Run
 };
 
 namespace {
+
+// The sender's own code, as the folder's name gives it in an All run: one
+// no window stores refuses the folder, as it does among the rows.
+bool FolderAppend::refuseUnstorableCode()
+{
+    if (isStoredOfficeCode(m_office))
+        return true;
+    return stop(QStringLiteral("the folder's office code \"%1\" is one no window stores: an office code holds no blank or "
+                               "control character. Office \"%1\" must create the folder again with this version of "
+                               "Orvalen, which names the office to correct")
+                    .arg(m_office));
+}
 
 // The folder's names are read once; each table's file is matched by name
 // without regard to case (the exact spelling first).
@@ -670,10 +683,14 @@ bool FolderAppend::carriedFiguresMatch(CarriedOffices &seen, const QString &path
             continue;
         std::sort(c.before.begin(), c.before.end());
         std::sort(c.carried.begin(), c.carried.end());
-        if (c.before != c.carried)
-            return refuse(path, QStringLiteral("it carries the closing entries of office %1, which this database does "
-                                               "not keep under office %2 and holds other figures for on %3. %4")
-                                    .arg(c.code, m_office, Dates::toDisplay(m_run.date), waysToTake(c.code)));
+        if (c.before == c.carried)
+            continue;
+        QString ways;
+        if (!waysToTake(c.code, &ways))
+            return false;
+        return refuse(path, QStringLiteral("it carries the closing entries of office %1, which this database does "
+                                           "not keep under office %2 and holds other figures for on %3. %4")
+                                .arg(c.code, m_office, Dates::toDisplay(m_run.date), ways));
     }
     return true;
 }
@@ -705,7 +722,7 @@ bool FolderAppend::lookUp(const QString &sql, const QString &code, QVariant *val
 // Branches keeps a regional, principal or GM office, kept by no other main
 // branch, under a branch; Delete Data, Branch Wise, takes a branch and
 // deletes the figures of the offices it keeps with its own.
-QString FolderAppend::waysToTake(const QString &office)
+bool FolderAppend::waysToTake(const QString &office, QString *text)
 {
     QVariant type, senderType, mainBranch, keeps;
     const QString typeOf = QStringLiteral("SELECT N_BRANCH_TYPEID FROM TBL_BRANCH WHERE STR_BRANCH_CODE = ?");
@@ -713,7 +730,7 @@ QString FolderAppend::waysToTake(const QString &office)
         || !lookUp(QStringLiteral("SELECT STR_MAIN_BR_CODE FROM TBL_MAIN_BRANCH WHERE STR_CTRL_BR_CODE = ?"), office,
                    &mainBranch)
         || !lookUp(QStringLiteral("SELECT count(*) FROM TBL_MAIN_BRANCH WHERE STR_MAIN_BR_CODE = ?"), office, &keeps))
-        return QString();
+        return false;
     const bool senderMayKeep = !senderType.isNull() && BranchType::Branches.contains(senderType.toInt());
     const bool keepable = !type.isNull() && BranchType::Keepable.contains(type.toInt());
     QStringList ways;
@@ -732,9 +749,9 @@ QString FolderAppend::waysToTake(const QString &office)
         ways << QStringLiteral("office %2 can create the folder again without them, once it no longer keeps %1 in "
                                "Branches")
                     .arg(office, m_office);
-    QString text = ways.join(QStringLiteral(", or "));
-    text[0] = text[0].toUpper();
-    return text;
+    *text = ways.join(QStringLiteral(", or "));
+    (*text)[0] = text->at(0).toUpper();
+    return true;
 }
 
 // Stops the append for cause, the folder refused: nothing of it stays.
@@ -905,6 +922,8 @@ AppendResult Appender::append(const QString &office)
     if (!d->readCatalogueOnce())
         return result;
     FolderAppend folder(*d, office, result);
+    if (!folder.refuseUnstorableCode())
+        return result;
     folder.readFolderNames();
     if (!folder.readFolderList() || !folder.matchFilesToCatalogue())
         return result;

@@ -81,6 +81,7 @@ private slots:
     void listThatIsNoFileRefusesTheFolder();
     void officeCodesTravelAsTheWindowsHoldThem_data();
     void officeCodesTravelAsTheWindowsHoldThem();
+    void folderOfACodeNoWindowStoresIsRefused();
     void appendWaitsForAnotherProgram_data();
     void appendWaitsForAnotherProgram();
     void clearAppendedFolders();
@@ -1347,6 +1348,42 @@ void tst_dataexchange::officeCodesTravelAsTheWindowsHoldThem()
     for (const QString &code : {office, kept})
         QCOMPARE(rowsOf(m_b, "TBL_CLOSING_ENTRIES", sliceWhereText(code, closing)),
                  rowsOf(a, "TBL_CLOSING_ENTRIES", sliceWhereText(code, closing)));
+}
+
+// A folder an earlier build wrote for an office whose code holds a blank,
+// as an All run reads the code from the folder's name.
+void tst_dataexchange::folderOfACodeNoWindowStoresIsRefused()
+{
+    m_a->exec("INSERT INTO TBL_CLOSING_ENTRIES VALUES ('A0101', '00105', '2014-12-31', 100, 'asha', '2015-01-02 10:00:00')");
+    QVERIFY(createOfficeFiles(appState().db, "00105", "00105", closing, m_out).ok);
+    const QDir made(QDir(m_out).filePath(folderName("00105", closing)));
+    const QDir folder(QDir(m_in).filePath(folderName("00 05", closing)));
+    QVERIFY(QDir().mkpath(folder.path()));
+    QString error;
+    DataFile ledger, list;
+    QVERIFY(DataFile::load(made.filePath(fileName("TBL_CLOSING_ENTRIES", closing)), &ledger, &error));
+    ledger.office = "00 05";
+    ledger.rows[0][1] = QStringLiteral("00 05");
+    const QString ledgerPath = folder.filePath(fileName("TBL_CLOSING_ENTRIES", closing));
+    QVERIFY(ledger.save(ledgerPath, &error));
+    QVERIFY(DataFile::load(made.filePath("CONTENTS.txt"), &list, &error));
+    list.office = "00 05";
+    QFile saved(ledgerPath);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    for (QList<QVariant> &entry : list.rows)
+        if (entry[0].toString() == "TBL_CLOSING_ENTRIES")
+            entry[2] = QString::fromLatin1(bytes.mid(bytes.lastIndexOf("end\t") + 4, 64));
+    QVERIFY(list.save(folder.filePath("CONTENTS.txt"), &error));
+    QCOMPARE(officeOfFolder(QFileInfo(folder.path()).fileName()), QStringLiteral("00 05"));
+
+    MessageLog log;
+    QCOMPARE(int(appendOffice(m_b, "00 05", "", closing).status), int(AppendStatus::Refused));
+    QCOMPARE(log.texts(), QStringList{"The folder's office code \"00 05\" is one no window stores: an office code "
+                                      "holds no blank or control character. Office \"00 05\" must create the folder "
+                                      "again with this version of Orvalen, which names the office to correct.\n"
+                                      "Nothing was appended from the folder Data_file_00 05_31_12_2014."});
+    QCOMPARE(rowsOf(m_b, "TBL_CLOSING_ENTRIES").size(), 0);
 }
 
 void tst_dataexchange::appendWaitsForAnotherProgram_data()
