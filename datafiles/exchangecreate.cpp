@@ -38,25 +38,29 @@ QString removeStoppedRunsParts(const QString &folder, bool *changed)
 // What the receiver refuses is refused here first, naming the office: a
 // code no window could have stored (a blank, a control character) would
 // refuse the whole folder there. Empty when code is sound.
-QString unstorableCode(const QString &office, const FileValue &code, const QDate &date)
+QString unstorableCode(const QString &office, const QString &code, const QDate &date)
 {
-    const QString text = code.toVariant().toString();
-    if (code.type == FileValue::Text && isStoredOfficeCode(text))
+    if (isStoredOfficeCode(code))
         return QString();
+    const QByteArray bytes = code.toUtf8();
+    FileValue value;
+    value.type = FileValue::Text;
+    value.bytes = bytes.constData();
+    value.size = bytes.size();
+    const QString shown = value.shown();
     const QString intro = QStringLiteral("The data files of office %1 for %2 cannot be written: ").arg(office, Dates::toDisplay(date));
     const QString never = QStringLiteral(" No window stores such a code, and no office can append it. ");
-    if (text.compare(office, Qt::CaseInsensitive) == 0)
-        return intro + QStringLiteral("the office's code %1 holds a blank or a control character.").arg(code.shown())
-            + never
+    if (code.compare(office, Qt::CaseInsensitive) == 0)
+        return intro + QStringLiteral("the office's code %1 holds a blank or a control character.").arg(shown) + never
             + QStringLiteral("In Branches, enter the office again under a code of five characters without blanks, and "
                              "key its figures under the new code; then create its folder again.");
     return intro
         + QStringLiteral("it carries the office %1, an office it keeps, whose code holds a blank or a control character.")
-              .arg(code.shown())
+              .arg(shown)
         + never
         + QStringLiteral("In Branches, enter that office again under a code of five characters without blanks, keep it "
                          "under %1 in place of %2, and key its figures under the new code; then create the folder again.")
-              .arg(office, code.shown());
+              .arg(office, shown);
 }
 
 // A row whose key an earlier row of the file has: why the file is not
@@ -179,19 +183,19 @@ bool OfficeFiles::writeTable(const CatalogueRow &row)
     };
     RowKeys keys(row.table, header.columns);
     const int codeColumn = columnIndex(header.columns, QStringLiteral("STR_BRANCH_CODE"));
-    QByteArray soundCode;   // the last code found sound: most rows repeat it
+    QString soundCode;   // the last code found sound: most rows repeat it
     do {
+        if (codeColumn >= 0) {
+            const QString code = slice.value(codeColumn).toString();
+            if (code != soundCode) {
+                if (const QString why = unstorableCode(m_office, code, m_date); !why.isEmpty())
+                    return stop(why);
+                soundCode = code;
+            }
+        }
         for (int c = 0; c < record.count(); ++c) {
             if (!writer.add(slice.value(c)))
                 return refuseRow(writer.error());
-        }
-        if (codeColumn >= 0) {
-            const FileValue &code = writer.value(codeColumn);
-            if (code.type != FileValue::Text || QByteArrayView(code.bytes, code.size) != soundCode) {
-                if (const QString why = unstorableCode(m_office, code, m_date); !why.isEmpty())
-                    return stop(why);
-                soundCode = QByteArray(code.bytes, code.size);
-            }
         }
         if (const QString why = repeatedKey(keys, writer); !why.isEmpty())
             return refuseRow(why);

@@ -1311,6 +1311,13 @@ void tst_dataexchange::officeCodesTravelAsTheWindowsHoldThem_data()
            "office can append it. In Branches, enter that office again under a code of five characters without "
            "blanks, keep it under 00105 in place of \"00 07\", and key its figures under the new code; then create "
            "the folder again.";
+    QTest::newRow("a kept office's code with a control character")
+        << "00105" << "00\x01" "07" << false
+        << "The data files of office 00105 for 31/12/2014 cannot be written: it carries the office \"00\\x0107\", an "
+           "office it keeps, whose code holds a blank or a control character. No window stores such a code, and no "
+           "office can append it. In Branches, enter that office again under a code of five characters without "
+           "blanks, keep it under 00105 in place of \"00\\x0107\", and key its figures under the new code; then "
+           "create the folder again.";
     QTest::newRow("the sender's own code with a blank")
         << "00 05" << "00107" << false
         << "The data files of office 00 05 for 31/12/2014 cannot be written: the office's code \"00 05\" holds a "
