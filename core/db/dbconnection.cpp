@@ -199,11 +199,6 @@ void reportDbFailure(const QSqlError &error)
     Messages::inform(dbFailureText(error));
 }
 
-Transaction::Transaction(DbConnection &db, Lock lock)
-    : m_db(db), m_active(lock == Lock::Now ? db.beginWrite() : db.begin())
-{
-}
-
 MomentaryWait::MomentaryWait(const QSqlDatabase &db) : m_db(db)
 {
     QSqlQuery q(m_db);
@@ -221,6 +216,11 @@ MomentaryWait::~MomentaryWait()
         QSqlQuery q(m_db);
         q.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(m_usual));
     }
+}
+
+Transaction::Transaction(DbConnection &db, Lock lock)
+    : m_db(db), m_active(lock == Lock::Now ? db.beginWrite() : db.begin())
+{
 }
 
 Transaction::~Transaction()
