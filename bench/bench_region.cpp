@@ -790,13 +790,20 @@ int phaseAppend(const QString &programFolder, const QString &root)
     DbConnection &db = appState().db;
     QElapsedTimer t;
     t.start();
-    // As the All mode does: every folder of the root, the box's date.
+    // As the All mode does: every folder of the root, the box's date, what
+    // would be refused gathered for the run's summary.
     int appended = 0;
-    DataExchange::Appender appender(db, QString(), Closing, root);
-    for (const QString &folder : DataExchange::receivedFolders(root)) {
-        const auto r = appender.append(DataExchange::officeOfFolder(folder));
+    DataExchange::Appender appender(db, QString(), Closing, root, true);
+    QStringList offices;
+    const QStringList folders = DataExchange::receivedFolders(root);
+    for (const QString &folder : folders)
+        offices << DataExchange::officeOfFolder(folder);
+    if (!appender.prepare(offices))
+        return failed(QStringLiteral("the run could not begin"));
+    for (const QString &office : std::as_const(offices)) {
+        const auto r = appender.append(office);
         if (r.status != DataExchange::AppendStatus::Appended)
-            return failed(QStringLiteral("%1 was not appended (status %2)").arg(folder).arg(int(r.status)));
+            return failed(QStringLiteral("%1 was not appended (status %2): %3").arg(r.folder).arg(int(r.status)).arg(r.why));
         ++appended;
     }
     const double s = t.nsecsElapsed() / 1e9;

@@ -13,6 +13,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDriver>
 
 #include <algorithm>
@@ -227,13 +228,13 @@ RowKeys::RowKeys(const QString &table, const QStringList &columns)
     }
 }
 
-qint64 RowKeys::add(qint64 row, const FileValue *values)
+qint64 RowKeys::add(qint64 row, const QList<FileValue> &values)
 {
     if (m_at.isEmpty())
         return 0;
     m_key.clear();
-    for (qsizetype k = 0; k < m_at.size(); ++k) {
-        const FileValue &v = values[k];
+    for (const int at : std::as_const(m_at)) {
+        const FileValue &v = values[at];
         m_key += char(v.type);
         switch (v.type) {
         case FileValue::Null: break;
@@ -254,35 +255,20 @@ qint64 RowKeys::add(qint64 row, const FileValue *values)
         }
         }
     }
-    const size_t hash = std::hash<std::string_view>{}(m_key);
-    const auto known = m_seen.constFind(hash);
-    if (known == m_seen.cend()) {
-        m_seen.insert(hash, Seen{row, qsizetype(m_keys.size()), qsizetype(m_key.size())});
-        m_keys += m_key;
-        return 0;
-    }
-    if (std::string_view(m_keys).substr(size_t(known->at), size_t(known->size)) == m_key)
-        return known->row;
-    const auto [at, added] = m_sameHash.try_emplace(m_key, row);
+    const auto [at, added] = m_seen.try_emplace(m_key, row);
     return added ? 0 : at->second;
 }
 
-QString RowKeys::repeated(const QString &unit, qint64 row, qint64 first, const FileValue *values) const
+QString RowKeys::repeated(const QString &unit, qint64 row, qint64 first, const QList<FileValue> &values) const
 {
     QStringList key;
     for (qsizetype k = 0; k < m_names.size(); ++k)
-        key << m_names[k] + u' ' + values[k].shown();
+        key << m_names[k] + u' ' + values[m_at[k]].shown();
     return QStringLiteral("%1 %2 is a second row for the key %3 of %1 %4; the table's window keeps one row for each key")
         .arg(unit)
         .arg(row)
         .arg(key.join(QStringLiteral(", ")))
         .arg(first);
-}
-
-QString refusal(const QString &folder, const QString &file, const QString &why)
-{
-    return QStringLiteral("The data file %1 cannot be appended: %2.\nNothing was appended from the folder %3.")
-        .arg(QFileInfo(file).fileName(), why, QFileInfo(folder).fileName());
 }
 
 QString outgoingRoot()
@@ -518,6 +504,10 @@ QStringList receivedFolders(const QString &root)
 
 QString officeOfFolder(const QString &name)
 {
+    // "_dd_mm_yyyy" last: a code of another length than five is read whole.
+    static const QRegularExpression dated(QStringLiteral("^.{10}(.+)_\\d\\d_\\d\\d_\\d{4}$"));
+    if (const QRegularExpressionMatch m = dated.match(name); m.hasMatch())
+        return m.captured(1);
     return name.mid(10, 5);
 }
 

@@ -119,6 +119,7 @@ enum class AppendStatus {
     Refused,
     Failed,
     NotChosen,  // a folder without a list that the clerk did not choose to append: nothing appended
+    KeptOffice, // the folder of an office kept here under a main branch whose folder is in the run: left as it is
 };
 
 struct AppendResult
@@ -127,26 +128,38 @@ struct AppendResult
     QString folder;        // the folder found
     int tables = 0;        // files appended
     QStringList notCatalogued;   // tables the folder carries that this database does not exchange
+    // Refused, Failed or KeptOffice: why, as a box says it (naming the
+    // folder; empty where a failure was shown already), and as a run's
+    // summary names it after the folder's name.
+    QString why;
+    QString cause;
+    // Offices this database keeps under the sender whose closing entries
+    // the folder deleted without carrying any of them.
+    QStringList emptiedKept;
 };
 
 // Appends office's folder for date from root: every catalogued table with a
 // file has its slice replaced by the file's rows, all tables in one
-// transaction. The files are read as streams and checked as they go (every
-// value against the kind of its column, no key of the table's window twice,
-// every office carried a five-character code); one unsound file refuses the
-// whole folder, with a message, and the transaction is rolled back: nothing
-// is appended. A main branch's closing entries replace those of every
-// office this database keeps under it, carried or not. The closing entries
-// of another office that the file carries replace that office's only when
-// this database holds none of its rows for the date, or the very same
-// figures; otherwise the folder is refused, naming the office. A folder with
-// a list is appended only whole: a listed file missing, or other than its
+// transaction, which takes the database's write lock as it begins (another
+// program's is waited for a moment). The files are read as streams and
+// checked as they go (every value against the kind of its column, no key of
+// the table's window twice, every office carried a code a window could
+// store); one unsound file refuses the whole folder, with a message, and the
+// transaction is rolled back: nothing is appended. A main branch's closing
+// entries replace those of every office this database keeps under it,
+// carried or not. The closing entries of another office that the file
+// carries replace that office's only when this database holds none of its
+// rows for the date, or the very same figures; otherwise the folder is
+// refused, naming the office and what can be done here. A folder with a
+// list is appended only whole: a listed file missing, or other than its
 // entry, refuses it; a table listed with 0 rows has the sender's slice
 // emptied; the file of a listed table this catalogue lacks is not read (the
-// result names the table). A folder without a list is appended, as an
-// earlier version's folders are (every table with a file), only when the
-// clerk answers Yes to the question askAboutUnlisted asks. Running it twice
-// leaves the database as running it once.
+// result names the table). A folder whose list names no table yet (a
+// stopped Create's) is refused for that cause. A half-written ".part" file
+// refuses any folder. A folder without a list is appended, as an earlier
+// version's folders are (every table with a file), only when the clerk
+// answers Yes to the question prepare asks. Running it twice leaves the
+// database as running it once.
 AppendResult appendOffice(DbConnection &db, const QString &office, const QString &codeBox, const QDate &date,
                           const QString &root = incomingRoot());
 
@@ -157,26 +170,43 @@ AppendResult appendOffice(DbConnection &db, const QString &office, const QString
 class Appender
 {
 public:
-    Appender(DbConnection &db, const QString &codeBox, const QDate &date, const QString &root = incomingRoot());
+    // collect: a run of several folders, whose refusals and failures are
+    // not shown as they come but given in the results, for the run's one
+    // summary.
+    Appender(DbConnection &db, const QString &codeBox, const QDate &date, const QString &root = incomingRoot(),
+             bool collect = false);
     ~Appender();
     Appender(const Appender &) = delete;
     Appender &operator=(const Appender &) = delete;
 
-    // Before anything of the run is appended: one question, No by default,
-    // names the folders of offices that have no list (and a file of some
-    // table). Only if the clerk answers Yes are they appended; otherwise
-    // append() leaves them out as NotChosen, and so it does a folder without
-    // a list that no question named. False after a failure was shown.
-    bool askAboutUnlisted(const QStringList &offices);
+    // Before anything of the run is appended, with the offices of the run.
+    // A main branch's closing entries replace those of the offices kept
+    // under it here, so the folder of such an office, where its main
+    // branch's folder is in the run too, is left as it is (KeptOffice),
+    // whatever the order. Then one question, No by default, names the
+    // folders of offices that have no list (and a file of some table). Only
+    // if the clerk answers Yes are they appended; otherwise append() leaves
+    // them out as NotChosen, and so it does a folder without a list that no
+    // question named. False after a failure was shown.
+    bool prepare(const QStringList &offices);
     AppendResult append(const QString &office);
     // The tables that folders appended so far carry and this database's
     // catalogue does not list, each once: their files were not read.
     QStringList notCatalogued() const;
 
 private:
+    bool askAboutUnlisted(const QStringList &offices);
+    bool findKeptOffices(const QStringList &offices);
+
     struct Private;
     std::unique_ptr<Private> d;
 };
+
+// What a run's last message adds: the folders of results that were not
+// appended, each with why, and the offices whose closing entries a main
+// branch's folder deleted without carrying them; the first few of a long
+// list, the whole of it in *details. Empty when there is nothing to add.
+QString runReport(const QList<AppendResult> &results, const QDate &date, QString *details);
 
 // What a completion message adds for tables a run did not append because
 // this database does not exchange them; empty when there are none.
@@ -184,7 +214,8 @@ QString notCataloguedNote(const QStringList &tables);
 
 // The folders in root whose names are longer than two characters, by name.
 QStringList receivedFolders(const QString &root = incomingRoot());
-// Characters 11 to 15 of a folder name: the office code.
+// The office code of a folder's name: what stands between "Data_file_" and
+// the date; characters 11 to 15 of a name that does not end with a date.
 QString officeOfFolder(const QString &name);
 
 // After an All run: deletes the folders of root that the run appended

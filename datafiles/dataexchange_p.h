@@ -12,7 +12,6 @@
 #include <sqlite3.h>
 
 #include <string>
-#include <string_view>
 #include <unordered_map>
 
 namespace DataExchange {
@@ -96,9 +95,6 @@ bool tableColumns(sqlite3 *db, const QString &table, QList<TableColumn> *out, QS
 bool rulesFor(const QString &table, const QList<TableColumn> &target, const QStringList &columns,
               QList<ColumnRule> *rules, QStringList *declaredTypes, QString *problem);
 
-// "The data file ... cannot be appended: why. Nothing was appended ...".
-QString refusal(const QString &folder, const QString &file, const QString &why);
-
 // The rows of one file by the key its table's window keeps one row for (a
 // table's own rule; text compared as the database compares it, without
 // regard to case): a key met twice is a row repeated, which a report would
@@ -110,30 +106,20 @@ public:
     // no key, and every row passes.
     RowKeys(const QString &table, const QStringList &columns);
 
-    // The key columns' places among the file's columns.
-    const QList<int> &columns() const { return m_at; }
-    // Adds row (counted from 1) with the key the values give (one per key
-    // column, in columns() order): the row that had that key before, or 0.
-    qint64 add(qint64 row, const FileValue *values);
+    // Adds row (counted from 1) with the key its values (every column of
+    // the file, in order) give: the row that had that key before, or 0.
+    qint64 add(qint64 row, const QList<FileValue> &values);
     // Why the row is refused: "line 11 is a second row for the key
     // STR_BRANCH_CODE "00105", ... of line 10; ..." (unit: "line", "row").
-    QString repeated(const QString &unit, qint64 row, qint64 first, const FileValue *values) const;
+    QString repeated(const QString &unit, qint64 row, qint64 first, const QList<FileValue> &values) const;
 
 private:
     QStringList m_names;
     QList<int> m_at;
-    // Every key once, one after another, found by its hash: no allocation
-    // per row.
-    struct Seen
-    {
-        qint64 row;
-        qsizetype at;
-        qsizetype size;
-    };
-    QHash<size_t, Seen> m_seen;
-    std::string m_keys;
-    std::unordered_map<std::string, qint64> m_sameHash;   // keys whose hash another key has
-    std::string m_key;
+    // By the key's values, typed and length-prefixed so that no two keys
+    // run together, their text folded as the database's NOCASE folds it.
+    std::unordered_map<std::string, qint64> m_seen;
+    std::string m_key;   // the row's, built in place
 };
 
 // ---- The folder's list: a data file of its own, in the same format ------

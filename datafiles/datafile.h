@@ -110,6 +110,7 @@ public:
     // the file proved whole and unaltered) or at a fault.
     bool next();
     const FileValue &value(int column) const { return m_values[column]; }
+    const QList<FileValue> &values() const { return m_values; }
     int lineNumber() const { return int(m_line); }
     // Bytes read so far.
     qint64 position() const { return m_consumed; }
@@ -163,6 +164,7 @@ public:
     bool add(const QVariant &value);
     // A value added to the current row, as the file carries it.
     const FileValue &value(int column) const { return m_values[column]; }
+    const QList<FileValue> &values() const { return m_values; }
     void endRow();
     qint64 rowCount() const { return m_rows; }
 

@@ -2,12 +2,16 @@
 // with the files' rows, checked as they are read, in one transaction.
 #include "dataexchange_p.h"
 
+#include "core/db/branchtypes.h"
+#include "core/db/databasefile.h"
 #include "core/db/dbconnection.h"
 #include "core/db/recordset.h"
+#include "core/db/regularfile.h"
 #include "core/values/columnvalues.h"
 #include "core/values/dates.h"
 #include "core/values/messages.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -31,6 +35,8 @@ struct Carried
     bool mustMatch = false;   // replaced only if the file holds exactly what is here
     QStringList before;       // "account, figure" of the rows here
     QStringList carried;      // the same of the file's rows
+    qint64 removed = 0;       // rows here the file replaces
+    bool inFile = false;      // the file has rows of it
 };
 
 QString figureKey(const QByteArray &account, const QString &figure)
@@ -73,8 +79,8 @@ struct Work
 // the catalogue, each table's columns and rules, and the statements.
 struct Run
 {
-    Run(DbConnection &db, const QString &codeBox, const QDate &date, const QString &root)
-        : db(db), codeBox(codeBox), date(date), root(root)
+    Run(DbConnection &db, const QString &codeBox, const QDate &date, const QString &root, bool collect)
+        : db(db), codeBox(codeBox), date(date), root(root), collect(collect)
     {
     }
 
@@ -82,6 +88,7 @@ struct Run
     QString codeBox;
     QDate date;
     QString root;
+    bool collect;   // refusals and failures go into the results, not on screen
     sqlite3 *handle = nullptr;
     bool catalogueRead = false;
     QList<CatalogueRow> catalogue;
@@ -97,6 +104,7 @@ struct Run
     QHash<QString, TablePlan> plans;   // by table
     std::map<QString, std::unique_ptr<Statement>> statements;
     QSet<QString> chosenUnlisted;   // folders without a list the clerk chose to append
+    QHash<QString, QString> mainOfKept;   // an office of the run (folded) kept under a main branch of the run
     QStringList notCatalogued;      // tables of appended folders this catalogue lacks, each once
 
     Statement *statement(const QString &sql)
@@ -131,13 +139,16 @@ public:
     {
     }
 
+    bool refuseUnstorableCode();
     void readFolderNames();
     bool listed() const { return !m_listPath.isEmpty(); }
     bool readFolderList();
     bool matchFilesToCatalogue();
     bool hasFiles() const { return !m_files.isEmpty(); }
+    bool refuseLoneParts();
     bool beginTransaction();
     bool replaceSlices();
+    bool refuseParts();
     bool commit();
 
 private:
@@ -145,17 +156,21 @@ private:
     bool emptyTable(const Work &work);
     bool appendFile(const Work &work);
     Run::TablePlan *planFor(const QString &table, const QString &path, const QStringList &columns);
-    bool removeSlice(Statement &remove, const QByteArray &code);
+    bool removeSlice(Statement &remove, const QByteArray &code, qint64 *removed = nullptr);
     bool readKeptOffices();
     bool removeKeptSlices(Statement &remove, CarriedOffices *seen);
+    void noteEmptied(const CarriedOffices &seen);
     Carried *carriedOffice(const FileValue &code, const Work &work, Statement &remove, CarriedOffices &seen, int line);
     bool readHeldFigures(const QString &table, const QByteArray &code, QStringList *figures);
     bool carriedFiguresMatch(CarriedOffices &seen, const QString &path);
+    bool waysToTake(const QString &office, QString *text);
+    bool lookUp(const QString &sql, const QString &code, QVariant *value);
     bool refuseUnnamedDataFiles();
     bool refuseUnlisted(const QString &file);
-    bool stop(const QString &message);
+    bool stop(const QString &cause);
     bool refuse(const QString &file, const QString &why);
     bool fail(const QSqlError &error);
+    void say(const QString &why);
 
     Run &m_run;
     const QString m_office;
@@ -164,6 +179,7 @@ private:
     const QByteArray m_iso;    // the closing date as stored
     QHash<QString, QStringList> m_names;   // the folder's files, by name case-folded
     QString m_listPath;
+    QStringList m_parts;       // half-written files a stopped run left, by name
     QHash<QString, Listed> m_listed;
     QList<Work> m_files;
     QStringList m_notCatalogued;   // listed tables with rows that this catalogue lacks
@@ -171,6 +187,7 @@ private:
     QStringList m_kept;
     bool m_keptRead = false;
     int m_appended = 0;
+    QStringList m_emptied;     // kept offices whose closing entries went without any in the file
 };
 
 } // namespace
@@ -182,22 +199,48 @@ struct Appender::Private : Run
 
 namespace {
 
+// The sender's own code, as the folder's name gives it in an All run: one
+// no window stores refuses the folder, as it does among the rows.
+bool FolderAppend::refuseUnstorableCode()
+{
+    if (isStoredOfficeCode(m_office))
+        return true;
+    return stop(QStringLiteral("the folder's office code \"%1\" is one no window stores: an office code holds no blank or "
+                               "control character. Office \"%1\" must create the folder again with this version of "
+                               "Orvalen, which names the office to correct")
+                    .arg(m_office));
+}
+
 // The folder's names are read once; each table's file is matched by name
 // without regard to case (the exact spelling first).
 void FolderAppend::readFolderNames()
 {
     const QString &folder = m_result.folder;
+    const QString list = contentsFileName().toCaseFolded();
+    QString listNotAFile;
     if (DIR *dir = ::opendir(QFile::encodeName(folder).constData())) {
         while (const dirent *entry = ::readdir(dir)) {
             const QString name = QFile::decodeName(entry->d_name);
-            if (entry->d_type == DT_DIR || entry->d_name[0] == '.'
-                || (entry->d_type == DT_UNKNOWN && QFileInfo(folder + u'/' + name).isDir()))
-                continue;   // a folder is no table's file
+            if (entry->d_name[0] == '.' && (entry->d_name[1] == 0 || (entry->d_name[1] == '.' && entry->d_name[2] == 0)))
+                continue;
+            if (entry->d_type == DT_DIR || (entry->d_type == DT_UNKNOWN && QFileInfo(folder + u'/' + name).isDir())) {
+                // A folder is no table's file; one in the list's place is a damaged list.
+                if (name.toCaseFolded() == list)
+                    listNotAFile = folder + u'/' + name;
+                continue;
+            }
+            if (entry->d_name[0] == '.')
+                continue;
             m_names[name.toCaseFolded()] << name;
+            if (name.endsWith(QStringLiteral(".part"), Qt::CaseInsensitive))
+                m_parts << name;
         }
         ::closedir(dir);
     }
+    m_parts.sort();
     m_listPath = pathOf(contentsFileName());
+    if (m_listPath.isEmpty())
+        m_listPath = listNotAFile;
 }
 
 QString FolderAppend::pathOf(const QString &name) const
@@ -215,12 +258,23 @@ bool FolderAppend::readFolderList()
 {
     if (!listed())
         return true;
+    const QString name = QFileInfo(m_listPath).fileName();
+    if (const QString kind = RegularFile::otherKind(m_listPath); !kind.isEmpty())
+        return stop(QStringLiteral("the list of data files %1 of the folder is %2, not a file. Office %3 must create "
+                                   "the folder again, and it must be copied here whole")
+                        .arg(name, kind, m_office));
     QString why;
-    if (readList(m_listPath, m_office, m_run.date, &m_listed, &why))
-        return true;
-    return stop(QStringLiteral("The list of data files %1 of the folder cannot be read: %2.\n"
-                               "Nothing was appended from the folder %3.")
-                    .arg(QFileInfo(m_listPath).fileName(), why, QFileInfo(m_result.folder).fileName()));
+    if (!readList(m_listPath, m_office, m_run.date, &m_listed, &why))
+        return stop(QStringLiteral("the list of data files %1 of the folder cannot be read: %2").arg(name, why));
+    // Written first by a run of Create Data File, naming nothing until the
+    // run is done: whatever else the folder holds, the run never finished.
+    if (m_listed.isEmpty())
+        return stop(QStringLiteral("the list of data files %1 of the folder names no table: a run of Create Data File "
+                                   "writes it so as it starts, and this run was stopped before its end, so the folder "
+                                   "is unfinished. Create the folder again at the sending office (Create Data File, "
+                                   "office %2, %3), and append the new one")
+                        .arg(name, m_office, Dates::toDisplay(m_run.date)));
+    return true;
 }
 
 bool FolderAppend::matchFilesToCatalogue()
@@ -275,6 +329,10 @@ bool FolderAppend::refuseUnnamedDataFiles()
         named.insert(work.path);
     for (const QString &table : std::as_const(m_notCatalogued))
         named.insert(pathOf(fileName(table, m_run.date)));
+    // A stopped run's half-written file is refused last, once the rest of
+    // the folder has proved appendable (refuseParts).
+    for (const QString &name : std::as_const(m_parts))
+        named.insert(m_result.folder + u'/' + name);
     QStringList others;
     for (const QStringList &spellings : std::as_const(m_names))
         for (const QString &name : spellings)
@@ -289,14 +347,36 @@ bool FolderAppend::refuseUnnamedDataFiles()
 
 bool FolderAppend::refuseUnlisted(const QString &file)
 {
-    if (file.endsWith(QStringLiteral(".part"), Qt::CaseInsensitive))
-        return refuse(file, QStringLiteral("a run of Create Data File that was stopped before its end left it half "
-                                           "written, and the folder's list %1 does not name it. Create the folder "
-                                           "again at the sending office, or delete this file")
-                                .arg(contentsFileName()));
     return refuse(file, QStringLiteral("the folder's list %1 does not name it, so the file is not one the folder "
                                        "was made with")
                             .arg(contentsFileName()));
+}
+
+// A half-written file a stopped run of Create Data File left, where the
+// folder holds nothing else to append: deleting it would leave nothing.
+bool FolderAppend::refuseLoneParts()
+{
+    if (m_parts.isEmpty())
+        return true;
+    return refuse(m_result.folder + u'/' + m_parts.first(),
+                  QStringLiteral("a run of Create Data File that was stopped before its end left it half written, "
+                                 "and the folder holds no table's file besides. Create the folder again at the "
+                                 "sending office (Create Data File, office %1, %2), and append the new one")
+                      .arg(m_office, Dates::toDisplay(m_run.date)));
+}
+
+// The rest of the folder has just been appended: only the half-written
+// file stands in the way, so deleting it, as the refusal offers, lets the
+// folder be appended.
+bool FolderAppend::refuseParts()
+{
+    if (m_parts.isEmpty())
+        return true;
+    return refuse(m_result.folder + u'/' + m_parts.first(),
+                  QStringLiteral("a run of Create Data File that was stopped before its end left it half written%1. "
+                                 "Create the folder again at the sending office, or delete this file")
+                      .arg(listed() ? QStringLiteral(", and the folder's list %1 does not name it").arg(contentsFileName())
+                                    : QString()));
 }
 
 // The files are read as they are inserted, inside the office's
@@ -307,7 +387,7 @@ bool FolderAppend::beginTransaction()
         m_run.handle = sqliteHandle(m_run.db);
     if (!m_run.handle)
         return fail(notSqlite());
-    m_tx.emplace(m_run.db);
+    m_tx.emplace(m_run.db, Transaction::Lock::Now);
     if (!m_tx->isActive())
         return fail(m_run.db.lastError());
     return true;
@@ -325,24 +405,27 @@ bool FolderAppend::replaceSlices()
 
 bool FolderAppend::commit()
 {
-    if (!m_tx->commit()) {
-        reportDbFailure(m_run.db.lastError());
-        return false;
-    }
+    if (!m_tx->commit())
+        return fail(m_run.db.lastError());
     m_result.status = AppendStatus::Appended;
     m_result.tables = m_appended;
     m_result.notCatalogued = m_notCatalogued;
+    m_result.emptiedKept = m_emptied;
     for (const QString &table : std::as_const(m_notCatalogued))
         if (!m_run.notCatalogued.contains(table, Qt::CaseInsensitive))
             m_run.notCatalogued << table;
     return true;
 }
 
-bool FolderAppend::removeSlice(Statement &remove, const QByteArray &code)
+bool FolderAppend::removeSlice(Statement &remove, const QByteArray &code, qint64 *removed)
 {
     remove.bindText(1, code);
     remove.bindText(2, m_iso);
-    return remove.step();
+    if (!remove.step())
+        return false;
+    if (removed)
+        *removed = sqlite3_changes64(m_run.handle);
+    return true;
 }
 
 // Emptied by the sender: its own rows go, as a file without rows would
@@ -355,15 +438,32 @@ bool FolderAppend::emptyTable(const Work &work)
         return fail(sqliteError(m_run.handle));
     if (!removeSlice(*remove, m_own))
         return fail(remove->error());
-    return !slicesKeptOffices(work.table, m_run.codeBox) || removeKeptSlices(*remove, nullptr);
+    if (!slicesKeptOffices(work.table, m_run.codeBox))
+        return true;
+    CarriedOffices seen;
+    if (!removeKeptSlices(*remove, &seen))
+        return false;
+    noteEmptied(seen);
+    return true;
 }
 
+// Read inside the transaction, as the rows it replaces are.
 bool FolderAppend::readKeptOffices()
 {
-    if (!m_keptRead && !keptOffices(m_run.db, m_office, &m_kept)) {
-        m_tx->rollback();   // the failed query has been shown
-        return false;
-    }
+    if (m_keptRead)
+        return true;
+    Statement *kept = m_run.statement(QStringLiteral("SELECT STR_CTRL_BR_CODE FROM TBL_MAIN_BRANCH "
+                                                     "WHERE STR_MAIN_BR_CODE = ? ORDER BY STR_CTRL_BR_CODE"));
+    if (!kept)
+        return fail(sqliteError(m_run.handle));
+    kept->bindText(1, m_own);
+    bool row = false;
+    while (kept->step(&row) && row)
+        m_kept << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(kept->get(), 0)),
+                                    sqlite3_column_bytes(kept->get(), 0));
+    if (row)
+        return fail(kept->error());
+    m_kept << m_office;
     m_keptRead = true;
     return true;
 }
@@ -378,14 +478,23 @@ bool FolderAppend::removeKeptSlices(Statement &remove, CarriedOffices *seen)
     for (const QString &office : std::as_const(m_kept)) {
         if (office.compare(m_office, Qt::CaseInsensitive) == 0)
             continue;
-        if (!removeSlice(remove, office.toUtf8()))
+        Carried c{office, false, {}, {}, 0, false};
+        if (!removeSlice(remove, office.toUtf8(), &c.removed))
             return fail(remove.error());
-        if (seen && !seen->at.contains(office.toCaseFolded())) {
+        if (!seen->at.contains(office.toCaseFolded())) {
             seen->at.insert(office.toCaseFolded(), int(seen->offices.size()));
-            seen->offices << Carried{office, false, {}, {}};
+            seen->offices << c;
         }
     }
     return true;
+}
+
+// Kept offices whose figures here went, and the file brought none of theirs.
+void FolderAppend::noteEmptied(const CarriedOffices &seen)
+{
+    for (const Carried &c : seen.offices)
+        if (c.removed > 0 && !c.inFile && !m_emptied.contains(c.code, Qt::CaseInsensitive))
+            m_emptied << c.code;
 }
 
 // The sender's rows of the table give way to the file's, each value checked
@@ -418,7 +527,6 @@ bool FolderAppend::appendFile(const Work &work)
         return false;
 
     RowKeys keys(work.table, header.columns);
-    QList<FileValue> key(keys.columns().size());
     const int columns = int(header.columns.size());
     while (reader.next()) {
         const FileValue &code = reader.value(plan->codeCol);
@@ -427,15 +535,14 @@ bool FolderAppend::appendFile(const Work &work)
         if (day.size != m_iso.size() || std::memcmp(day.bytes, m_iso.constData(), size_t(m_iso.size())) != 0
             || (!ownRow && !keptToo))
             return refuse(work.path, QStringLiteral("it holds rows of another office or closing date"));
-        for (qsizetype k = 0; k < key.size(); ++k)
-            key[k] = reader.value(keys.columns()[k]);
-        if (const qint64 first = keys.add(reader.lineNumber(), key.constData()))
-            return refuse(work.path, keys.repeated(QStringLiteral("line"), reader.lineNumber(), first, key.constData())
+        if (const qint64 first = keys.add(reader.lineNumber(), reader.values()))
+            return refuse(work.path, keys.repeated(QStringLiteral("line"), reader.lineNumber(), first, reader.values())
                                          + QStringLiteral(". Office %1 must create the folder again").arg(m_office));
         if (!ownRow) {
             Carried *c = carriedOffice(code, work, remove, seen, reader.lineNumber());
             if (!c)
                 return false;
+            c->inFile = true;
             if (c->mustMatch) {
                 const QByteArray account = plan->accountCol >= 0
                     ? QByteArray(reader.value(plan->accountCol).bytes, reader.value(plan->accountCol).size)
@@ -455,7 +562,10 @@ bool FolderAppend::appendFile(const Work &work)
         return refuse(work.path, QStringLiteral("it differs from its entry in the folder's list %1, so it is not the "
                                                 "file the folder was made with")
                                      .arg(contentsFileName()));
-    return carriedFiguresMatch(seen, work.path);
+    if (!carriedFiguresMatch(seen, work.path))
+        return false;
+    noteEmptied(seen);
+    return true;
 }
 
 // What the table's files need is made once a run, for the columns they
@@ -508,11 +618,13 @@ Carried *FolderAppend::carriedOffice(const FileValue &code, const Work &work, St
         return &seen.offices[*at];
     Carried c;
     c.code = QString::fromUtf8(codeBytes);
-    // Every window reads an office code as five characters.
-    if (!isOfficeCode(c.code)) {
+    // What the sender's windows hold travels, an older code of four
+    // characters too; a code no window could store refuses the folder.
+    if (!isStoredOfficeCode(c.code)) {
         refuse(work.path,
-               QStringLiteral("line %1 holds the office code %2, and an office code has five characters, none of them "
-                              "blank. Office %3 must correct it and create the folder again")
+               QStringLiteral("line %1 holds the office code %2, which no window stores: an office code holds no "
+                              "blank or control character. Office %3 must create the folder again with this version "
+                              "of Orvalen, which names the office to correct")
                    .arg(line)
                    .arg(code.shown(), m_office));
         return nullptr;
@@ -526,7 +638,7 @@ Carried *FolderAppend::carriedOffice(const FileValue &code, const Work &work, St
             return nullptr;
         c.mustMatch = !c.before.isEmpty();
     }
-    if (!removeSlice(remove, codeBytes)) {
+    if (!removeSlice(remove, codeBytes, &c.removed)) {
         fail(remove.error());
         return nullptr;
     }
@@ -571,42 +683,132 @@ bool FolderAppend::carriedFiguresMatch(CarriedOffices &seen, const QString &path
             continue;
         std::sort(c.before.begin(), c.before.end());
         std::sort(c.carried.begin(), c.carried.end());
-        if (c.before != c.carried)
-            return refuse(path, QStringLiteral("it carries the closing entries of office %1, which this database does "
-                                               "not keep under office %2 and holds other figures for on %3. Key %1 "
-                                               "under %2 in Branches, or delete the data of %1 for %3 first")
-                                    .arg(c.code, m_office, Dates::toDisplay(m_run.date)));
+        if (c.before == c.carried)
+            continue;
+        QString ways;
+        if (!waysToTake(c.code, &ways))
+            return false;
+        return refuse(path, QStringLiteral("it carries the closing entries of office %1, which this database does "
+                                           "not keep under office %2 and holds other figures for on %3. %4")
+                                .arg(c.code, m_office, Dates::toDisplay(m_run.date), ways));
     }
     return true;
 }
 
-// Stops the append with message, the folder refused: nothing of it stays.
-bool FolderAppend::stop(const QString &message)
+// One value of the first row sql gives for code: null when there is none.
+bool FolderAppend::lookUp(const QString &sql, const QString &code, QVariant *value)
+{
+    Statement *look = m_run.statement(sql);
+    if (!look)
+        return fail(sqliteError(m_run.handle));
+    look->bindText(1, code.toUtf8());
+    bool row = false;
+    if (!look->step(&row))
+        return fail(look->error());
+    *value = QVariant();
+    if (row) {
+        sqlite3_stmt *st = look->get();
+        *value = sqlite3_column_type(st, 0) == SQLITE_INTEGER
+            ? QVariant(sqlite3_column_int64(st, 0))
+            : QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)),
+                                         sqlite3_column_bytes(st, 0)));
+        sqlite3_reset(st);
+    }
+    return true;
+}
+
+// What this database can do so that the closing entries of office a main
+// branch's file carries are taken: only the steps the windows here allow.
+// Branches keeps a regional, principal or GM office, kept by no other main
+// branch, under a branch; Delete Data, Branch Wise, takes a branch and
+// deletes the figures of the offices it keeps with its own.
+bool FolderAppend::waysToTake(const QString &office, QString *text)
+{
+    QVariant type, senderType, mainBranch, keeps;
+    const QString typeOf = QStringLiteral("SELECT N_BRANCH_TYPEID FROM TBL_BRANCH WHERE STR_BRANCH_CODE = ?");
+    if (!lookUp(typeOf, office, &type) || !lookUp(typeOf, m_office, &senderType)
+        || !lookUp(QStringLiteral("SELECT STR_MAIN_BR_CODE FROM TBL_MAIN_BRANCH WHERE STR_CTRL_BR_CODE = ?"), office,
+                   &mainBranch)
+        || !lookUp(QStringLiteral("SELECT count(*) FROM TBL_MAIN_BRANCH WHERE STR_MAIN_BR_CODE = ?"), office, &keeps))
+        return false;
+    const bool senderMayKeep = !senderType.isNull() && BranchType::Branches.contains(senderType.toInt());
+    const bool keepable = !type.isNull() && BranchType::Keepable.contains(type.toInt());
+    QStringList ways;
+    if (senderMayKeep && keepable && mainBranch.isNull())
+        ways << QStringLiteral("key %1 under %2 in Branches").arg(office, m_office);
+    else if (senderMayKeep && keepable)
+        ways << QStringLiteral("in Branches, take %1 off the offices %3 keeps and key it under %2")
+                    .arg(office, m_office, mainBranch.toString());
+    else if (senderMayKeep && type.isNull() && isOfficeCode(office))
+        ways << QStringLiteral("enter %1 in Branches as a regional, principal or GM office and key it under %2")
+                    .arg(office, m_office);
+    if (!type.isNull() && BranchType::Branches.contains(type.toInt()) && keeps.toLongLong() == 0)
+        ways << QStringLiteral("delete the data of %1 for %2 first (Delete Data, Branch Wise)")
+                    .arg(office, Dates::toDisplay(m_run.date));
+    if (ways.isEmpty())
+        ways << QStringLiteral("office %2 can create the folder again without them, once it no longer keeps %1 in "
+                               "Branches")
+                    .arg(office, m_office);
+    *text = ways.join(QStringLiteral(", or "));
+    (*text)[0] = text->at(0).toUpper();
+    return true;
+}
+
+// Stops the append for cause, the folder refused: nothing of it stays.
+bool FolderAppend::stop(const QString &cause)
 {
     if (m_tx)
         m_tx->rollback();
-    Messages::inform(message, Messages::Icon::Warning);
     m_result.status = AppendStatus::Refused;
+    m_result.cause = cause;
+    QString why = cause;
+    why[0] = why[0].toUpper();
+    say(why + QStringLiteral(".\nNothing was appended from the folder %1.").arg(QFileInfo(m_result.folder).fileName()));
     return false;
 }
 
 bool FolderAppend::refuse(const QString &file, const QString &why)
 {
-    return stop(refusal(m_result.folder, file, why));
+    return stop(QStringLiteral("the data file %1 cannot be appended: %2").arg(QFileInfo(file).fileName(), why));
 }
 
+// A failure of the database: its cause in the clerk's words first, then
+// SQLite's code, then what to do.
 bool FolderAppend::fail(const QSqlError &error)
 {
     if (m_tx)
         m_tx->rollback();
-    reportDbFailure(error);
+    m_result.status = AppendStatus::Failed;
+    const int code = error.nativeErrorCode().toInt();
+    QString cause = QStringLiteral("the database reported a failure");
+    QString wayOn;
+    if (DatabaseFile::isBusy(code)) {
+        cause = QStringLiteral("another program has the database open and is changing it");
+        wayOn = QStringLiteral("Close that program, or let it finish, and append again.");
+    } else if ((code & 0xff) == SQLITE_FULL) {
+        cause = QStringLiteral("the disk that holds the database, in %1, is full")
+                    .arg(QDir::toNativeSeparators(QFileInfo(m_run.db.fileName()).absolutePath()));
+        wayOn = QStringLiteral("Make room on that disk, and append again.");
+    }
+    m_result.cause = cause + QStringLiteral(" (") + dbFailureText(error).simplified() + u')';
+    say(QStringLiteral("Nothing was appended from the folder %1: %2.\n\n%3")
+            .arg(QFileInfo(m_result.folder).fileName(), cause, dbFailureText(error))
+        + (wayOn.isEmpty() ? QString() : QStringLiteral("\n\n") + wayOn));
     return false;
+}
+
+// A run of one folder shows why at once; a run of several gives it in its summary.
+void FolderAppend::say(const QString &why)
+{
+    m_result.why = why;
+    if (!m_run.collect)
+        Messages::inform(why, Messages::Icon::Warning);
 }
 
 } // namespace
 
-Appender::Appender(DbConnection &db, const QString &codeBox, const QDate &date, const QString &root)
-    : d(std::make_unique<Private>(db, codeBox, date, root))
+Appender::Appender(DbConnection &db, const QString &codeBox, const QDate &date, const QString &root, bool collect)
+    : d(std::make_unique<Private>(db, codeBox, date, root, collect))
 {
 }
 
@@ -616,12 +818,44 @@ AppendResult appendOffice(DbConnection &db, const QString &office, const QString
                           const QString &root)
 {
     Appender appender(db, codeBox, date, root);
-    if (!appender.askAboutUnlisted({office})) {
+    if (!appender.prepare({office})) {
         AppendResult failed;
         failed.status = AppendStatus::Failed;
         return failed;
     }
     return appender.append(office);
+}
+
+bool Appender::prepare(const QStringList &offices)
+{
+    return findKeptOffices(offices) && askAboutUnlisted(offices);
+}
+
+// Where the run holds a main branch's folder and the folder of an office
+// this database keeps under it, the main branch's closing entries replace
+// the kept office's: its own folder would put back figures the main
+// branch's replaced, or be replaced by them, as the order of the two
+// decided. Decided before anything is appended, so no order decides.
+bool Appender::findKeptOffices(const QStringList &offices)
+{
+    d->mainOfKept.clear();
+    if (offices.size() < 2 || !slicesKeptOffices(QString::fromUtf16(closingEntries), d->codeBox))
+        return true;
+    QSet<QString> withFolder;
+    for (const QString &office : offices)
+        if (!findNoCase(d->root, folderName(office, d->date), true).isEmpty())
+            withFolder.insert(office.toCaseFolded());
+    Recordset rs;
+    if (!OpenRecordsetOn(d->db, rs, QStringLiteral("SELECT STR_MAIN_BR_CODE, STR_CTRL_BR_CODE FROM TBL_MAIN_BRANCH")))
+        return false;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        const QString main = rs.field(0).toString();
+        const QString kept = rs.field(1).toString();
+        if (withFolder.contains(main.toCaseFolded()) && withFolder.contains(kept.toCaseFolded())
+            && main.compare(kept, Qt::CaseInsensitive) != 0)
+            d->mainOfKept.insert(kept.toCaseFolded(), main);
+    }
+    return true;
 }
 
 // Nothing in the database decides it (a restore would forget it): the clerk
@@ -630,6 +864,8 @@ bool Appender::askAboutUnlisted(const QStringList &offices)
 {
     QStringList unlisted;
     for (const QString &office : offices) {
+        if (d->mainOfKept.contains(office.toCaseFolded()))
+            continue;   // left as it is, whatever the answer
         AppendResult result;
         result.folder = findNoCase(d->root, folderName(office, d->date), true);
         if (result.folder.isEmpty() || unlisted.contains(result.folder))
@@ -674,24 +910,74 @@ AppendResult Appender::append(const QString &office)
     result.folder = findNoCase(d->root, folderName(office, d->date), true);
     if (result.folder.isEmpty())
         return result;
+    if (const auto main = d->mainOfKept.constFind(office.toCaseFolded()); main != d->mainOfKept.cend()) {
+        result.status = AppendStatus::KeptOffice;
+        result.cause = QStringLiteral("office %1 is kept under main branch %2 here, whose folder in this run replaces "
+                                      "its closing entries: a kept office's figures come with its main branch's, so "
+                                      "its own folder is left as it is")
+                           .arg(office, *main);
+        return result;
+    }
     result.status = AppendStatus::Failed;
     if (!d->readCatalogueOnce())
         return result;
     FolderAppend folder(*d, office, result);
+    if (!folder.refuseUnstorableCode())
+        return result;
     folder.readFolderNames();
     if (!folder.readFolderList() || !folder.matchFilesToCatalogue())
         return result;
     if (!folder.hasFiles()) {
         result.status = AppendStatus::Empty;
+        folder.refuseLoneParts();
         return result;
     }
     if (!folder.listed() && !d->chosenUnlisted.contains(result.folder)) {
         result.status = AppendStatus::NotChosen;
         return result;
     }
-    if (folder.beginTransaction() && folder.replaceSlices())
+    if (folder.beginTransaction() && folder.replaceSlices() && folder.refuseParts())
         folder.commit();
     return result;
+}
+
+QString runReport(const QList<AppendResult> &results, const QDate &date, QString *details)
+{
+    QStringList left, emptied;
+    for (const AppendResult &r : results) {
+        if (!r.cause.isEmpty() && r.status != AppendStatus::Appended)
+            left << QFileInfo(r.folder).fileName() + QStringLiteral(": ") + r.cause + u'.';
+        for (const QString &office : r.emptiedKept)
+            emptied << QStringLiteral("%1 (kept under %2)").arg(office, officeOfFolder(QFileInfo(r.folder).fileName()));
+    }
+    QStringList parts, whole;
+    bool inPart = false;   // a list the text names only in part
+    if (!left.isEmpty()) {
+        // A line each, as many as a box names of a list; how many others on a line of its own.
+        const Messages::NamedList named = Messages::nameList(left, QStringLiteral("\n"));
+        inPart = !named.details.isEmpty();
+        const qsizetype shown = inPart ? named.text.count(u'\n') + 1 : left.size();
+        QString text = left.mid(0, shown).join(u'\n');
+        if (inPart)
+            text += QStringLiteral("\n... and %1 others (all %2 under Show Details)").arg(left.size() - shown).arg(left.size());
+        parts << (left.size() == 1 ? QStringLiteral("1 folder was not appended:\n")
+                                   : QStringLiteral("%1 folders were not appended:\n").arg(left.size()))
+                + text;
+        whole << left.join(u'\n');
+    }
+    if (!emptied.isEmpty()) {
+        const Messages::NamedList named = Messages::nameList(emptied);
+        inPart = inPart || !named.details.isEmpty();
+        parts << QStringLiteral("The closing entries of %1 %2 for %3 were deleted: a main branch's closing entries "
+                                "replace those of every office kept under it here, and its folder carried none of "
+                                "them.")
+                     .arg(emptied.size() == 1 ? QStringLiteral("office") : QStringLiteral("the offices"), named.text,
+                          Dates::toDisplay(date));
+        whole << emptied.join(u'\n');
+    }
+    if (details)
+        *details = inPart ? whole.join(QStringLiteral("\n\n")) : QString();
+    return parts.join(QStringLiteral("\n\n"));
 }
 
 } // namespace DataExchange

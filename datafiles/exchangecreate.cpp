@@ -2,6 +2,7 @@
 #include "dataexchange_p.h"
 
 #include "core/db/dbconnection.h"
+#include "core/values/columnvalues.h"
 #include "core/values/dates.h"
 #include "core/values/messages.h"
 #include "filewrite.h"
@@ -14,151 +15,259 @@
 
 namespace DataExchange {
 
-CreateResult createOfficeFiles(DbConnection &db, const QString &office, const QString &codeBox, const QDate &date,
-                               const QString &root)
+namespace {
+
+// A run stopped before its end (killed, the power gone) left its files
+// half written under a temporary name: they go before anything else, so
+// that no receiver finds them beside the files of this run. Empty, or why
+// one could not be deleted.
+QString removeStoppedRunsParts(const QString &folder, bool *changed)
 {
-    CreateResult result;
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList({QStringLiteral("*.part")}, QDir::Files | QDir::System | QDir::Hidden)) {
+        QFile leftover(dir.filePath(name));
+        if (!leftover.remove())
+            return QStringLiteral("The file %1, left half written by a run of Create Data File that was stopped before "
+                                  "its end, could not be deleted: %2. Delete it, then run Create Data File again.")
+                .arg(leftover.fileName(), leftover.errorString());
+        *changed = true;
+    }
+    return QString();
+}
+
+// What the receiver refuses is refused here first, naming the office: a
+// code no window could have stored (a blank, a control character) would
+// refuse the whole folder there. Empty when code is sound.
+QString unstorableCode(const QString &office, const QString &code, const QDate &date)
+{
+    if (isStoredOfficeCode(code))
+        return QString();
+    const QByteArray bytes = code.toUtf8();
+    FileValue value;
+    value.type = FileValue::Text;
+    value.bytes = bytes.constData();
+    value.size = bytes.size();
+    const QString shown = value.shown();
+    const QString intro = QStringLiteral("The data files of office %1 for %2 cannot be written: ").arg(office, Dates::toDisplay(date));
+    const QString never = QStringLiteral(" No window stores such a code, and no office can append it. ");
+    if (code.compare(office, Qt::CaseInsensitive) == 0)
+        return intro + QStringLiteral("the office's code %1 holds a blank or a control character.").arg(shown) + never
+            + QStringLiteral("In Branches, enter the office again under a code of five characters without blanks, and "
+                             "key its figures under the new code; then create its folder again.");
+    return intro
+        + QStringLiteral("it carries the office %1, an office it keeps, whose code holds a blank or a control character.")
+              .arg(shown)
+        + never
+        + QStringLiteral("In Branches, enter that office again under a code of five characters without blanks, keep it "
+                         "under %1 in place of %2, and key its figures under the new code; then create the folder again.")
+              .arg(office, shown);
+}
+
+// A row whose key an earlier row of the file has: why the file is not
+// written, or empty.
+QString repeatedKey(RowKeys &keys, const DataFileWriter &writer)
+{
+    const qint64 row = writer.rowCount() + 1;
+    const qint64 first = keys.add(row, writer.values());
+    return first ? keys.repeated(QStringLiteral("row"), row, first, writer.values()) : QString();
+}
+
+// One office's folder for one date, written table by table.
+class OfficeFiles
+{
+public:
+    OfficeFiles(DbConnection &db, const QString &office, const QString &codeBox, const QDate &date, const QString &root)
+        : m_db(db), m_office(office), m_codeBox(codeBox), m_date(date), m_root(root),
+          m_folder(QDir(root).filePath(folderName(office, date))), m_hadFolder(QFileInfo(m_folder).isDir()),
+          m_list(listHeader(office, date), listRules())
+    {
+    }
+
+    CreateResult run();
+
+private:
+    bool writeTable(const CatalogueRow &row);
+    bool placeholderList();
+    void addToList(const QString &table, qint64 rows, const QByteArray &checksum);
+    bool syncFolders();
+    bool stop(const QString &message);
+
+    DbConnection &m_db;
+    const QString m_office, m_codeBox;
+    const QDate m_date;
+    const QString m_root, m_folder;
+    const bool m_hadFolder;
+    bool m_changed = false;
+    DataFileWriter m_list;
+    CreateResult m_result;
+};
+
+CreateResult OfficeFiles::run()
+{
     QList<CatalogueRow> catalogue;
-    if (!readCatalogue(db, &catalogue))
-        return result;
-    const QString folder = QDir(root).filePath(folderName(office, date));
-    const bool hadFolder = QFileInfo(folder).isDir();
-    bool changed = false;
-    // The files written so far are on the disk once their folder is: before
-    // any table is said to be written.
-    auto syncFolders = [&] {
-        QString why;
-        if (changed && (!FileWrite::syncFolder(folder, &why) || (!hadFolder && !FileWrite::syncFolder(root, &why)))) {
-            Messages::inform(QStringLiteral("The folder %1 could not be written: %2").arg(folder, why));
-            for (TableOutcome &t : result.tables)
-                t.written = false;
-            return false;
-        }
-        return true;
-    };
-    auto stop = [&](const QString &message) {
-        if (!message.isEmpty())
-            Messages::inform(message);
-        syncFolders();
-        return result;
-    };
-    // A run stopped before its end (killed, the power gone) left its files
-    // half written under a temporary name: they go before anything else, so
-    // that no receiver finds them beside the files of this run.
-    if (hadFolder) {
-        const QDir dir(folder);
-        for (const QString &name : dir.entryList({QStringLiteral("*.part")}, QDir::Files | QDir::System | QDir::Hidden)) {
-            QFile leftover(dir.filePath(name));
-            if (!leftover.remove())
-                return stop(QStringLiteral("The file %1, left half written by a run of Create Data File that was stopped "
-                                           "before its end, could not be deleted: %2. Delete it, then run Create Data "
-                                           "File again.")
-                                .arg(leftover.fileName(), leftover.errorString()));
-            changed = true;
+    if (!readCatalogue(m_db, &catalogue))
+        return m_result;
+    if (m_hadFolder) {
+        if (const QString why = removeStoppedRunsParts(m_folder, &m_changed); !why.isEmpty()) {
+            stop(why);
+            return m_result;
         }
     }
-    DataFileWriter list(listHeader(office, date), listRules());
-    auto addToList = [&](const QString &table, qint64 rows, const QByteArray &checksum) {
-        list.add(table);
-        list.add(QVariant::fromValue(rows));
-        list.add(rows > 0 ? QVariant(QString::fromLatin1(checksum)) : QVariant());
-        list.endRow();
-    };
-    for (const CatalogueRow &row : catalogue) {
-        QStringList offices;
-        if (!sliceOffices(db, row.table, office, codeBox, &offices))
-            return stop(QString());
-        QVariantList params;
-        const QString sql = QStringLiteral("SELECT * FROM ") + quotedTable(row.table) + sliceWhere(offices, date, &params);
-        QSqlQuery slice;
-        if (!db.run(slice, sql, params)) {
-            reportDbFailure(db.lastError());
-            return stop(QString());
+    for (const CatalogueRow &row : std::as_const(catalogue))
+        if (!writeTable(row))
+            return m_result;
+    // Written last: until it is, the list of an earlier run no longer
+    // matches the files, and the folder is refused rather than appended half.
+    if (QFileInfo(m_folder).isDir()) {
+        const QString path = QDir(m_folder).filePath(contentsFileName());
+        m_changed = true;
+        if (!m_list.save(path)) {
+            stop(QStringLiteral("The list of data files %1 could not be written: %2").arg(path, m_list.error()));
+            return m_result;
         }
-        const QString path = QDir(folder).filePath(fileName(row.table, date));
-        TableOutcome outcome{row.rowId, row.table, false};
-        if (!slice.next()) {
-            if (slice.lastError().isValid()) {
-                reportDbFailure(slice.lastError());
-                return stop(QString());
-            }
-            if (QFileInfo::exists(path)) {
-                if (!QFile::remove(path))
-                    return stop(QStringLiteral("The data file %1 of an earlier run could not be removed.").arg(path));
-                changed = true;
-            }
-            addToList(row.table, 0, {});
-            result.tables << outcome;
-            continue;
-        }
-        if (isClosingEntries(row.table))
-            result.closingEntriesHadRows = true;
-        if (!QDir().mkpath(folder))
-            return stop(QStringLiteral("The folder %1 could not be created.").arg(folder));
-        // A folder's first run lists nothing until it is done: a run that
-        // stops half way leaves files its list does not name, and the
-        // folder is refused rather than appended half.
-        const QString listPath = QDir(folder).filePath(contentsFileName());
-        if (!QFileInfo::exists(listPath)) {
-            DataFileWriter nothingYet(listHeader(office, date), listRules());
-            changed = true;
-            if (!nothingYet.save(listPath))
-                return stop(QStringLiteral("The list of data files %1 could not be written: %2")
-                                .arg(listPath, nothingYet.error()));
-        }
+    }
+    m_result.ok = syncFolders();
+    return m_result;
+}
 
-        DataFileHeader header;
-        header.table = row.table;
-        header.office = office;
-        header.date = date;
-        const QSqlRecord record = slice.record();
-        for (int c = 0; c < record.count(); ++c)
-            header.columns << record.fieldName(c);
-        QList<ColumnRule> rules;
-        if (!columnRules(db, row.table, header.columns, &rules, &header.types))
-            return stop(QString());
-        DataFileWriter writer(header, rules);
-        auto refuseRow = [&](const QString &why) {
-            return stop(QStringLiteral("The data file %1 cannot be written: in the table %2, %3.\n"
-                                       "Correct the figures of office %4 for %5 first.")
-                            .arg(path, row.table, why, office, Dates::toDisplay(date)));
-        };
-        RowKeys keys(row.table, header.columns);
-        QList<FileValue> key(keys.columns().size());
-        do {
-            for (int c = 0; c < record.count(); ++c) {
-                if (!writer.add(slice.value(c)))
-                    return refuseRow(writer.error());
-            }
-            for (qsizetype k = 0; k < key.size(); ++k)
-                key[k] = writer.value(keys.columns()[k]);
-            const qint64 rowNumber = writer.rowCount() + 1;
-            if (const qint64 first = keys.add(rowNumber, key.constData()))
-                return refuseRow(keys.repeated(QStringLiteral("row"), rowNumber, first, key.constData()));
-            writer.endRow();
-        } while (slice.next());
+bool OfficeFiles::writeTable(const CatalogueRow &row)
+{
+    QStringList offices;
+    if (!sliceOffices(m_db, row.table, m_office, m_codeBox, &offices))
+        return stop(QString());
+    QVariantList params;
+    const QString sql = QStringLiteral("SELECT * FROM ") + quotedTable(row.table) + sliceWhere(offices, m_date, &params);
+    QSqlQuery slice;
+    if (!m_db.run(slice, sql, params)) {
+        reportDbFailure(m_db.lastError());
+        return stop(QString());
+    }
+    const QString path = QDir(m_folder).filePath(fileName(row.table, m_date));
+    TableOutcome outcome{row.rowId, row.table, false};
+    if (!slice.next()) {
         if (slice.lastError().isValid()) {
             reportDbFailure(slice.lastError());
             return stop(QString());
         }
-        slice.finish();
-        changed = true;
-        if (!writer.save(path))
-            return stop(QStringLiteral("The data file %1 could not be written: %2").arg(path, writer.error()));
-        addToList(row.table, writer.rowCount(), writer.checksum());
-        outcome.written = true;
-        result.tables << outcome;
+        if (QFileInfo::exists(path)) {
+            if (!QFile::remove(path))
+                return stop(QStringLiteral("The data file %1 of an earlier run could not be removed.").arg(path));
+            m_changed = true;
+        }
+        addToList(row.table, 0, {});
+        m_result.tables << outcome;
+        return true;
     }
-    // Written last: until it is, the list of an earlier run no longer
-    // matches the files, and the folder is refused rather than appended half.
-    if (QFileInfo(folder).isDir()) {
-        const QString path = QDir(folder).filePath(contentsFileName());
-        changed = true;
-        if (!list.save(path))
-            return stop(QStringLiteral("The list of data files %1 could not be written: %2").arg(path, list.error()));
+    if (isClosingEntries(row.table))
+        m_result.closingEntriesHadRows = true;
+    if (!QDir().mkpath(m_folder))
+        return stop(QStringLiteral("The folder %1 could not be created.").arg(m_folder));
+    if (!placeholderList())
+        return false;
+
+    DataFileHeader header;
+    header.table = row.table;
+    header.office = m_office;
+    header.date = m_date;
+    const QSqlRecord record = slice.record();
+    for (int c = 0; c < record.count(); ++c)
+        header.columns << record.fieldName(c);
+    QList<ColumnRule> rules;
+    if (!columnRules(m_db, row.table, header.columns, &rules, &header.types))
+        return stop(QString());
+    DataFileWriter writer(header, rules);
+    auto refuseRow = [&](const QString &why) {
+        return stop(QStringLiteral("The data file %1 cannot be written: in the table %2, %3.\n"
+                                   "Correct the figures of office %4 for %5 first.")
+                        .arg(path, row.table, why, m_office, Dates::toDisplay(m_date)));
+    };
+    RowKeys keys(row.table, header.columns);
+    const int codeColumn = columnIndex(header.columns, QStringLiteral("STR_BRANCH_CODE"));
+    QString soundCode;   // the last code found sound: most rows repeat it
+    do {
+        if (codeColumn >= 0) {
+            const QString code = slice.value(codeColumn).toString();
+            if (code != soundCode) {
+                if (const QString why = unstorableCode(m_office, code, m_date); !why.isEmpty())
+                    return stop(why);
+                soundCode = code;
+            }
+        }
+        for (int c = 0; c < record.count(); ++c) {
+            if (!writer.add(slice.value(c)))
+                return refuseRow(writer.error());
+        }
+        if (const QString why = repeatedKey(keys, writer); !why.isEmpty())
+            return refuseRow(why);
+        writer.endRow();
+    } while (slice.next());
+    if (slice.lastError().isValid()) {
+        reportDbFailure(slice.lastError());
+        return stop(QString());
     }
-    result.ok = syncFolders();
-    return result;
+    slice.finish();
+    m_changed = true;
+    if (!writer.save(path))
+        return stop(QStringLiteral("The data file %1 could not be written: %2").arg(path, writer.error()));
+    addToList(row.table, writer.rowCount(), writer.checksum());
+    outcome.written = true;
+    m_result.tables << outcome;
+    return true;
+}
+
+// A folder's first run lists nothing until it is done: a run that stops
+// half way leaves this list naming no table, and the receiver refuses the
+// folder for that cause rather than append it half.
+bool OfficeFiles::placeholderList()
+{
+    const QString listPath = QDir(m_folder).filePath(contentsFileName());
+    if (QFileInfo::exists(listPath))
+        return true;
+    DataFileWriter nothingYet(listHeader(m_office, m_date), listRules());
+    m_changed = true;
+    if (!nothingYet.save(listPath))
+        return stop(QStringLiteral("The list of data files %1 could not be written: %2").arg(listPath, nothingYet.error()));
+    return true;
+}
+
+void OfficeFiles::addToList(const QString &table, qint64 rows, const QByteArray &checksum)
+{
+    m_list.add(table);
+    m_list.add(QVariant::fromValue(rows));
+    m_list.add(rows > 0 ? QVariant(QString::fromLatin1(checksum)) : QVariant());
+    m_list.endRow();
+}
+
+// The files written so far are on the disk once their folder is: before
+// any table is said to be written.
+bool OfficeFiles::syncFolders()
+{
+    QString why;
+    if (m_changed
+        && (!FileWrite::syncFolder(m_folder, &why) || (!m_hadFolder && !FileWrite::syncFolder(m_root, &why)))) {
+        Messages::inform(QStringLiteral("The folder %1 could not be written: %2").arg(m_folder, why));
+        for (TableOutcome &t : m_result.tables)
+            t.written = false;
+        return false;
+    }
+    return true;
+}
+
+// Always false: the office stops, with message shown when there is one.
+bool OfficeFiles::stop(const QString &message)
+{
+    if (!message.isEmpty())
+        Messages::inform(message);
+    syncFolders();
+    return false;
+}
+
+} // namespace
+
+CreateResult createOfficeFiles(DbConnection &db, const QString &office, const QString &codeBox, const QDate &date,
+                               const QString &root)
+{
+    return OfficeFiles(db, office, codeBox, date, root).run();
 }
 
 bool recordStatus(DbConnection &db, const QList<TableOutcome> &tables, const QDate &date, const QString &codeBox)

@@ -13,12 +13,58 @@
 using namespace DataExchange;
 
 namespace {
-// A run's completion, and the tables it did not append.
-QString withNote(const QString &completion, const Appender &appender)
+
+// Texts of one box, blank lines between them; the empty ones left out.
+QString paragraphs(const QStringList &texts)
+{
+    QStringList kept;
+    for (const QString &t : texts)
+        if (!t.isEmpty())
+            kept << t;
+    return kept.join(QStringLiteral("\n\n"));
+}
+
+// A run's words and, on the next line, the tables it did not append
+// because this database does not exchange them.
+QString withNote(const QString &said, const Appender &appender)
 {
     const QString note = notCataloguedNote(appender.notCatalogued());
-    return note.isEmpty() ? completion : completion + u'\n' + note;
+    return said.isEmpty() || note.isEmpty() ? said + note : said + u'\n' + note;
 }
+
+// A run's last message: its own words, then the folders it left with why,
+// and the offices whose closing entries a main branch's folder deleted.
+void informRunEnd(const QString &said, const QString &saidDetails, const QList<AppendResult> &results,
+                  const QDate &date, Messages::Icon icon = Messages::Icon::None)
+{
+    QString details;
+    const QString report = runReport(results, date, &details);
+    const QString text = paragraphs({said, report});
+    if (!text.isEmpty())
+        Messages::inform(text, icon, QString(), paragraphs({saidDetails, details}));
+}
+
+// A run that a failure of the database stopped: why, what it had appended
+// before, and what it had left.
+void informStopped(const AppendResult &failed, const QList<AppendResult> &before, const QDate &date)
+{
+    QStringList appended;
+    for (const AppendResult &r : before)
+        if (r.status == AppendStatus::Appended)
+            appended << QFileInfo(r.folder).fileName();
+    const Messages::NamedList named = Messages::nameList(appended);
+    const QString why = failed.why.isEmpty()
+        ? QStringLiteral("Nothing was appended from the folder %1.").arg(QFileInfo(failed.folder).fileName())
+        : failed.why;
+    const QString done = appended.isEmpty()
+        ? QStringLiteral("The run stopped there; no folder was appended before it.")
+        : QStringLiteral("The run stopped there. Appended before it, and in the database: %1.").arg(named.text);
+    QString details;
+    const QString report = runReport(before, date, &details);
+    Messages::inform(paragraphs({why, done, report}), Messages::Icon::Warning, QString(),
+                     paragraphs({named.details, details}));
+}
+
 } // namespace
 
 frmData_extract::frmData_extract(QWidget *parent) : ExchangeWindow(parent), ui(std::make_unique<Ui::frmData_extract>())
@@ -88,31 +134,35 @@ void frmData_extract::run()
         const AppendResult r = appendOffice(db, code, code, *date);
         if (r.status == AppendStatus::Appended) {
             showAppendCounts();
-            if (!r.notCatalogued.isEmpty())
-                Messages::inform(notCataloguedNote(r.notCatalogued));
+            informRunEnd(notCataloguedNote(r.notCatalogued), QString(), {r}, *date);
         }
     } else if (mode() == Mode::PoroWise) {
         QStringList offices;
-        Appender appender(db, code, *date);
-        if (officesUnder(db, code, &offices) && !offices.isEmpty() && appender.askAboutUnlisted(offices)) {
+        Appender appender(db, code, *date, incomingRoot(), true);
+        if (officesUnder(db, code, &offices) && !offices.isEmpty() && appender.prepare(offices)) {
             ui->ProgressBar1->setRange(0, int(offices.size()));
             ui->ProgressBar1->setValue(0);
             ui->ProgressBar1->show();
             int appended = 0;
-            bool ok = true;
-            for (int i = 0; i < offices.size() && ok; ++i) {
+            QList<AppendResult> results;
+            for (int i = 0; i < offices.size(); ++i) {
                 const AppendResult r = appender.append(offices[i]);
-                ok = r.status != AppendStatus::Failed;
+                if (r.status == AppendStatus::Failed) {
+                    informStopped(r, results, *date);
+                    finishRun();
+                    return;
+                }
+                results << r;
                 if (r.status == AppendStatus::Appended)
                     ++appended;
                 ui->ProgressBar1->setValue(i + 1);
                 ui->ProgressBar1->repaint();
             }
-            if (ok)
-                Messages::inform(withNote(QStringLiteral("Total Branch under this PO/RO: %1  Extract Complete of %2 Branch.")
-                                              .arg(offices.size())
-                                              .arg(appended),
-                                          appender));
+            informRunEnd(withNote(QStringLiteral("Total Branch under this PO/RO: %1  Extract Complete of %2 Branch.")
+                                      .arg(offices.size())
+                                      .arg(appended),
+                                  appender),
+                         QString(), results, *date);
         }
     } else {
         runAll(*date);
@@ -141,19 +191,24 @@ void frmData_extract::runAll(const QDate &date)
             offices << office;
         }
     }
-    Appender appender(db, codeText(), date);
-    if (!appender.askAboutUnlisted(offices))
+    // Refusals are gathered for the run's last message: no box per folder.
+    Appender appender(db, codeText(), date, incomingRoot(), true);
+    if (!appender.prepare(offices))
         return;
     ui->ProgressBar1->setRange(0, int(folders.size()));
     ui->ProgressBar1->setValue(0);
     ui->ProgressBar1->show();
     int appended = 0;
     QStringList appendedFolders;
+    QList<AppendResult> results;
     for (int i = 0; i < folders.size(); ++i) {
         if (firstOfOffice[i]) {
             const AppendResult r = appender.append(officeOfFolder(folders[i]));
-            if (r.status == AppendStatus::Failed)
+            if (r.status == AppendStatus::Failed) {
+                informStopped(r, results, date);
                 return;
+            }
+            results << r;
             if (r.status == AppendStatus::Appended) {
                 ++appended;
                 appendedFolders << QFileInfo(r.folder).fileName();
@@ -167,13 +222,14 @@ void frmData_extract::runAll(const QDate &date)
     // Only what this run appended is cleared away.
     QStringList missing;
     QString whyNot;
-    if (!clearAppendedFolders(appendedFolders, &missing, &whyNot))
-        Messages::inform(whyNot);
-    else if (missing.isEmpty())
-        Messages::inform(QStringLiteral("All folder append successfully"), Messages::Icon::Information);
-    else {
+    if (!clearAppendedFolders(appendedFolders, &missing, &whyNot)) {
+        informRunEnd(whyNot, QString(), results, date);
+    } else if (missing.isEmpty()) {
+        informRunEnd(QStringLiteral("All folder append successfully"), QString(), results, date,
+                     Messages::Icon::Information);
+    } else {
         const Messages::NamedList named = Messages::nameList(missing, QStringLiteral(" , "));
-        Messages::inform(QStringLiteral("Br/PO/RO code : %1 not append in database").arg(named.text),
-                         Messages::Icon::Information, QString(), named.details);
+        informRunEnd(QStringLiteral("Br/PO/RO code : %1 not append in database").arg(named.text), named.details,
+                     results, date, Messages::Icon::Information);
     }
 }

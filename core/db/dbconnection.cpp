@@ -34,26 +34,23 @@ bool DbConnection::open(const QString &fileName)
             m_lastError = db.lastError();
         } else {
             m_fileName = fileName;
-            QSqlQuery q(db);
-            // Another program holding the file is waited for a moment only
-            // here, so that the window opening it does not freeze; later work
-            // waits as long as the driver does.
-            int usualWait = 0;
-            if (q.exec(QStringLiteral("PRAGMA busy_timeout")) && q.next())
-                usualWait = q.value(0).toInt();
-            // A file that is not a database only shows itself on the first read.
-            if (!q.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(DatabaseFile::busyWait()))
-                || !q.exec(QStringLiteral("PRAGMA journal_mode=DELETE"))
-                || !q.exec(QStringLiteral("PRAGMA synchronous=FULL"))
-                || !q.exec(QStringLiteral("PRAGMA foreign_keys=OFF"))
-                || !q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))
-                || !q.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(usualWait))) {
-                m_lastError = q.lastError();
-                q.finish();
+            // Another program holding the file is waited for a moment here,
+            // so that the window opening it does not freeze; later work waits
+            // as long as the driver does (but see beginWrite).
+            bool ok = false;
+            {
+                const MomentaryWait wait(db);
+                QSqlQuery q(db);
+                // A file that is not a database only shows itself on the first read.
+                ok = wait.isSet() && q.exec(QStringLiteral("PRAGMA journal_mode=DELETE"))
+                    && q.exec(QStringLiteral("PRAGMA synchronous=FULL"))
+                    && q.exec(QStringLiteral("PRAGMA foreign_keys=OFF"))
+                    && q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+                m_lastError = !wait.isSet() ? wait.error() : ok ? QSqlError() : q.lastError();
+            }
+            if (!ok) {
                 db.close();
                 m_fileName.clear();
-            } else {
-                m_lastError = QSqlError();
             }
         }
     }
@@ -146,6 +143,20 @@ bool DbConnection::begin()
     return true;
 }
 
+bool DbConnection::beginWrite()
+{
+    if (!isOpen() || m_inTransaction)
+        return false;
+    const MomentaryWait wait(handle());
+    QSqlQuery q(handle());
+    if (!wait.isSet() || !q.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+        m_lastError = wait.isSet() ? q.lastError() : wait.error();
+        return false;
+    }
+    m_inTransaction = true;
+    return true;
+}
+
 bool DbConnection::commit()
 {
     if (!m_inTransaction)
@@ -188,8 +199,27 @@ void reportDbFailure(const QSqlError &error)
     Messages::inform(dbFailureText(error));
 }
 
-Transaction::Transaction(DbConnection &db)
-    : m_db(db), m_active(db.begin())
+MomentaryWait::MomentaryWait(const QSqlDatabase &db) : m_db(db)
+{
+    QSqlQuery q(m_db);
+    if (q.exec(QStringLiteral("PRAGMA busy_timeout")) && q.next()) {
+        m_usual = q.value(0).toInt();
+        m_set = q.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(DatabaseFile::busyWait()));
+    }
+    if (!m_set)
+        m_error = q.lastError();
+}
+
+MomentaryWait::~MomentaryWait()
+{
+    if (m_set) {
+        QSqlQuery q(m_db);
+        q.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(m_usual));
+    }
+}
+
+Transaction::Transaction(DbConnection &db, Lock lock)
+    : m_db(db), m_active(lock == Lock::Now ? db.beginWrite() : db.begin())
 {
 }
 

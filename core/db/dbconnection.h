@@ -36,6 +36,12 @@ public:
     bool run(QSqlQuery &q, const QString &sql, const QVariantList &params = {});
 
     bool begin();
+    // Begins a transaction that takes the database's write lock at once,
+    // waiting for another program's the moment the start waits (see
+    // MomentaryWait). A transaction that reads before it writes is refused
+    // at once where another program is writing: SQLite does not wait where
+    // waiting could deadlock.
+    bool beginWrite();
     bool commit();
     bool rollback();
     bool inTransaction() const { return m_inTransaction; }
@@ -51,6 +57,29 @@ private:
     bool m_inTransaction = false;
 };
 
+// While it lives, another program holding the database is waited for a
+// moment (DatabaseFile::busyWait()), not as long as the driver waits
+// otherwise: the start opens the database so, and so a transaction that
+// writes begins.
+class MomentaryWait
+{
+public:
+    explicit MomentaryWait(const QSqlDatabase &db);
+    ~MomentaryWait();
+    MomentaryWait(const MomentaryWait &) = delete;
+    MomentaryWait &operator=(const MomentaryWait &) = delete;
+
+    // False, with the reason, when the wait could not be set.
+    bool isSet() const { return m_set; }
+    QSqlError error() const { return m_error; }
+
+private:
+    QSqlDatabase m_db;
+    int m_usual = 0;
+    bool m_set = false;
+    QSqlError m_error;
+};
+
 // "number, four blanks, description": the text every failed query shows.
 QString dbFailureText(const QSqlError &error);
 // Shows dbFailureText through the message facade.
@@ -61,7 +90,9 @@ void reportDbFailure(const QSqlError &error);
 class Transaction
 {
 public:
-    explicit Transaction(DbConnection &db);
+    enum class Lock { OnFirstWrite, Now };
+    // Lock::Now takes the write lock as it begins (DbConnection::beginWrite).
+    explicit Transaction(DbConnection &db, Lock lock = Lock::OnFirstWrite);
     ~Transaction();
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;

@@ -2,7 +2,6 @@
 
 #include "money.h"
 
-#include <algorithm>
 #include <limits>
 
 namespace WholeNumbers {
@@ -45,7 +44,34 @@ QString described(Kind kind)
 
 } // namespace WholeNumbers
 
+namespace {
+
+// The characters of code, or -1 where one is a blank or cannot be seen (a
+// control character, a lone half of a surrogate pair).
+qsizetype codeCharacters(const QString &code)
+{
+    qsizetype characters = 0;
+    for (qsizetype i = 0; i < code.size(); ++i, ++characters) {
+        char32_t c = code[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < code.size() && code[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(code[i], code[i + 1]);
+            ++i;
+        }
+        if (QChar::isSpace(c) || !QChar::isPrint(c))
+            return -1;
+    }
+    return characters;
+}
+
+} // namespace
+
 bool isOfficeCode(const QString &code)
 {
-    return code.size() == 5 && std::none_of(code.cbegin(), code.cend(), [](QChar c) { return c.isSpace() || !c.isPrint(); });
+    return codeCharacters(code) == 5;
+}
+
+bool isStoredOfficeCode(const QString &code)
+{
+    const qsizetype characters = codeCharacters(code);
+    return characters >= 1 && characters <= 20;
 }

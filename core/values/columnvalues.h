@@ -26,6 +26,11 @@ QString described(Kind kind);
 
 } // namespace WholeNumbers
 
-// An office code as every window reads it: five characters, none of them a
-// blank or a control character.
+// An office code as a new office takes it in Branches: five characters,
+// none of them a blank or a control character. Counted in characters, not
+// UTF-16 units.
 bool isOfficeCode(const QString &code);
+// An office code a window could have stored: a new one as isOfficeCode
+// says, or one stored earlier, which keeps its length (up to 20 characters,
+// what the code box took; four, say). Never a blank or a control character.
+bool isStoredOfficeCode(const QString &code);

@@ -1,4 +1,5 @@
 #include "core/db/appstate.h"
+#include "core/db/databasefile.h"
 #include "core/db/dbconnection.h"
 #include "core/db/recordset.h"
 #include "core/db/schema.h"
@@ -21,7 +22,9 @@
 
 #include <limits>
 #include <optional>
+#include <thread>
 
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 using namespace DataExchange;
@@ -55,6 +58,7 @@ private slots:
     void emptiedTableTravels();
     void folderTravelsWhole_data();
     void folderTravelsWhole();
+    void firstRunStoppedHalfWayIsRefused_data();
     void firstRunStoppedHalfWayIsRefused();
     void unsoundFileRefusesTheFolder_data();
     void unsoundFileRefusesTheFolder();
@@ -72,6 +76,14 @@ private slots:
     void specialFileIsRefusedUnread();
     void mainBranchFileReplacesOnlyWhatItMay_data();
     void mainBranchFileReplacesOnlyWhatItMay();
+    void halfWrittenFileAloneIsRefused();
+    void listThatIsNoFileRefusesTheFolder_data();
+    void listThatIsNoFileRefusesTheFolder();
+    void officeCodesTravelAsTheWindowsHoldThem_data();
+    void officeCodesTravelAsTheWindowsHoldThem();
+    void folderOfACodeNoWindowStoresIsRefused();
+    void appendWaitsForAnotherProgram_data();
+    void appendWaitsForAnotherProgram();
     void clearAppendedFolders();
 
 private:
@@ -140,6 +152,10 @@ void tst_dataexchange::namesOfFoldersAndFiles()
     // A date typed "5/6/2014" names the folder as the receiving side looks for it.
     QCOMPARE(folderName("00105", QDate(2014, 6, 5)), QStringLiteral("Data_file_00105_05_06_2014"));
     QCOMPARE(officeOfFolder("data_file_00105_31_12_2014"), QStringLiteral("00105"));
+    // An older code of another length, and five characters beyond UTF-16's first plane.
+    QCOMPARE(officeOfFolder("Data_file_0107_31_12_2014"), QStringLiteral("0107"));
+    QCOMPARE(officeOfFolder(QString::fromUtf8("Data_file_0010\xF0\x9D\x9F\x98_31_12_2014")),
+             QString::fromUtf8("0010\xF0\x9D\x9F\x98"));
     QCOMPARE(outgoingRoot(), QDir(m_a->folder()).filePath("OVL_Data_File"));
     m_incoming.reset();
     QCOMPARE(incomingRoot(), QDir::home().filePath("OVL_Data_File"));
@@ -437,12 +453,17 @@ void tst_dataexchange::folderTravelsWhole_data()
     QTest::newRow("a note beside the files") << "note" << "" << true << "";
     // A run stopped half way, then a whole one after the table was emptied.
     QTest::newRow("a half-written file of a stopped run, then a whole run") << "stopped" << "" << true << "";
-    QTest::newRow("a half-written file an earlier version's stopped run left")
-        << "part" << "" << false
-        << "The data file TBL_MATURITY_31_12_2014.txt.part cannot be appended: a run of Create Data File that was "
-           "stopped before its end left it half written, and the folder's list CONTENTS.txt does not name it. Create "
-           "the folder again at the sending office, or delete this file.\nNothing was appended from the folder "
-           "Data_file_00105_31_12_2014.";
+    const QString halfWritten
+        = "The data file TBL_MATURITY_31_12_2014.txt.part cannot be appended: a run of Create Data File that was "
+          "stopped before its end left it half written, and the folder's list CONTENTS.txt does not name it. Create "
+          "the folder again at the sending office, or delete this file.\nNothing was appended from the folder "
+          "Data_file_00105_31_12_2014.";
+    QTest::newRow("a half-written file an earlier version's stopped run left") << "part" << "" << false << halfWritten;
+    QTest::newRow("a half-written file shorter than a header") << "short part" << "" << false << halfWritten;
+    // Deleting it would not make the folder appendable: not offered.
+    QTest::newRow("a half-written file beside a listed file missing")
+        << "part missing" << "" << false
+        << "The data file TBL_MATURITY_31_12_2014.txt cannot be appended: it is missing from the folder";
     // Read by the sender's list of tables, which is not this database's.
     QTest::newRow("a listed file of a table not exchanged here") << "notexchanged" << "" << true << "";
     // Without its list, a folder is the clerk's choice, whatever went before.
@@ -451,6 +472,11 @@ void tst_dataexchange::folderTravelsWhole_data()
     QTest::newRow("a folder that lost its list, appended as the clerk says") << "lostlist" << "yes" << true << asked;
     QTest::newRow("an earlier build's folder, without a list") << "nolist" << "yes" << true << asked;
     QTest::newRow("an earlier build's folder, Enter on the question") << "nolist" << "enter" << false << asked;
+    QTest::newRow("an earlier build's folder with a half-written file")
+        << "nolist part" << "yes" << false
+        << "The data file TBL_ADJ_ENTRIES_31_12_2014.txt.part cannot be appended: a run of Create Data File that was "
+           "stopped before its end left it half written. Create the folder again at the sending office, or delete "
+           "this file.\nNothing was appended from the folder Data_file_00105_31_12_2014.";
 }
 
 void tst_dataexchange::folderTravelsWhole()
@@ -508,8 +534,14 @@ void tst_dataexchange::folderTravelsWhole()
         f.write(bytes);
     } else if (change == "copy") {
         QVERIFY(QFile::copy(earlier, QDir(folder).filePath(said)));
-    } else if (change == "part") {
+    } else if (change == "part" || change == "part missing") {
         QVERIFY(QFile::copy(earlier, maturity + ".part"));
+        if (change == "part missing")
+            QVERIFY(QFile::remove(maturity));
+    } else if (change == "short part") {
+        QFile part(maturity + ".part");
+        QVERIFY(part.open(QIODevice::WriteOnly));
+        part.write("ORV");
     } else if (change == "unknown") {
         DataFile extra;
         extra.table = "TBL_EXTRA";
@@ -524,10 +556,12 @@ void tst_dataexchange::folderTravelsWhole()
         QFile note(QDir(folder).filePath("notes.txt"));
         QVERIFY(note.open(QIODevice::WriteOnly));
         note.write("Sent by Asha on 2 January.\n");
-    } else if (change == "nolist" || change == "lostlist") {
+    } else if (change.startsWith("nolist") || change == "lostlist") {
         // Only the tables' files were copied on, the maturity file left out.
         QVERIFY(QFile::remove(list));
         QVERIFY(QFile::remove(maturity));
+        if (change == "nolist part")
+            QVERIFY(QFile::copy(earlier, QDir(folder).filePath(fileName("TBL_ADJ_ENTRIES", closing) + ".part")));
     }
     const auto before = receiverRows();
     log.clear();
@@ -538,9 +572,17 @@ void tst_dataexchange::folderTravelsWhole()
     else if (answer == "enter")
         log.answerEnter();
     const AppendResult r = appendOffice(m_b, "00105", "00105", closing);
-    QCOMPARE(log.count(), said.isEmpty() ? 0 : 1);
+    QCOMPARE(log.count(), said.isEmpty() ? 0 : change == "nolist part" ? 2 : 1);
     if (!said.isEmpty())
         QVERIFY2(log.last().contains(said), qPrintable(log.last()));
+    if (said.contains("or delete this file")) {
+        // Deleted as offered, the rest of the folder is appended.
+        QVERIFY(QFile::remove(QDir(folder).filePath(said.section(' ', 3, 3))));
+        log.answerYes();
+        QCOMPARE(int(appendOffice(m_b, "00105", "00105", closing).status), int(AppendStatus::Appended));
+        QCOMPARE(rowsOf(m_b, "TBL_CLOSING_ENTRIES"), rowsOf(a, "TBL_CLOSING_ENTRIES"));
+        return;
+    }
     if (!answer.isEmpty()) {
         // One question, before anything is appended, saying what Yes risks; No by default.
         const Messages::Request &q = log.shown().first();
@@ -577,10 +619,20 @@ void tst_dataexchange::folderTravelsWhole()
     QCOMPARE(rowsOf(m_b, "TBL_MATURITY"), before["TBL_MATURITY"]);
 }
 
+void tst_dataexchange::firstRunStoppedHalfWayIsRefused_data()
+{
+    QTest::addColumn<QString>("beside");   // what else the stopped run's folder holds
+    QTest::newRow("a whole data file") << "";
+    QTest::newRow("a half-written file") << "part";
+    QTest::newRow("a half-written file shorter than a header") << "short part";
+}
+
 // A folder's first run that stops half way (the disk full within its
-// second file) leaves files that no list names: refused, never appended half.
+// second file) leaves the list it wrote first, naming no table: refused for
+// that cause, never appended half, and created again it is appended.
 void tst_dataexchange::firstRunStoppedHalfWayIsRefused()
 {
+    QFETCH(QString, beside);
     DbConnection &a = appState().db;
     seedEveryTable(a, {"00105"}, closing, 0, 40);
     const QString whole = m_dir.filePath("whole");
@@ -598,14 +650,29 @@ void tst_dataexchange::firstRunStoppedHalfWayIsRefused()
     const QDir half(QDir(m_in).filePath(folderName("00105", closing)));
     QVERIFY(half.exists(fileName("TBL_CLOSING_ENTRIES", closing)));
     QVERIFY(!half.exists(fileName("TBL_ADJ_ENTRIES", closing)));
+    if (!beside.isEmpty()) {
+        // As a kill within the second file leaves it.
+        QFile part(half.filePath(fileName("TBL_ADJ_ENTRIES", closing) + ".part"));
+        QVERIFY(part.open(QIODevice::WriteOnly));
+        part.write(beside == "part" ? QByteArray(4096, 'x') : QByteArray("ORV"));
+    }
 
     log.clear();
     const auto before = receiverRows();
     QCOMPARE(int(appendOffice(m_b, "00105", "00105", closing).status), int(AppendStatus::Refused));
-    QCOMPARE(log.count(), 1);
-    QVERIFY2(log.last().contains(fileName("TBL_CLOSING_ENTRIES", closing)), qPrintable(log.last()));
-    QVERIFY(log.last().contains("Nothing was appended"));
+    QCOMPARE(log.texts(),
+             QStringList{"The list of data files CONTENTS.txt of the folder names no table: a run of Create Data File "
+                         "writes it so as it starts, and this run was stopped before its end, so the folder is "
+                         "unfinished. Create the folder again at the sending office (Create Data File, office 00105, "
+                         "31/12/2014), and append the new one.\nNothing was appended from the folder "
+                         "Data_file_00105_31_12_2014."});
     QCOMPARE(receiverRows(), before);
+
+    // The way on leads to an append.
+    QVERIFY(createOfficeFiles(a, "00105", "00105", closing, m_in).ok);
+    QCOMPARE(int(appendOffice(m_b, "00105", "00105", closing).status), int(AppendStatus::Appended));
+    QCOMPARE(rowsOf(m_b, "TBL_ADJ_ENTRIES"), rowsOf(a, "TBL_ADJ_ENTRIES"));
+    QCOMPARE(log.count(), 1);
 }
 
 void tst_dataexchange::unsoundFileRefusesTheFolder_data()
@@ -701,13 +768,27 @@ void tst_dataexchange::rowsNoWindowHoldsAreRefused_data()
         << "line 11 is a second row for the key str_branch_code \"00105\", DT_CLOSING_DATE \"2014-12-31\", tra_type ";
     QTest::newRow("a second row of an office's loan securities")
         << "TBL_LOAN_SECURITIES" << "repeat" << "line 10 is a second row for the key " + slice + " of line 9" + oneRow;
-    // Every window reads five characters as the office code.
+    // As the database compares text: ASCII letters without regard to case, no others.
+    QTest::newRow("an account code with Z in the other case")
+        << "TBL_CLOSING_ENTRIES" << "case Z0101"
+        << "line 10 is a second row for the key " + slice + ", STR_ACCOUNT_CODE \"z0101\" of line 9" + oneRow;
+    QTest::newRow("account codes apart in the case of a letter beyond ASCII")
+        << "TBL_CLOSING_ENTRIES" << QString::fromUtf8("case \xC3\x89" "0101") << "";
+    // What the sender's windows hold travels; a code no window stores does not.
+    const QString noWindow = "which no window stores: an office code holds no blank or control character. Office "
+                             "00105 must create the folder again with this version of Orvalen, which names the office "
+                             "to correct";
     QTest::newRow("a kept office's code with a trailing blank")
-        << "TBL_CLOSING_ENTRIES" << "00107 "
-        << "line 11 holds the office code \"00107 \", and an office code has five characters, none of them blank. "
-           "Office 00105 must correct it and create the folder again";
-    QTest::newRow("a four-character office code") << "TBL_CLOSING_ENTRIES" << "0107"
-                                                   << "line 11 holds the office code \"0107\", and an office code";
+        << "TBL_CLOSING_ENTRIES" << "00107 " << "line 11 holds the office code \"00107 \", " + noWindow;
+    QTest::newRow("a no-break space in an office code")
+        << "TBL_CLOSING_ENTRIES" << QString::fromUtf8("00\xC2\xA0""07")
+        << QString::fromUtf8("line 11 holds the office code \"00\xC2\xA0""07\", ") + noWindow;
+    QTest::newRow("an office code longer than the code box took")
+        << "TBL_CLOSING_ENTRIES" << "001070010700107001070"
+        << "line 11 holds the office code \"001070010700107001070\", " + noWindow;
+    QTest::newRow("an older four-character office code") << "TBL_CLOSING_ENTRIES" << "0107" << "";
+    QTest::newRow("five characters, one beyond UTF-16's first plane")
+        << "TBL_CLOSING_ENTRIES" << QString::fromUtf8("0010\xF0\x9D\x9F\x98") << "";
 }
 
 void tst_dataexchange::rowsNoWindowHoldsAreRefused()
@@ -745,6 +826,9 @@ void tst_dataexchange::rowsNoWindowHoldsAreRefused()
     } else if (edit == "case") {
         f.rows[0][account] = QStringLiteral("A0101");
         f.rows[1][account] = QStringLiteral("a0101");
+    } else if (edit.startsWith("case ")) {
+        f.rows[0][account] = edit.mid(5);
+        f.rows[1][account] = edit.mid(5).toLower();
     } else {
         QCOMPARE(f.rows[2][code].toString(), QStringLiteral("00107"));
         f.rows[2][code] = f.rows[3][code] = edit;
@@ -765,6 +849,18 @@ void tst_dataexchange::rowsNoWindowHoldsAreRefused()
     }
     QVERIFY(list.save(listPath, &error));
     MessageLog log;
+    if (reason.isEmpty()) {
+        // Rows a window could have stored: appended as the file has them.
+        QCOMPARE(int(appendOffice(m_b, "00105", "00105", closing).status), int(AppendStatus::Appended));
+        QCOMPARE(log.count(), 0);
+        const bool key = edit.startsWith("case ");
+        const auto rows = rowsOf(m_b, table, sliceWhereText(key ? "00105" : edit, closing));
+        QCOMPARE(rows.size(), 2);
+        if (key)
+            QCOMPARE(QSet<QString>({rows[0][0].toString(), rows[1][0].toString()}),
+                     QSet<QString>({edit.mid(5), edit.mid(5).toLower()}));
+        return;
+    }
     QCOMPARE(int(appendOffice(m_b, "00105", "00105", closing).status), int(AppendStatus::Refused));
     QCOMPARE(log.count(), 1);
     QVERIFY2(log.last().startsWith("The data file " + QFileInfo(path).fileName() + " cannot be appended: " + reason),
@@ -1050,16 +1146,43 @@ void tst_dataexchange::mainBranchFileReplacesOnlyWhatItMay_data()
 {
     QTest::addColumn<QString>("here");       // what the receiver holds of 00107
     QTest::addColumn<bool>("appended");
-    QTest::newRow("kept under the sender here") << "kept" << true;
-    QTest::newRow("none of its rows here") << "none" << true;
-    QTest::newRow("the very same figures here") << "same" << true;
-    QTest::newRow("other figures, not kept under the sender") << "other" << false;
+    QTest::addColumn<QString>("branches");   // the receiver's offices: code and type, code and type ...
+    QTest::addColumn<QString>("way");        // what the refusal offers
+    QTest::newRow("kept under the sender here") << "kept" << true << "" << "";
+    QTest::newRow("none of its rows here") << "none" << true << "" << "";
+    QTest::newRow("the very same figures here") << "same" << true << "" << "";
+    // Only a step the windows here take: Branches keeps a regional,
+    // principal or GM office under a branch; Delete Data deletes a branch's.
+    QTest::newRow("other figures, a GM office here") << "other" << false << "00105 1 00107 6"
+                                                     << "Key 00107 under 00105 in Branches.";
+    QTest::newRow("other figures, a branch here")
+        << "other" << false << "00105 1 00107 0" << "Delete the data of 00107 for 31/12/2014 first (Delete Data, Branch Wise).";
+    QTest::newRow("other figures, kept under another main branch here")
+        << "other" << false << "00105 1 00107 6 00110 0"
+        << "In Branches, take 00107 off the offices 00110 keeps and key it under 00105.";
+    QTest::newRow("other figures, not in Branches here")
+        << "other" << false << "00105 1"
+        << "Enter 00107 in Branches as a regional, principal or GM office and key it under 00105.";
+    QTest::newRow("other figures, a branch that keeps offices here")
+        << "other" << false << "00105 1 00107 0 00110 6"
+        << "Office 00105 can create the folder again without them, once it no longer keeps 00107 in Branches.";
 }
 
 void tst_dataexchange::mainBranchFileReplacesOnlyWhatItMay()
 {
     QFETCH(QString, here);
     QFETCH(bool, appended);
+    QFETCH(QString, branches);
+    QFETCH(QString, way);
+    const QStringList office = branches.split(' ', Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i + 1 < office.size(); i += 2)
+        seed(m_b, QStringLiteral("INSERT INTO TBL_BRANCH (STR_BRANCH_CODE, STR_BRANCH_NAME, N_BRANCH_TYPEID, "
+                                 "STR_CTRL_BRANCH_CODE) VALUES ('%1', 'office %1', %2, '00018')")
+                      .arg(office[i], office[i + 1]));
+    if (branches.contains("00110 0"))
+        seed(m_b, "INSERT INTO TBL_MAIN_BRANCH VALUES ('00110', '00107')");
+    else if (branches.contains("00110 6"))
+        seed(m_b, "INSERT INTO TBL_MAIN_BRANCH VALUES ('00107', '00110')");
     // The sender still keeps 00107 and holds an old copy of its figures.
     DbConnection &a = appState().db;
     m_a->exec("INSERT INTO TBL_MAIN_BRANCH VALUES ('00105', '00107')");
@@ -1102,13 +1225,216 @@ void tst_dataexchange::mainBranchFileReplacesOnlyWhatItMay()
         return;
     }
     QCOMPARE(log.count(), 2);
-    QVERIFY2(log.last().contains("it carries the closing entries of office 00107, which this database does not keep "
-                                 "under office 00105 and holds other figures for on 31/12/2014. Key 00107 under 00105 "
-                                 "in Branches, or delete the data of 00107 for 31/12/2014 first"),
-             qPrintable(log.last()));
-    QVERIFY(log.last().contains("Nothing was appended"));
+    QCOMPARE(log.last(), "The data file TBL_CLOSING_ENTRIES_31_12_2014.txt cannot be appended: it carries the closing "
+                         "entries of office 00107, which this database does not keep under office 00105 and holds "
+                         "other figures for on 31/12/2014. "
+                             + way + "\nNothing was appended from the folder Data_file_00105_31_12_2014.");
     QCOMPARE(rowsOf(m_b, ledger, sliceWhereText("00107", closing)).size(), 30);
     QCOMPARE(receiverRows(), before);
+    if (way.startsWith("Key")) {
+        // Done as offered, the folder is appended.
+        seed(m_b, "INSERT INTO TBL_MAIN_BRANCH VALUES ('00105', '00107')");
+        QCOMPARE(int(appendOffice(m_b, "00105", "00105", closing).status), int(AppendStatus::Appended));
+        QCOMPARE(rowsOf(m_b, ledger, sliceWhereText("00107", closing)), rowsOf(a, ledger, sliceWhereText("00107", closing)));
+    }
+}
+
+// An earlier version's first run stopped within its first file: nothing
+// else to append, so deleting the file is not offered, and nothing is silent.
+void tst_dataexchange::halfWrittenFileAloneIsRefused()
+{
+    const QString maturity = sent("TBL_MATURITY");
+    const QDir folder(QFileInfo(maturity).path());
+    for (const QString &name : folder.entryList(QDir::Files))
+        QVERIFY(QFile::remove(folder.filePath(name)));
+    QFile part(maturity + ".part");
+    QVERIFY(part.open(QIODevice::WriteOnly));
+    MessageLog log;
+    QCOMPARE(int(appendOffice(m_b, "00105", "00105", closing).status), int(AppendStatus::Refused));
+    QCOMPARE(log.texts(), QStringList{"The data file TBL_MATURITY_31_12_2014.txt.part cannot be appended: a run of "
+                                      "Create Data File that was stopped before its end left it half written, and the "
+                                      "folder holds no table's file besides. Create the folder again at the sending "
+                                      "office (Create Data File, office 00105, 31/12/2014), and append the new one."
+                                      "\nNothing was appended from the folder Data_file_00105_31_12_2014."});
+}
+
+void tst_dataexchange::listThatIsNoFileRefusesTheFolder_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("what");
+    QTest::newRow("a folder") << "folder" << "a folder";
+    QTest::newRow("a named pipe") << "fifo" << "a pipe (FIFO)";
+    QTest::newRow("a link to a folder") << "link" << "a link to ";
+}
+
+// A damaged list refuses its folder by name: it is not a folder without one,
+// which the clerk would be asked about.
+void tst_dataexchange::listThatIsNoFileRefusesTheFolder()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, what);
+    sent("TBL_MATURITY");
+    const QString list = QDir(m_in).filePath(folderName("00105", closing) + "/CONTENTS.txt");
+    QVERIFY(QFile::remove(list));
+    if (kind == "folder")
+        QVERIFY(QDir().mkdir(list));
+    else if (kind == "fifo")
+        QCOMPARE(::mkfifo(QFile::encodeName(list).constData(), 0600), 0);
+    else
+        QVERIFY(QFile::link(m_dir.path(), list));
+    const auto before = receiverRows();
+    MessageLog log;
+    QCOMPARE(int(appendOffice(m_b, "00105", "00105", closing).status), int(AppendStatus::Refused));
+    QCOMPARE(log.count(), 1);
+    QVERIFY2(log.last().startsWith("The list of data files CONTENTS.txt of the folder is " + what), qPrintable(log.last()));
+    QVERIFY2(log.last().endsWith(", not a file. Office 00105 must create the folder again, and it must be copied here "
+                                 "whole.\nNothing was appended from the folder Data_file_00105_31_12_2014."),
+             qPrintable(log.last()));
+    QCOMPARE(receiverRows(), before);
+}
+
+void tst_dataexchange::officeCodesTravelAsTheWindowsHoldThem_data()
+{
+    QTest::addColumn<QString>("office");    // the sending office
+    QTest::addColumn<QString>("kept");      // an office it keeps
+    QTest::addColumn<bool>("keptHere");     // the receiver keeps it too
+    QTest::addColumn<QString>("refused");   // what Create Data File says
+    QTest::newRow("an older four-character code, kept here too") << "00105" << "0107" << true << "";
+    QTest::newRow("an older four-character code, not kept here") << "00105" << "0107" << false << "";
+    QTest::newRow("the sender's own older code") << "0105" << "00107" << false << "";
+    QTest::newRow("five characters, one beyond UTF-16's first plane")
+        << "00105" << QString::fromUtf8("0010\xF0\x9D\x9F\x98") << false << "";
+    QTest::newRow("a kept office's code with a blank")
+        << "00105" << "00 07" << false
+        << "The data files of office 00105 for 31/12/2014 cannot be written: it carries the office \"00 07\", an "
+           "office it keeps, whose code holds a blank or a control character. No window stores such a code, and no "
+           "office can append it. In Branches, enter that office again under a code of five characters without "
+           "blanks, keep it under 00105 in place of \"00 07\", and key its figures under the new code; then create "
+           "the folder again.";
+    QTest::newRow("a kept office's code with a control character")
+        << "00105" << "00\x01" "07" << false
+        << "The data files of office 00105 for 31/12/2014 cannot be written: it carries the office \"00\\x0107\", an "
+           "office it keeps, whose code holds a blank or a control character. No window stores such a code, and no "
+           "office can append it. In Branches, enter that office again under a code of five characters without "
+           "blanks, keep it under 00105 in place of \"00\\x0107\", and key its figures under the new code; then "
+           "create the folder again.";
+    QTest::newRow("the sender's own code with a blank")
+        << "00 05" << "00107" << false
+        << "The data files of office 00 05 for 31/12/2014 cannot be written: the office's code \"00 05\" holds a "
+           "blank or a control character. No window stores such a code, and no office can append it. In Branches, "
+           "enter the office again under a code of five characters without blanks, and key its figures under the new "
+           "code; then create its folder again.";
+}
+
+// One rule at both ends: what the sender's Branches window holds travels,
+// and what no window stores is refused by Create Data File first.
+void tst_dataexchange::officeCodesTravelAsTheWindowsHoldThem()
+{
+    QFETCH(QString, office);
+    QFETCH(QString, kept);
+    QFETCH(bool, keptHere);
+    QFETCH(QString, refused);
+    DbConnection &a = appState().db;
+    m_a->exec("INSERT INTO TBL_MAIN_BRANCH VALUES (?, ?)", {office, kept});
+    if (keptHere)
+        seed(m_b, "INSERT INTO TBL_MAIN_BRANCH VALUES (?, ?)", {office, kept});
+    seedEveryTable(a, {office, kept}, closing, 0);
+    MessageLog log;
+    const CreateResult created = createOfficeFiles(a, office, office, closing, m_in);
+    if (!refused.isEmpty()) {
+        QVERIFY(!created.ok);
+        QCOMPARE(log.texts(), QStringList{refused});
+        return;
+    }
+    QVERIFY(created.ok);
+    // As an All run reads the office from the folder's name.
+    const QString folder = QFileInfo(QDir(m_in).filePath(folderName(office, closing))).fileName();
+    QCOMPARE(officeOfFolder(folder), office);
+    QCOMPARE(int(appendOffice(m_b, office, "", closing).status), int(AppendStatus::Appended));
+    QCOMPARE(log.count(), 0);
+    for (const QString &code : {office, kept})
+        QCOMPARE(rowsOf(m_b, "TBL_CLOSING_ENTRIES", sliceWhereText(code, closing)),
+                 rowsOf(a, "TBL_CLOSING_ENTRIES", sliceWhereText(code, closing)));
+}
+
+// A folder an earlier build wrote for an office whose code holds a blank,
+// as an All run reads the code from the folder's name.
+void tst_dataexchange::folderOfACodeNoWindowStoresIsRefused()
+{
+    m_a->exec("INSERT INTO TBL_CLOSING_ENTRIES VALUES ('A0101', '00105', '2014-12-31', 100, 'asha', '2015-01-02 10:00:00')");
+    QVERIFY(createOfficeFiles(appState().db, "00105", "00105", closing, m_out).ok);
+    const QDir made(QDir(m_out).filePath(folderName("00105", closing)));
+    const QDir folder(QDir(m_in).filePath(folderName("00 05", closing)));
+    QVERIFY(QDir().mkpath(folder.path()));
+    QString error;
+    DataFile ledger, list;
+    QVERIFY(DataFile::load(made.filePath(fileName("TBL_CLOSING_ENTRIES", closing)), &ledger, &error));
+    ledger.office = "00 05";
+    ledger.rows[0][1] = QStringLiteral("00 05");
+    const QString ledgerPath = folder.filePath(fileName("TBL_CLOSING_ENTRIES", closing));
+    QVERIFY(ledger.save(ledgerPath, &error));
+    QVERIFY(DataFile::load(made.filePath("CONTENTS.txt"), &list, &error));
+    list.office = "00 05";
+    QFile saved(ledgerPath);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    for (QList<QVariant> &entry : list.rows)
+        if (entry[0].toString() == "TBL_CLOSING_ENTRIES")
+            entry[2] = QString::fromLatin1(bytes.mid(bytes.lastIndexOf("end\t") + 4, 64));
+    QVERIFY(list.save(folder.filePath("CONTENTS.txt"), &error));
+    QCOMPARE(officeOfFolder(QFileInfo(folder.path()).fileName()), QStringLiteral("00 05"));
+
+    MessageLog log;
+    QCOMPARE(int(appendOffice(m_b, "00 05", "", closing).status), int(AppendStatus::Refused));
+    QCOMPARE(log.texts(), QStringList{"The folder's office code \"00 05\" is one no window stores: an office code "
+                                      "holds no blank or control character. Office \"00 05\" must create the folder "
+                                      "again with this version of Orvalen, which names the office to correct.\n"
+                                      "Nothing was appended from the folder Data_file_00 05_31_12_2014."});
+    QCOMPARE(rowsOf(m_b, "TBL_CLOSING_ENTRIES").size(), 0);
+}
+
+void tst_dataexchange::appendWaitsForAnotherProgram_data()
+{
+    QTest::addColumn<int>("holds");   // ms another program keeps writing; -1: past the wait
+    QTest::newRow("another program's write, done within the wait") << 300;
+    QTest::newRow("another program writing past the wait") << -1;
+}
+
+// Another program changing the database is waited for, as the start waits;
+// past the wait the clerk is told that cause first, then SQLite's code.
+void tst_dataexchange::appendWaitsForAnotherProgram()
+{
+    QFETCH(int, holds);
+    sent("TBL_MATURITY");
+    const Seam<int> wait(DatabaseFile::setBusyWaitForTests, holds < 0 ? 50 : 2000, -1);
+    sqlite3 *other = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(m_b.fileName()).constData(), &other), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(other, "BEGIN IMMEDIATE; INSERT INTO TBL_BRANCH (STR_BRANCH_CODE) VALUES ('00999')",
+                          nullptr, nullptr, nullptr),
+             SQLITE_OK);
+    std::thread finish;
+    if (holds >= 0)
+        finish = std::thread([other, holds] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(holds));
+            sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+        });
+    MessageLog log;
+    const AppendResult r = appendOffice(m_b, "00105", "00105", closing);
+    if (finish.joinable())
+        finish.join();
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    if (holds >= 0) {
+        QCOMPARE(log.texts(), QStringList());
+        QCOMPARE(int(r.status), int(AppendStatus::Appended));
+        QCOMPARE(rowsOf(m_b, "TBL_MATURITY"), rowsOf(appState().db, "TBL_MATURITY"));
+        return;
+    }
+    QCOMPARE(int(r.status), int(AppendStatus::Failed));
+    QCOMPARE(log.texts(), QStringList{"Nothing was appended from the folder Data_file_00105_31_12_2014: another program "
+                                      "has the database open and is changing it.\n\n5    database is locked\n\n"
+                                      "Close that program, or let it finish, and append again."});
+    QCOMPARE(rowsOf(m_b, "TBL_MATURITY").size(), 0);
 }
 
 void tst_dataexchange::clearAppendedFolders()

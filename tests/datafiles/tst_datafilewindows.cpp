@@ -1,5 +1,6 @@
 #include "core/db/appstate.h"
 #include "core/db/programfolder.h"
+#include "core/db/schema.h"
 #include "core/shell/frmmdiform.h"
 #include "core/window/windowregistry.h"
 #include "datafiles/dataexchange.h"
@@ -10,6 +11,7 @@
 #include "testsupport.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,6 +39,21 @@ void seedSlice(TestDatabase &db, const QString &office, const QDate &date, bool 
             "VALUES (?, ?, 'L', 990)",
             {office, date});
 }
+
+// rows closing entries of office, accounts A0101 on, each of figure.
+void seedLedger(DbConnection &db, const QString &office, int rows, qint64 figure)
+{
+    for (int r = 1; r <= rows; ++r)
+        seed(db, "INSERT INTO TBL_CLOSING_ENTRIES VALUES (?, ?, '2014-12-31', ?, 'asha', '2015-01-02 10:00:00')",
+             {QStringLiteral("A%1").arg(100 + r, 4, 10, QChar(u'0')), office, figure});
+}
+
+// Cuts the end off a data file of office's folder: the folder is refused.
+bool damage(const QString &root, const QString &office)
+{
+    QFile f(QDir(root).filePath(folderName(office, closing) + "/TBL_MATURITY_31_12_2014.txt"));
+    return f.resize(f.size() - 20);
+}
 } // namespace
 
 class tst_datafilewindows : public QObject
@@ -59,6 +76,13 @@ private slots:
     void manyFoldersAreNamedInPart();
     void tableNotExchangedHereIsNamedOnce_data();
     void tableNotExchangedHereIsNamedOnce();
+    void keptOfficeFolderIsLeftWhateverTheOrder_data();
+    void keptOfficeFolderIsLeftWhateverTheOrder();
+    void refusedFoldersAreSummedUpOnce();
+    void runStoppedByTheDatabaseSaysWhatItDid_data();
+    void runStoppedByTheDatabaseSaysWhatItDid();
+    void deleteDataIsOfferedOnlyWhereItDeletes_data();
+    void deleteDataIsOfferedOnlyWhereItDeletes();
 
 private:
     QWidget *open(const QString &name);
@@ -67,6 +91,8 @@ private:
     QLineEdit *box(const char *name) const { return m_w->findChild<QLineEdit *>(name); }
     QPushButton *button(const char *name) const { return m_w->findChild<QPushButton *>(name); }
     QTableWidget *grid() const { return m_w->findChild<QTableWidget *>("MSFlexGrid1"); }
+    // A sending office's database beside this one.
+    DbConnection &sender();
     bool hasFocus(const char *name) const
     {
         QCoreApplication::processEvents();
@@ -93,6 +119,8 @@ private:
     frmMDIForm *m_main = nullptr;
     QWidget *m_w = nullptr;
     QTemporaryDir m_in;
+    std::unique_ptr<DbConnection> m_sender;
+    QTemporaryDir m_senderDir;
 };
 
 void tst_datafilewindows::init()
@@ -118,6 +146,7 @@ void tst_datafilewindows::init()
 
 void tst_datafilewindows::cleanup()
 {
+    m_sender.reset();
     delete m_main;
     m_main = nullptr;
     m_w = nullptr;
@@ -125,6 +154,19 @@ void tst_datafilewindows::cleanup()
     m_incoming.reset();
     delete m_db;
     m_db = nullptr;
+}
+
+DbConnection &tst_datafilewindows::sender()
+{
+    if (!m_sender) {
+        m_sender = std::make_unique<DbConnection>();
+        const QString file = m_senderDir.filePath("sender.db");
+        QFile::remove(file);
+        QString error;
+        if (!m_sender->open(file) || !Schema::migrate(*m_sender, &error))
+            qFatal("the sender's database: %s", qPrintable(error));
+    }
+    return *m_sender;
 }
 
 QWidget *tst_datafilewindows::open(const QString &name)
@@ -515,6 +557,231 @@ void tst_datafilewindows::tableNotExchangedHereIsNamedOnce()
     QCOMPARE(log.texts(), said);
     QCOMPARE(m_db->count("TBL_CLOSING_ENTRIES"), mode == "branch" ? 1 : 2);
     QCOMPARE(m_db->count("TBL_EXTRA"), 0);
+}
+
+void tst_datafilewindows::keptOfficeFolderIsLeftWhateverTheOrder_data()
+{
+    QTest::addColumn<QString>("kept");       // kept under 10005 here, before or after it by code
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<bool>("senderKeeps");   // 10005's file carries its closing entries
+    for (const char *kept : {"10003", "10007"})
+        for (const char *mode : {"all", "poro", "branch"})
+            for (const bool senderKeeps : {false, true})
+                QTest::addRow("%s, %s, %s", kept, mode, senderKeeps ? "carried" : "not carried")
+                    << kept << mode << senderKeeps;
+}
+
+// A main branch's closing entries replace those of every office kept under
+// it here: the kept office's own folder, in the same run, is left as it
+// is and named, so the codes' order decides nothing. Figures deleted that
+// the main branch's file did not carry are named too.
+void tst_datafilewindows::keptOfficeFolderIsLeftWhateverTheOrder()
+{
+    QFETCH(QString, kept);
+    QFETCH(QString, mode);
+    QFETCH(bool, senderKeeps);
+    seedBranch(*m_db, "10005", "Kawran Bazar", 0, "00200");
+    seedBranch(*m_db, kept, "Kawran GM", 6, "00200");
+    m_db->exec("INSERT INTO TBL_MAIN_BRANCH VALUES ('10005', ?)", {kept});
+    seedLedger(appState().db, kept, 3, 111);
+    seedSlice(*m_db, kept, closing, false);
+    DbConnection &s = sender();
+    if (senderKeeps)
+        seed(s, "INSERT INTO TBL_MAIN_BRANCH VALUES ('10005', ?)", {kept});
+    seedLedger(s, "10005", 2, 500);
+    seedLedger(s, kept, 6, 222);
+    seed(s, "INSERT INTO TBL_MATURITY (STR_BRANCH_CODE, DT_CLOSING_DATE, STR_MATURITY_FOR) VALUES (?, '2014-12-31', 'D')",
+         {kept});
+    // PO/RO wise: a folder for every office under the PO/RO, kept or not.
+    for (const QString &office : QStringList{"10005", kept})
+        QVERIFY(createOfficeFiles(s, office, "00200", closing, m_in.path()).ok);
+    const QString where = QStringLiteral("STR_BRANCH_CODE = '%1'").arg(kept);
+    const int maturityBefore = m_db->count("TBL_MATURITY", where);
+
+    MessageLog log;
+    QVERIFY(open("frmData_extract"));
+    if (mode == "branch") {
+        enter("10005");
+        enter("31/12/2014");
+        QTest::keyClick(button("cmdextract"), Qt::Key_Return);
+    } else {
+        appendBy(mode);
+    }
+    // The main branch's replacement stands; the kept office's own folder is
+    // not appended (its maturity figures stay as they were) and stays.
+    QCOMPARE(m_db->count("TBL_CLOSING_ENTRIES", where), senderKeeps ? 6 : 0);
+    QCOMPARE(m_db->count("TBL_CLOSING_ENTRIES", where + " AND CR_ACCOUNT_FIGURE = 222"), senderKeeps ? 6 : 0);
+    QCOMPARE(m_db->count("TBL_CLOSING_ENTRIES", "STR_BRANCH_CODE = '10005'"), 2);
+    QCOMPARE(m_db->count("TBL_MATURITY", where), maturityBefore);
+    QVERIFY(QFileInfo::exists(m_in.filePath(folderName(kept, closing))));
+    const QString left = QStringLiteral("1 folder was not appended:\nData_file_%1_31_12_2014: office %1 is kept under "
+                                        "main branch 10005 here, whose folder in this run replaces its closing "
+                                        "entries: a kept office's figures come with its main branch's, so its own "
+                                        "folder is left as it is.")
+                             .arg(kept);
+    const QString emptied = senderKeeps
+        ? QString()
+        : QStringLiteral("The closing entries of office %1 (kept under 10005) for 31/12/2014 were deleted: a main "
+                         "branch's closing entries replace those of every office kept under it here, and its folder "
+                         "carried none of them.")
+              .arg(kept);
+    auto joined = [](const QStringList &parts) {
+        QStringList kept;
+        for (const QString &p : parts)
+            if (!p.isEmpty())
+                kept << p;
+        return kept.join("\n\n");
+    };
+    if (mode == "all")
+        QCOMPARE(log.texts(),
+                 (QStringList{"Append Complete of 1",
+                              joined({QStringLiteral("Br/PO/RO code : %1_31_12_2014 not append in database").arg(kept),
+                                      left, emptied})}));
+    else if (mode == "poro")
+        QCOMPARE(log.texts(),
+                 QStringList{joined({"Total Branch under this PO/RO: 5  Extract Complete of 1 Branch.", left, emptied})});
+    else
+        QCOMPARE(log.texts(), senderKeeps ? QStringList() : QStringList{emptied});
+}
+
+// An All run shows no box per refused folder: its last message names them
+// all, with why, a few in its text and all in its details.
+void tst_datafilewindows::refusedFoldersAreSummedUpOnce()
+{
+    QStringList offices, lines;
+    for (int i = 501; i <= 512; ++i) {
+        const QString office = QStringLiteral("%1").arg(i, 5, 10, QChar(u'0'));
+        seedSlice(*m_db, office, closing);
+        QVERIFY(createOfficeFiles(appState().db, office, office, closing, m_in.path()).ok);
+        QVERIFY(damage(m_in.path(), office));
+        offices << office + "_31_12_2014";
+    }
+    m_db->exec("DELETE FROM TBL_CLOSING_ENTRIES");
+    m_db->exec("DELETE FROM TBL_MATURITY");
+
+    MessageLog log;
+    QVERIFY(open("frmData_extract"));
+    appendBy("all");
+    QCOMPARE(log.count(), 2);
+    QCOMPARE(log.texts().first(), QStringLiteral("Append Complete of 0"));
+    const Messages::Request &last = log.shown().last();
+    const QString why = "the data file TBL_MATURITY_31_12_2014.txt cannot be appended: it is incomplete";
+    for (const QString &office : offices)
+        lines << QStringLiteral("Data_file_%1: %2.").arg(office, why);
+    const QStringList text = last.text.split("\n\n");
+    QCOMPARE(text.size(), 2);
+    QCOMPARE(text[0], QStringLiteral("Br/PO/RO code : %1 and 7 others (all 12 under Show Details) not append in "
+                                     "database")
+                          .arg(offices.mid(0, 5).join(" , ")));
+    QVERIFY2(text[1].startsWith("12 folders were not appended:\n" + lines[0]), qPrintable(text[1]));
+    QCOMPARE(text[1].count(why), 5);
+    QVERIFY2(text[1].endsWith(lines[4] + "\n... and 7 others (all 12 under Show Details)"), qPrintable(text[1]));
+    QCOMPARE(last.details.count(why), 12);
+    QVERIFY(last.details.startsWith(offices.join('\n')));
+    auto *bar = m_w->findChild<QProgressBar *>("ProgressBar1");
+    QCOMPARE(bar->value(), bar->maximum());
+    QCOMPARE(receivedFolders().size(), 12);
+}
+
+void tst_datafilewindows::runStoppedByTheDatabaseSaysWhatItDid_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("All") << "all";
+    QTest::newRow("PO/RO Wise") << "poro";
+}
+
+// A failure of the database stops the run: its one message names the folder
+// that failed and why, those appended before it, and those it refused.
+void tst_datafilewindows::runStoppedByTheDatabaseSaysWhatItDid()
+{
+    QFETCH(QString, mode);
+    for (const QString office : {"00105", "00106", "00107"}) {
+        seedSlice(*m_db, office, closing);
+        QVERIFY(createOfficeFiles(appState().db, office, office, closing, m_in.path()).ok);
+    }
+    QVERIFY(damage(m_in.path(), "00106"));
+    m_db->exec("DELETE FROM TBL_CLOSING_ENTRIES");
+    m_db->exec("DELETE FROM TBL_MATURITY");
+    m_db->exec("CREATE TRIGGER stop_00107 BEFORE INSERT ON TBL_MATURITY WHEN NEW.STR_BRANCH_CODE = '00107' "
+               "BEGIN SELECT RAISE(ABORT, 'refused by a test trigger'); END");
+
+    MessageLog log;
+    QVERIFY(open("frmData_extract"));
+    appendBy(mode);
+    QCOMPARE(log.count(), 1);
+    const QStringList text = log.last().split("\n\n");
+    QCOMPARE(text.size(), 4);
+    QCOMPARE(text[0], QStringLiteral("Nothing was appended from the folder Data_file_00107_31_12_2014: the database "
+                                     "reported a failure."));
+    QVERIFY2(text[1].endsWith("    refused by a test trigger"), qPrintable(text[1]));
+    QCOMPARE(text[2], QStringLiteral("The run stopped there. Appended before it, and in the database: "
+                                     "Data_file_00105_31_12_2014."));
+    QCOMPARE(text[3], QStringLiteral("1 folder was not appended:\nData_file_00106_31_12_2014: the data file "
+                                     "TBL_MATURITY_31_12_2014.txt cannot be appended: it is incomplete."));
+    QCOMPARE(log.shown().last().icon, Messages::Icon::Warning);
+    QCOMPARE(m_db->count("TBL_CLOSING_ENTRIES"), 1);
+    QCOMPARE(m_db->count("TBL_CLOSING_ENTRIES", "STR_BRANCH_CODE = '00105'"), 1);
+    // What a later run appends again is left where it was.
+    QCOMPARE(receivedFolders().size(), 3);
+}
+
+void tst_datafilewindows::deleteDataIsOfferedOnlyWhereItDeletes_data()
+{
+    QTest::addColumn<int>("type");   // of 00107 here
+    QTest::addColumn<QString>("way");
+    QTest::newRow("a branch here") << 2 << "Delete the data of 00107 for 31/12/2014 first (Delete Data, Branch Wise).";
+    QTest::newRow("a GM office here") << 6 << "Key 00107 under 00105 in Branches.";
+}
+
+// A refusal offers Delete Data only where its Branch Wise run deletes that
+// office; followed, the offer leads to the append.
+void tst_datafilewindows::deleteDataIsOfferedOnlyWhereItDeletes()
+{
+    QFETCH(int, type);
+    QFETCH(QString, way);
+    m_db->exec("UPDATE TBL_BRANCH SET N_BRANCH_TYPEID = ? WHERE STR_BRANCH_CODE = '00107'", {type});
+    seedLedger(appState().db, "00107", 2, 111);
+    DbConnection &s = sender();
+    seed(s, "INSERT INTO TBL_MAIN_BRANCH VALUES ('00105', '00107')");
+    seedLedger(s, "00105", 2, 500);
+    seedLedger(s, "00107", 3, 222);
+    QVERIFY(createOfficeFiles(s, "00105", "00105", closing, m_in.path()).ok);
+
+    MessageLog log;
+    QVERIFY(open("frmData_extract"));
+    appendBy("branch");
+    QCOMPARE(log.count(), 1);
+    QVERIFY2(log.last().endsWith(" " + way + "\nNothing was appended from the folder Data_file_00105_31_12_2014."),
+             qPrintable(log.last()));
+    QCOMPARE(log.last().contains("Delete Data"), type == 2);
+
+    // Delete Data, Branch Wise, 00107 for the date.
+    log.clear();
+    log.answerYes();
+    QWidget *append = m_w;
+    QVERIFY(open("frmtruncate"));
+    box("txtBRCode")->setFocus();
+    enter("00107");
+    if (type != 2) {
+        QCOMPARE(log.texts(), QStringList{"Please provide proper Branch/PO/RO code"});
+        return;
+    }
+    auto *dates = m_w->findChild<QComboBox *>("cmbclosingdate");
+    QCOMPARE(dates->currentText(), QStringLiteral("31/12/2014"));
+    QTest::keyClick(dates, Qt::Key_Return);
+    QTest::keyClick(button("Cmddelete"), Qt::Key_Return);
+    QCOMPARE(log.texts(), QStringList{"Confirm to Delete ? "});
+    QCOMPARE(m_db->count("TBL_CLOSING_ENTRIES", "STR_BRANCH_CODE = '00107'"), 0);
+
+    // Then the folder is appended.
+    log.clear();
+    m_w = append;
+    m_main->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(append->parentWidget()));
+    QCoreApplication::processEvents();
+    box("txtBRCode")->setFocus();
+    appendBy("branch");
+    QCOMPARE(log.texts(), QStringList());
+    QCOMPARE(m_db->count("TBL_CLOSING_ENTRIES", "STR_BRANCH_CODE = '00107' AND CR_ACCOUNT_FIGURE = 222"), 3);
 }
 
 void tst_datafilewindows::appendBy(const QString &mode)

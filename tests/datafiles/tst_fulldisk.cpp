@@ -221,9 +221,13 @@ void tst_fulldisk::appendOnAFullDiskNamesItsOwnCause()
 
     QCOMPARE(int(DataExchange::appendOffice(appState().db, "00105", "00105", closing, incoming).status),
              int(DataExchange::AppendStatus::Failed));
-    // The commit's own cause, not what a rollback after it said.
-    QCOMPARE(log.count(), 1);
-    QVERIFY2(log.last().startsWith("13    database or disk is full"), qPrintable(log.last()));
+    // The commit's own cause, not what a rollback after it said: the disk,
+    // in the clerk's words first, and the folder that was not appended.
+    QCOMPARE(log.texts(), QStringList{QStringLiteral("Nothing was appended from the folder Data_file_00105_31_12_2014: "
+                                                     "the disk that holds the database, in %1, is full.\n\n13    "
+                                                     "database or disk is full\n\nMake room on that disk, and append "
+                                                     "again.")
+                                          .arg(folder)});
     QFile::remove(QDir(folder).filePath(".filler"));
     QCOMPARE(officeDigests(appState().db, {"00105"}, closing).value("00105"), before);
     QSqlQuery q;
