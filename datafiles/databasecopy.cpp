@@ -3,6 +3,7 @@
 #include "core/db/appstate.h"
 #include "core/db/connection.h"
 #include "core/db/databasefile.h"
+#include "core/db/dbconnection.h"
 #include "core/db/diskspace.h"
 #include "core/db/programfolder.h"
 #include "core/db/regularfile.h"
@@ -258,17 +259,14 @@ bool backup(const QDate &today)
                                  .arg(QDir::toNativeSeparators(folder), why));
     // SQLite's own copy: a consistent state of the database, never half of a
     // change another program is making. It refuses a file that exists.
-    int waited = 0;
+    bool copied = false;
+    QSqlError copyError;
     {
-        QSqlQuery q;
-        if (db.run(q, QStringLiteral("PRAGMA busy_timeout")) && q.next())
-            waited = q.value(0).toInt();
+        // A writer's lock is waited for a moment, then the backup gives up.
+        const MomentaryWait wait(db.handle());
+        copied = db.execute(QStringLiteral("VACUUM INTO ?"), {partial});
+        copyError = db.lastError();
     }
-    // A writer's lock is waited for a moment, then the backup gives up.
-    db.execute(QStringLiteral("PRAGMA busy_timeout = %1").arg(DatabaseFile::busyWait()));
-    const bool copied = db.execute(QStringLiteral("VACUUM INTO ?"), {partial});
-    const QSqlError copyError = db.lastError();
-    db.execute(QStringLiteral("PRAGMA busy_timeout = %1").arg(waited));
     if (!copied) {
         const int code = copyError.nativeErrorCode().toInt();
         if (DatabaseFile::isDamage(code))

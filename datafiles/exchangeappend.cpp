@@ -5,6 +5,7 @@
 #include "core/db/branchtypes.h"
 #include "core/db/databasefile.h"
 #include "core/db/dbconnection.h"
+#include "core/db/diskspace.h"
 #include "core/db/recordset.h"
 #include "core/db/regularfile.h"
 #include "core/values/columnvalues.h"
@@ -781,18 +782,25 @@ bool FolderAppend::fail(const QSqlError &error)
     m_result.status = AppendStatus::Failed;
     const int code = error.nativeErrorCode().toInt();
     QString cause = QStringLiteral("the database reported a failure");
+    QString disk;
     QString wayOn;
     if (DatabaseFile::isBusy(code)) {
         cause = QStringLiteral("another program has the database open and is changing it");
         wayOn = QStringLiteral("Close that program, or let it finish, and append again.");
-    } else if ((code & 0xff) == SQLITE_FULL) {
-        cause = QStringLiteral("the disk that holds the database, in %1, is full")
-                    .arg(QDir::toNativeSeparators(QFileInfo(m_run.db.fileName()).absolutePath()));
+    } else if (DatabaseFile::isFull(code)) {
+        cause = QStringLiteral("a disk it writes to is full");
+        // About as much room as the folder's files take is what the append needs.
+        qint64 needed = 0;
+        for (const QFileInfo &f : QDir(m_result.folder).entryInfoList(QDir::Files))
+            needed += f.size();
+        disk = DiskSpace::fullDisk({QFileInfo(m_run.db.fileName()).absolutePath(), DiskSpace::sqliteTemporaryFolder()},
+                                   needed)
+            + QStringLiteral("\n\n");
         wayOn = QStringLiteral("Make room on that disk, and append again.");
     }
     m_result.cause = cause + QStringLiteral(" (") + dbFailureText(error).simplified() + u')';
-    say(QStringLiteral("Nothing was appended from the folder %1: %2.\n\n%3")
-            .arg(QFileInfo(m_result.folder).fileName(), cause, dbFailureText(error))
+    say(QStringLiteral("Nothing was appended from the folder %1: %2.\n\n%3%4")
+            .arg(QFileInfo(m_result.folder).fileName(), cause, disk, dbFailureText(error))
         + (wayOn.isEmpty() ? QString() : QStringLiteral("\n\n") + wayOn));
     return false;
 }

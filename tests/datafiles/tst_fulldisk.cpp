@@ -223,11 +223,13 @@ void tst_fulldisk::appendOnAFullDiskNamesItsOwnCause()
              int(DataExchange::AppendStatus::Failed));
     // The commit's own cause, not what a rollback after it said: the disk,
     // in the clerk's words first, and the folder that was not appended.
-    QCOMPARE(log.texts(), QStringList{QStringLiteral("Nothing was appended from the folder Data_file_00105_31_12_2014: "
-                                                     "the disk that holds the database, in %1, is full.\n\n13    "
-                                                     "database or disk is full\n\nMake room on that disk, and append "
-                                                     "again.")
-                                          .arg(folder)});
+    QCOMPARE(log.texts().size(), 1);
+    const QRegularExpression said(
+        QRegularExpression::escape("Nothing was appended from the folder Data_file_00105_31_12_2014: a disk it writes "
+                                   "to is full.\n\nThe disk that holds the folder\n" + folder)
+        + "\n(is full: it has [^,]+ free, and about [^,]+ are needed|had no room left: it has [^,]+ free now)\\.\n\n"
+        + QRegularExpression::escape("13    database or disk is full\n\nMake room on that disk, and append again."));
+    QVERIFY2(said.match(log.last()).hasMatch(), qPrintable(log.last()));
     QFile::remove(QDir(folder).filePath(".filler"));
     QCOMPARE(officeDigests(appState().db, {"00105"}, closing).value("00105"), before);
     QSqlQuery q;
