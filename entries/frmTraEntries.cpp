@@ -114,15 +114,13 @@ bool frmTraEntries::holdsUnsavedAmounts() const
 void frmTraEntries::amountTyped(const QString &text)
 {
     LoadState &state = loadState();
-    // An emptied box can never be saved ("Provide Amount."): nothing is lost.
-    if (text.trimmed().isEmpty()) {
+    const QString amount = text.trimmed();
+    // One amount, typed for the entry the boxes name as it is typed. An
+    // emptied box can never be saved ("Provide Amount."): nothing is lost.
+    if (amount.isEmpty() || !state.typedFor().same(TraEntries::placeOf(input())))
         state.untype(amountCell());
-        return;
-    }
-    // One amount, typed for the entry the boxes name as it is typed.
-    if (state.isTyped(amountCell()) && !state.typedFor().same(TraEntries::placeOf(input())))
-        state.untype(amountCell());
-    state.type(amountCell(), text.trimmed());
+    if (!amount.isEmpty())
+        state.type(amountCell(), amount);
 }
 
 QString frmTraEntries::notSaved(const QString &then) const
@@ -196,25 +194,25 @@ bool frmTraEntries::branchFound(const QString &code)
     return true;
 }
 
-bool frmTraEntries::checkTraNo()
+void frmTraEntries::checkTraNo()
 {
     const QString text = ui->TxtTRANo->text();
     if (text.isEmpty())
-        return true;
+        return;
     // The number is looked up as a number: "-" or "." names no entry.
     if (const QString refused = TraEntries::traNumberRefusal(text, QStringLiteral("Invalid Entry")); !refused.isEmpty()) {
         Messages::inform(refused);
         focusLater(ui->TxtTRANo);
-        return false;
+        return;
     }
     Money first, second;
     if (!TraEntries::referenceFigures(branchText(), ui->TxtClosingDate->text(), ui->TxtTraType->text(), &first, &second))
-        return false;
+        return;
     const TraInput in = input();
     const auto key = TraEntries::keyOf(in);
     std::optional<Money> stored;
     if (key && !TraEntries::storedAmount(*key, &stored))
-        return false;
+        return;
     // Reading the entry shows its stored amount, or none. An amount typed
     // over the amount shown for this same entry, still stored, stays; one
     // that would go is named first.
@@ -225,14 +223,14 @@ bool frmTraEntries::checkTraNo()
     // An amount typed never stays for another entry: reading one shows its own.
     request.carries = false;
     if (state.isTyped(amountCell()))
-        request.cells << state.cellFor(amountCell(), QString(), storedText, key.has_value());
+        request.cells << state.cellFor(amountCell(), QString(), storedText);
     const LoadPlan::Plan plan = LoadPlan::plan(request);
     const QString said = TraWords::read(plan.ask, state.typedText(amountCell()), state.typedFor(), to, stored);
     if (plan.ask == LoadPlan::Ask::Tell) {
         Messages::inform(said);
     } else if (plan.ask == LoadPlan::Ask::GoOn && !Messages::confirmDiscard(said)) {
         putBack(state.typedFor());
-        return false;
+        return;
     }
     m_figuresRead = {first.toFixed(), second.toFixed(), (first - second).toFixed()};
     showFigures(m_figuresRead);
@@ -247,7 +245,6 @@ bool frmTraEntries::checkTraNo()
     else
         state.forgetLoad();
     focusLater(ui->TxtAmount);
-    return true;
 }
 
 void frmTraEntries::putBack(const LoadPlan::Place &typedFor)

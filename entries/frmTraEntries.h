@@ -32,7 +32,7 @@ private:
     // The names beside the TRA type; false for a type that has none.
     bool showTraType(const QString &text);
     bool checkDateBox(QLineEdit *box, QWidget *next);
-    bool checkTraNo();
+    void checkTraNo();
     void branchChanged(const QString &text);
     void keyChanged();
     void amountTyped(const QString &text);

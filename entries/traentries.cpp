@@ -160,7 +160,7 @@ std::optional<TraKey> TraEntries::keyOf(const TraInput &in)
 
 namespace {
 // The parts of an entry after its branch, in the order of its key boxes.
-enum Part { TraType, ClosingDate, OriginatingDate, RespondingDate, TrType, TraNo, Parts };
+enum Part { TraType, ClosingDate, OriginatingDate, RespondingDate, TrType, TraNo };
 const QChar PartSeparator(0x1f);
 
 // A date box as an entry takes it: the date it means, or the text as typed.
@@ -183,10 +183,9 @@ LoadPlan::Place TraEntries::placeOf(const TraInput &in)
 
 TraInput TraEntries::keyBoxesOf(const LoadPlan::Place &place)
 {
-    QStringList parts = place.entry.split(PartSeparator);
-    parts.resize(Parts);
-    return {parts[TraType], parts[ClosingDate], parts[OriginatingDate], parts[RespondingDate], parts[TrType],
-            place.office, parts[TraNo], QString()};
+    const QStringList parts = place.entry.split(PartSeparator);
+    return {parts.value(TraType), parts.value(ClosingDate), parts.value(OriginatingDate), parts.value(RespondingDate),
+            parts.value(TrType), place.office, parts.value(TraNo), QString()};
 }
 
 bool TraEntries::referenceFigures(const QString &branch, const QString &closingDate, const QString &traType,

@@ -335,6 +335,7 @@ void tst_tralogic::entryWords()
     const LoadPlan::Place place = TraEntries::placeOf(::changed(field, value));
     QCOMPARE(TraWords::entry(place), entry);
     QCOMPARE(TraWords::notSaved("99", place, "Then"), typed);
+    QCOMPARE(TraWords::entry(LoadPlan::Place{}), QString());   // not an entry: named as none
     if (!changed.isEmpty()) {
         QCOMPARE(TraWords::storedChanged(place, true), changed);
         QCOMPARE(TraWords::storedChanged(place, false), unseen);
@@ -359,11 +360,12 @@ void tst_tralogic::readWords_data()
                                              << "The amount 99 typed without a TRA No. is not saved. TRA No. 45 of "
                                                 "branch 00105 on 31/12/2014 has 250.00 stored, which is shown in its "
                                                 "place. Go on?";
-    QTest::newRow("changed under the typing") << LoadPlan::Ask::Tell << "45" << "260.5"
+    // Told, the entry read is named, wherever the amount was typed.
+    QTest::newRow("changed under the typing") << LoadPlan::Ask::Tell << "44" << "260.5"
                                               << "The amount stored for TRA No. 45 of branch 00105 on 31/12/2014 has "
                                                  "changed since it was shown: 260.50 is stored now, and is shown in "
                                                  "place of the amount 99 typed.";
-    QTest::newRow("deleted under the typing") << LoadPlan::Ask::Tell << "45" << ""
+    QTest::newRow("deleted under the typing") << LoadPlan::Ask::Tell << "44" << ""
                                               << "The amount stored for TRA No. 45 of branch 00105 on 31/12/2014 has "
                                                  "changed since it was shown: none is stored now, so the amount 99 "
                                                  "typed is emptied.";

@@ -104,6 +104,7 @@ private slots:
     void equalAmountIsNoChange();
     void noPutsTheEntryBack_data();
     void noPutsTheEntryBack();
+    void branchBoxLeftAgain();
     void branchRefusedOrUnchecked();
     void clearAndEscape();
     void tabOrder();
@@ -660,6 +661,7 @@ void tst_trawindow::loadedAmountStaysWithItsEntry()
         key->selectAll();
         QTest::keyClicks(key, text);
         QCOMPARE(s.box("TxtAmount")->text(), typed);
+        QCOMPARE(s.label("lblAmount1"), QString());
     }
     if (!meanwhile.isEmpty())
         m_db->exec(meanwhile);
@@ -731,6 +733,15 @@ void tst_trawindow::equalAmountIsNoChange_data()
     QTest::newRow("equal, Clear") << "250.00" << QString() << "Clear" << QStringList{"Clear the screen, Confirm?"}
                                   << "";
     QTest::newRow("equal, Exit") << "250.00" << QString() << "Exit" << QStringList() << "";
+    // Nor does an amount erased, or blanks pasted: the box can never be saved.
+    QTest::newRow("typed and erased, another entry read") << "99\b\b" << QString() << "Enter" << QStringList()
+                                                          << "300.00";
+    QTest::newRow("blanks pasted, Exit") << "   " << QString() << "Exit" << QStringList() << "";
+    QTest::newRow("pasted with blanks, Clear")
+        << " 99 " << QString() << "Clear"
+        << QStringList{"The amount 99 typed for TRA No. 44 of branch 00105 on 31/12/2014 is not saved. Clear the "
+                       "screen, Confirm?"}
+        << "";
     // Typed again while TRA No. 45 is named, the amount is typed for 45.
     QTest::newRow("typed again for the entry named, Clear")
         << "260" << "250" << "Clear"
@@ -751,7 +762,10 @@ void tst_trawindow::equalAmountIsNoChange()
     loadEntry44(s);
     QLineEdit *box = s.box("TxtAmount");
     box->selectAll();
-    QTest::keyClicks(box, typed);
+    if (typed.contains(u' '))
+        box->insert(typed);   // as a paste: the key filter takes no blank
+    else
+        QTest::keyClicks(box, typed);
     QLineEdit *no = s.box("TxtTRANo");
     no->setFocus();
     no->selectAll();
@@ -777,24 +791,38 @@ void tst_trawindow::equalAmountIsNoChange()
 
 void tst_trawindow::noPutsTheEntryBack_data()
 {
-    QTest::addColumn<QString>("box");    // the key box changed after the amount was typed
+    QTest::addColumn<QString>("emptied");   // a key box emptied before the amount is typed
+    QTest::addColumn<QString>("box");       // the key box changed after the amount was typed
     QTest::addColumn<QString>("text");
-    QTest::newRow("TRA No.") << "TxtTRANo" << "45";
-    QTest::newRow("closing date") << "TxtClosingDate" << "31/12/2015";
-    QTest::newRow("originating date") << "TxtOriginating" << "1/12/2014";
-    QTest::newRow("TRA type") << "TxtTraType" << "2";
-    QTest::newRow("Tr. type") << "TxtTrType" << "50";
+    QTest::addColumn<QString>("said");      // Save's answer afterwards
+    QTest::addColumn<qint64>("amount44");   // then stored for TRA No. 44
+    QTest::newRow("TRA No.") << QString() << "TxtTRANo" << "45" << "Record Saved Properly" << qint64(9900);
+    QTest::newRow("closing date") << QString() << "TxtClosingDate" << "31/12/2015" << "Record Saved Properly"
+                                  << qint64(9900);
+    QTest::newRow("originating date") << QString() << "TxtOriginating" << "1/12/2014" << "Record Saved Properly"
+                                      << qint64(9900);
+    QTest::newRow("TRA type") << QString() << "TxtTraType" << "2" << "Record Saved Properly" << qint64(9900);
+    QTest::newRow("Tr. type") << QString() << "TxtTrType" << "50" << "Record Saved Properly" << qint64(9900);
+    // Typed for no entry read, the amount is put back without figures.
+    QTest::newRow("typed without a TRA No.") << "TxtTRANo" << "TxtTRANo" << "45" << "Provide TRA No."
+                                             << qint64(25000);
 }
 
 // No to "Go on?" names again the entry the amount was typed for, as it was
 // shown: leaving the box asks nothing more, and Save saves it there.
 void tst_trawindow::noPutsTheEntryBack()
 {
+    QFETCH(QString, emptied);
     QFETCH(QString, box);
     QFETCH(QString, text);
+    QFETCH(QString, said);
+    QFETCH(qint64, amount44);
     MessageLog log;
     TraScreen s;
     loadEntry44(s);
+    if (!emptied.isEmpty())
+        s.box(qPrintable(emptied))->clear();
+    s.box("TxtAmount")->setFocus();
     s.box("TxtAmount")->selectAll();
     QTest::keyClicks(s.box("TxtAmount"), "99");
     auto screen = [&] {
@@ -818,15 +846,59 @@ void tst_trawindow::noPutsTheEntryBack()
     QCOMPARE(log.count(), 1);
     QVERIFY2(log.last().endsWith(QLatin1String("Go on?")), qPrintable(log.last()));
     QCOMPARE(screen(), before);
+    QVERIFY(s.hasFocus("TxtTRANo"));
     QVERIFY(s.w->holdsUnsavedAmounts());
+    // Leaving the box reads the entry again, its figures as stored now.
+    m_db->exec("UPDATE TBL_CLOSING_ENTRIES SET CR_ACCOUNT_FIGURE = 120000 WHERE STR_ACCOUNT_CODE = 'L2642'");
     log.clear();
     QTest::keyClick(no, Qt::Key_Tab);
     QCOMPARE(log.count(), 0);
     QCOMPARE(s.box("TxtAmount")->text(), QStringLiteral("99"));
+    if (emptied.isEmpty())
+        QCOMPARE(s.label("lbldifference"), QStringLiteral("-701.00"));   // 99 - (1200 - 400)
+    s.button("CmdSave")->setFocus();
+    QTest::keyClick(s.button("CmdSave"), Qt::Key_Return);
+    QCOMPARE(log.texts(), QStringList{said});
+    QCOMPARE(stored(44), amount44);
+}
+
+// Leaving the branch box again keeps the entry read; another branch
+// forgets it, and an amount typed there is asked for before any entry's
+// stored amount takes its place.
+void tst_trawindow::branchBoxLeftAgain()
+{
+    MessageLog log;
+    TraScreen s;
+    loadEntry44(s);
+    QLineEdit *branch = s.box("txtBRCode");
+    branch->setFocus();
+    QTest::keyClick(branch, Qt::Key_Tab);
+    QCOMPARE(log.count(), 0);
+    s.box("TxtAmount")->setFocus();
+    s.box("TxtAmount")->selectAll();
+    QTest::keyClicks(s.box("TxtAmount"), "99");
     s.button("CmdSave")->setFocus();
     QTest::keyClick(s.button("CmdSave"), Qt::Key_Return);
     QCOMPARE(log.texts(), QStringList{"Record Saved Properly"});
     QCOMPARE(stored(44), qint64(9900));
+
+    // 44 read, then another branch and back: 99 typed before any TRA No.
+    log.clear();
+    s.enter("00105");
+    s.enter("44");
+    branch->setFocus();
+    QTest::keyClick(branch, Qt::Key_Backspace);
+    QTest::keyClicks(branch, "6");
+    QTest::keyClick(branch, Qt::Key_Backspace);
+    QTest::keyClicks(branch, "5");
+    s.box("TxtAmount")->setFocus();
+    QTest::keyClicks(s.box("TxtAmount"), "77");
+    s.box("TxtTRANo")->setFocus();
+    log.answerYes();
+    s.enter("44");
+    QCOMPARE(log.texts(), QStringList{"The amount 77 typed without a TRA No. is not saved. TRA No. 44 of branch 00105 "
+                                      "on 31/12/2014 has 99.00 stored, which is shown in its place. Go on?"});
+    QCOMPARE(s.box("TxtAmount")->text(), QStringLiteral("99.00"));
 }
 
 void tst_trawindow::branchRefusedOrUnchecked()
