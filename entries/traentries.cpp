@@ -247,9 +247,8 @@ QString entry(const LoadPlan::Place &place)
 QString notSaved(const QString &amount, const LoadPlan::Place &typedFor, const QString &then)
 {
     const QString origin = entry(typedFor);
-    return (origin.isEmpty() ? QStringLiteral("The amount %1 typed without a TRA No. is not saved. %2")
-                                   .arg(amount, then)
-                             : QStringLiteral("The amount %1 typed for %2 is not saved. %3").arg(amount, origin, then));
+    return origin.isEmpty() ? QStringLiteral("The amount %1 typed without a TRA No. is not saved. %2").arg(amount, then)
+                            : QStringLiteral("The amount %1 typed for %2 is not saved. %3").arg(amount, origin, then);
 }
 
 QString read(LoadPlan::Ask ask, const QString &amount, const LoadPlan::Place &typedFor, const LoadPlan::Place &to,

@@ -105,6 +105,7 @@ private slots:
     void noPutsTheEntryBack_data();
     void noPutsTheEntryBack();
     void branchBoxLeftAgain();
+    void readWithoutItsDatesForgetsTheEntry();
     void branchRefusedOrUnchecked();
     void clearAndEscape();
     void tabOrder();
@@ -662,6 +663,7 @@ void tst_trawindow::loadedAmountStaysWithItsEntry()
         QTest::keyClicks(key, text);
         QCOMPARE(s.box("TxtAmount")->text(), typed);
         QCOMPARE(s.label("lblAmount1"), QString());
+        QCOMPARE(s.label("lbldifference"), Money::parse(typed).toFixed());   // against no figure
     }
     if (!meanwhile.isEmpty())
         m_db->exec(meanwhile);
@@ -899,6 +901,36 @@ void tst_trawindow::branchBoxLeftAgain()
     QCOMPARE(log.texts(), QStringList{"The amount 77 typed without a TRA No. is not saved. TRA No. 44 of branch 00105 "
                                       "on 31/12/2014 has 99.00 stored, which is shown in its place. Go on?"});
     QCOMPARE(s.box("TxtAmount")->text(), QStringLiteral("99.00"));
+}
+
+// A read without the whole key shows no entry: the one read before is gone
+// with its amount, and an amount typed afterwards stands over its stored
+// amount only once asked.
+void tst_trawindow::readWithoutItsDatesForgetsTheEntry()
+{
+    MessageLog log;
+    TraScreen s;
+    loadEntry44(s);
+    QLineEdit *originating = s.box("TxtOriginating");
+    originating->setFocus();
+    originating->selectAll();
+    QTest::keyClick(originating, Qt::Key_Backspace);
+    QCOMPARE(s.box("TxtAmount")->text(), QString());
+    QLineEdit *no = s.box("TxtTRANo");
+    no->setFocus();
+    QTest::keyClick(no, Qt::Key_Return);
+    QCOMPARE(s.label("lblAmount1"), QStringLiteral("1000.00"));
+    originating->setFocus();
+    QTest::keyClicks(originating, "15/12/2014");
+    s.box("TxtAmount")->setFocus();
+    QTest::keyClicks(s.box("TxtAmount"), "99");
+    no->setFocus();
+    log.answerNo();
+    QTest::keyClick(no, Qt::Key_Return);
+    QCOMPARE(log.texts(), QStringList{"The amount 99 typed for TRA No. 44 of branch 00105 on 31/12/2014 is not saved. "
+                                      "TRA No. 44 of branch 00105 on 31/12/2014 has 250.00 stored, which is shown in "
+                                      "its place. Go on?"});
+    QCOMPARE(s.box("TxtAmount")->text(), QStringLiteral("99"));
 }
 
 void tst_trawindow::branchRefusedOrUnchecked()
