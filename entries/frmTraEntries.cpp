@@ -17,6 +17,12 @@ void fitChars(QWidget *w, int chars)
     const int digit = w->fontMetrics().horizontalAdvance(QLatin1Char('0'));
     w->setFixedWidth(digit * chars + 14);
 }
+
+// The window's one amount, as the load state keeps it.
+QString amountCell()
+{
+    return LoadState::cell(QStringLiteral("TxtAmount"), 0);
+}
 } // namespace
 
 frmTraEntries::frmTraEntries(QWidget *parent) : EntryWindow(parent), ui(new Ui::frmTraEntries)
@@ -53,9 +59,13 @@ frmTraEntries::frmTraEntries(QWidget *parent) : EntryWindow(parent), ui(new Ui::
     setDateNeedsBranch(false);
     setFirstFocus(ui->TxtTraType);
     setExitQuestion(QStringLiteral("The amount typed in this window is not saved. Exit, Confirm?"));
+    // Leaving the branch box again keeps the entry read for that branch on screen.
+    setRecheckKeepsLoaded(true);
     setupEntry({ui->txtBRCode, ui->cmdFind, ui->lblBranchName, ui->TxtClosingDate, ui->CmdSave, ui->cmdClear,
                 ui->cmdExit},
                appState().BranchTypeList);
+    // The amount is typed for the entry the boxes name.
+    loadState().setHere([this] { return TraEntries::placeOf(input()); });
 
     InstallNumericKeyFilter(ui->TxtTRANo);
     InstallNumericKeyFilter(ui->TxtAmount);
@@ -81,13 +91,7 @@ frmTraEntries::frmTraEntries(QWidget *parent) : EntryWindow(parent), ui(new Ui::
     connect(ui->TxtTraType, &QLineEdit::textChanged, this, &frmTraEntries::traTypeChanged);
     connect(ui->TxtTrType, &QLineEdit::textChanged, this, &frmTraEntries::trTypeChanged);
     connect(ui->txtBRCode, &QLineEdit::textChanged, this, &frmTraEntries::branchChanged);
-    connect(ui->TxtAmount, &QLineEdit::textEdited, this, [this] {
-        if (!m_typedFor)
-            m_typedFor = entryName();
-    });
-    // An amount loaded for one entry is never saved under another: a change
-    // of any other part of the key empties what the load filled (an amount
-    // typed since stays).
+    connect(ui->TxtAmount, &QLineEdit::textEdited, this, &frmTraEntries::amountTyped);
     for (QLineEdit *key : {ui->TxtTraType, ui->TxtClosingDate, ui->TxtOriginating, ui->TxtResponding, ui->TxtTrType,
                            ui->TxtTRANo})
         connect(key, &QLineEdit::textChanged, this, &frmTraEntries::keyChanged);
@@ -104,71 +108,53 @@ frmTraEntries::~frmTraEntries()
 
 bool frmTraEntries::holdsUnsavedAmounts() const
 {
-    // Set by typing; a loaded amount, or one cleared, is not modified. An
-    // emptied box can never be saved ("Provide Amount."), and the amount
-    // shown typed again is no change: nothing is lost.
-    const QString text = ui->TxtAmount->text().trimmed();
-    return ui->TxtAmount->isModified() && !text.isEmpty()
-        && !(m_loaded && m_loaded->stored && LoadPlan::sameAmount(text, m_loaded->stored->toFixed()));
+    return loadState().isTyped(amountCell());
 }
 
-namespace {
-// An entry as a load plan takes it: its branch, closing date and the rest of its key.
-LoadPlan::Place entryPlace(const TraKey &k)
+void frmTraEntries::amountTyped(const QString &text)
 {
-    return {k.branch.trimmed(), k.closingDate,
-            QStringList{k.traType, k.originatingDate.toString(Qt::ISODate), k.respondingDate.toString(Qt::ISODate),
-                        k.trType, QString::number(k.traNo)}
-                .join(u'|')};
+    LoadState &state = loadState();
+    const QString amount = text.trimmed();
+    // One amount, typed for the entry the boxes name as it is typed. An
+    // emptied box can never be saved ("Provide Amount."): nothing is lost.
+    if (amount.isEmpty() || !state.typedFor().same(TraEntries::placeOf(input())))
+        state.untype(amountCell());
+    if (!amount.isEmpty())
+        state.type(amountCell(), amount);
 }
 
-std::optional<QString> amountText(const std::optional<Money> &m)
+QString frmTraEntries::notSaved(const QString &then) const
 {
-    return m ? std::optional(m->toFixed()) : std::nullopt;
-}
-} // namespace
-
-LoadPlan::Plan frmTraEntries::readPlan(const std::optional<TraKey> &key, const std::optional<Money> &stored) const
-{
-    LoadPlan::Request r;
-    // An amount typed never stays for another entry: reading one shows its own.
-    r.carries = false;
-    if (m_lastRead)
-        r.last = entryPlace(m_lastRead->key);
-    if (key)
-        r.to = entryPlace(*key);
-    else
-        r.to.office = branchText().trimmed();
-    if (holdsUnsavedAmounts()) {
-        LoadPlan::Cell c;
-        c.typed = ui->TxtAmount->text().trimmed();
-        c.shown = m_lastRead ? amountText(m_lastRead->stored) : std::nullopt;
-        c.stored = amountText(stored);
-        c.listed = key.has_value();
-        r.cells << c;
-    }
-    return LoadPlan::plan(r);
+    return TraWords::notSaved(loadState().typedText(amountCell()), loadState().typedFor(), then);
 }
 
 QString frmTraEntries::clearQuestion() const
 {
     const QString clear = EntryWindow::clearQuestion();
-    return holdsUnsavedAmounts() ? typedAmount() + QStringLiteral(" is not saved. ") + clear : clear;
+    return holdsUnsavedAmounts() ? notSaved(clear) : clear;
 }
 
 void frmTraEntries::traTypeChanged(const QString &text)
 {
     if (text.size() != 1)
         return;
-    if (const auto info = TraEntries::typeInfo(text)) {
-        ui->lblTRAType->setText(info->name);
-        ui->lblAmt1->setText(info->caption1);
-        ui->lblAmt2->setText(info->caption2);
+    if (showTraType(text))
         focusLater(ui->TxtClosingDate);
-    } else {
-        ui->lblTRAType->clear();
+    else
         Messages::inform(QStringLiteral("Invalid Entry"));
+}
+
+bool frmTraEntries::showTraType(const QString &text)
+{
+    const auto info = TraEntries::typeInfo(text);
+    if (!info) {
+        ui->lblTRAType->clear();
+        return false;
     }
+    ui->lblTRAType->setText(info->name);
+    ui->lblAmt1->setText(info->caption1);
+    ui->lblAmt2->setText(info->caption2);
+    return true;
 }
 
 void frmTraEntries::trTypeChanged(const QString &text)
@@ -208,80 +194,90 @@ bool frmTraEntries::branchFound(const QString &code)
     return true;
 }
 
-bool frmTraEntries::checkTraNo()
+void frmTraEntries::checkTraNo()
 {
     const QString text = ui->TxtTRANo->text();
     if (text.isEmpty())
-        return true;
+        return;
     // The number is looked up as a number: "-" or "." names no entry.
-    if (!TraEntries::traNumber(text)) {
-        Messages::inform(QStringLiteral("Invalid Entry"));
+    if (const QString refused = TraEntries::traNumberRefusal(text, QStringLiteral("Invalid Entry")); !refused.isEmpty()) {
+        Messages::inform(refused);
         focusLater(ui->TxtTRANo);
-        return false;
+        return;
     }
     Money first, second;
     if (!TraEntries::referenceFigures(branchText(), ui->TxtClosingDate->text(), ui->TxtTraType->text(), &first, &second))
-        return false;
-    const auto key = TraEntries::keyOf(input());
+        return;
+    const TraInput in = input();
+    const auto key = TraEntries::keyOf(in);
     std::optional<Money> stored;
     if (key && !TraEntries::storedAmount(*key, &stored))
-        return false;
+        return;
     // Reading the entry shows its stored amount, or none. An amount typed
     // over the amount shown for this same entry, still stored, stays; one
-    // that would go is named first, and No leaves the screen as it was.
-    const LoadPlan::Plan plan = readPlan(key, stored);
-    const bool keep = !plan.fates.isEmpty() && plan.fates.first() == LoadPlan::Fate::Keep;
-    const QString instead = stored ? QStringLiteral("has %1 stored, which is shown in its place").arg(stored->toFixed())
-                                   : QStringLiteral("has no amount stored, so the Amount box is emptied");
+    // that would go is named first.
+    LoadState &state = loadState();
+    const LoadPlan::Place to = TraEntries::placeOf(in);
+    const std::optional<QString> storedText = stored ? std::optional(stored->toFixed()) : std::nullopt;
+    LoadPlan::Request request = state.request(to);
+    // An amount typed never stays for another entry: reading one shows its own.
+    request.carries = false;
+    if (state.isTyped(amountCell()))
+        request.cells << state.cellFor(amountCell(), QString(), storedText);
+    const LoadPlan::Plan plan = LoadPlan::plan(request);
+    const QString said = TraWords::read(plan.ask, state.typedText(amountCell()), state.typedFor(), to, stored);
     if (plan.ask == LoadPlan::Ask::Tell) {
-        const QString typed = ui->TxtAmount->text().trimmed();
-        Messages::inform(stored ? QStringLiteral("The amount stored for %1 has changed since it was shown: %2 is stored "
-                                                 "now, and is shown in place of the amount %3 typed.")
-                                      .arg(entryName(), stored->toFixed(), typed)
-                                : QStringLiteral("The amount stored for %1 has changed since it was shown: none is "
-                                                 "stored now, so the amount %2 typed is emptied.")
-                                      .arg(entryName(), typed));
-    } else if (plan.ask == LoadPlan::Ask::GoOn) {
-        if (!Messages::confirmDiscard(
-                QStringLiteral("%1 is not saved. %2 %3. Go on?").arg(typedAmount(), entryName(), instead)))
-            return false;
+        Messages::inform(said);
+    } else if (plan.ask == LoadPlan::Ask::GoOn && !Messages::confirmDiscard(said)) {
+        putBack(state.typedFor());
+        return;
     }
-    ui->lblAmount1->setText(first.toFixed());
-    ui->lblAmount2->setText(second.toFixed());
-    ui->lblDiff->setText((Money::parse(ui->lblAmount1->text()) - Money::parse(ui->lblAmount2->text())).toFixed());
-    // Loaded, the amount is not one typed (setText leaves it unmodified).
-    if (!keep) {
-        ui->TxtAmount->setText(stored ? stored->toFixed() : QString());
-        m_typedFor.reset();
+    m_figuresRead = {first.toFixed(), second.toFixed(), (first - second).toFixed()};
+    showFigures(m_figuresRead);
+    // Loaded, the amount is not one typed.
+    if (plan.fates.value(0, LoadPlan::Fate::Show) != LoadPlan::Fate::Keep) {
+        state.untype(amountCell());
+        ui->TxtAmount->setText(storedText.value_or(QString()));
     }
     showDifference();
     if (key)
-        m_loaded = Loaded{*key, stored};
+        state.loaded(to, storedText ? QHash<QString, QString>{{amountCell(), *storedText}} : QHash<QString, QString>());
     else
-        m_loaded.reset();
-    m_lastRead = m_loaded;
+        state.forgetLoad();
     focusLater(ui->TxtAmount);
-    return true;
 }
 
-QString frmTraEntries::entryName() const
+void frmTraEntries::putBack(const LoadPlan::Place &typedFor)
 {
-    if (ui->TxtTRANo->text().isEmpty())
-        return QString();
-    QString name = QStringLiteral("TRA No. ") + ui->TxtTRANo->text();
-    if (!branchText().trimmed().isEmpty())
-        name += QStringLiteral(" of branch ") + branchText().trimmed();
-    if (const auto date = Dates::boxDate(ui->TxtClosingDate->text()))
-        name += QStringLiteral(" on ") + Dates::toDisplay(*date);
-    return name;
+    const TraInput back = TraEntries::keyBoxesOf(typedFor);
+    const TraInput now = TraEntries::keyBoxesOf(TraEntries::placeOf(input()));
+    // A box that still names the same part keeps its text as typed.
+    for (const auto &[box, was, is] : {std::tuple{ui->TxtTraType, back.traType, now.traType},
+                                       std::tuple{ui->TxtClosingDate, back.closingDate, now.closingDate},
+                                       std::tuple{ui->TxtOriginating, back.originatingDate, now.originatingDate},
+                                       std::tuple{ui->TxtResponding, back.respondingDate, now.respondingDate},
+                                       std::tuple{ui->TxtTrType, back.trType, now.trType},
+                                       std::tuple{ui->TxtTRANo, back.traNo, now.traNo}})
+        if (was != is) {
+            const QSignalBlocker quiet(box);
+            box->setText(was);
+        }
+    showTraType(back.traType);
+    ui->lbltrtype->setText(TraEntries::trTypeName(back.trType));
+    // The entry read last, named again, is on screen as it was read.
+    const auto &last = loadState().lastLoad();
+    if (last && last->same(TraEntries::placeOf(input()))) {
+        markLoaded();
+        showFigures(m_figuresRead);
+    }
+    showDifference();
 }
 
-QString frmTraEntries::typedAmount() const
+void frmTraEntries::showFigures(const QStringList &figures)
 {
-    const QString amount = ui->TxtAmount->text().trimmed();
-    const QString entry = m_typedFor.value_or(QString());
-    return entry.isEmpty() ? QStringLiteral("The amount %1 typed without a TRA No.").arg(amount)
-                           : QStringLiteral("The amount %1 typed for %2").arg(amount, entry);
+    ui->lblAmount1->setText(figures.value(0));
+    ui->lblAmount2->setText(figures.value(1));
+    ui->lblDiff->setText(figures.value(2));
 }
 
 void frmTraEntries::branchChanged(const QString &text)
@@ -289,9 +285,8 @@ void frmTraEntries::branchChanged(const QString &text)
     // Another branch is another entry: its TRA No. and amount are typed
     // again. An amount typed goes only once a question has named it; No puts
     // the branch back.
-    if (!m_clearing && readPlan(std::nullopt, std::nullopt).ask == LoadPlan::Ask::GoOn
-        && !Messages::confirmDiscard(
-            QStringLiteral("%1 is not saved. Changing the branch empties it and the TRA No. Go on?").arg(typedAmount()))) {
+    if (!m_clearing && holdsUnsavedAmounts()
+        && !Messages::confirmDiscard(notSaved(QStringLiteral("Changing the branch empties it and the TRA No. Go on?")))) {
         const QSignalBlocker quiet(ui->txtBRCode);
         ui->txtBRCode->setText(m_branchBefore);
         return;
@@ -301,19 +296,21 @@ void frmTraEntries::branchChanged(const QString &text)
         return;
     ui->TxtTRANo->clear();
     ui->TxtAmount->setText(QString());
-    m_typedFor.reset();
-    m_loaded.reset();
-    m_lastRead.reset();
+    loadState().dropTyped();
+    loadState().forgetLoad();
 }
 
 void frmTraEntries::keyChanged()
 {
-    if (m_clearing || !m_loaded || TraEntries::keyOf(input()) == m_loaded->key)
+    // An amount loaded for one entry is never saved under another: a change
+    // of any other part of the key empties what the read filled (an amount
+    // typed since stays).
+    const LoadState &state = loadState();
+    if (!state.isOnScreen() || state.lastLoad()->same(TraEntries::placeOf(input())))
         return;
-    m_loaded.reset();
-    for (QLabel *l : {ui->lblAmount1, ui->lblAmount2, ui->lblDiff})
-        l->clear();
-    if (!ui->TxtAmount->isModified())
+    forgetLoaded();
+    showFigures({});
+    if (!state.isTyped(amountCell()))
         ui->TxtAmount->setText(QString());
     showDifference();
 }
@@ -364,24 +361,20 @@ void frmTraEntries::save()
     if (!key)
         return;
     // The amount stored for the entry is read again as the save writes: the
-    // one the window showed, or none for an entry it never read.
-    const bool read = m_loaded && m_loaded->key == *key;
+    // one the window showed, or none for an entry it never showed.
+    const LoadState &state = loadState();
+    const bool read = state.isOnScreen();
+    const auto figure = state.cellFor(amountCell(), QString(), std::nullopt).shown;
     std::optional<Money> shown;
-    if (read)
-        shown = m_loaded->stored;
+    if (read && figure)
+        shown = Money::parse(*figure);
     switch (TraEntries::save(*key, Money::parse(in.amount), shown)) {
     case SaveOutcome::Saved:
         Messages::inform(QStringLiteral("Record Saved Properly"));
         clearEntry();
         break;
     case SaveOutcome::Changed:
-        // Here the entry is read again from its TRA number, not its date. An
-        // entry never read cannot have changed since it was shown.
-        Messages::inform(QStringLiteral("The amount stored for %1 %2, and nothing was saved. Press Enter in the TRA No. "
-                                        "box to see it.")
-                             .arg(entryName(), read ? QStringLiteral("has changed since it was shown (saved in another "
-                                                                     "window, appended or deleted)")
-                                                    : QStringLiteral("is not on screen")));
+        Messages::inform(TraWords::storedChanged(TraEntries::placeOf(in), read));
         break;
     case SaveOutcome::Failed:
         break;
@@ -394,10 +387,5 @@ void frmTraEntries::clearEntry()
     EntryWindow::clearEntry();
     m_clearing = false;
     m_acceptedBranch.clear();
-    m_loaded.reset();
-    m_lastRead.reset();
-    m_typedFor.reset();
-    // Emptied, the amount holds nothing typed.
-    ui->TxtAmount->setModified(false);
 }
 

@@ -29,37 +29,28 @@ protected:
 private:
     void traTypeChanged(const QString &text);
     void trTypeChanged(const QString &text);
+    // The names beside the TRA type; false for a type that has none.
+    bool showTraType(const QString &text);
     bool checkDateBox(QLineEdit *box, QWidget *next);
-    bool checkTraNo();
+    void checkTraNo();
     void branchChanged(const QString &text);
     void keyChanged();
+    void amountTyped(const QString &text);
+    // No to reading another entry: the key boxes name again the entry the
+    // amount was typed for.
+    void putBack(const LoadPlan::Place &typedFor);
+    void showFigures(const QStringList &figures);
     void showDifference();
     TraInput input() const;
-    // The entry the boxes name, as a question names it; empty without a TRA No.
-    QString entryName() const;
-    // "The amount 300 typed for TRA No. 5 of branch 00105 on 31/12/2014", as a question begins.
-    QString typedAmount() const;
-    // The plan of reading the entry a key names (none: no TRA No.) over the
-    // amount typed, with what is stored for it now.
-    LoadPlan::Plan readPlan(const std::optional<TraKey> &key, const std::optional<Money> &stored) const;
+    // The amount typed and where, as the window's questions begin.
+    QString notSaved(const QString &then) const;
     QString clearQuestion() const override;
     QWidget *box(TraField field) const;
 
     Ui::frmTraEntries *ui;
     QString m_acceptedBranch;
-    // The entry whose stored amount the window shows, and that amount.
-    struct Loaded
-    {
-        TraKey key;
-        std::optional<Money> stored;
-    };
-    std::optional<Loaded> m_loaded;
-    // The entry read last and its amount, while another key is typed too:
-    // the figure the clerk saw when typing over it.
-    std::optional<Loaded> m_lastRead;
-    // The entry the boxes named when the amount was typed (empty for none);
-    // nothing while no amount is typed.
-    std::optional<QString> m_typedFor;
+    // The reference figures the last read showed: No shows them again with its entry.
+    QStringList m_figuresRead;
     // The branch code before its last change, put back when the change is not gone on with.
     QString m_branchBefore;
     bool m_saving = false;

@@ -1,7 +1,6 @@
 #include "traentries.h"
 
 #include "core/db/recordset.h"
-#include "core/entry/entrywindow.h"
 #include "core/values/columnvalues.h"
 #include "core/values/dates.h"
 
@@ -64,16 +63,35 @@ QString TraEntries::trTypeName(const QString &trType)
     return QString();
 }
 
+namespace {
+// The digits of a TRA No., blanks around them ignored; nothing for any other text.
+std::optional<QString> digitsOf(const QString &text)
+{
+    static const QRegularExpression digits(QStringLiteral("^\\s*([0-9]+)\\s*$"));
+    const auto m = digits.match(text);
+    return m.hasMatch() ? std::optional(m.captured(1)) : std::nullopt;
+}
+} // namespace
+
 std::optional<qint64> TraEntries::traNumber(const QString &text)
 {
-    static const QRegularExpression digits(QStringLiteral("^\\s*([0-9]{1,18})\\s*$"));
-    const auto m = digits.match(text);
+    const auto digits = digitsOf(text);
     bool ok = false;
-    const qint64 number = m.hasMatch() ? m.captured(1).toLongLong(&ok) : 0;
+    const qint64 number = digits ? digits->toLongLong(&ok) : 0;
     // What other offices' data files can carry, and no more.
     if (!ok || !WholeNumbers::fits(WholeNumbers::Kind::TraNumber, number))
         return std::nullopt;
     return number;
+}
+
+QString TraEntries::traNumberRefusal(const QString &text, const QString &notANumber)
+{
+    if (traNumber(text))
+        return QString();
+    if (!digitsOf(text))
+        return notANumber;
+    return QStringLiteral("The TRA No. is too large: it must be %1.")
+        .arg(WholeNumbers::described(WholeNumbers::Kind::TraNumber));
 }
 
 bool TraEntries::isPlainAmount(const QString &text)
@@ -116,8 +134,8 @@ std::optional<TraRefusal> TraEntries::check(const TraInput &in)
         return TraRefusal{TraField::Branch, QStringLiteral("Provide branch code.")};
     if (in.traNo.isEmpty())
         return TraRefusal{TraField::TraNo, QStringLiteral("Provide TRA No.")};
-    if (!traNumber(in.traNo))
-        return TraRefusal{TraField::TraNo, QStringLiteral("Invalid TRA No.")};
+    if (const QString refused = traNumberRefusal(in.traNo, QStringLiteral("Invalid TRA No.")); !refused.isEmpty())
+        return TraRefusal{TraField::TraNo, refused};
     bool ok = false;
     const Money amount = Money::parse(in.amount, &ok);
     if (ok && amount.isZero())
@@ -138,6 +156,36 @@ std::optional<TraKey> TraEntries::keyOf(const TraInput &in)
     if (!closing || !originating || !responding || !number)
         return std::nullopt;
     return TraKey{in.traType, *closing, *originating, *responding, trTypeKey(in.trType), in.branch, *number};
+}
+
+namespace {
+// The parts of an entry after its branch, in the order of its key boxes.
+enum Part { TraType, ClosingDate, OriginatingDate, RespondingDate, TrType, TraNo };
+const QChar PartSeparator(0x1f);
+
+// A date box as an entry takes it: the date it means, or the text as typed.
+QString datePart(const QString &text)
+{
+    const auto date = Dates::boxDate(text);
+    return date ? Dates::toDisplay(*date) : text;
+}
+} // namespace
+
+LoadPlan::Place TraEntries::placeOf(const TraInput &in)
+{
+    const auto number = traNumber(in.traNo);
+    QStringList parts{in.traType, datePart(in.closingDate), datePart(in.originatingDate), datePart(in.respondingDate),
+                      trTypeKey(in.trType), number ? QString::number(*number) : in.traNo};
+    for (QString &p : parts)
+        p.remove(PartSeparator);
+    return {in.branch.trimmed(), Dates::boxDate(in.closingDate), parts.join(PartSeparator)};
+}
+
+TraInput TraEntries::keyBoxesOf(const LoadPlan::Place &place)
+{
+    const QStringList parts = place.entry.split(PartSeparator);
+    return {parts.value(TraType), parts.value(ClosingDate), parts.value(OriginatingDate), parts.value(RespondingDate),
+            parts.value(TrType), place.office, parts.value(TraNo), QString()};
 }
 
 bool TraEntries::referenceFigures(const QString &branch, const QString &closingDate, const QString &traType,
@@ -180,3 +228,62 @@ SaveOutcome TraEntries::save(const TraKey &key, const Money &amount, const std::
     };
     return ReplaceRowsIfUnchanged({entry}, recheck);
 }
+
+namespace TraWords {
+
+QString entry(const LoadPlan::Place &place)
+{
+    const QString traNo = TraEntries::keyBoxesOf(place).traNo;
+    if (traNo.isEmpty())
+        return QString();
+    QString name = QStringLiteral("TRA No. ") + traNo;
+    if (!place.office.isEmpty())
+        name += QStringLiteral(" of branch ") + place.office;
+    if (place.date)
+        name += QStringLiteral(" on ") + Dates::toDisplay(*place.date);
+    return name;
+}
+
+QString notSaved(const QString &amount, const LoadPlan::Place &typedFor, const QString &then)
+{
+    const QString origin = entry(typedFor);
+    return origin.isEmpty() ? QStringLiteral("The amount %1 typed without a TRA No. is not saved. %2").arg(amount, then)
+                            : QStringLiteral("The amount %1 typed for %2 is not saved. %3").arg(amount, origin, then);
+}
+
+QString read(LoadPlan::Ask ask, const QString &amount, const LoadPlan::Place &typedFor, const LoadPlan::Place &to,
+             const std::optional<Money> &stored)
+{
+    switch (ask) {
+    case LoadPlan::Ask::Tell:
+        return stored ? QStringLiteral("The amount stored for %1 has changed since it was shown: %2 is stored now, and "
+                                       "is shown in place of the amount %3 typed.")
+                            .arg(entry(to), stored->toFixed(), amount)
+                      : QStringLiteral("The amount stored for %1 has changed since it was shown: none is stored now, "
+                                       "so the amount %2 typed is emptied.")
+                            .arg(entry(to), amount);
+    case LoadPlan::Ask::GoOn:
+        return notSaved(amount, typedFor,
+                        QStringLiteral("%1 %2. Go on?")
+                            .arg(entry(to), stored ? QStringLiteral("has %1 stored, which is shown in its place")
+                                                         .arg(stored->toFixed())
+                                                   : QStringLiteral("has no amount stored, so the Amount box is "
+                                                                    "emptied")));
+    case LoadPlan::Ask::Nothing:
+    case LoadPlan::Ask::Keep:
+        break;
+    }
+    return QString();
+}
+
+QString storedChanged(const LoadPlan::Place &place, bool shown)
+{
+    // Here the entry is read again from its TRA number, not its date. An
+    // entry never shown cannot have changed since it was shown.
+    return QStringLiteral("The amount stored for %1 %2, and nothing was saved. Press Enter in the TRA No. box to see it.")
+        .arg(entry(place), shown ? QStringLiteral("has changed since it was shown (saved in another window, appended "
+                                                  "or deleted)")
+                                 : QStringLiteral("is not on screen"));
+}
+
+} // namespace TraWords

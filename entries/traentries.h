@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/db/replacerows.h"
+#include "core/entry/loadplan.h"
 #include "core/values/money.h"
 
 #include <QDate>
@@ -64,8 +65,12 @@ public:
     // "Credit" for "10", "Debit" for "50", empty otherwise.
     static QString trTypeName(const QString &trType);
 
-    // A TRA number is a whole number of digits; "-", "." or "1.5" are not.
+    // A TRA number is a whole number of digits, as large as a TRA number
+    // may be; "-", "." or "1.5" are not.
     static std::optional<qint64> traNumber(const QString &text);
+    // Why a TRA No. is refused: empty for a TRA number, notANumber for text
+    // that is no number of digits, what a TRA number may be for one too large.
+    static QString traNumberRefusal(const QString &text, const QString &notANumber);
     // An amount written as one number ("-12.5", "1 500"), not "1.2.3" or "5-".
     static bool isPlainAmount(const QString &text);
     // The transaction type as stored: "10" or "50" when it reads as that number.
@@ -75,6 +80,12 @@ public:
     static std::optional<TraRefusal> check(const TraInput &in);
     // The key the boxes name; nothing while a date or the TRA number is missing.
     static std::optional<TraKey> keyOf(const TraInput &in);
+    // The entry the boxes name as the load state holds it: the branch, the
+    // closing date and the rest of the key, each part as the key takes it
+    // (the text as typed where it is not one). The amount is no part of it.
+    static LoadPlan::Place placeOf(const TraInput &in);
+    // The key boxes' texts of such an entry (no amount).
+    static TraInput keyBoxesOf(const LoadPlan::Place &place);
 
     // The two reference figures of the branch and closing date (0 where the
     // ledger holds no row, or while the branch or the date is missing).
@@ -90,3 +101,19 @@ public:
     static SaveOutcome save(const TraKey &key, const Money &amount,
                             const std::optional<std::optional<Money>> &shown = std::nullopt);
 };
+
+// What the TRA window says, from values alone.
+namespace TraWords {
+// "TRA No. 44 of branch 00105 on 31/12/2014"; empty without a TRA No.
+QString entry(const LoadPlan::Place &place);
+// "The amount 99 typed for TRA No. 44 of branch 00105 on 31/12/2014 is not
+// saved. " and then what follows; "typed without a TRA No." where none was named.
+QString notSaved(const QString &amount, const LoadPlan::Place &typedFor, const QString &then);
+// What reading the entry `to` says over the amount typed: the message of
+// Tell, the question of GoOn; nothing otherwise.
+QString read(LoadPlan::Ask ask, const QString &amount, const LoadPlan::Place &typedFor, const LoadPlan::Place &to,
+             const std::optional<Money> &stored);
+// Save found another amount stored for the entry than the one shown (or
+// one, for an entry it never showed).
+QString storedChanged(const LoadPlan::Place &entry, bool shown);
+} // namespace TraWords

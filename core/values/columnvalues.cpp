@@ -7,7 +7,7 @@
 namespace WholeNumbers {
 
 namespace {
-// The TRA window's box takes at most 18 digits.
+// The largest TRA No. the window and the data files take: 18 digits.
 constexpr qint64 MaxTraNumber = 999999999999999999LL;
 } // namespace
 

@@ -1,15 +1,27 @@
 #include "core/db/appstate.h"
+#include "core/values/dates.h"
 #include "entries/traentries.h"
 #include "testsupport.h"
 
 #include <QTest>
 
 Q_DECLARE_METATYPE(TraField)
+Q_DECLARE_METATYPE(LoadPlan::Ask)
 
 namespace {
 TraInput goodInput()
 {
     return {"1", "31/12/2014", "15/12/2014", "20/12/2014", "10", "00105", "123", "600"};
+}
+
+// The good input with one member (in TraInput's order) changed.
+TraInput changed(int field, const QString &value)
+{
+    TraInput in = goodInput();
+    QString *members[] = {&in.traType, &in.closingDate, &in.originatingDate, &in.respondingDate,
+                          &in.trType, &in.branch, &in.traNo, &in.amount};
+    *members[field] = value;
+    return in;
 }
 
 TraKey key(qint64 no = 123, const QString &trType = "10")
@@ -34,6 +46,12 @@ private slots:
     void failedSaveKeepsStoredRow();
     void referenceFigures();
     void missingPartsReachNoQuery();
+    void entryPlaces_data();
+    void entryPlaces();
+    void entryWords_data();
+    void entryWords();
+    void readWords_data();
+    void readWords();
 
 private:
     TestDatabase *m_db = nullptr;
@@ -72,6 +90,10 @@ void tst_tralogic::checks_data()
     QTest::newRow("tra no minus") << 6 << "-" << "Invalid TRA No." << TraField::TraNo;
     QTest::newRow("tra no point") << 6 << "." << "Invalid TRA No." << TraField::TraNo;
     QTest::newRow("tra no letters") << 6 << "12ab" << "Invalid TRA No." << TraField::TraNo;
+    QTest::newRow("tra no too large") << 6 << "1000000000000000000"
+                                      << "The TRA No. is too large: it must be a TRA number (a whole number from 0 "
+                                         "to 999999999999999999)."
+                                      << TraField::TraNo;
     QTest::newRow("amount empty") << 7 << "" << "Provide Amount." << TraField::Amount;
     QTest::newRow("amount zero") << 7 << "0.00" << "Provide Amount." << TraField::Amount;
     QTest::newRow("amount minus") << 7 << "-" << "Provide Amount." << TraField::Amount;
@@ -115,6 +137,9 @@ void tst_tralogic::traNumber_data()
     QTest::newRow("letters") << "1a" << qint64(-1);
     QTest::newRow("quote") << "1' OR '1'='1" << qint64(-1);
     QTest::newRow("too long") << "1234567890123456789" << qint64(-1);
+    QTest::newRow("beyond any whole number") << "99999999999999999999" << qint64(-1);
+    // The number decides, not how many digits it is written with.
+    QTest::newRow("nineteen digits, a small number") << "0000000000000000123" << qint64(123);
     // Data files carry every number the window takes.
     QTest::newRow("eighteen digits") << "100000000000000000" << qint64(100000000000000000LL);
     QTest::newRow("the largest") << "999999999999999999" << qint64(999999999999999999LL);
@@ -226,6 +251,136 @@ void tst_tralogic::missingPartsReachNoQuery()
     std::optional<Money> stored;
     QVERIFY(!TraEntries::storedAmount(key(), &stored));
     QCOMPARE(log.count(), 1);
+}
+
+void tst_tralogic::entryPlaces_data()
+{
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("keyBox");     // the box as the entry names it again
+    QTest::addColumn<bool>("same");          // the same entry as the good input
+    QTest::newRow("as typed") << 6 << "123" << "123" << true;
+    QTest::newRow("leading zeros") << 6 << "0123" << "123" << true;
+    QTest::newRow("a date written with dashes") << 2 << "15-12-2014" << "15/12/2014" << true;
+    QTest::newRow("a closing date written with dots") << 1 << "31.12.2014" << "31/12/2014" << true;
+    QTest::newRow("tr type 010") << 4 << "010" << "10" << true;
+    QTest::newRow("branch with blanks") << 5 << " 00105 " << "00105" << true;
+    QTest::newRow("another TRA No.") << 6 << "124" << "124" << false;
+    QTest::newRow("another date") << 2 << "16/12/2014" << "16/12/2014" << false;
+    QTest::newRow("another type") << 0 << "2" << "2" << false;
+    QTest::newRow("another tr type") << 4 << "50" << "50" << false;
+    QTest::newRow("another branch") << 5 << "00106" << "00106" << false;
+    QTest::newRow("no TRA No.") << 6 << "" << "" << false;
+    QTest::newRow("not a number, kept as typed") << 6 << "-" << "-" << false;
+    QTest::newRow("not a date, kept as typed") << 1 << "31/02/2014" << "31/02/2014" << false;
+    QTest::newRow("separator typed") << 0 << QString(QChar(0x1f)) + "1" << "1" << true;
+}
+
+// An entry is taken by what its boxes mean, and names its boxes again.
+void tst_tralogic::entryPlaces()
+{
+    QFETCH(int, field);
+    QFETCH(QString, value);
+    QFETCH(QString, keyBox);
+    QFETCH(bool, same);
+    const LoadPlan::Place place = TraEntries::placeOf(changed(field, value));
+    QCOMPARE(place.same(TraEntries::placeOf(goodInput())), same);
+    QCOMPARE(place.date, Dates::boxDate(changed(field, value).closingDate));
+    const TraInput back = TraEntries::keyBoxesOf(place);
+    const QString boxes[] = {back.traType, back.closingDate, back.originatingDate, back.respondingDate,
+                             back.trType, back.branch, back.traNo};
+    QCOMPARE(boxes[field], keyBox);
+    QCOMPARE(back.amount, QString());
+    // Named again, the boxes name the same entry.
+    QVERIFY(TraEntries::placeOf(back).same(place));
+}
+
+void tst_tralogic::entryWords_data()
+{
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("typed");       // the start of a question about 99 typed for it
+    QTest::addColumn<QString>("changed");     // Save, the entry shown
+    QTest::addColumn<QString>("unseen");      // Save, the entry not shown
+    QTest::newRow("every part") << 6 << "44" << "TRA No. 44 of branch 00105 on 31/12/2014"
+                                << "The amount 99 typed for TRA No. 44 of branch 00105 on 31/12/2014 is not saved. Then"
+                                << "The amount stored for TRA No. 44 of branch 00105 on 31/12/2014 has changed since it "
+                                   "was shown (saved in another window, appended or deleted), and nothing was saved. "
+                                   "Press Enter in the TRA No. box to see it."
+                                << "The amount stored for TRA No. 44 of branch 00105 on 31/12/2014 is not on screen, and "
+                                   "nothing was saved. Press Enter in the TRA No. box to see it.";
+    QTest::newRow("no branch") << 5 << "" << "TRA No. 123 on 31/12/2014"
+                               << "The amount 99 typed for TRA No. 123 on 31/12/2014 is not saved. Then"
+                               << "The amount stored for TRA No. 123 on 31/12/2014 has changed since it was shown "
+                                  "(saved in another window, appended or deleted), and nothing was saved. Press Enter "
+                                  "in the TRA No. box to see it."
+                               << "The amount stored for TRA No. 123 on 31/12/2014 is not on screen, and nothing was "
+                                  "saved. Press Enter in the TRA No. box to see it.";
+    QTest::newRow("no closing date") << 1 << "" << "TRA No. 123 of branch 00105"
+                                     << "The amount 99 typed for TRA No. 123 of branch 00105 is not saved. Then"
+                                     << QString() << QString();
+    QTest::newRow("no TRA No.") << 6 << "" << QString() << "The amount 99 typed without a TRA No. is not saved. Then"
+                                << QString() << QString();
+}
+
+void tst_tralogic::entryWords()
+{
+    QFETCH(int, field);
+    QFETCH(QString, value);
+    QFETCH(QString, entry);
+    QFETCH(QString, typed);
+    QFETCH(QString, changed);
+    QFETCH(QString, unseen);
+    const LoadPlan::Place place = TraEntries::placeOf(::changed(field, value));
+    QCOMPARE(TraWords::entry(place), entry);
+    QCOMPARE(TraWords::notSaved("99", place, "Then"), typed);
+    QCOMPARE(TraWords::entry(LoadPlan::Place{}), QString());   // not an entry: named as none
+    if (!changed.isEmpty()) {
+        QCOMPARE(TraWords::storedChanged(place, true), changed);
+        QCOMPARE(TraWords::storedChanged(place, false), unseen);
+    }
+}
+
+void tst_tralogic::readWords_data()
+{
+    QTest::addColumn<LoadPlan::Ask>("ask");
+    QTest::addColumn<QString>("typedFor");   // the TRA No. the amount 99 was typed for
+    QTest::addColumn<QString>("stored");     // for TRA No. 45, read now; empty: none
+    QTest::addColumn<QString>("said");
+    const QString notSaved = "The amount 99 typed for TRA No. 44 of branch 00105 on 31/12/2014 is not saved. ";
+    QTest::newRow("nothing to say") << LoadPlan::Ask::Nothing << "44" << "250" << QString();
+    QTest::newRow("another entry, stored") << LoadPlan::Ask::GoOn << "44" << "250"
+                                           << notSaved + "TRA No. 45 of branch 00105 on 31/12/2014 has 250.00 stored, "
+                                                         "which is shown in its place. Go on?";
+    QTest::newRow("another entry, none stored") << LoadPlan::Ask::GoOn << "44" << ""
+                                                << notSaved + "TRA No. 45 of branch 00105 on 31/12/2014 has no amount "
+                                                              "stored, so the Amount box is emptied. Go on?";
+    QTest::newRow("typed without a TRA No.") << LoadPlan::Ask::GoOn << "" << "250"
+                                             << "The amount 99 typed without a TRA No. is not saved. TRA No. 45 of "
+                                                "branch 00105 on 31/12/2014 has 250.00 stored, which is shown in its "
+                                                "place. Go on?";
+    // Told, the entry read is named, wherever the amount was typed.
+    QTest::newRow("changed under the typing") << LoadPlan::Ask::Tell << "44" << "260.5"
+                                              << "The amount stored for TRA No. 45 of branch 00105 on 31/12/2014 has "
+                                                 "changed since it was shown: 260.50 is stored now, and is shown in "
+                                                 "place of the amount 99 typed.";
+    QTest::newRow("deleted under the typing") << LoadPlan::Ask::Tell << "44" << ""
+                                              << "The amount stored for TRA No. 45 of branch 00105 on 31/12/2014 has "
+                                                 "changed since it was shown: none is stored now, so the amount 99 "
+                                                 "typed is emptied.";
+}
+
+void tst_tralogic::readWords()
+{
+    QFETCH(LoadPlan::Ask, ask);
+    QFETCH(QString, typedFor);
+    QFETCH(QString, stored);
+    QFETCH(QString, said);
+    const std::optional<Money> figure = stored.isEmpty() ? std::nullopt : std::optional(Money::parse(stored));
+    QCOMPARE(TraWords::read(ask, "99", TraEntries::placeOf(changed(6, typedFor)), TraEntries::placeOf(changed(6, "45")),
+                            figure),
+             said);
 }
 
 QTEST_MAIN(tst_tralogic)

@@ -100,6 +100,12 @@ private slots:
     void branchChangeAndReload();
     void loadedAmountStaysWithItsEntry_data();
     void loadedAmountStaysWithItsEntry();
+    void equalAmountIsNoChange_data();
+    void equalAmountIsNoChange();
+    void noPutsTheEntryBack_data();
+    void noPutsTheEntryBack();
+    void branchBoxLeftAgain();
+    void readWithoutItsDatesForgetsTheEntry();
     void branchRefusedOrUnchecked();
     void clearAndEscape();
     void tabOrder();
@@ -108,6 +114,8 @@ private:
     qint64 stored(qint64 traNo = 123);
     // Entry 123 of 00105 stored with 500.00, and shown by the window.
     void loadStoredEntry(TraScreen &s);
+    // Entries 44 (250.00) and 45 (300.00) of 00105 stored, 44 shown.
+    void loadEntry44(TraScreen &s);
     TestDatabase *m_db = nullptr;
 };
 
@@ -339,12 +347,23 @@ void tst_trawindow::badTraNumbers_data()
     QTest::addColumn<QString>("typed");     // through the key filter
     QTest::addColumn<QString>("pasted");    // placed in the box as a paste would
     QTest::addColumn<QString>("shows");
-    QTest::newRow("minus") << "-" << QString() << "-";
-    QTest::newRow("point") << "." << QString() << ".";
-    QTest::newRow("minus number") << "-12" << QString() << "-12";
-    QTest::newRow("letters filtered") << "1a2b" << QString() << "12";
-    QTest::newRow("letters pasted") << QString() << "12ab" << "12ab";
-    QTest::newRow("quote pasted") << QString() << "1 or 1=1" << "1 or 1=1";
+    QTest::addColumn<QString>("refusal");   // on leaving the box; empty: entry 12 is read
+    QTest::addColumn<QString>("atSave");
+    const QString large = "The TRA No. is too large: it must be a TRA number (a whole number from 0 to "
+                          "999999999999999999).";
+    QTest::newRow("minus") << "-" << QString() << "-" << "Invalid Entry" << "Invalid TRA No.";
+    QTest::newRow("point") << "." << QString() << "." << "Invalid Entry" << "Invalid TRA No.";
+    QTest::newRow("minus number") << "-12" << QString() << "-12" << "Invalid Entry" << "Invalid TRA No.";
+    QTest::newRow("letters filtered") << "1a2b" << QString() << "12" << QString() << QString();
+    QTest::newRow("letters pasted") << QString() << "12ab" << "12ab" << "Invalid Entry" << "Invalid TRA No.";
+    QTest::newRow("quote pasted") << QString() << "1 or 1=1" << "1 or 1=1" << "Invalid Entry" << "Invalid TRA No.";
+    // Any number of digits is taken; how large a TRA No. may be is decided
+    // once, for the window and the data files alike.
+    QTest::newRow("nineteen digits, a small number") << "0000000000000000012" << QString() << "0000000000000000012"
+                                                     << QString() << QString();
+    QTest::newRow("too large") << "1000000000000000000" << QString() << "1000000000000000000" << large << large;
+    QTest::newRow("beyond any whole number") << "99999999999999999999" << QString() << "99999999999999999999"
+                                             << large << large;
 }
 
 void tst_trawindow::badTraNumbers()
@@ -352,6 +371,8 @@ void tst_trawindow::badTraNumbers()
     QFETCH(QString, typed);
     QFETCH(QString, pasted);
     QFETCH(QString, shows);
+    QFETCH(QString, refusal);
+    QFETCH(QString, atSave);
     MessageLog log;
     m_db->exec("INSERT INTO TBL_tra VALUES ('1','2014-12-31','2014-12-15','2014-12-20','10','00105',12,5000)");
     TraScreen s;
@@ -364,13 +385,13 @@ void tst_trawindow::badTraNumbers()
         no->setText(pasted);
     QCOMPARE(no->text(), shows);
     QTest::keyClick(no, Qt::Key_Return);
-    if (shows == "12") {
-        // Filtered down to a real number: looked up as such.
+    if (refusal.isEmpty()) {
+        // A real number: looked up as such.
         QCOMPARE(log.count(), 0);
         QCOMPARE(s.box("TxtAmount")->text(), QStringLiteral("50.00"));
         return;
     }
-    QCOMPARE(log.texts(), QStringList{"Invalid Entry"});
+    QCOMPARE(log.texts(), QStringList{refusal});
     QVERIFY(s.hasFocus("TxtTRANo"));
     QCOMPARE(no->text(), shows);
     QCOMPARE(s.label("lblAmount1"), QString());   // nothing was looked up
@@ -380,7 +401,7 @@ void tst_trawindow::badTraNumbers()
     QCOMPARE(log.count(), 2);
     s.box("TxtAmount")->setText("10");
     QTest::mouseClick(s.button("CmdSave"), Qt::LeftButton);
-    QCOMPARE(log.last(), QStringLiteral("Invalid TRA No."));
+    QCOMPARE(log.last(), atSave);
     QCOMPARE(m_db->count("TBL_tra"), 1);
     QCOMPARE(stored(12), qint64(5000));
 }
@@ -487,10 +508,11 @@ void tst_trawindow::branchChangeAndReload_data()
                                         << QStringList{"00105", "46", ""};
     QTest::newRow("a stored entry, Yes") << "44" << "45" << "Yes" << typed + shows
                                          << QStringList{"00105", "45", "250.00"};
+    // Not gone on with, the TRA No. the amount was typed for is named again.
     QTest::newRow("a stored entry, No") << "44" << "45" << "No" << typed + shows
-                                        << QStringList{"00105", "45", "99"};
+                                        << QStringList{"00105", "44", "99"};
     QTest::newRow("a stored entry, Esc") << "44" << "45" << "Esc" << typed + shows
-                                         << QStringList{"00105", "45", "99"};
+                                         << QStringList{"00105", "44", "99"};
     // Any change of the branch code empties the TRA No. and the amount; No
     // puts the branch back.
     QTest::newRow("branch typed, Yes") << "44" << "Backspace" << "Yes" << typed + branch
@@ -633,12 +655,15 @@ void tst_trawindow::loadedAmountStaysWithItsEntry()
         s.box("TxtAmount")->selectAll();
         QTest::keyClicks(s.box("TxtAmount"), typed);
     }
+    const QString was = box.isEmpty() ? QString() : s.box(qPrintable(box))->text();
     if (!box.isEmpty()) {
         QLineEdit *key = s.box(qPrintable(box));
         key->setFocus();
         key->selectAll();
         QTest::keyClicks(key, text);
         QCOMPARE(s.box("TxtAmount")->text(), typed);
+        QCOMPARE(s.label("lblAmount1"), QString());
+        QCOMPARE(s.label("lbldifference"), Money::parse(typed).toFixed());   // against no figure
     }
     if (!meanwhile.isEmpty())
         m_db->exec(meanwhile);
@@ -650,11 +675,11 @@ void tst_trawindow::loadedAmountStaysWithItsEntry()
     save();
     QCOMPARE(log.texts(), QStringList{said});
     if (!question.isEmpty()) {
-        // The remedy reads the entry and its ledger figures again. No
-        // leaves the screen as it was, and Save still refuses.
+        // The remedy reads the entry and its ledger figures again. No names
+        // again the entry the amount was typed for, as it was shown.
+        const QString figure = s.label("lblAmount1");
         m_db->exec("UPDATE TBL_CLOSING_ENTRIES SET CR_ACCOUNT_FIGURE = 120000 WHERE STR_ACCOUNT_CODE = 'L2642'");
         m_db->exec("INSERT INTO TBL_CLOSING_ENTRIES VALUES ('L2642','00105','2015-12-31',120000,'u','2016-01-01')");
-        const QString figure = s.label("lblAmount1");
         // The entry on screen read again: what changed under the typing is told and shown.
         const bool told = !question.endsWith(QLatin1String("Go on?"));
         for (const auto answer : {Messages::Answer::No, Messages::Answer::Yes}) {
@@ -667,12 +692,245 @@ void tst_trawindow::loadedAmountStaysWithItsEntry()
             QCOMPARE(log.texts(), QStringList{question});
             const bool yes = answer == Messages::Answer::Yes;
             QCOMPARE(s.box("TxtAmount")->text(), yes ? shown : typed);
-            QCOMPARE(s.label("lblAmount1"), yes ? QStringLiteral("1200.00") : figure);
+            if (!yes) {
+                QCOMPARE(s.box(qPrintable(box))->text(), was);
+                QCOMPARE(s.label("lblAmount1"), QStringLiteral("1000.00"));
+                QLineEdit *key = s.box(qPrintable(box));
+                key->setFocus();
+                key->selectAll();
+                QTest::keyClicks(key, text);
+                QCOMPARE(s.label("lblAmount1"), figure);
+                continue;
+            }
+            QCOMPARE(s.label("lblAmount1"), QStringLiteral("1200.00"));
             save();
-            QCOMPARE(log.last(), yes ? QStringLiteral("Record Saved Properly") : said);
+            QCOMPARE(log.last(), QStringLiteral("Record Saved Properly"));
         }
     }
     QCOMPARE(tableRows("TBL_tra", "DT_CLOSING_DATE", "DT_CLOSING_DATE, amount"), rows);
+}
+
+void tst_trawindow::loadEntry44(TraScreen &s)
+{
+    m_db->exec("INSERT INTO TBL_tra VALUES ('1','2014-12-31','2014-12-15','2014-12-20','10','00105',44,25000)");
+    m_db->exec("INSERT INTO TBL_tra VALUES ('1','2014-12-31','2014-12-15','2014-12-20','10','00105',45,30000)");
+    s.head();
+    s.enter("00105");
+    s.enter("44");
+    QCOMPARE(s.box("TxtAmount")->text(), QStringLiteral("250.00"));
+}
+
+void tst_trawindow::equalAmountIsNoChange_data()
+{
+    QTest::addColumn<QString>("typed");      // over the 250.00 of TRA No. 44
+    QTest::addColumn<QString>("retyped");    // typed again once TRA No. 45 is named
+    QTest::addColumn<QString>("action");     // Enter in the TRA No. box, Clear or Exit
+    QTest::addColumn<QStringList>("said");
+    QTest::addColumn<QString>("amount");     // in the Amount box afterwards
+    // An amount typed equal to the one stored for the entry it was typed
+    // for loses nothing, whatever the TRA No. box names since.
+    QTest::newRow("equal, another entry read") << "250.00" << QString() << "Enter" << QStringList() << "300.00";
+    QTest::newRow("equal as a number, another entry read") << "250" << QString() << "Enter" << QStringList()
+                                                          << "300.00";
+    QTest::newRow("equal, Clear") << "250.00" << QString() << "Clear" << QStringList{"Clear the screen, Confirm?"}
+                                  << "";
+    QTest::newRow("equal, Exit") << "250.00" << QString() << "Exit" << QStringList() << "";
+    // Nor does an amount erased, or blanks pasted: the box can never be saved.
+    QTest::newRow("typed and erased, another entry read") << "99\b\b" << QString() << "Enter" << QStringList()
+                                                          << "300.00";
+    QTest::newRow("blanks pasted, Exit") << "   " << QString() << "Exit" << QStringList() << "";
+    QTest::newRow("pasted with blanks, Clear")
+        << " 99 " << QString() << "Clear"
+        << QStringList{"The amount 99 typed for TRA No. 44 of branch 00105 on 31/12/2014 is not saved. Clear the "
+                       "screen, Confirm?"}
+        << "";
+    // Typed again while TRA No. 45 is named, the amount is typed for 45.
+    QTest::newRow("typed again for the entry named, Clear")
+        << "260" << "250" << "Clear"
+        << QStringList{"The amount 250 typed for TRA No. 45 of branch 00105 on 31/12/2014 is not saved. Clear the "
+                       "screen, Confirm?"}
+        << "";
+}
+
+void tst_trawindow::equalAmountIsNoChange()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, retyped);
+    QFETCH(QString, action);
+    QFETCH(QStringList, said);
+    QFETCH(QString, amount);
+    MessageLog log;
+    TraScreen s;
+    loadEntry44(s);
+    QLineEdit *box = s.box("TxtAmount");
+    box->selectAll();
+    if (typed.contains(u' '))
+        box->insert(typed);   // as a paste: the key filter takes no blank
+    else
+        QTest::keyClicks(box, typed);
+    QLineEdit *no = s.box("TxtTRANo");
+    no->setFocus();
+    no->selectAll();
+    QTest::keyClicks(no, "45");
+    if (!retyped.isEmpty()) {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, retyped);
+    }
+    QCOMPARE(log.count(), 0);
+    if (action == "Enter") {
+        no->setFocus();
+        QTest::keyClick(no, Qt::Key_Return);
+    } else {
+        QTest::mouseClick(s.button(action == "Clear" ? "cmdClear" : "cmdExit"), Qt::LeftButton);
+    }
+    QCOMPARE(log.texts(), said);
+    if (action == "Exit")
+        QVERIFY(!s.sub->isVisible());
+    else
+        QCOMPARE(box->text(), amount);
+}
+
+void tst_trawindow::noPutsTheEntryBack_data()
+{
+    QTest::addColumn<QString>("emptied");   // a key box emptied before the amount is typed
+    QTest::addColumn<QString>("box");       // the key box changed after the amount was typed
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("said");      // Save's answer afterwards
+    QTest::addColumn<qint64>("amount44");   // then stored for TRA No. 44
+    QTest::newRow("TRA No.") << QString() << "TxtTRANo" << "45" << "Record Saved Properly" << qint64(9900);
+    QTest::newRow("closing date") << QString() << "TxtClosingDate" << "31/12/2015" << "Record Saved Properly"
+                                  << qint64(9900);
+    QTest::newRow("originating date") << QString() << "TxtOriginating" << "1/12/2014" << "Record Saved Properly"
+                                      << qint64(9900);
+    QTest::newRow("TRA type") << QString() << "TxtTraType" << "2" << "Record Saved Properly" << qint64(9900);
+    QTest::newRow("Tr. type") << QString() << "TxtTrType" << "50" << "Record Saved Properly" << qint64(9900);
+    // Typed for no entry read, the amount is put back without figures.
+    QTest::newRow("typed without a TRA No.") << "TxtTRANo" << "TxtTRANo" << "45" << "Provide TRA No."
+                                             << qint64(25000);
+}
+
+// No to "Go on?" names again the entry the amount was typed for, as it was
+// shown: leaving the box asks nothing more, and Save saves it there.
+void tst_trawindow::noPutsTheEntryBack()
+{
+    QFETCH(QString, emptied);
+    QFETCH(QString, box);
+    QFETCH(QString, text);
+    QFETCH(QString, said);
+    QFETCH(qint64, amount44);
+    MessageLog log;
+    TraScreen s;
+    loadEntry44(s);
+    if (!emptied.isEmpty())
+        s.box(qPrintable(emptied))->clear();
+    s.box("TxtAmount")->setFocus();
+    s.box("TxtAmount")->selectAll();
+    QTest::keyClicks(s.box("TxtAmount"), "99");
+    auto screen = [&] {
+        QStringList shown;
+        for (const QLineEdit *e : s.w->findChildren<QLineEdit *>())
+            shown << e->objectName() + u'=' + e->text();
+        for (const QLabel *l : s.w->findChildren<QLabel *>())
+            shown << l->objectName() + u'=' + l->text();
+        return shown;
+    };
+    const QStringList before = screen();
+    QLineEdit *key = s.box(qPrintable(box));
+    key->setFocus();
+    key->selectAll();
+    QTest::keyClicks(key, text);
+    QCoreApplication::processEvents();
+    QLineEdit *no = s.box("TxtTRANo");
+    no->setFocus();
+    log.answerNo();
+    QTest::keyClick(no, Qt::Key_Return);
+    QCOMPARE(log.count(), 1);
+    QVERIFY2(log.last().endsWith(QLatin1String("Go on?")), qPrintable(log.last()));
+    QCOMPARE(screen(), before);
+    QVERIFY(s.hasFocus("TxtTRANo"));
+    QVERIFY(s.w->holdsUnsavedAmounts());
+    // Leaving the box reads the entry again, its figures as stored now.
+    m_db->exec("UPDATE TBL_CLOSING_ENTRIES SET CR_ACCOUNT_FIGURE = 120000 WHERE STR_ACCOUNT_CODE = 'L2642'");
+    log.clear();
+    QTest::keyClick(no, Qt::Key_Tab);
+    QCOMPARE(log.count(), 0);
+    QCOMPARE(s.box("TxtAmount")->text(), QStringLiteral("99"));
+    if (emptied.isEmpty())
+        QCOMPARE(s.label("lbldifference"), QStringLiteral("-701.00"));   // 99 - (1200 - 400)
+    s.button("CmdSave")->setFocus();
+    QTest::keyClick(s.button("CmdSave"), Qt::Key_Return);
+    QCOMPARE(log.texts(), QStringList{said});
+    QCOMPARE(stored(44), amount44);
+}
+
+// Leaving the branch box again keeps the entry read; another branch
+// forgets it, and an amount typed there is asked for before any entry's
+// stored amount takes its place.
+void tst_trawindow::branchBoxLeftAgain()
+{
+    MessageLog log;
+    TraScreen s;
+    loadEntry44(s);
+    QLineEdit *branch = s.box("txtBRCode");
+    branch->setFocus();
+    QTest::keyClick(branch, Qt::Key_Tab);
+    QCOMPARE(log.count(), 0);
+    s.box("TxtAmount")->setFocus();
+    s.box("TxtAmount")->selectAll();
+    QTest::keyClicks(s.box("TxtAmount"), "99");
+    s.button("CmdSave")->setFocus();
+    QTest::keyClick(s.button("CmdSave"), Qt::Key_Return);
+    QCOMPARE(log.texts(), QStringList{"Record Saved Properly"});
+    QCOMPARE(stored(44), qint64(9900));
+
+    // 44 read, then another branch and back: 99 typed before any TRA No.
+    log.clear();
+    s.enter("00105");
+    s.enter("44");
+    branch->setFocus();
+    QTest::keyClick(branch, Qt::Key_Backspace);
+    QTest::keyClicks(branch, "6");
+    QTest::keyClick(branch, Qt::Key_Backspace);
+    QTest::keyClicks(branch, "5");
+    s.box("TxtAmount")->setFocus();
+    QTest::keyClicks(s.box("TxtAmount"), "77");
+    s.box("TxtTRANo")->setFocus();
+    log.answerYes();
+    s.enter("44");
+    QCOMPARE(log.texts(), QStringList{"The amount 77 typed without a TRA No. is not saved. TRA No. 44 of branch 00105 "
+                                      "on 31/12/2014 has 99.00 stored, which is shown in its place. Go on?"});
+    QCOMPARE(s.box("TxtAmount")->text(), QStringLiteral("99.00"));
+}
+
+// A read without the whole key shows no entry: the one read before is gone
+// with its amount, and an amount typed afterwards stands over its stored
+// amount only once asked.
+void tst_trawindow::readWithoutItsDatesForgetsTheEntry()
+{
+    MessageLog log;
+    TraScreen s;
+    loadEntry44(s);
+    QLineEdit *originating = s.box("TxtOriginating");
+    originating->setFocus();
+    originating->selectAll();
+    QTest::keyClick(originating, Qt::Key_Backspace);
+    QCOMPARE(s.box("TxtAmount")->text(), QString());
+    QLineEdit *no = s.box("TxtTRANo");
+    no->setFocus();
+    QTest::keyClick(no, Qt::Key_Return);
+    QCOMPARE(s.label("lblAmount1"), QStringLiteral("1000.00"));
+    originating->setFocus();
+    QTest::keyClicks(originating, "15/12/2014");
+    s.box("TxtAmount")->setFocus();
+    QTest::keyClicks(s.box("TxtAmount"), "99");
+    no->setFocus();
+    log.answerNo();
+    QTest::keyClick(no, Qt::Key_Return);
+    QCOMPARE(log.texts(), QStringList{"The amount 99 typed for TRA No. 44 of branch 00105 on 31/12/2014 is not saved. "
+                                      "TRA No. 44 of branch 00105 on 31/12/2014 has 250.00 stored, which is shown in "
+                                      "its place. Go on?"});
+    QCOMPARE(s.box("TxtAmount")->text(), QStringLiteral("99"));
 }
 
 void tst_trawindow::branchRefusedOrUnchecked()
