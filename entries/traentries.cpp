@@ -1,6 +1,7 @@
 #include "traentries.h"
 
 #include "core/db/recordset.h"
+#include "core/entry/loadwords.h"
 #include "core/values/columnvalues.h"
 #include "core/values/dates.h"
 
@@ -238,10 +239,8 @@ QString entry(const LoadPlan::Place &place)
         return QString();
     QString name = QStringLiteral("TRA No. ") + traNo;
     if (!place.office.isEmpty())
-        name += QStringLiteral(" of branch ") + place.office;
-    if (place.date)
-        name += QStringLiteral(" on ") + Dates::toDisplay(*place.date);
-    return name;
+        name += QStringLiteral(" of ") + LoadWords::place(place.office, std::nullopt);
+    return name + LoadWords::onDate(place.date);
 }
 
 QString notSaved(const QString &amount, const LoadPlan::Place &typedFor, const QString &then)
@@ -281,8 +280,7 @@ QString storedChanged(const LoadPlan::Place &place, bool shown)
     // Here the entry is read again from its TRA number, not its date. An
     // entry never shown cannot have changed since it was shown.
     return QStringLiteral("The amount stored for %1 %2, and nothing was saved. Press Enter in the TRA No. box to see it.")
-        .arg(entry(place), shown ? QStringLiteral("has changed since it was shown (saved in another window, appended "
-                                                  "or deleted)")
+        .arg(entry(place), shown ? QStringLiteral("has changed since it was shown (%1)").arg(LoadWords::changedElsewhere())
                                  : QStringLiteral("is not on screen"));
 }
 
