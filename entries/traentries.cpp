@@ -1,7 +1,6 @@
 #include "traentries.h"
 
 #include "core/db/recordset.h"
-#include "core/entry/loadwords.h"
 #include "core/values/columnvalues.h"
 #include "core/values/dates.h"
 
@@ -250,29 +249,31 @@ QString notSaved(const QString &amount, const LoadPlan::Place &typedFor, const Q
                             : QStringLiteral("The amount %1 typed for %2 is not saved. %3").arg(amount, origin, then);
 }
 
-QString read(LoadPlan::Ask ask, const QString &amount, const LoadPlan::Place &typedFor, const LoadPlan::Place &to,
-             const std::optional<Money> &stored)
+LoadWords::Question read(LoadPlan::Ask ask, const QString &amount, const LoadPlan::Place &typedFor,
+                         const LoadPlan::Place &to, const std::optional<Money> &stored)
 {
     switch (ask) {
     case LoadPlan::Ask::Tell:
-        return stored ? QStringLiteral("The amount stored for %1 has changed since it was shown: %2 is stored now, and "
-                                       "is shown in place of the amount %3 typed.")
-                            .arg(entry(to), stored->toFixed(), amount)
-                      : QStringLiteral("The amount stored for %1 has changed since it was shown: none is stored now, "
-                                       "so the amount %2 typed is emptied.")
-                            .arg(entry(to), amount);
+        return {LoadWords::Box::Inform,
+                stored ? QStringLiteral("The amount stored for %1 has changed since it was shown: %2 is stored now, and "
+                                        "is shown in place of the amount %3 typed.")
+                             .arg(entry(to), stored->toFixed(), amount)
+                       : QStringLiteral("The amount stored for %1 has changed since it was shown: none is stored now, "
+                                        "so the amount %2 typed is emptied.")
+                             .arg(entry(to), amount)};
     case LoadPlan::Ask::GoOn:
-        return notSaved(amount, typedFor,
-                        QStringLiteral("%1 %2. Go on?")
-                            .arg(entry(to), stored ? QStringLiteral("has %1 stored, which is shown in its place")
-                                                         .arg(stored->toFixed())
-                                                   : QStringLiteral("has no amount stored, so the Amount box is "
-                                                                    "emptied")));
+        return {LoadWords::Box::ConfirmDiscard,
+                notSaved(amount, typedFor,
+                         QStringLiteral("%1 %2. Go on?")
+                             .arg(entry(to), stored ? QStringLiteral("has %1 stored, which is shown in its place")
+                                                          .arg(stored->toFixed())
+                                                    : QStringLiteral("has no amount stored, so the Amount box is "
+                                                                     "emptied")))};
     case LoadPlan::Ask::Nothing:
     case LoadPlan::Ask::Keep:
         break;
     }
-    return QString();
+    return {};
 }
 
 QString storedChanged(const LoadPlan::Place &place, bool shown)
