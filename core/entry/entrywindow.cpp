@@ -295,17 +295,9 @@ bool EntryWindow::checkBranchAndDateForSave()
 
 bool EntryWindow::unlistedRowsMayGo(const QString &kind, const QStringList &unlisted, const QStringList &unkept)
 {
-    QStringList rows;
-    if (!unlisted.isEmpty())
-        rows << QStringLiteral("%1 this window does not list: %2").arg(kind, LoadWords::names(unlisted));
-    if (!unkept.isEmpty())
-        rows << QStringLiteral("offices it no longer keeps: %1").arg(LoadWords::names(unkept));
-    if (rows.isEmpty())
-        return true;
-    return Messages::confirmDiscard(QStringLiteral("Branch %1 has figures stored on %2 for %3. They are not on screen, "
-                                                   "and Save deletes them. Save, Confirm?")
-                                        .arg(branchText().trimmed(), Dates::toDisplay(boxDate().value_or(QDate())),
-                                             rows.join(QStringLiteral(", and for "))));
+    const QString question
+        = LoadWords::unlistedRows(branchText(), boxDate().value_or(QDate()), kind, unlisted, unkept);
+    return question.isEmpty() || Messages::confirmDiscard(question);
 }
 
 void EntryWindow::closeWindow()

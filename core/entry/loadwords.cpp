@@ -27,6 +27,35 @@ QString changedElsewhere()
     return QStringLiteral("saved in another window, appended or deleted");
 }
 
+QString unseenRows(const QString &branch, const QDate &date, const QStringList &deleted, const QStringList &replaced)
+{
+    if (deleted.isEmpty() && replaced.isEmpty())
+        return QString();
+    const QString what = replaced.isEmpty() ? QStringLiteral("Save deletes them")
+        : deleted.isEmpty()                 ? QStringLiteral("Save replaces them with the figures on screen")
+                                            : QStringLiteral("Save deletes those of %1 and replaces those of %2 with "
+                                                             "the figures on screen")
+                                                  .arg(names(deleted), names(replaced));
+    return QStringLiteral("Branch %1 has figures stored on %2 for %3. They are not on screen, because the ledger holds "
+                          "no figure for them, and %4. Save, Confirm?")
+        .arg(branch.trimmed(), Dates::toDisplay(date), names(deleted + replaced), what);
+}
+
+QString unlistedRows(const QString &branch, const QDate &date, const QString &kind, const QStringList &unlisted,
+                     const QStringList &unkept)
+{
+    QStringList rows;
+    if (!unlisted.isEmpty())
+        rows << QStringLiteral("%1 this window does not list: %2").arg(kind, names(unlisted));
+    if (!unkept.isEmpty())
+        rows << QStringLiteral("offices it no longer keeps: %1").arg(names(unkept));
+    if (rows.isEmpty())
+        return QString();
+    return QStringLiteral("Branch %1 has figures stored on %2 for %3. They are not on screen, and Save deletes them. "
+                          "Save, Confirm?")
+        .arg(branch.trimmed(), Dates::toDisplay(date), rows.join(QStringLiteral(", and for ")));
+}
+
 namespace {
 // Where the typed amounts come from. Never one place named as both where
 // they come from and where they go: back where typing began, they come

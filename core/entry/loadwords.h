@@ -28,6 +28,19 @@ struct Question
 // The words of what a plan asks or tells before a load of the request's place.
 Question question(const LoadPlan::Request &request, const LoadPlan::Plan &plan);
 
+// What Save asks before it replaces every stored row of the branch and
+// date: rows stored but not on screen, because the ledger holds no figure
+// for them, that it deletes (no row of the window keeps them) or replaces
+// with the figures on screen; each named with its figures. Empty when
+// there are none.
+QString unseenRows(const QString &branch, const QDate &date, const QStringList &deleted,
+                   const QStringList &replaced);
+// What Save asks before it deletes stored rows the window does not list:
+// rows of a kind ("accounts", "heads") and rows of offices it no longer
+// keeps, each named with its figures. Empty when there are none.
+QString unlistedRows(const QString &branch, const QDate &date, const QString &kind, const QStringList &unlisted,
+                     const QStringList &unkept = {});
+
 // "A", "A and B", "A, B and C", as messages name rows.
 QString names(const QStringList &names);
 // " on 31/12/2014"; empty without a date.

@@ -239,22 +239,13 @@ void StatementWindow::save()
     }
     // Stored rows the load did not show are replaced only when the clerk says so.
     const QMap<int, QString> hidden = m_model.hiddenStoredRows();
-    if (!hidden.isEmpty()) {
-        QStringList deleted;
-        QStringList replaced;
-        for (auto it = hidden.cbegin(); it != hidden.cend(); ++it)
-            (m_model.keeps(it.key()) ? replaced : deleted) << it.value();
-        const QString what = replaced.isEmpty() ? QStringLiteral("Save deletes them")
-            : deleted.isEmpty()                 ? QStringLiteral("Save replaces them with the figures on screen")
-                                                : QStringLiteral("Save deletes those of %1 and replaces those of %2 "
-                                                                 "with the figures on screen")
-                                                      .arg(LoadWords::names(deleted), LoadWords::names(replaced));
-        if (!Messages::confirmDiscard(QStringLiteral("Branch %1 has figures stored on %2 for %3. They are not on "
-                                                     "screen, because the ledger holds no figure for them, and %4. "
-                                                     "Save, Confirm?")
-                                          .arg(branch, Dates::toDisplay(*date), LoadWords::names(deleted + replaced), what)))
-            return;
-    }
+    QStringList deleted;
+    QStringList replaced;
+    for (auto it = hidden.cbegin(); it != hidden.cend(); ++it)
+        (m_model.keeps(it.key()) ? replaced : deleted) << it.value();
+    if (const QString q = LoadWords::unseenRows(branch, *date, deleted, replaced);
+        !q.isEmpty() && !Messages::confirmDiscard(q))
+        return;
     const Rows kind = desc.rows;
     if (!unlistedRowsMayGo(kind == Rows::Accounts ? QStringLiteral("accounts")
                                : kind == Rows::Heads ? QStringLiteral("heads")

@@ -43,6 +43,8 @@ class tst_loadwords : public QObject
 private slots:
     void question_data();
     void question();
+    void saveQuestions_data();
+    void saveQuestions();
     void names_data();
     void names();
 };
@@ -152,6 +154,58 @@ void tst_loadwords::question()
     const LoadWords::Question q = LoadWords::question(r, plan(r));
     QCOMPARE(q.text, text);
     QCOMPARE(q.box, box);
+}
+
+void tst_loadwords::saveQuestions_data()
+{
+    // unseen: rows hidden for want of a ledger figure (first deleted, then
+    // replaced); unlisted: accounts the window does not list, then offices
+    // it no longer keeps.
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QStringList>("first");
+    QTest::addColumn<QStringList>("second");
+    QTest::addColumn<QString>("text");
+    const QString stored = QStringLiteral("Branch 00301 has figures stored on 31/12/2014 for ");
+    QTest::newRow("unseen, none") << "unseen" << QStringList() << QStringList() << "";
+    QTest::newRow("unseen, deleted")
+        << "unseen" << QStringList{"L2609 Interest Reserve 0.00"} << QStringList()
+        << stored + "L2609 Interest Reserve 0.00. They are not on screen, because the ledger holds no figure for them, "
+                    "and Save deletes them. Save, Confirm?";
+    QTest::newRow("unseen, replaced")
+        << "unseen" << QStringList() << QStringList{"A 1.11 and B 2.22"}
+        << stored + "A 1.11 and B 2.22. They are not on screen, because the ledger holds no figure for them, and Save "
+                    "replaces them with the figures on screen. Save, Confirm?";
+    QTest::newRow("unseen, both")
+        << "unseen" << QStringList{"L1 0.50"} << QStringList{"L2 1.00", "L3 2.00"}
+        << stored + "L1 0.50, L2 1.00 and L3 2.00. They are not on screen, because the ledger holds no figure for "
+                    "them, and Save deletes those of L1 0.50 and replaces those of L2 1.00 and L3 2.00 with the "
+                    "figures on screen. Save, Confirm?";
+    QTest::newRow("unlisted, none") << "unlisted" << QStringList() << QStringList() << "";
+    QTest::newRow("unlisted, accounts")
+        << "unlisted" << QStringList{"A0802 1000.00", "A0803 7.77"} << QStringList()
+        << stored + "accounts this window does not list: A0802 1000.00 and A0803 7.77. They are not on screen, and "
+                    "Save deletes them. Save, Confirm?";
+    QTest::newRow("unlisted, offices not kept")
+        << "unlisted" << QStringList() << QStringList{"ADH1 of 00302 43.21"}
+        << stored + "offices it no longer keeps: ADH1 of 00302 43.21. They are not on screen, and Save deletes them. "
+                    "Save, Confirm?";
+    QTest::newRow("unlisted, both")
+        << "unlisted" << QStringList{"A0802 1000.00"} << QStringList{"ADH1 of 00302 43.21"}
+        << stored + "accounts this window does not list: A0802 1000.00, and for offices it no longer keeps: ADH1 of "
+                    "00302 43.21. They are not on screen, and Save deletes them. Save, Confirm?";
+}
+
+void tst_loadwords::saveQuestions()
+{
+    QFETCH(QString, kind);
+    QFETCH(QStringList, first);
+    QFETCH(QStringList, second);
+    QFETCH(QString, text);
+    const QDate date(2014, 12, 31);
+    QCOMPARE(kind == u"unseen" ? LoadWords::unseenRows(QStringLiteral("00301 "), date, first, second)
+                               : LoadWords::unlistedRows(QStringLiteral("00301"), date, QStringLiteral("accounts"),
+                                                         first, second),
+             text);
 }
 
 void tst_loadwords::names_data()
