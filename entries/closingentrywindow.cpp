@@ -384,9 +384,7 @@ bool ClosingEntryWindow::unlistedRowsMayGo()
         if (!listed.contains(it.key()))
             unlisted << it.key() + u' ' + it->toFixed();
     unlisted.sort();
-    return unlisted.isEmpty()
-        || EntryWindow::unlistedRowsMayGo(
-            QStringLiteral("accounts this window does not list: %1").arg(namesJoined(unlisted)));
+    return EntryWindow::unlistedRowsMayGo(QStringLiteral("accounts"), unlisted);
 }
 
 void ClosingEntryWindow::save()

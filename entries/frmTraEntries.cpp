@@ -225,10 +225,11 @@ void frmTraEntries::checkTraNo()
     if (state.isTyped(amountCell()))
         request.cells << state.cellFor(amountCell(), QString(), storedText);
     const LoadPlan::Plan plan = LoadPlan::plan(request);
-    const QString said = TraWords::read(plan.ask, state.typedText(amountCell()), state.typedFor(), to, stored);
-    if (plan.ask == LoadPlan::Ask::Tell) {
-        Messages::inform(said);
-    } else if (plan.ask == LoadPlan::Ask::GoOn && !Messages::confirmDiscard(said)) {
+    const LoadWords::Question said
+        = TraWords::read(plan.ask, state.typedText(amountCell()), state.typedFor(), to, stored);
+    if (said.box == LoadWords::Box::Inform) {
+        Messages::inform(said.text);
+    } else if (said.box == LoadWords::Box::ConfirmDiscard && !Messages::confirmDiscard(said.text)) {
         putBack(state.typedFor());
         return;
     }

@@ -238,10 +238,8 @@ QString entry(const LoadPlan::Place &place)
         return QString();
     QString name = QStringLiteral("TRA No. ") + traNo;
     if (!place.office.isEmpty())
-        name += QStringLiteral(" of branch ") + place.office;
-    if (place.date)
-        name += QStringLiteral(" on ") + Dates::toDisplay(*place.date);
-    return name;
+        name += QStringLiteral(" of ") + LoadWords::place(place.office, std::nullopt);
+    return name + LoadWords::onDate(place.date);
 }
 
 QString notSaved(const QString &amount, const LoadPlan::Place &typedFor, const QString &then)
@@ -251,29 +249,31 @@ QString notSaved(const QString &amount, const LoadPlan::Place &typedFor, const Q
                             : QStringLiteral("The amount %1 typed for %2 is not saved. %3").arg(amount, origin, then);
 }
 
-QString read(LoadPlan::Ask ask, const QString &amount, const LoadPlan::Place &typedFor, const LoadPlan::Place &to,
-             const std::optional<Money> &stored)
+LoadWords::Question read(LoadPlan::Ask ask, const QString &amount, const LoadPlan::Place &typedFor,
+                         const LoadPlan::Place &to, const std::optional<Money> &stored)
 {
     switch (ask) {
     case LoadPlan::Ask::Tell:
-        return stored ? QStringLiteral("The amount stored for %1 has changed since it was shown: %2 is stored now, and "
-                                       "is shown in place of the amount %3 typed.")
-                            .arg(entry(to), stored->toFixed(), amount)
-                      : QStringLiteral("The amount stored for %1 has changed since it was shown: none is stored now, "
-                                       "so the amount %2 typed is emptied.")
-                            .arg(entry(to), amount);
+        return {LoadWords::Box::Inform,
+                stored ? QStringLiteral("The amount stored for %1 has changed since it was shown: %2 is stored now, and "
+                                        "is shown in place of the amount %3 typed.")
+                             .arg(entry(to), stored->toFixed(), amount)
+                       : QStringLiteral("The amount stored for %1 has changed since it was shown: none is stored now, "
+                                        "so the amount %2 typed is emptied.")
+                             .arg(entry(to), amount)};
     case LoadPlan::Ask::GoOn:
-        return notSaved(amount, typedFor,
-                        QStringLiteral("%1 %2. Go on?")
-                            .arg(entry(to), stored ? QStringLiteral("has %1 stored, which is shown in its place")
-                                                         .arg(stored->toFixed())
-                                                   : QStringLiteral("has no amount stored, so the Amount box is "
-                                                                    "emptied")));
+        return {LoadWords::Box::ConfirmDiscard,
+                notSaved(amount, typedFor,
+                         QStringLiteral("%1 %2. Go on?")
+                             .arg(entry(to), stored ? QStringLiteral("has %1 stored, which is shown in its place")
+                                                          .arg(stored->toFixed())
+                                                    : QStringLiteral("has no amount stored, so the Amount box is "
+                                                                     "emptied")))};
     case LoadPlan::Ask::Nothing:
     case LoadPlan::Ask::Keep:
         break;
     }
-    return QString();
+    return {};
 }
 
 QString storedChanged(const LoadPlan::Place &place, bool shown)
@@ -281,8 +281,7 @@ QString storedChanged(const LoadPlan::Place &place, bool shown)
     // Here the entry is read again from its TRA number, not its date. An
     // entry never shown cannot have changed since it was shown.
     return QStringLiteral("The amount stored for %1 %2, and nothing was saved. Press Enter in the TRA No. box to see it.")
-        .arg(entry(place), shown ? QStringLiteral("has changed since it was shown (saved in another window, appended "
-                                                  "or deleted)")
+        .arg(entry(place), shown ? QStringLiteral("has changed since it was shown (%1)").arg(LoadWords::changedElsewhere())
                                  : QStringLiteral("is not on screen"));
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/db/replacerows.h"
 #include "core/entry/loadplan.h"
+#include "core/entry/loadwords.h"
 #include "core/values/money.h"
 
 #include <QDate>
@@ -109,10 +110,10 @@ QString entry(const LoadPlan::Place &place);
 // "The amount 99 typed for TRA No. 44 of branch 00105 on 31/12/2014 is not
 // saved. " and then what follows; "typed without a TRA No." where none was named.
 QString notSaved(const QString &amount, const LoadPlan::Place &typedFor, const QString &then);
-// What reading the entry `to` says over the amount typed: the message of
-// Tell, the question of GoOn; nothing otherwise.
-QString read(LoadPlan::Ask ask, const QString &amount, const LoadPlan::Place &typedFor, const LoadPlan::Place &to,
-             const std::optional<Money> &stored);
+// What reading the entry `to` says over the amount typed, and the box that
+// says it: the message of Tell, the question of GoOn; nothing otherwise.
+LoadWords::Question read(LoadPlan::Ask ask, const QString &amount, const LoadPlan::Place &typedFor,
+                         const LoadPlan::Place &to, const std::optional<Money> &stored);
 // Save found another amount stored for the entry than the one shown (or
 // one, for an entry it never showed).
 QString storedChanged(const LoadPlan::Place &entry, bool shown);

@@ -37,9 +37,12 @@ Statement::Description LoansAdvancesStatement()
         {"CR_PLEDGE_GOODS", "K. Security as Pledge of Goods."},
         {"CR_PLEDGE_SECURITY", "L. Security as Pledge of Security Paper."},
     };
-    for (int i = 0; i < items.size(); ++i)
-        s.fields << Field::box(QStringLiteral("txtEntry_%1").arg(i), QString::fromLatin1(items[i].second),
-                               QString::fromLatin1(items[i].first));
+    for (int i = 0; i < items.size(); ++i) {
+        const QString caption = QString::fromLatin1(items[i].second);
+        s.fields << Field::box(QStringLiteral("txtEntry_%1").arg(i), caption, QString::fromLatin1(items[i].first));
+        // Questions name an item by its letter: the captions are too long to list.
+        s.fields.last().item = caption.section(u'.', 0, 0);
+    }
 
     // Only A to D are checked against the ledger; E to L are recorded beside them.
     Comparison c;

@@ -1,5 +1,7 @@
 #include "entrywindow.h"
 
+#include "loadwords.h"
+
 #include "core/db/appstate.h"
 #include "core/db/recordset.h"
 #include "core/values/dates.h"
@@ -187,22 +189,6 @@ void EntryWindow::loadFailed()
     m_state.forgetLoad();
 }
 
-QString EntryWindow::officeAndDate(const QString &branch, const std::optional<QDate> &date)
-{
-    QString s = branch.trimmed().isEmpty() ? QStringLiteral("no office")
-                                           : QStringLiteral("branch %1").arg(branch.trimmed());
-    if (date && date->isValid())
-        s += QStringLiteral(" on %1").arg(Dates::toDisplay(*date));
-    return s;
-}
-
-QString EntryWindow::namesJoined(const QStringList &names)
-{
-    if (names.size() < 2)
-        return names.value(0);
-    return names.mid(0, names.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") + names.last();
-}
-
 bool EntryWindow::askBeforeBranch(LoadPlan::Request request)
 {
     request.preview = true;
@@ -233,55 +219,21 @@ bool EntryWindow::ask(const LoadPlan::Request &r, const LoadPlan::Plan &p)
     using LoadPlan::Ask;
     if (p.ask == Ask::Nothing)
         return true;
-    const QString to = officeAndDate(r.to.office, r.to.date);
+    const LoadWords::Question q = LoadWords::question(r, p);
     if (p.again && p.missing.isEmpty()) {
-        const QString changed = QStringLiteral("The figures stored for %1 have changed since they were shown, for %2: "
-                                               "what is stored now is shown in place of what was typed there.")
-                                    .arg(to, namesJoined(p.replaced));
-        if (p.ask == Ask::Tell)
-            Messages::inform(changed);
-        else if (!Messages::confirmKeep(changed + QStringLiteral(" Keep the other amounts typed?")))
+        if (q.box == LoadWords::Box::Inform)
+            Messages::inform(q.text);
+        else if (!Messages::confirmKeep(q.text))
             dropTypedAmounts();
         return true;
     }
-    // Never one place named as both where the amounts come from and where
-    // they go: back where typing began, they come from where a Yes kept them.
-    const bool back = r.from.same(r.to) && r.last && !r.last->same(r.to);
-    const bool here = r.from.same(r.to) && !back;
-    const QString from = back ? QStringLiteral("kept for ") + officeAndDate(r.last->office, r.last->date)
-                              : QStringLiteral("typed for ") + officeAndDate(r.from.office, r.from.date);
-    const QString on = r.to.date ? QStringLiteral(" on ") + Dates::toDisplay(*r.to.date) : QString();
-    const QString office = r.to.office.trimmed();
-    if (p.ask == Ask::GoOn) {
-        QStringList why;
-        if (!p.missing.isEmpty())
-            why << QStringLiteral("it has no row for %1").arg(namesJoined(p.missing));
-        if (!p.replaced.isEmpty())
-            why << QStringLiteral("the figures stored for %1%2 are shown in place of what was typed there")
-                       .arg(namesJoined(p.replaced), on);
-        const QString text = here ? QStringLiteral("The amounts %1 are not saved, and none of them can stay: "
-                                                   "%2. Go on?")
-                                        .arg(from, why.join(QStringLiteral("; ")))
-                                  : QStringLiteral("The amounts %1 are not saved, and none of them can stay "
-                                                   "for %2: %3. Go on with %2?")
-                                        .arg(from, to, why.join(QStringLiteral("; ")));
-        if (!Messages::confirmDiscard(text))
+    if (q.box == LoadWords::Box::ConfirmDiscard) {
+        if (!Messages::confirmDiscard(q.text))
             return false;
         dropTypedAmounts();
         return true;
     }
-    QString text = QStringLiteral("The amounts %1 are not saved.").arg(from);
-    if (!p.missing.isEmpty())
-        text += QStringLiteral(" Branch %1 has no row for %2: what was typed there is dropped.")
-                    .arg(office, namesJoined(p.missing));
-    if (!p.replaced.isEmpty())
-        text += QStringLiteral(" Branch %1 has figures stored for %2%3: they are shown in place of what was typed "
-                               "there.")
-                    .arg(office, namesJoined(p.replaced), on);
-    const bool others = !p.missing.isEmpty() || !p.replaced.isEmpty();
-    text += here ? (others ? QStringLiteral(" Keep the others?") : QStringLiteral(" Keep them?"))
-                 : (others ? QStringLiteral(" Keep the others for %1?") : QStringLiteral(" Keep them for %1?")).arg(to);
-    if (Messages::confirmKeep(text))
+    if (Messages::confirmKeep(q.text))
         m_state.keepFor(r.to, p.replaced);
     else
         dropTypedAmounts();
@@ -293,14 +245,14 @@ QString EntryWindow::ledgerChangedMessage(const QString &branch, const QDate &da
     return QStringLiteral("The ledger of %1 has changed since it was shown, and nothing was saved. "
                           "The new ledger figures, and the figures stored with them, are on screen: check the "
                           "statement against them and save again.")
-        .arg(officeAndDate(branch, date));
+        .arg(LoadWords::place(branch, date));
 }
 
 QString EntryWindow::storedChangedMessage(const QString &branch, const QDate &date, const QString &toSeeThem)
 {
-    return QStringLiteral("The figures stored for %1 have changed since they were shown (saved in another window, "
-                          "appended or deleted), and nothing was saved. %2")
-        .arg(officeAndDate(branch, date), toSeeThem);
+    return QStringLiteral("The figures stored for %1 have changed since they were shown (%2), and nothing was "
+                          "saved. %3")
+        .arg(LoadWords::place(branch, date), LoadWords::changedElsewhere(), toSeeThem);
 }
 
 void EntryWindow::closeEvent(QCloseEvent *event)
@@ -341,14 +293,11 @@ bool EntryWindow::checkBranchAndDateForSave()
     return true;
 }
 
-bool EntryWindow::unlistedRowsMayGo(const QString &rows)
+bool EntryWindow::unlistedRowsMayGo(const QString &kind, const QStringList &unlisted, const QStringList &unkept)
 {
-    if (rows.isEmpty())
-        return true;
-    return Messages::confirmDiscard(QStringLiteral("Branch %1 has figures stored on %2 for %3. They are not on screen, "
-                                                   "and Save deletes them. Save, Confirm?")
-                                        .arg(branchText().trimmed(), Dates::toDisplay(boxDate().value_or(QDate())),
-                                             rows));
+    const QString question
+        = LoadWords::unlistedRows(branchText(), boxDate().value_or(QDate()), kind, unlisted, unkept);
+    return question.isEmpty() || Messages::confirmDiscard(question);
 }
 
 void EntryWindow::closeWindow()

@@ -58,8 +58,6 @@ public:
     // than the window showed: the ledger it checks against, or the stored
     // rows it would replace (and what brings them on screen).
     static QString ledgerChangedMessage(const QString &branch, const QDate &date);
-    // "A", "A and B", "A, B and C", as messages name rows.
-    static QString namesJoined(const QStringList &names);
     static QString storedChangedMessage(const QString &branch, const QDate &date,
                                         const QString &toSeeThem = QStringLiteral(
                                             "Accept the closing date again to see them."));
@@ -100,8 +98,8 @@ protected:
 
     // The place of a branch and date, as a load plan takes it.
     static LoadPlan::Place placeOf(const QString &branch, const std::optional<QDate> &date);
-    // Before a load of another office or date, or of the same again: words
-    // what the plan of it asks or tells and asks it. A Yes keeps the typed
+    // Before a load of another office or date, or of the same again: asks
+    // or tells what the plan of it asks or tells. A Yes keeps the typed
     // amounts the plan keeps (and is not asked again for the same place and
     // rows); a No to whether they stay empties them first. False when the
     // clerk does not go on: the office (a branch named) or the date (a date
@@ -129,8 +127,6 @@ protected:
     // The branch and date of the last load (a branch named since without a
     // load of its own does not change it; a Clear or a save forgets it).
     bool isLastLoad(const QString &branch, const QDate &date) const { return m_state.isLastLoad(branch, date); }
-    // "branch 00301 on 31/12/2014", "no office on 31/12/2014", as messages name them.
-    static QString officeAndDate(const QString &branch, const std::optional<QDate> &date);
     // True while the branch is checked again because the user came back to the window.
     bool recheckingOnActivation() const { return m_activating; }
     // The generic first checks of a save, in order: branch, date, and the
@@ -138,9 +134,10 @@ protected:
     // the focus as the windows do.
     bool checkBranchAndDateForSave();
     // Save deletes stored rows the window does not list (of the branch and
-    // date on screen; "accounts this window does not list: A0802 1000.00")
-    // only when the clerk says so. Nothing named: nothing is asked.
-    bool unlistedRowsMayGo(const QString &rows);
+    // date on screen: rows of a kind, "accounts", and rows of offices it no
+    // longer keeps, each named with its figures) only when the clerk says
+    // so. Nothing named: nothing is asked.
+    bool unlistedRowsMayGo(const QString &kind, const QStringList &unlisted, const QStringList &unkept = {});
 
     // Leaving these widgets' boxes does not validate (Exit, Clear, the picker button).
     void exemptFromValidation(QWidget *w) { m_guard->exempt(w); }

@@ -1,6 +1,6 @@
 #include "statementform.h"
 
-#include "entrywindow.h"
+#include "loadwords.h"
 
 #include "core/db/dbconnection.h"
 #include "core/db/recordset.h"
@@ -300,7 +300,7 @@ bool StatementModel::namesOffices(const QList<Row> &rows) const
 QString StatementModel::rowLabel(const Row &r, bool withOffice, int field) const
 {
     if (m_desc.rows == Rows::Single)
-        return field >= 0 ? m_desc.fields[field].heading.trimmed() : rowShown(r);
+        return field >= 0 ? boxName(field) : rowShown(r);
     // The code where the grid shows it, else the name it shows.
     bool codeShown = true;
     for (const Field &f : m_desc.fields)
@@ -313,14 +313,52 @@ QString StatementModel::rowLabel(const Row &r, bool withOffice, int field) const
 QString StatementModel::rowShown(const Row &r) const
 {
     if (m_desc.rows == Rows::Single) {
-        // A statement of boxes: the captions of its boxes.
-        QStringList captions;
+        // A statement of boxes: its boxes.
+        QStringList boxes;
         for (int f : m_desc.amountFields())
             if (m_desc.fields[f].shown)
-                captions << m_desc.fields[f].heading.trimmed();
-        return EntryWindow::namesJoined(captions);
+                boxes << boxName(f);
+        return LoadWords::names(boxes);
     }
     return (r.code + u' ' + r.name).trimmed();
+}
+
+QString StatementModel::boxName(int field) const
+{
+    const Field &f = m_desc.fields[field];
+    return f.item.isEmpty() ? f.heading.trimmed() : f.item;
+}
+
+QString StatementModel::figuresNamed(const QList<Money> &amounts) const
+{
+    const QList<int> fields = m_desc.amountFields();
+    if (fields.size() == 1)
+        return amounts.value(0).toFixed();
+    QStringList out;
+    for (int i = 0; i < fields.size(); ++i)
+        if (const Money m = amounts.value(i); !m.isZero())
+            out << m_desc.fields[fields[i]].heading.trimmed() + u' ' + m.toFixed();
+    return out.isEmpty() ? QStringLiteral("0.00") : u'(' + out.join(QStringLiteral(", ")) + u')';
+}
+
+QString StatementModel::hiddenName(int row, const QList<Money> &amounts) const
+{
+    if (m_desc.rows == Rows::Single) {
+        // A statement of boxes: each box with its figure.
+        const QList<int> fields = m_desc.amountFields();
+        QStringList boxes;
+        for (int i = 0; i < fields.size(); ++i)
+            if (m_desc.fields[fields[i]].shown)
+                boxes << boxName(fields[i]) + u' ' + amounts.value(i).toFixed();
+        return LoadWords::names(boxes);
+    }
+    return rowShown(m_rows[row]) + u' ' + figuresNamed(amounts);
+}
+
+QString StatementModel::storedName(const StoredRow &row, bool withOffice) const
+{
+    return row.code + (withOffice ? QStringLiteral(" of ") + row.office : QString()) + u' '
+        + figuresNamed(row.amounts);
 }
 
 void StatementModel::takeRows(QList<Row> rows, const QString &branch)

@@ -53,6 +53,8 @@ struct Field
     int widthChars = 10;        // grid width in digits; 0 hides the column
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
     QString objectName;         // box statements: the box of this amount
+    QString item;               // box statements: the item letter a question names the box by
+                                //   (its caption where it has none)
     bool shown = true;          // a hidden box still loads, counts and is stored
     QString requiredMessage;    // the box may not be left empty at Save
     QString notStoredText;      // what the box shows when nothing is stored; Computed:
@@ -419,15 +421,24 @@ private:
     void applyLedgers(const Ledgers &ledgers);
     QStringList storedColumns() const;
     std::optional<QStringList> storedRowsNow(const QString &branch, const QDate &date) const;
+    // A stored row no row of the statement shows: its office, its code,
+    // and its amounts in the order of the amount fields.
+    struct StoredRow
+    {
+        QString office;
+        QString code;
+        QList<Money> amounts;
+        bool operator==(const StoredRow &) const = default;
+    };
     // What a load writes into the rows of the stored rows of the key.
     struct StoredRead
     {
         bool found = false;                          // the key holds a row that was read
         QHash<int, QHash<int, QString>> fills;       // row -> field -> the stored figure
         QList<int> emptied;                          // rows shown as holding nothing stored
-        QMap<int, QString> hidden;
-        QStringList unlisted;
-        QStringList unkept;
+        QMap<int, QList<Money>> hidden;              // row -> its stored amounts, not shown
+        QList<StoredRow> unlisted;                   // of the offices listed
+        QList<StoredRow> unkept;                     // of offices the branch no longer keeps
     };
     std::optional<StoredRead> readStored(const QString &branch, const QDate &date, const QList<Row> &rows,
                                          const Ledgers &ledgers) const;
@@ -440,6 +451,16 @@ private:
     QString rowLabel(const Row &r, bool withOffice, int field = -1) const;
     // A row as the window shows it: its code and name.
     QString rowShown(const Row &r) const;
+    // A box as questions name it: its item letter, or its caption.
+    QString boxName(int field) const;
+    // Stored figures as messages name them: one amount as it is, several by
+    // their headings (those other than zero).
+    QString figuresNamed(const QList<Money> &amounts) const;
+    // A stored row not shown, with its figures: a row of the statement as
+    // the window shows it (a statement of boxes: each box), or one it does
+    // not list by its code (and office).
+    QString hiddenName(int row, const QList<Money> &amounts) const;
+    QString storedName(const StoredRow &row, bool withOffice) const;
     QString rowKey(const QString &office, const QString &code, const QString &kind) const;
 
     Statement::Description m_desc;

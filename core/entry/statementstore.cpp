@@ -1,7 +1,5 @@
 #include "statementform.h"
 
-#include "entrywindow.h"
-
 #include "core/db/dbconnection.h"
 #include "core/db/replacerows.h"
 #include "core/db/recordset.h"
@@ -139,21 +137,15 @@ std::optional<StatementModel::StoredRead> StatementModel::readStored(const QStri
                 return r;
         return -1;
     };
-    // A stored row's figures, as messages name them: one amount as it is,
-    // several by their headings (those other than zero).
-    auto figures = [&] {
-        if (amounts.size() == 1)
-            return rs.money(m_desc.fields[amounts.first()].column).toFixed();
-        QStringList out;
+    auto amountsNow = [&] {
+        QList<Money> figures;
         for (int f : amounts)
-            if (const Money m = rs.money(m_desc.fields[f].column); !m.isZero())
-                out << m_desc.fields[f].heading.trimmed() + u' ' + m.toFixed();
-        return out.isEmpty() ? QStringLiteral("0.00") : u'(' + out.join(QStringLiteral(", ")) + u')';
+            figures << rs.money(m_desc.fields[f].column);
+        return figures;
     };
     QSet<QString> offices;
     for (const Row &r : rows)
         offices.insert(r.office.toUpper());
-    const bool withOffice = namesOffices(rows);
     auto storedRow = [&]() {
         if (m_desc.rows == Rows::Single)
             return rows.isEmpty() ? -1 : 0;
@@ -167,33 +159,19 @@ std::optional<StatementModel::StoredRead> StatementModel::readStored(const QStri
         if (r < 0 && deleted) {
             // An office the branch no longer keeps, or a row its own office no longer lists.
             const bool kept = s.officeColumn.isEmpty() || offices.contains(stored.office.toUpper());
-            const QString name = stored.code
-                + (withOffice || (!kept && !s.officeColumn.isEmpty()) ? QStringLiteral(" of ") + stored.office
-                                                                        : QString())
-                + u' ' + figures();
-            QStringList &list = kept ? out.unlisted : out.unkept;
-            if (!list.contains(name))
-                list << name;
+            const StoredRow row{stored.office, stored.code, amountsNow()};
+            QList<StoredRow> &list = kept ? out.unlisted : out.unkept;
+            if (!list.contains(row))
+                list << row;
         }
         return r;
     };
     auto hide = [&](int r) {
-        QString name;
-        if (m_desc.rows == Rows::Single) {
-            // A statement of boxes: each box with its figure.
-            QStringList boxes;
-            for (int f : amounts)
-                if (m_desc.fields[f].shown)
-                    boxes << m_desc.fields[f].heading.trimmed() + u' ' + rs.money(m_desc.fields[f].column).toFixed();
-            name = EntryWindow::namesJoined(boxes);
-        } else {
-            name = rowShown(rows[r]) + u' ' + figures();
-        }
         if (!out.hidden.contains(r))
-            out.hidden.insert(r, name);
+            out.hidden.insert(r, amountsNow());
     };
     if (noLedger) {
-        // What it hides is named as the window shows it.
+        // What it hides goes with the read, for a save to name.
         for (; !rs.eof(); rs.moveNext())
             if (const int r = storedRow(); r >= 0)
                 hide(r);
@@ -311,9 +289,18 @@ bool StatementModel::load(const QString &branch, const QDate &date)
             row.edited = true;
         }
     }
-    m_hidden = stored->hidden;
-    m_unlisted = stored->unlisted;
-    m_unkept = stored->unkept;
+    m_hidden.clear();
+    for (auto it = stored->hidden.cbegin(); it != stored->hidden.cend(); ++it)
+        m_hidden.insert(it.key(), hiddenName(it.key(), *it));
+    const bool offices = namesOffices(m_rows);
+    auto name = [](QStringList &list, const QString &n) {
+        if (!list.contains(n))
+            list << n;
+    };
+    for (const StoredRow &r : stored->unlisted)
+        name(m_unlisted, storedName(r, offices));
+    for (const StoredRow &r : stored->unkept)
+        name(m_unkept, storedName(r, true));
     m_shown = true;
     m_typedDropped = false;
     m_loaded = true;

@@ -1,6 +1,7 @@
 #include "statementwindow.h"
 
 #include "amountgrid.h"
+#include "loadwords.h"
 
 #include "core/db/appstate.h"
 #include "core/values/dates.h"
@@ -238,33 +239,18 @@ void StatementWindow::save()
     }
     // Stored rows the load did not show are replaced only when the clerk says so.
     const QMap<int, QString> hidden = m_model.hiddenStoredRows();
-    if (!hidden.isEmpty()) {
-        QStringList deleted;
-        QStringList replaced;
-        for (auto it = hidden.cbegin(); it != hidden.cend(); ++it)
-            (m_model.keeps(it.key()) ? replaced : deleted) << it.value();
-        const QString what = replaced.isEmpty() ? QStringLiteral("Save deletes them")
-            : deleted.isEmpty()                 ? QStringLiteral("Save replaces them with the figures on screen")
-                                                : QStringLiteral("Save deletes those of %1 and replaces those of %2 "
-                                                                 "with the figures on screen")
-                                                      .arg(namesJoined(deleted), namesJoined(replaced));
-        if (!Messages::confirmDiscard(QStringLiteral("Branch %1 has figures stored on %2 for %3. They are not on "
-                                                     "screen, because the ledger holds no figure for them, and %4. "
-                                                     "Save, Confirm?")
-                                          .arg(branch, Dates::toDisplay(*date), namesJoined(deleted + replaced), what)))
-            return;
-    }
+    QStringList deleted;
+    QStringList replaced;
+    for (auto it = hidden.cbegin(); it != hidden.cend(); ++it)
+        (m_model.keeps(it.key()) ? replaced : deleted) << it.value();
+    if (const QString q = LoadWords::unseenRows(branch, *date, deleted, replaced);
+        !q.isEmpty() && !Messages::confirmDiscard(q))
+        return;
     const Rows kind = desc.rows;
-    QStringList unlisted;
-    if (!m_model.unlistedStoredRows().isEmpty())
-        unlisted << QStringLiteral("%1 this window does not list: %2")
-                        .arg(kind == Rows::Accounts ? QStringLiteral("accounts")
-                                 : kind == Rows::Heads ? QStringLiteral("heads")
-                                                       : QStringLiteral("rows"),
-                             namesJoined(m_model.unlistedStoredRows()));
-    if (!m_model.unkeptStoredRows().isEmpty())
-        unlisted << QStringLiteral("offices it no longer keeps: %1").arg(namesJoined(m_model.unkeptStoredRows()));
-    if (!unlistedRowsMayGo(unlisted.join(QStringLiteral(", and for "))))
+    if (!unlistedRowsMayGo(kind == Rows::Accounts ? QStringLiteral("accounts")
+                               : kind == Rows::Heads ? QStringLiteral("heads")
+                                                     : QStringLiteral("rows"),
+                           m_model.unlistedStoredRows(), m_model.unkeptStoredRows()))
         return;
     if (!saidSame(m_model.save(branch, *date)))
         return;

@@ -378,9 +378,13 @@ void tst_tralogic::readWords()
     QFETCH(QString, stored);
     QFETCH(QString, said);
     const std::optional<Money> figure = stored.isEmpty() ? std::nullopt : std::optional(Money::parse(stored));
-    QCOMPARE(TraWords::read(ask, "99", TraEntries::placeOf(changed(6, typedFor)), TraEntries::placeOf(changed(6, "45")),
-                            figure),
-             said);
+    const LoadWords::Question q = TraWords::read(ask, "99", TraEntries::placeOf(changed(6, typedFor)),
+                                                 TraEntries::placeOf(changed(6, "45")), figure);
+    QCOMPARE(q.text, said);
+    // Told or asked whether to go on: No to the question leaves the entry as it was.
+    QCOMPARE(q.box, ask == LoadPlan::Ask::Tell   ? LoadWords::Box::Inform
+                    : ask == LoadPlan::Ask::GoOn ? LoadWords::Box::ConfirmDiscard
+                                                 : LoadWords::Box::None);
 }
 
 QTEST_MAIN(tst_tralogic)

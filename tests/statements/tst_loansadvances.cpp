@@ -5,14 +5,17 @@
 #include "statements/loansadvances.h"
 #include "statementdriver.h"
 #include "statementfixture.h"
+#include "grab.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 const char *const Columns = "CR_LFULLY_SECURED, CR_LPERSONAL_GUARANTEE, CR_LPERSONAL_UNDERTAKE, CR_LCLASSIFIED_LOAN, "
@@ -84,6 +87,7 @@ private slots:
     void saveRefusals();
     void amountsNeedABranch();
     void returningToTheWindowAsksForTheDateAgain();
+    void questionsNameItemsByLetter();
 
 private:
     TestDatabase *m_db = nullptr;
@@ -323,6 +327,40 @@ void tst_loansadvances::returningToTheWindowAsksForTheDateAgain()
     f.pressSave();
     QCOMPARE(log.last(), QStringLiteral("Record Saved Properly"));
     QCOMPARE(storedRows(), QStringList{"00301 2014-12-31 20000 0 0 0 7500 0 0 0 0 0 0 0"});
+}
+
+// The captions are sentences: a question names the items by their letters.
+void tst_loansadvances::questionsNameItemsByLetter()
+{
+    m_db->exec(QStringLiteral("INSERT INTO TBL_LOAN_SECURITIES (STR_BRANCH_CODE, DT_CLOSING_DATE, %1) "
+                              "VALUES ('00105', '2014-12-31', 10000, 0, 0, 0, 500, 0, 0, 0, 0, 0, 0, 0)")
+                   .arg(Columns));
+    MessageLog log;
+    frmAnnualClosingReturnLoansAdvances w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    Form f(&w);
+    f.open("00301");
+    f.type({"7", "", "", "", "9"});
+    log.answerNo();
+    EnterBranch(f.branch, "00105");
+    QCOMPARE(log.texts(), QStringList{"The amounts typed for branch 00301 on 31/12/2014 are not saved, and none of them "
+                                      "can stay for branch 00105 on 31/12/2014: the figures stored for A and E on "
+                                      "31/12/2014 are shown in place of what was typed there. Go on with branch 00105 "
+                                      "on 31/12/2014?"});
+    QCOMPARE(f.boxes().mid(0, 5), QStringList({"7", "", "", "", "9"}));
+    if (!grabFolder().isEmpty()) {
+        // The box as the clerk sees it.
+        const Messages::Handler logged = Messages::setHandler({});
+        QTimer::singleShot(0, [] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                grabForReview(box, QStringLiteral("loans_question"));
+                box->reject();
+            }
+        });
+        Messages::show(log.shown().last());
+        Messages::setHandler(logged);
+    }
 }
 
 QTEST_MAIN(tst_loansadvances)

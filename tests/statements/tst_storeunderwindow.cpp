@@ -468,14 +468,16 @@ void tst_storeunderwindow::typedFiguresMeetALoad()
     QVERIFY(w);
     auto *branch = w->findChild<QLineEdit *>("txtBRCode");
     openOn(w.get(), Branch);
-    QString typedFor = QStringLiteral("branch 00301 on 31/12/2014");
+    // Where the amounts come from, as questions name it.
+    QString typedFor = QStringLiteral("typed for branch 00301 on 31/12/2014");
     if (event == "after clear") {
         PressEnterOn(w->findChild<QAbstractButton *>("cmdClear"));
-        typedFor = QStringLiteral("no office on 31/12/2014");
+        // Typed while no branch is named, they belong to none.
+        typedFor = QStringLiteral("typed before a branch was named");
     } else if (event == "office before its date") {
         // Named before any amount is typed, it is the office they are typed under.
         EnterBranch(branch, office);
-        typedFor = QStringLiteral("branch 00302 on 31/12/2014");
+        typedFor = QStringLiteral("typed for branch 00302 on 31/12/2014");
     }
     const QString typed = asStored ? amountAt(w.get(), row, field) : QStringLiteral("7");
     QVERIFY(!typed.isEmpty());
@@ -510,7 +512,7 @@ void tst_storeunderwindow::typedFiguresMeetALoad()
     }
     if (storedOffice) {
         QVERIFY(!there.isEmpty());
-        QCOMPARE(log.texts(), QStringList{QStringLiteral("The amounts typed for %1 are not saved, and none of them can "
+        QCOMPARE(log.texts(), QStringList{QStringLiteral("The amounts %1 are not saved, and none of them can "
                                                          "stay for branch 00302 on 31/12/2014: the figures stored for "
                                                          "%2 on 31/12/2014 are shown in place of what was typed there. "
                                                          "Go on with branch 00302 on 31/12/2014?")
@@ -526,7 +528,7 @@ void tst_storeunderwindow::typedFiguresMeetALoad()
         QCOMPARE(amountAt(w.get(), row, field), there);
         QVERIFY(!w->holdsUnsavedAmounts());
     } else {
-        QCOMPARE(log.texts(), QStringList{QStringLiteral("The amounts typed for %1 are not saved. Keep them for branch "
+        QCOMPARE(log.texts(), QStringList{QStringLiteral("The amounts %1 are not saved. Keep them for branch "
                                                          "%2 on %3?")
                                               .arg(typedFor, office, date)});
         QCOMPARE(log.shown().last().defaultButton, Messages::Answer::Yes);
