@@ -30,8 +30,11 @@ void EntryWindow::setupEntry(const Controls &c, const QString &typeList)
     m_c = c;
     m_typeList = typeList;
     m_guard->watch(c.branch, {[this] {
+                                  // Only a box found empty opens the picker: one
+                                  // emptied by a No to the check stays as it was.
+                                  const bool empty = branchText().isEmpty();
                                   checkBranch();
-                                  if (branchText().isEmpty())
+                                  if (empty)
                                       pickBranch(false);
                               },
                               [this] { checkBranch(); }, nullptr, true});
