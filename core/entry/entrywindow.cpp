@@ -238,6 +238,10 @@ bool EntryWindow::ask(const LoadPlan::Request &r, const LoadPlan::Plan &p)
         return true;
     const QString to = officeAndDate(r.to.office, r.to.date);
     if (p.again && p.missing.isEmpty()) {
+        // Only a branch named: the load of its date that follows shows what
+        // changed and tells it then, once.
+        if (r.preview)
+            return true;
         const QString changed = QStringLiteral("The figures stored for %1 have changed since they were shown, for %2: "
                                                "what is stored now is shown in place of what was typed there.")
                                     .arg(to, namesJoined(p.replaced));

@@ -106,6 +106,8 @@ protected:
     // rows); a No to whether they stay empties them first. False when the
     // clerk does not go on: the office (a branch named) or the date (a date
     // accepted) shown before is put back, and the screen stays as it was.
+    // A branch named again with the place of the last load says nothing of
+    // figures changed there: the load of its date shows them and tells it.
     bool askBeforeBranch(LoadPlan::Request request);
     bool askBeforeLoad(const LoadPlan::Request &request);
     // Closing the window with unsaved typed amounts asks first; No keeps it open.
