@@ -247,7 +247,9 @@ bool EntryWindow::ask(const LoadPlan::Request &r, const LoadPlan::Plan &p)
                                     .arg(to, namesJoined(p.replaced));
         if (p.ask == Ask::Tell)
             Messages::inform(changed);
-        else if (!Messages::confirmKeep(changed + QStringLiteral(" Keep the other amounts typed?")))
+        else if (Messages::confirmKeep(changed + QStringLiteral(" Keep the other amounts typed?")))
+            m_state.keepFor(r.to, p.replaced);
+        else
             dropTypedAmounts();
         return true;
     }
