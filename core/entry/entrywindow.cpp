@@ -114,18 +114,22 @@ bool EntryWindow::checkBranch()
         focusLater(m_c.branch);
         return false;
     }
-    if (m_c.branchName)
-        m_c.branchName->setText(*name);
     const bool onScreen = m_state.isOnScreen();
-    if (!m_recheckKeepsLoaded || !m_state.lastLoad() || !m_state.lastLoad()->isOffice(code))
+    const bool keeps = m_recheckKeepsLoaded || (m_leavingKeepsLoaded && !m_activating);
+    if (!keeps || !m_state.lastLoad() || !m_state.lastLoad()->isOffice(code))
         forgetLoaded();
     m_officeKept = false;
+    // The name changes with the screen: not while a question about it is open.
     if (!branchFound(code)) {
         if (m_officeKept) // Not gone on: what is on screen is loaded as it was.
             m_state.setOnScreen(onScreen);
+        else if (m_c.branchName)
+            m_c.branchName->setText(*name);
         focusLater(m_c.branch);
         return false;
     }
+    if (m_c.branchName)
+        m_c.branchName->setText(*name);
     m_shownBranch = code.trimmed();
     m_shownBranchName = *name;
     return true;

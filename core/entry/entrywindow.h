@@ -79,6 +79,9 @@ protected:
     // re-check of the branch whose figures are on screen keeps them loaded,
     // so returning to the window never forces a reload over typed amounts.
     void setRecheckKeepsLoaded(bool on) { m_recheckKeepsLoaded = on; }
+    // The same for the re-check of leaving the branch box or Enter on it;
+    // coming back to the window still drops them, so the date is accepted again.
+    void setLeavingKeepsLoaded(bool on) { m_leavingKeepsLoaded = on; }
     // A branch box holding only blanks is taken as empty (nothing is looked
     // up); otherwise blanks are looked up and refused like any unknown code.
     void setBlankBranchIgnored(bool on) { m_blankBranchIgnored = on; }
@@ -86,7 +89,8 @@ protected:
     void setExitQuestion(const QString &question) { m_exitQuestion = question; }
 
     // A branch was found: refuse it (return false) or take it (fill rows,
-    // focus the date). The name is already shown.
+    // focus the date). The branch name shown is still that of the screen
+    // before: it changes when this returns.
     virtual bool branchFound(const QString &code) = 0;
     // A valid date was accepted; empty when the box is empty.
     virtual void dateAccepted(const std::optional<QDate> &date) = 0;
@@ -163,6 +167,7 @@ private:
     bool m_dateNeedsBranch = true;
     QPointer<QWidget> m_firstFocus;
     bool m_recheckKeepsLoaded = false;
+    bool m_leavingKeepsLoaded = false;
     bool m_blankBranchIgnored = false;
     bool ask(const LoadPlan::Request &request, const LoadPlan::Plan &plan);
     QString m_exitQuestion = QStringLiteral("The amounts typed in this window are not saved. Exit, Confirm?");
