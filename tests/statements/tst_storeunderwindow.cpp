@@ -261,8 +261,8 @@ private slots:
     void unseenStoredRowsAreAskedFor();
     void changeUnderTheWindowToldOnce_data();
     void changeUnderTheWindowToldOnce();
-    void questionAtAnotherBranch_data();
-    void questionAtAnotherBranch();
+    void questionBeforeALoad_data();
+    void questionBeforeALoad();
     void noOpensNoPicker_data();
     void noOpensNoPicker();
 
@@ -1038,43 +1038,56 @@ void tst_storeunderwindow::changeUnderTheWindowToldOnce()
     QCOMPARE(log.count(), 1);
 }
 
-void tst_storeunderwindow::questionAtAnotherBranch_data()
+void tst_storeunderwindow::questionBeforeALoad_data()
 {
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("from");
     QTest::addColumn<QStringList>("typed");   // "office code=amount"; empty: over the stored figure of row 0
+    QTest::addColumn<QString>("to");          // "00302": a branch named; "31/12/2015": a date accepted
     QTest::addColumn<QString>("answer");
-    // None can stay at 00302, which holds a figure there: whether to go on.
+    QTest::addColumn<QString>("then");        // after No: "click Save", or "Enter" on the box then Save
+    // None can stay where a figure is stored: whether to go on.
     for (const char *window : {"frmAdjAccDrBalance", "frmInvestmentAnalysis", "frmAnnualClosingReturnLoansAdvances",
-                               "frmMaturityGroupingLoan", "frmLAClosingEntries"})
+                               "frmMaturityGroupingLoan", "frmLAClosingEntries"}) {
         for (const char *answer : {"Yes", "No"})
-            QTest::addRow("%s, go on, %s", window, answer)
-                << QString::fromLatin1(window) << Branch << QStringList() << QString::fromLatin1(answer);
+            QTest::addRow("%s, go on, %s", window, answer) << QString::fromLatin1(window) << Branch << QStringList()
+                                                           << "00302" << QString::fromLatin1(answer) << "click Save";
+        QTest::addRow("%s, go on, No, Enter", window)
+            << QString::fromLatin1(window) << Branch << QStringList() << "00302" << "No" << "Enter";
+        QTest::addRow("%s, go on at a date, No", window)
+            << QString::fromLatin1(window) << Branch << QStringList() << "31/12/2015" << "No" << "click Save";
+    }
     // Some can stay, one row is not listed there: whether the others stay.
     for (const char *answer : {"Yes", "No"})
         QTest::addRow("frmAdjAccCrBalance, keep the others, %s", answer)
-            << "frmAdjAccCrBalance" << "00105" << QStringList{"00105 ADH1=7", "00201 ADH1=8"}
-            << QString::fromLatin1(answer);
+            << "frmAdjAccCrBalance" << "00105" << QStringList{"00105 ADH1=7", "00201 ADH1=8"} << Branch
+            << QString::fromLatin1(answer) << QString();
 }
 
 // While the question is open the screen is that of before; No to going on
 // leaves it so and the next action works with it (Save with the date shown);
 // no Difference is left over amounts an answer emptied.
-void tst_storeunderwindow::questionAtAnotherBranch()
+void tst_storeunderwindow::questionBeforeALoad()
 {
     QFETCH(QString, window);
     QFETCH(QString, from);
     QFETCH(QStringList, typed);
+    QFETCH(QString, to);
     QFETCH(QString, answer);
+    QFETCH(QString, then);
     const StatementCase c = statementCase(window);
     storeStatement(*m_db, window, "4321");
     if (!c.table.isEmpty())
-        m_db->exec(QStringLiteral("INSERT INTO %1 VALUES (%2)")
-                       .arg(c.table, QString(c.stored).replace("'00301'", "'00302'").replace(u'?', "4321")));
+        for (const auto &[what, by] : {std::pair{"'00301'", "'00302'"}, std::pair{"'2014-12-31'", "'2015-12-31'"}})
+            m_db->exec(QStringLiteral("INSERT INTO %1 VALUES (%2)")
+                           .arg(c.table, QString(c.stored).replace(what, by).replace(u'?', "4321")));
     MessageLog log;
     auto w = shownWindow<EntryWindow>(window);
     QVERIFY(w);
     auto *branch = w->findChild<QLineEdit *>("txtBRCode");
+    auto *date = w->findChild<QLineEdit *>("TxtClosingDate");
+    const bool atDate = to.contains(u'/');
+    QLineEdit *box = atDate ? date : branch;
     openOn(w.get(), from);
     const int field = isClosingWindow(window) ? 0 : c.field;
     if (typed.isEmpty())
@@ -1089,9 +1102,13 @@ void tst_storeunderwindow::questionAtAnotherBranch()
     answerNext(log, answer);
     {
         const ScreenAtQuestions asked(w.get());
-        EnterBranch(branch, typed.isEmpty() ? "00302" : Branch);
+        if (atDate)
+            acceptDate(w.get(), to);
+        else
+            EnterBranch(branch, to);
         QCOMPARE(asked.seen.size(), 1);
-        QCOMPARE(without(asked.seen.first(), "txtBRCode="), without(before, "txtBRCode="));
+        const QString typedInto = box->objectName() + u'=';
+        QCOMPARE(without(asked.seen.first(), typedInto), without(before, typedInto));
     }
     QCOMPARE(log.count(), 1);
     // Gone on, or the typed amounts emptied.
@@ -1100,12 +1117,20 @@ void tst_storeunderwindow::questionAtAnotherBranch()
         return;
     }
     QCOMPARE(screen(w.get()), before);
-    grabForReview(w.get(), window + "_after_no");
-    // Save is clicked: the branch box is left, and Save answers for the
-    // branch and date on screen.
-    QTRY_VERIFY(branch->hasFocus());
+    if (then == "Enter")
+        grabForReview(w.get(), window + "_after_no");
+    // The box is left for Save (or Enter pressed on it first): Save answers
+    // for the branch and date on screen.
     log.clear();
-    QTest::mouseClick(w->findChild<QAbstractButton *>("CmdSave"), Qt::LeftButton);
+    if (then == "Enter") {
+        QTRY_VERIFY(box->hasFocus());
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(log.texts(), QStringList());
+        PressEnterOn(w->findChild<QAbstractButton *>("CmdSave"));
+    } else {
+        box->setFocus();
+        QTest::mouseClick(w->findChild<QAbstractButton *>("CmdSave"), Qt::LeftButton);
+    }
     QVERIFY2(!log.texts().contains("Provide closing date."), qPrintable(log.texts().join(u'|')));
     QVERIFY(!log.texts().isEmpty());
 }
