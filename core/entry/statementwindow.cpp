@@ -143,17 +143,6 @@ int StatementWindow::codeColumn() const
 
 bool StatementWindow::branchFound(const QString &code)
 {
-    // The branch whose figures are on screen, checked again: they stay.
-    const auto &last = loadState().lastLoad();
-    const bool keepsShown = loadState().isOnScreen() && m_model.isLoaded() && last && last->isOffice(code);
-    const bool empties = m_model.description().branchEmptiesFigures && !keepsShown;
-    // The differences shown stay until a date is accepted, as long as the
-    // amounts they were counted from do.
-    const bool keep = empties && m_model.description().branchKeepsDifference;
-    QStringList differences;
-    for (const Labels &l : m_labels)
-        differences << (keep && l.difference ? l.difference->text() : QString());
-    const int typedBefore = typedCount();
     const StatementModel::Offices offices = m_model.offices(code);
     if (!offices.ok) {
         if (!offices.message.isEmpty())
@@ -163,11 +152,28 @@ bool StatementWindow::branchFound(const QString &code)
     std::optional<QList<StatementModel::Row>> rows = m_model.listRows(code, offices.codes);
     if (!rows)
         return false;
+    // The branch whose figures are on screen, checked again, keeps them
+    // while it lists the same rows (one listed since has no figure read).
+    const auto &last = loadState().lastLoad();
+    bool keepsShown = loadState().isOnScreen() && m_model.isLoaded() && last && last->isOffice(code)
+        && rows->size() == m_model.rowCount();
+    for (int r = 0; keepsShown && r < rows->size(); ++r)
+        keepsShown = rows->at(r).key == m_model.row(r).key;
+    const bool empties = m_model.description().branchEmptiesFigures && !keepsShown;
+    // The differences shown stay until a date is accepted, as long as the
+    // amounts they were counted from do.
+    const bool keep = empties && m_model.description().branchKeepsDifference;
+    QStringList differences;
+    for (const Labels &l : m_labels)
+        differences << (keep && l.difference ? l.difference->text() : QString());
+    const int typedBefore = typedCount();
     if (!askBeforeBranch(m_model.loadRequest(*rows, code, boxDate())))
         return false;
     m_model.takeRows(std::move(*rows), code);
-    if (empties)
+    if (empties) {
         m_model.forgetFigures();
+        forgetLoaded();
+    }
     else if (m_model.isLoaded() && last && last->isOffice(code)) {
         // The same branch again: its figures still stand, unless amounts typed
         // over them were emptied since; then they are read again.

@@ -265,6 +265,7 @@ private slots:
     void questionBeforeALoad();
     void noOpensNoPicker_data();
     void noOpensNoPicker();
+    void rowListedSinceAsksForTheDate();
 
 private:
     TestDatabase *m_db = nullptr;
@@ -1166,6 +1167,27 @@ void tst_storeunderwindow::noOpensNoPicker()
     QCOMPARE(picker.opened(), 0);
     QCOMPARE(screen(w.get()), before);
     QCOMPARE(amountAt(w.get(), 0, field), QStringLiteral("7"));
+}
+
+// The branch on screen checked again keeps its figures only while it lists
+// the rows they were read for: a head listed since, with a figure stored,
+// is read with the date.
+void tst_storeunderwindow::rowListedSinceAsksForTheDate()
+{
+    m_db->exec("INSERT INTO TBL_INVESTMENT_ENTRIES VALUES ('00301', 'IH3', '2014-12-31', 'Govt.', 4321)");
+    MessageLog log;
+    auto w = shownWindow<StatementWindow>("frmInvestmentAnalysis");
+    QVERIFY(w);
+    auto *branch = w->findChild<QLineEdit *>("txtBRCode");
+    openOn(w.get(), Branch);
+    QCOMPARE(w->model().find(Branch, "IH3"), -1);
+    m_db->exec("INSERT INTO TBL_INVESTMENT_HEAD VALUES ('IH3', 'Bonds', 'Govt.')");
+    log.clear();
+    EnterBranch(branch, Branch);
+    PressEnterOn(w->findChild<QAbstractButton *>("CmdSave"));
+    QCOMPARE(log.texts(), QStringList{"Provide closing date."});
+    acceptDateAgain(w.get());
+    QCOMPARE(amountAt(w.get(), w->model().find(Branch, "IH3"), 4), QStringLiteral("43.21"));
 }
 
 QTEST_MAIN(tst_storeunderwindow)
