@@ -37,7 +37,12 @@ void EntryWindow::setupEntry(const Controls &c, const QString &typeList)
                                   if (empty)
                                       pickBranch(false);
                               },
-                              [this] { checkBranch(); }, nullptr, true});
+                              [this] {
+                                  m_leaving = true;
+                                  checkBranch();
+                                  m_leaving = false;
+                              },
+                              nullptr, true});
     m_guard->watch(c.date, {[this] { checkDate(); }, [this] { checkDate(); },
                             [this] {
                                 if (m_dateNeedsBranch && m_c.branch && branchText().trimmed().isEmpty()) {
@@ -115,7 +120,7 @@ bool EntryWindow::checkBranch()
         return false;
     }
     const bool onScreen = m_state.isOnScreen();
-    const bool keeps = m_recheckKeepsLoaded || (m_leavingKeepsLoaded && !m_activating);
+    const bool keeps = m_recheckKeepsLoaded || (m_leavingKeepsLoaded && m_leaving);
     if (!keeps || !m_state.lastLoad() || !m_state.lastLoad()->isOffice(code))
         forgetLoaded();
     m_officeKept = false;

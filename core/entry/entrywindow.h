@@ -79,8 +79,9 @@ protected:
     // re-check of the branch whose figures are on screen keeps them loaded,
     // so returning to the window never forces a reload over typed amounts.
     void setRecheckKeepsLoaded(bool on) { m_recheckKeepsLoaded = on; }
-    // The same for the re-check of leaving the branch box or Enter on it;
-    // coming back to the window still drops them, so the date is accepted again.
+    // The same for the check that leaving the branch box runs (the clerk
+    // moves on, say to Save); Enter on the box and coming back to the window
+    // still drop them, so that the date is accepted again.
     void setLeavingKeepsLoaded(bool on) { m_leavingKeepsLoaded = on; }
     // A branch box holding only blanks is taken as empty (nothing is looked
     // up); otherwise blanks are looked up and refused like any unknown code.
@@ -172,6 +173,7 @@ private:
     bool ask(const LoadPlan::Request &request, const LoadPlan::Plan &plan);
     QString m_exitQuestion = QStringLiteral("The amounts typed in this window are not saved. Exit, Confirm?");
     bool m_activating = false;
+    bool m_leaving = false;
     LoadState m_state;
     // The branch accepted last, whose rows are on screen, and its name.
     QString m_shownBranch;

@@ -152,8 +152,9 @@ bool StatementWindow::branchFound(const QString &code)
     std::optional<QList<StatementModel::Row>> rows = m_model.listRows(code, offices.codes);
     if (!rows)
         return false;
-    // The branch whose figures are on screen, checked again, keeps them
-    // while it lists the same rows (one listed since has no figure read).
+    // The branch whose figures are on screen, checked as its box is left,
+    // keeps them while it lists the same rows (one listed since has no
+    // figure read).
     const auto &last = loadState().lastLoad();
     bool keepsShown = loadState().isOnScreen() && m_model.isLoaded() && last && last->isOffice(code)
         && rows->size() == m_model.rowCount();
@@ -191,7 +192,7 @@ bool StatementWindow::branchFound(const QString &code)
     if (m_grid && m_model.description().gridWaitsForDate && !keepsShown)
         m_grid->setAvailable(false);
     // Left for another control, the box does not take the focus back.
-    if (!keepsShown || (controls().branch && controls().branch->hasFocus()))
+    if (!keepsShown)
         focusLater(controls().date);
     return true;
 }

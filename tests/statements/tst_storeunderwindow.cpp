@@ -1046,15 +1046,15 @@ void tst_storeunderwindow::questionBeforeALoad_data()
     QTest::addColumn<QStringList>("typed");   // "office code=amount"; empty: over the stored figure of row 0
     QTest::addColumn<QString>("to");          // "00302": a branch named; "31/12/2015": a date accepted
     QTest::addColumn<QString>("answer");
-    QTest::addColumn<QString>("then");        // after No: "click Save", or "Enter" on the box then Save
+    QTest::addColumn<QString>("then");        // after No, the box left: "click Save", or "Tab" then Save
     // None can stay where a figure is stored: whether to go on.
     for (const char *window : {"frmAdjAccDrBalance", "frmInvestmentAnalysis", "frmAnnualClosingReturnLoansAdvances",
                                "frmMaturityGroupingLoan", "frmLAClosingEntries"}) {
         for (const char *answer : {"Yes", "No"})
             QTest::addRow("%s, go on, %s", window, answer) << QString::fromLatin1(window) << Branch << QStringList()
                                                            << "00302" << QString::fromLatin1(answer) << "click Save";
-        QTest::addRow("%s, go on, No, Enter", window)
-            << QString::fromLatin1(window) << Branch << QStringList() << "00302" << "No" << "Enter";
+        QTest::addRow("%s, go on, No, Tab", window)
+            << QString::fromLatin1(window) << Branch << QStringList() << "00302" << "No" << "Tab";
         QTest::addRow("%s, go on at a date, No", window)
             << QString::fromLatin1(window) << Branch << QStringList() << "31/12/2015" << "No" << "click Save";
     }
@@ -1118,15 +1118,15 @@ void tst_storeunderwindow::questionBeforeALoad()
         return;
     }
     QCOMPARE(screen(w.get()), before);
-    if (then == "Enter")
+    if (then == "Tab")
         grabForReview(w.get(), window + "_after_no");
-    // The box is left for Save (or Enter pressed on it first): Save answers
-    // for the branch and date on screen.
+    // The box is left for Save: Save answers for the branch and date on screen.
     log.clear();
-    if (then == "Enter") {
+    if (then == "Tab") {
         QTRY_VERIFY(box->hasFocus());
-        QTest::keyClick(box, Qt::Key_Return);
+        QTest::keyClick(box, Qt::Key_Tab);
         QCOMPARE(log.texts(), QStringList());
+        QCOMPARE(screen(w.get()), before);
         PressEnterOn(w->findChild<QAbstractButton *>("CmdSave"));
     } else {
         box->setFocus();
@@ -1169,7 +1169,7 @@ void tst_storeunderwindow::noOpensNoPicker()
     QCOMPARE(amountAt(w.get(), 0, field), QStringLiteral("7"));
 }
 
-// The branch on screen checked again keeps its figures only while it lists
+// The branch on screen, its box left, keeps its figures only while it lists
 // the rows they were read for: a head listed since, with a figure stored,
 // is read with the date.
 void tst_storeunderwindow::rowListedSinceAsksForTheDate()
@@ -1183,7 +1183,8 @@ void tst_storeunderwindow::rowListedSinceAsksForTheDate()
     QCOMPARE(w->model().find(Branch, "IH3"), -1);
     m_db->exec("INSERT INTO TBL_INVESTMENT_HEAD VALUES ('IH3', 'Bonds', 'Govt.')");
     log.clear();
-    EnterBranch(branch, Branch);
+    branch->setFocus();
+    QTest::keyClick(branch, Qt::Key_Tab);
     PressEnterOn(w->findChild<QAbstractButton *>("CmdSave"));
     QCOMPARE(log.texts(), QStringList{"Provide closing date."});
     acceptDateAgain(w.get());
