@@ -32,11 +32,19 @@ void EntryWindow::setupEntry(const Controls &c, const QString &typeList)
     m_c = c;
     m_typeList = typeList;
     m_guard->watch(c.branch, {[this] {
+                                  // Only a box found empty opens the picker: one
+                                  // emptied by a No to the check stays as it was.
+                                  const bool empty = branchText().isEmpty();
                                   checkBranch();
-                                  if (branchText().isEmpty())
+                                  if (empty)
                                       pickBranch(false);
                               },
-                              [this] { checkBranch(); }, nullptr, true});
+                              [this] {
+                                  m_leaving = true;
+                                  checkBranch();
+                                  m_leaving = false;
+                              },
+                              nullptr, true});
     m_guard->watch(c.date, {[this] { checkDate(); }, [this] { checkDate(); },
                             [this] {
                                 if (m_dateNeedsBranch && m_c.branch && branchText().trimmed().isEmpty()) {
@@ -113,18 +121,22 @@ bool EntryWindow::checkBranch()
         focusLater(m_c.branch);
         return false;
     }
-    if (m_c.branchName)
-        m_c.branchName->setText(*name);
     const bool onScreen = m_state.isOnScreen();
-    if (!m_recheckKeepsLoaded || !m_state.lastLoad() || !m_state.lastLoad()->isOffice(code))
+    const bool keeps = m_recheckKeepsLoaded || (m_leavingKeepsLoaded && m_leaving);
+    if (!keeps || !m_state.lastLoad() || !m_state.lastLoad()->isOffice(code))
         forgetLoaded();
     m_officeKept = false;
+    // The name changes with the screen: not while a question about it is open.
     if (!branchFound(code)) {
         if (m_officeKept) // Not gone on: what is on screen is loaded as it was.
             m_state.setOnScreen(onScreen);
+        else if (m_c.branchName)
+            m_c.branchName->setText(*name);
         focusLater(m_c.branch);
         return false;
     }
+    if (m_c.branchName)
+        m_c.branchName->setText(*name);
     m_shownBranch = code.trimmed();
     m_shownBranchName = *name;
     return true;
@@ -223,7 +235,9 @@ bool EntryWindow::ask(const LoadPlan::Request &r, const LoadPlan::Plan &p)
     if (p.again && p.missing.isEmpty()) {
         if (q.box == LoadWords::Box::Inform)
             Messages::inform(q.text);
-        else if (!Messages::confirmKeep(q.text))
+        else if (Messages::confirmKeep(q.text))
+            m_state.keepFor(r.to, p.replaced);
+        else
             dropTypedAmounts();
         return true;
     }

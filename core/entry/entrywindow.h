@@ -77,6 +77,10 @@ protected:
     // re-check of the branch whose figures are on screen keeps them loaded,
     // so returning to the window never forces a reload over typed amounts.
     void setRecheckKeepsLoaded(bool on) { m_recheckKeepsLoaded = on; }
+    // The same for the check that leaving the branch box runs (the clerk
+    // moves on, say to Save); Enter on the box and coming back to the window
+    // still drop them, so that the date is accepted again.
+    void setLeavingKeepsLoaded(bool on) { m_leavingKeepsLoaded = on; }
     // A branch box holding only blanks is taken as empty (nothing is looked
     // up); otherwise blanks are looked up and refused like any unknown code.
     void setBlankBranchIgnored(bool on) { m_blankBranchIgnored = on; }
@@ -84,7 +88,8 @@ protected:
     void setExitQuestion(const QString &question) { m_exitQuestion = question; }
 
     // A branch was found: refuse it (return false) or take it (fill rows,
-    // focus the date). The name is already shown.
+    // focus the date). The branch name shown is still that of the screen
+    // before: it changes when this returns.
     virtual bool branchFound(const QString &code) = 0;
     // A valid date was accepted; empty when the box is empty.
     virtual void dateAccepted(const std::optional<QDate> &date) = 0;
@@ -104,6 +109,8 @@ protected:
     // rows); a No to whether they stay empties them first. False when the
     // clerk does not go on: the office (a branch named) or the date (a date
     // accepted) shown before is put back, and the screen stays as it was.
+    // A branch named again with the place of the last load says nothing of
+    // figures changed there: the load of its date shows them and tells it.
     bool askBeforeBranch(LoadPlan::Request request);
     bool askBeforeLoad(const LoadPlan::Request &request);
     // Closing the window with unsaved typed amounts asks first; No keeps it open.
@@ -158,10 +165,12 @@ private:
     bool m_dateNeedsBranch = true;
     QPointer<QWidget> m_firstFocus;
     bool m_recheckKeepsLoaded = false;
+    bool m_leavingKeepsLoaded = false;
     bool m_blankBranchIgnored = false;
     bool ask(const LoadPlan::Request &request, const LoadPlan::Plan &plan);
     QString m_exitQuestion = QStringLiteral("The amounts typed in this window are not saved. Exit, Confirm?");
     bool m_activating = false;
+    bool m_leaving = false;
     LoadState m_state;
     // The branch accepted last, whose rows are on screen, and its name.
     QString m_shownBranch;

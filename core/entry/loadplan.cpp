@@ -80,8 +80,10 @@ Plan plan(const Request &r)
     const bool own = p.again || r.from.same(r.to) || (r.preview && r.from.isOffice(r.to.office));
     // The same place again: figures changed under typing need telling. Rows
     // it no longer lists are asked for as elsewhere.
+    // Only a branch named, its date to follow: that load shows what changed
+    // and tells it then, once.
     if (p.again && p.missing.isEmpty())
-        p.ask = !lost ? Ask::Nothing : othersStay ? Ask::Keep : Ask::Tell;
+        p.ask = !lost || r.preview ? Ask::Nothing : othersStay ? Ask::Keep : Ask::Tell;
     else if (own && !lost)
         p.ask = Ask::Nothing;
     else

@@ -21,8 +21,9 @@
 // A question only where its answers lead to different screens:
 // - nothing typed would be lost or could stay elsewhere: nothing is asked;
 // - the same place again, figures changed under typing: the clerk is told,
-//   or asked whether the other typed amounts stay (No empties them); rows it
-//   no longer lists are asked for as for another place;
+//   or asked whether the other typed amounts stay (No empties them), by the
+//   load that shows them (not while only a branch is named); rows it no
+//   longer lists are asked for as for another place;
 // - another place, some typed amounts can stay: asked whether they stay
 //   (not where typing began there, as long as nothing is lost);
 // - another place, none can stay and some would be lost: asked whether to go

@@ -45,6 +45,7 @@ void StatementWindow::bind()
     c.clear = findChild<QAbstractButton *>(QStringLiteral("cmdClear"));
     c.exit = findChild<QAbstractButton *>(QStringLiteral("cmdExit"));
     setupEntry(c, appState().BranchTypeList);
+    setLeavingKeepsLoaded(true);
     m_model.useState(&loadState());
 
     if (auto *title = findChild<QLabel *>(QStringLiteral("Label1"))) {
@@ -143,11 +144,6 @@ int StatementWindow::codeColumn() const
 
 bool StatementWindow::branchFound(const QString &code)
 {
-    // The differences shown stay until a date is accepted.
-    const bool keep = m_model.description().branchEmptiesFigures && m_model.description().branchKeepsDifference;
-    QStringList differences;
-    for (const Labels &l : m_labels)
-        differences << (keep && l.difference ? l.difference->text() : QString());
     const StatementModel::Offices offices = m_model.offices(code);
     if (!offices.ok) {
         if (!offices.message.isEmpty())
@@ -157,12 +153,30 @@ bool StatementWindow::branchFound(const QString &code)
     std::optional<QList<StatementModel::Row>> rows = m_model.listRows(code, offices.codes);
     if (!rows)
         return false;
+    // The branch whose figures are on screen, checked as its box is left,
+    // keeps them while it lists the same rows (one listed since has no
+    // figure read).
+    const auto &last = loadState().lastLoad();
+    bool keepsShown = loadState().isOnScreen() && m_model.isLoaded() && last && last->isOffice(code)
+        && rows->size() == m_model.rowCount();
+    for (int r = 0; keepsShown && r < rows->size(); ++r)
+        keepsShown = rows->at(r).key == m_model.row(r).key;
+    const bool empties = m_model.description().branchEmptiesFigures && !keepsShown;
+    // The differences shown stay until a date is accepted, as long as the
+    // amounts they were counted from do.
+    const bool keep = empties && m_model.description().branchKeepsDifference;
+    QStringList differences;
+    for (const Labels &l : m_labels)
+        differences << (keep && l.difference ? l.difference->text() : QString());
+    const int typedBefore = typedCount();
     if (!askBeforeBranch(m_model.loadRequest(*rows, code, boxDate())))
         return false;
     m_model.takeRows(std::move(*rows), code);
-    if (m_model.description().branchEmptiesFigures)
+    if (empties) {
         m_model.forgetFigures();
-    else if (const auto &last = loadState().lastLoad(); m_model.isLoaded() && last && last->isOffice(code)) {
+        forgetLoaded();
+    }
+    else if (m_model.isLoaded() && last && last->isOffice(code)) {
         // The same branch again: its figures still stand, unless amounts typed
         // over them were emptied since; then they are read again.
         if (m_model.showsItsLoad())
@@ -172,13 +186,25 @@ bool StatementWindow::branchFound(const QString &code)
     }
     refreshRows();
     refreshFigures();
-    for (int c = 0; c < m_labels.size(); ++c)
-        if (!differences[c].isEmpty())
-            m_labels[c].difference->setText(differences[c]);
-    if (m_grid && m_model.description().gridWaitsForDate)
+    if (typedCount() == typedBefore)
+        for (int c = 0; c < m_labels.size(); ++c)
+            if (!differences[c].isEmpty())
+                m_labels[c].difference->setText(differences[c]);
+    if (m_grid && m_model.description().gridWaitsForDate && !keepsShown)
         m_grid->setAvailable(false);
-    focusLater(controls().date);
+    // Left for another control, the box does not take the focus back.
+    if (!keepsShown)
+        focusLater(controls().date);
     return true;
+}
+
+int StatementWindow::typedCount() const
+{
+    int n = 0;
+    for (int r = 0; r < m_model.rowCount(); ++r)
+        for (int f : m_model.description().amountFields())
+            n += m_model.isTyped(r, f) ? 1 : 0;
+    return n;
 }
 
 void StatementWindow::dateAccepted(const std::optional<QDate> &date)

@@ -54,6 +54,8 @@ private:
     // True for Same; otherwise says what changed (showing a new ledger).
     bool saidSame(StatementModel::Seen seen);
     int codeColumn() const;
+    // How many amounts stand typed.
+    int typedCount() const;
 
     StatementModel m_model;
     AmountGrid *m_grid = nullptr;

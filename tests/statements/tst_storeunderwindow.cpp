@@ -14,6 +14,8 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QSet>
 
 namespace {
@@ -190,6 +192,48 @@ QStringList screen(QWidget *w)
             out << e->objectName() + u'=' + e->text();
     return out;
 }
+
+// What the window shows while each Yes/No question is open; the questions
+// are answered by the MessageLog made before it.
+class ScreenAtQuestions
+{
+public:
+    explicit ScreenAtQuestions(QWidget *w) : m_w(w)
+    {
+        m_logged = Messages::setHandler([this](const Messages::Request &r) {
+            if (r.buttons == Messages::Buttons::YesNo)
+                seen << screen(m_w);
+            return m_logged(r);
+        });
+    }
+    ~ScreenAtQuestions() { Messages::setHandler(std::move(m_logged)); }
+    ScreenAtQuestions(const ScreenAtQuestions &) = delete;
+    ScreenAtQuestions &operator=(const ScreenAtQuestions &) = delete;
+
+    QList<QStringList> seen;
+
+private:
+    QWidget *m_w;
+    Messages::Handler m_logged;
+};
+
+QStringList without(QStringList shown, const QString &prefix)
+{
+    shown.removeIf([&](const QString &s) { return s.startsWith(prefix); });
+    return shown;
+}
+
+// Each comparison's Difference as shown and as the statement on screen counts it.
+void differenceAgrees(EntryWindow *w)
+{
+    auto *s = qobject_cast<StatementWindow *>(w);
+    if (!s)
+        return;
+    const QList<Statement::Comparison> &cmps = s->model().description().comparisons;
+    for (int c = 0; c < cmps.size(); ++c)
+        if (auto *label = w->findChild<QLabel *>(cmps[c].differenceLabel); label && !cmps[c].differenceLabel.isEmpty())
+            QCOMPARE(label->text(), s->model().differenceText(c));
+}
 } // namespace
 
 Q_DECLARE_METATYPE(Change)
@@ -215,6 +259,13 @@ private slots:
     void anotherBranchNamedWithoutALoad();
     void unseenStoredRowsAreAskedFor_data();
     void unseenStoredRowsAreAskedFor();
+    void changeUnderTheWindowToldOnce_data();
+    void changeUnderTheWindowToldOnce();
+    void questionBeforeALoad_data();
+    void questionBeforeALoad();
+    void noOpensNoPicker_data();
+    void noOpensNoPicker();
+    void rowListedSinceAsksForTheDate();
 
 private:
     TestDatabase *m_db = nullptr;
@@ -921,6 +972,225 @@ void tst_storeunderwindow::unseenStoredRowsAreAskedFor()
     QCOMPARE(log.texts(), said);
     QCOMPARE(everyStoredRow(), before);
     QCOMPARE(amountTexts(w->model()), onScreen);
+}
+
+void tst_storeunderwindow::changeUnderTheWindowToldOnce_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<bool>("othersTyped");   // an amount typed beside it stays: the question of keeping them
+    for (const char *window : {"frmInvestmentAnalysis", "frmLAClosingEntries", "frmBorrowingAnalysisGenSec"})
+        for (const bool others : {false, true})
+            // The borrowing statement is one row: its figures change together.
+            if (!others || QLatin1String(window) != "frmBorrowingAnalysisGenSec")
+                QTest::addRow("%s, %s", window, others ? "others typed" : "alone")
+                    << QString::fromLatin1(window) << others;
+}
+
+// A figure typed over and changed in the store while the clerk is in another
+// window: coming back says nothing; the date accepted again shows the figure
+// of now and says so, once. A Yes to keeping the others is not asked again.
+void tst_storeunderwindow::changeUnderTheWindowToldOnce()
+{
+    QFETCH(QString, window);
+    QFETCH(bool, othersTyped);
+    const bool closing = isClosingWindow(window);
+    const StatementCase c = statementCase(window);
+    storeStatement(*m_db, window, "6000");
+    MessageLog log;
+    QMdiArea area;
+    area.resize(1100, 760);
+    auto *w = qobject_cast<EntryWindow *>(WindowRegistry::instance().create(window));
+    QVERIFY(w);
+    QMdiSubWindow *sub = area.addSubWindow(w);
+    QMdiSubWindow *other = area.addSubWindow(new QWidget);
+    area.show();
+    QApplication::setActiveWindow(&area);
+    area.setActiveSubWindow(sub);
+    openOn(w, Branch);
+    const int field = closing ? 0 : c.field;
+    const QString account = closing ? firstGrid(w).first->key(0) : QString();
+    typeAt(w, 0, field, "65");
+    if (othersTyped)
+        typeAt(w, 1, field, "7");
+    if (closing) {
+        m_db->exec("DELETE FROM TBL_CLOSING_ENTRIES WHERE STR_ACCOUNT_CODE = ? AND STR_BRANCH_CODE = ? "
+                   "AND DT_CLOSING_DATE = '2014-12-31'",
+                   {account, Branch});
+        m_db->exec("INSERT INTO TBL_CLOSING_ENTRIES VALUES (?, ?, '2014-12-31', 7000, 'u', '2015-01-05 10:00:00')",
+                   {account, Branch});
+    } else {
+        m_db->exec(QStringLiteral("DELETE FROM %1 WHERE STR_BRANCH_CODE = ?").arg(c.table), {Branch});
+        storeStatement(*m_db, window, "7000");
+    }
+    log.clear();
+    area.setActiveSubWindow(other);
+    area.setActiveSubWindow(sub);
+    QCoreApplication::processEvents();
+    QCOMPARE(log.texts(), QStringList());
+    log.answerYes();
+    acceptDateAgain(w);
+    QCOMPARE(log.count(), 1);
+    QVERIFY2(log.last().startsWith("The figures stored for branch 00301 on 31/12/2014 have changed since they were "
+                                   "shown, for "),
+             qPrintable(log.last()));
+    QCOMPARE(log.last().endsWith("Keep the other amounts typed?"), othersTyped);
+    QCOMPARE(amountAt(w, 0, field), QStringLiteral("70"));
+    if (othersTyped)
+        QCOMPARE(amountAt(w, 1, field), QStringLiteral("7"));
+    acceptDateAgain(w);
+    QCOMPARE(log.count(), 1);
+}
+
+void tst_storeunderwindow::questionBeforeALoad_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QStringList>("typed");   // "office code=amount"; empty: over the stored figure of row 0
+    QTest::addColumn<QString>("to");          // "00302": a branch named; "31/12/2015": a date accepted
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("then");        // after No, the box left: "click Save", or "Tab" then Save
+    // None can stay where a figure is stored: whether to go on.
+    for (const char *window : {"frmAdjAccDrBalance", "frmInvestmentAnalysis", "frmAnnualClosingReturnLoansAdvances",
+                               "frmMaturityGroupingLoan", "frmLAClosingEntries"}) {
+        for (const char *answer : {"Yes", "No"})
+            QTest::addRow("%s, go on, %s", window, answer) << QString::fromLatin1(window) << Branch << QStringList()
+                                                           << "00302" << QString::fromLatin1(answer) << "click Save";
+        QTest::addRow("%s, go on, No, Tab", window)
+            << QString::fromLatin1(window) << Branch << QStringList() << "00302" << "No" << "Tab";
+        QTest::addRow("%s, go on at a date, No", window)
+            << QString::fromLatin1(window) << Branch << QStringList() << "31/12/2015" << "No" << "click Save";
+    }
+    // Some can stay, one row is not listed there: whether the others stay.
+    for (const char *answer : {"Yes", "No"})
+        QTest::addRow("frmAdjAccCrBalance, keep the others, %s", answer)
+            << "frmAdjAccCrBalance" << "00105" << QStringList{"00105 ADH1=7", "00201 ADH1=8"} << Branch
+            << QString::fromLatin1(answer) << QString();
+}
+
+// While the question is open the screen is that of before; No to going on
+// leaves it so and the next action works with it (Save with the date shown);
+// no Difference is left over amounts an answer emptied.
+void tst_storeunderwindow::questionBeforeALoad()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, from);
+    QFETCH(QStringList, typed);
+    QFETCH(QString, to);
+    QFETCH(QString, answer);
+    QFETCH(QString, then);
+    const StatementCase c = statementCase(window);
+    storeStatement(*m_db, window, "4321");
+    if (!c.table.isEmpty())
+        for (const auto &[what, by] : {std::pair{"'00301'", "'00302'"}, std::pair{"'2014-12-31'", "'2015-12-31'"}})
+            m_db->exec(QStringLiteral("INSERT INTO %1 VALUES (%2)")
+                           .arg(c.table, QString(c.stored).replace(what, by).replace(u'?', "4321")));
+    MessageLog log;
+    auto w = shownWindow<EntryWindow>(window);
+    QVERIFY(w);
+    auto *branch = w->findChild<QLineEdit *>("txtBRCode");
+    auto *date = w->findChild<QLineEdit *>("TxtClosingDate");
+    const bool atDate = to.contains(u'/');
+    QLineEdit *box = atDate ? date : branch;
+    openOn(w.get(), from);
+    const int field = isClosingWindow(window) ? 0 : c.field;
+    if (typed.isEmpty())
+        typeAt(w.get(), 0, field, "7");
+    for (const QString &t : typed) {
+        const int row = rowOf(w.get(), t.section(u' ', 0, 0), t.section(u' ', 1).section(u'=', 0, 0));
+        QVERIFY2(row >= 0, qPrintable(t));
+        typeAt(w.get(), row, field, t.section(u'=', 1));
+    }
+    const QStringList before = screen(w.get());
+    log.clear();
+    answerNext(log, answer);
+    {
+        const ScreenAtQuestions asked(w.get());
+        if (atDate)
+            acceptDate(w.get(), to);
+        else
+            EnterBranch(branch, to);
+        QCOMPARE(asked.seen.size(), 1);
+        const QString typedInto = box->objectName() + u'=';
+        QCOMPARE(without(asked.seen.first(), typedInto), without(before, typedInto));
+    }
+    QCOMPARE(log.count(), 1);
+    // Gone on, or the typed amounts emptied.
+    if (answer == "Yes" || !typed.isEmpty()) {
+        differenceAgrees(w.get());
+        return;
+    }
+    QCOMPARE(screen(w.get()), before);
+    if (then == "Tab")
+        grabForReview(w.get(), window + "_after_no");
+    // The box is left for Save: Save answers for the branch and date on screen.
+    log.clear();
+    if (then == "Tab") {
+        QTRY_VERIFY(box->hasFocus());
+        QTest::keyClick(box, Qt::Key_Tab);
+        QCOMPARE(log.texts(), QStringList());
+        QCOMPARE(screen(w.get()), before);
+        PressEnterOn(w->findChild<QAbstractButton *>("CmdSave"));
+    } else {
+        box->setFocus();
+        QTest::mouseClick(w->findChild<QAbstractButton *>("CmdSave"), Qt::LeftButton);
+    }
+    QVERIFY2(!log.texts().contains("Provide closing date."), qPrintable(log.texts().join(u'|')));
+    QVERIFY(!log.texts().isEmpty());
+}
+
+void tst_storeunderwindow::noOpensNoPicker_data()
+{
+    QTest::addColumn<QString>("window");
+    for (const char *window : {"frmAdjAccCrBalance", "frmMaturityGroupingLoan", "frmLAClosingEntries"})
+        QTest::newRow(window) << QString::fromLatin1(window);
+}
+
+// After a Clear, an amount typed and a branch named that holds a figure
+// there: No to going on empties the box as it was, and opens no picker.
+void tst_storeunderwindow::noOpensNoPicker()
+{
+    QFETCH(QString, window);
+    storeStatement(*m_db, window, "4321");
+    MessageLog log;
+    PickerAnswers picker;
+    auto w = shownWindow<EntryWindow>(window);
+    QVERIFY(w);
+    auto *branch = w->findChild<QLineEdit *>("txtBRCode");
+    openOn(w.get(), Branch);
+    PressEnterOn(w->findChild<QAbstractButton *>("cmdClear"));
+    const int field = isClosingWindow(window) ? 0 : statementCase(window).field;
+    typeAt(w.get(), 0, field, "7");
+    const QStringList before = screen(w.get());
+    log.clear();
+    log.answerNo();
+    EnterBranch(branch, Branch);
+    QCOMPARE(log.count(), 1);
+    QVERIFY2(log.last().endsWith("Go on with branch 00301 on 31/12/2014?"), qPrintable(log.last()));
+    QCOMPARE(picker.opened(), 0);
+    QCOMPARE(screen(w.get()), before);
+    QCOMPARE(amountAt(w.get(), 0, field), QStringLiteral("7"));
+}
+
+// The branch on screen, its box left, keeps its figures only while it lists
+// the rows they were read for: a head listed since, with a figure stored,
+// is read with the date.
+void tst_storeunderwindow::rowListedSinceAsksForTheDate()
+{
+    m_db->exec("INSERT INTO TBL_INVESTMENT_ENTRIES VALUES ('00301', 'IH3', '2014-12-31', 'Govt.', 4321)");
+    MessageLog log;
+    auto w = shownWindow<StatementWindow>("frmInvestmentAnalysis");
+    QVERIFY(w);
+    auto *branch = w->findChild<QLineEdit *>("txtBRCode");
+    openOn(w.get(), Branch);
+    QCOMPARE(w->model().find(Branch, "IH3"), -1);
+    m_db->exec("INSERT INTO TBL_INVESTMENT_HEAD VALUES ('IH3', 'Bonds', 'Govt.')");
+    log.clear();
+    branch->setFocus();
+    QTest::keyClick(branch, Qt::Key_Tab);
+    PressEnterOn(w->findChild<QAbstractButton *>("CmdSave"));
+    QCOMPARE(log.texts(), QStringList{"Provide closing date."});
+    acceptDateAgain(w.get());
+    QCOMPARE(amountAt(w.get(), w->model().find(Branch, "IH3"), 4), QStringLiteral("43.21"));
 }
 
 QTEST_MAIN(tst_storeunderwindow)

@@ -136,6 +136,8 @@ void tst_loadplan::plan_data()
     QTest::newRow("preview: rows missing under the office typing began under")
         << QString() << "00301" << QStringList{"ADH1 of 00201|7|-|-|x"} << "pu" << "D" << Ask::GoOn << ""
         << "ADH1 of 00201";
+    QTest::newRow("preview: the place on screen again, changed: told by its date's load")
+        << a << a << QStringList{"ADH1|7|5|6", "ADH2|8|-|-"} << "p" << "SK" << Ask::Nothing << "ADH1" << "";
     QTest::newRow("where typing began, before its figures were read: nothing lost, nothing asked")
         << QString() << a << QStringList{"ADH1|7|-|-"} << "f" << "K" << Ask::Nothing << "" << "";
     QTest::newRow("where typing began, figures stored under it")
