@@ -134,6 +134,22 @@ void typeAmount(AmountGrid *g, const QString &code, const QString &text)
     QTest::keyClick(g->editor(), Qt::Key_Return);
 }
 
+// Every box, label and amount of a window, as the clerk sees them.
+QStringList screenOf(const ClosingEntryWindow *w)
+{
+    QStringList out;
+    for (const QLineEdit *box : w->findChildren<QLineEdit *>())
+        if (!box->objectName().isEmpty() && !w->grid(0)->isAncestorOf(box) && !w->grid(1)->isAncestorOf(box))
+            out << box->objectName() + u'=' + box->text();
+    for (const QLabel *label : w->findChildren<QLabel *>())
+        if (!label->objectName().isEmpty())
+            out << label->objectName() + u'=' + label->text();
+    for (int i = 0; i < 2; ++i)
+        out << GridColumn(w->grid(i), w->grid(i)->amountColumns().first()).join(u'|');
+    out.sort();
+    return out;
+}
+
 QString ih6(const QString &branch)
 {
     QSqlQuery q = runQuery("SELECT STR_INVEST_TYPE, CR_INVESTMENT_AMT FROM TBL_INVESTMENT_ENTRIES WHERE "
@@ -179,6 +195,8 @@ private slots:
     void branchOfBlanksIsTakenAsEmpty();
     void sameOfficeAndDateAgainKeepsTypedFigures_data();
     void sameOfficeAndDateAgainKeepsTypedFigures();
+    void noLeavesTheScreenAsItWas_data();
+    void noLeavesTheScreenAsItWas();
 
 private:
     TestDatabase *m_db = nullptr;
@@ -945,6 +963,75 @@ void tst_laclosingentries::sameOfficeAndDateAgainKeepsTypedFigures()
     for (auto it = expected.cbegin(); it != expected.cend(); ++it)
         QCOMPARE(amountOf(gridOf(it.key()), it.key()), it.value());
     QCOMPARE(log.count(), 1);
+}
+
+void tst_laclosingentries::noLeavesTheScreenAsItWas_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QStringList>("accounts");   // stored for 00105, and where the load goes
+    QTest::addColumn<QStringList>("checks");
+    QTest::addColumn<QString>("event");          // another branch named, or another date accepted
+    for (const char *event : {"branch", "date"}) {
+        QTest::addRow("assets and liabilities, %s", event)
+            << "assets" << QStringList{"A0101", "L0101"} << QStringList{"txtCheckTotalAssets", "txtCheckTotalLA"}
+            << event;
+        QTest::addRow("income and expenditure, %s", event)
+            << "income" << QStringList{"I0101", "E0101"}
+            << QStringList{"txtCheckTotalIncome", "txtCheckTotalExpense"} << event;
+    }
+}
+
+// Typed over every figure a load would show, No to going on: every box,
+// total and amount stays as it was, and Save stores them for the office
+// and date shown.
+void tst_laclosingentries::noLeavesTheScreenAsItWas()
+{
+    QFETCH(QString, window);
+    QFETCH(QStringList, accounts);
+    QFETCH(QStringList, checks);
+    QFETCH(QString, event);
+    seedFigure(*m_db, "00105", accounts[0], 100000);
+    seedFigure(*m_db, "00105", accounts[1], 100000);
+    for (const QString &a : accounts) {
+        seedFigure(*m_db, "00301", a, 30000);
+        seedFigure(*m_db, "00105", a, 30000, "2015-12-31");
+    }
+    MessageLog log;
+    auto w = closingWindow(window);
+    openClosing(w.get(), "00105");
+    typeAmount(w->grid(0), accounts[0], "2500");
+    typeAmount(w->grid(1), accounts[1], "2500");
+    for (const QString &box : checks)
+        w->findChild<QLineEdit *>(box)->setText("2500");
+    const QStringList before = screenOf(w.get());
+    log.answerNo();
+    if (event == u"branch") {
+        auto *branch = w->findChild<QLineEdit *>("txtBRCode");
+        branch->setFocus();
+        branch->selectAll();
+        QTest::keyClicks(branch, "00301");
+        QTest::keyClick(branch, Qt::Key_Return);
+    } else {
+        auto *date = w->findChild<QLineEdit *>("TxtClosingDate");
+        date->setFocus();
+        date->setText("31/12/2015");
+        QTest::keyClick(date, Qt::Key_Return);
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(log.count(), 1);
+    QVERIFY2(log.texts().value(0).endsWith("?"), qPrintable(log.texts().value(0)));
+    QCOMPARE(screenOf(w.get()), before);
+    QVERIFY(w->holdsUnsavedAmounts());
+
+    log.clear();
+    PressEnterOn(w->findChild<QPushButton *>("CmdSave"));
+    QCOMPARE(log.texts(), QStringList{"Record Saved Properly"});
+    QStringList stored = storedFigures("00105");
+    stored.sort();
+    QStringList expected{accounts[0] + "=250000", accounts[1] + "=250000"};
+    expected.sort();
+    QCOMPARE(stored, expected);
+    QCOMPARE(storedFigures("00301").size(), 2);
 }
 
 QTEST_MAIN(tst_laclosingentries)

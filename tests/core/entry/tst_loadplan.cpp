@@ -111,6 +111,9 @@ void tst_loadplan::plan_data()
         << a << a << QStringList{"ADH1|7|5|6"} << "" << "S" << Ask::Tell << "ADH1" << "";
     QTest::newRow("again: a figure stored since under typing")
         << a << a << QStringList{"ADH1|7|-|6"} << "" << "S" << Ask::Tell << "ADH1" << "";
+    // A deletion is typing too: No brings the figure back, so the clerk is asked.
+    QTest::newRow("again: one emptied, another changed under it, asked")
+        << a << a << QStringList{"ADH1||5|5", "ADH2|7|5|6"} << "" << "KS" << Ask::Keep << "ADH2" << "";
     QTest::newRow("again: a deletion over an unchanged figure stays")
         << a << a << QStringList{"ADH1||5|5"} << "" << "K" << Ask::Nothing << "" << "";
     QTest::newRow("again: a deletion over a changed figure, told")
