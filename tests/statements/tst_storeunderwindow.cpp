@@ -211,6 +211,8 @@ private slots:
     void typedOverAStoredFigureIsSaved();
     void mainBranchRowsNamedWithTheirOffice();
     void controlTotalsStayThroughNo();
+    void emptiedBesideAChangedFigure_data();
+    void emptiedBesideAChangedFigure();
     void anotherBranchNamedWithoutALoad_data();
     void anotherBranchNamedWithoutALoad();
     void unseenStoredRowsAreAskedFor_data();
@@ -709,6 +711,46 @@ void tst_storeunderwindow::mainBranchRowsNamedWithTheirOffice()
                                       "typed there. Keep the other amounts typed?"});
     QCOMPARE(amountAt(w.get(), own, 4), QStringLiteral("7"));
     QCOMPARE(amountAt(w.get(), kept, 4), QStringLiteral("9"));
+}
+
+void tst_storeunderwindow::emptiedBesideAChangedFigure_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("Yes") << "Yes";
+    QTest::newRow("No") << "No";
+}
+
+// The same office and date accepted again: one figure emptied by the clerk,
+// another changed in the store under an amount typed. The emptying can stay,
+// so the clerk is asked; No brings the emptied figure back.
+void tst_storeunderwindow::emptiedBesideAChangedFigure()
+{
+    QFETCH(QString, answer);
+    for (const auto &[office, paise] : QList<std::pair<const char *, int>>{{"00105", 500}, {"00201", 600}})
+        m_db->exec("INSERT INTO TBL_ADJ_ENTRIES VALUES ('00105', 'ADH1', 'Cr', '2014-12-31', ?, ?)",
+                   {QString::fromLatin1(office), paise});
+    MessageLog log;
+    auto w = shownWindow<StatementWindow>("frmAdjAccCrBalance");
+    QVERIFY(w);
+    openOn(w.get(), "00105");
+    const int own = rowOf(w.get(), "00105", "ADH1");
+    const int kept = rowOf(w.get(), "00201", "ADH1");
+    QCOMPARE(amountAt(w.get(), own, 4), QStringLiteral("5"));
+    typeAt(w.get(), own, 4, QString());
+    typeAt(w.get(), kept, 4, "8");
+    QCOMPARE(amountAt(w.get(), own, 4), QString());
+    m_db->exec("UPDATE TBL_ADJ_ENTRIES SET CR_BALANCE_AMOUNT = 900 WHERE STR_OTHER_BRANCH_CODE = '00201'");
+    log.clear();
+    answerNext(log, answer);
+    acceptDateAgain(w.get());
+    QCOMPARE(log.count(), 1);
+    QCOMPARE(log.shown().last().buttons, Messages::Buttons::YesNo);
+    QCOMPARE(amountAt(w.get(), kept, 4), QStringLiteral("9"));
+    QCOMPARE(amountAt(w.get(), own, 4), answer == "Yes" ? QString() : QStringLiteral("5"));
+    QCOMPARE(w->holdsUnsavedAmounts(), answer == "Yes");
+    // Asked once: accepting the same again asks nothing more.
+    acceptDateAgain(w.get());
+    QCOMPARE(log.count(), 1);
 }
 
 // No to the question about typed amounts empties them, not the control

@@ -196,6 +196,8 @@ void tst_loadplan::sameAmount_data()
     QTest::newRow("other amount") << "100" << "100.01" << false;
     QTest::newRow("empty and zero") << "" << "0" << false;
     QTest::newRow("both empty") << "" << "" << true;
+    QTest::newRow("too large for an amount is not zero") << "12345678901234567890" << "0" << false;
+    QTest::newRow("too large, compared as typed") << "12345678901234567890" << "12345678901234567890" << true;
 }
 
 void tst_loadplan::sameAmount()
