@@ -114,6 +114,8 @@ void tst_loadplan::plan_data()
     // A deletion is typing too: No brings the figure back, so the clerk is asked.
     QTest::newRow("again: one emptied, another changed under it, asked")
         << a << a << QStringList{"ADH1||5|5", "ADH2|7|5|6"} << "" << "KS" << Ask::Keep << "ADH2" << "";
+    QTest::newRow("again: typed as stored beside a changed one, told")
+        << a << a << QStringList{"ADH1|5|5|5", "ADH2|7|5|6"} << "" << "KS" << Ask::Tell << "ADH2" << "";
     QTest::newRow("again: a deletion over an unchanged figure stays")
         << a << a << QStringList{"ADH1||5|5"} << "" << "K" << Ask::Nothing << "" << "";
     QTest::newRow("again: a deletion over a changed figure, told")
@@ -136,6 +138,8 @@ void tst_loadplan::plan_data()
         << QString() << "00301" << QStringList{"ADH1|7|-|-"} << "pu" << "K" << Ask::Nothing << "" << "";
     QTest::newRow("preview: another office, asked now")
         << QString() << "00302" << QStringList{"ADH1|7|-|-"} << "pu" << "K" << Ask::Keep << "" << "";
+    QTest::newRow("preview: only a deletion, another office, nothing to ask")
+        << QString() << "00302" << QStringList{"ADH1||-|-"} << "pu" << "K" << Ask::Nothing << "" << "";
     QTest::newRow("preview: rows missing under the office typing began under")
         << QString() << "00301" << QStringList{"ADH1 of 00201|7|-|-|x"} << "pu" << "D" << Ask::GoOn << ""
         << "ADH1 of 00201";
