@@ -133,6 +133,8 @@ void tst_loadplan::plan_data()
         << a << b << QStringList{"ADH1|7|-|9", "ADH2|8|-|-"} << "k" << "SK" << Ask::Nothing << "ADH1" << "";
     QTest::newRow("kept: another row changed after the Yes, asked again")
         << a << b << QStringList{"ADH1|7|-|9", "ADH2|8|-|1"} << "k" << "SS" << Ask::GoOn << "ADH1,ADH2" << "";
+    QTest::newRow("kept: a row no longer listed after the Yes, asked again")
+        << a << b << QStringList{"ADH1|7|-|9", "ADH3|8|-|-|x"} << "k" << "SD" << Ask::GoOn << "ADH1" << "ADH3";
     // A branch named only: its figures come with its date.
     QTest::newRow("preview: the office typing began under, asked at its date")
         << QString() << "00301" << QStringList{"ADH1|7|-|-"} << "pu" << "K" << Ask::Nothing << "" << "";
