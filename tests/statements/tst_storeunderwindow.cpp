@@ -213,6 +213,8 @@ private slots:
     void controlTotalsStayThroughNo();
     void emptiedBesideAChangedFigure_data();
     void emptiedBesideAChangedFigure();
+    void sameOfficeNamedWithTheDateEmptied_data();
+    void sameOfficeNamedWithTheDateEmptied();
     void anotherBranchNamedWithoutALoad_data();
     void anotherBranchNamedWithoutALoad();
     void unseenStoredRowsAreAskedFor_data();
@@ -751,6 +753,40 @@ void tst_storeunderwindow::emptiedBesideAChangedFigure()
     // Asked once: accepting the same again asks nothing more.
     acceptDateAgain(w.get());
     QCOMPARE(log.count(), 1);
+}
+
+void tst_storeunderwindow::sameOfficeNamedWithTheDateEmptied_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("field");
+    QTest::newRow("closing entries") << "frmLAClosingEntries" << 3 << 0;
+    QTest::newRow("grid of accounts") << "frmDepositsAnalysis" << 1 << 4;
+    QTest::newRow("statement of boxes") << "frmMaturityGroupingLoan" << 0 << 1;
+}
+
+// The date box emptied, the office the amounts were typed for named again:
+// its figures are read with a date, so nothing is asked before one is given.
+void tst_storeunderwindow::sameOfficeNamedWithTheDateEmptied()
+{
+    QFETCH(QString, window);
+    QFETCH(int, row);
+    QFETCH(int, field);
+    MessageLog log;
+    auto w = shownWindow<EntryWindow>(window);
+    QVERIFY(w);
+    openOn(w.get(), Branch);
+    typeAt(w.get(), row, field, "7");
+    auto *date = w->findChild<QLineEdit *>("TxtClosingDate");
+    date->setFocus();
+    date->clear();
+    QTest::keyClick(date, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    log.clear();
+    EnterBranch(w->findChild<QLineEdit *>("txtBRCode"), Branch);
+    QCOMPARE(log.texts(), QStringList());
+    QCOMPARE(amountAt(w.get(), row, field), QStringLiteral("7"));
+    QVERIFY(w->holdsUnsavedAmounts());
 }
 
 // No to the question about typed amounts empties them, not the control
