@@ -176,6 +176,7 @@ private slots:
     void unlistedRowsNamed_data();
     void unlistedRowsNamed();
     void failedWriteKeepsOldRows();
+    void failedReadLeavesNothingLoaded();
     void reloadRecheckAndRefill();
     void branchAndDateInput_data();
     void branchAndDateInput();
@@ -516,6 +517,31 @@ void tst_laclosingentries::failedWriteKeepsOldRows()
     QCOMPARE(log.texts(), QStringList{"Record Saved Properly"});
     QCOMPARE(storedFigures("00105"), (QStringList{"L0101=40000", "A0101=10000", "A0201=30000"}));
     QCOMPARE(ih6("00105"), QStringLiteral("Govt.=30000"));
+}
+
+// The figures cannot be read when the date is accepted again: what is on
+// screen is no longer counted as loaded, and Save writes nothing until a
+// date is read.
+void tst_laclosingentries::failedReadLeavesNothingLoaded()
+{
+    seedFigure(*m_db, "00105", "A0101", 100000);
+    seedFigure(*m_db, "00105", "L0101", 100000);
+    MessageLog log;
+    LA la;
+    la.enter("00105");
+    la.keyGrids("A0101=2500", "L0101=2500");
+    m_db->exec("ALTER TABLE TBL_CLOSING_ENTRIES RENAME TO TBL_CLOSING_ENTRIES_AWAY");
+    la.date->setFocus();
+    QTest::keyClick(la.date, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCOMPARE(log.texts(), QStringList{"1    no such table: TBL_CLOSING_ENTRIES"});
+    m_db->exec("ALTER TABLE TBL_CLOSING_ENTRIES_AWAY RENAME TO TBL_CLOSING_ENTRIES");
+    log.clear();
+    la.checkAssets->setText("2500");
+    la.checkLiabilities->setText("2500");
+    PressEnterOn(la.save);
+    QCOMPARE(log.texts(), QStringList{"Provide closing date."});
+    QCOMPARE(storedFigures("00105"), (QStringList{"A0101=100000", "L0101=100000"}));
 }
 
 void tst_laclosingentries::reloadRecheckAndRefill()
