@@ -215,6 +215,7 @@ private slots:
     void emptiedBesideAChangedFigure();
     void sameOfficeNamedWithTheDateEmptied_data();
     void sameOfficeNamedWithTheDateEmptied();
+    void storeUnreadableAtALoad();
     void anotherBranchNamedWithoutALoad_data();
     void anotherBranchNamedWithoutALoad();
     void unseenStoredRowsAreAskedFor_data();
@@ -786,6 +787,29 @@ void tst_storeunderwindow::sameOfficeNamedWithTheDateEmptied()
     EnterBranch(w->findChild<QLineEdit *>("txtBRCode"), Branch);
     QCOMPARE(log.texts(), QStringList());
     QCOMPARE(amountAt(w.get(), row, field), QStringLiteral("7"));
+    QVERIFY(w->holdsUnsavedAmounts());
+}
+
+// What is stored cannot be read when the date is accepted again: the load
+// names that, and no question claims figures changed that it never read.
+void tst_storeunderwindow::storeUnreadableAtALoad()
+{
+    m_db->exec("INSERT INTO TBL_ADJ_ENTRIES VALUES ('00105', 'ADH1', 'Cr', '2014-12-31', '00105', 500)");
+    MessageLog log;
+    auto w = shownWindow<StatementWindow>("frmAdjAccCrBalance");
+    QVERIFY(w);
+    openOn(w.get(), "00105");
+    const int own = rowOf(w.get(), "00105", "ADH1");
+    QCOMPARE(amountAt(w.get(), own, 4), QStringLiteral("5"));
+    typeAt(w.get(), own, 4, "7");
+    m_db->exec("ALTER TABLE TBL_ADJ_ENTRIES RENAME TO TBL_ADJ_ENTRIES_AWAY");
+    log.clear();
+    acceptDateAgain(w.get());
+    QVERIFY(log.count() > 0);
+    for (const QString &said : log.texts())
+        QVERIFY2(said.contains("no such table: TBL_ADJ_ENTRIES"), qPrintable(said));
+    m_db->exec("ALTER TABLE TBL_ADJ_ENTRIES_AWAY RENAME TO TBL_ADJ_ENTRIES");
+    QCOMPARE(amountAt(w.get(), own, 4), QStringLiteral("7"));
     QVERIFY(w->holdsUnsavedAmounts());
 }
 
