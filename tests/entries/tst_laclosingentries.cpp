@@ -176,6 +176,7 @@ private slots:
     void unlistedRowsNamed_data();
     void unlistedRowsNamed();
     void failedWriteKeepsOldRows();
+    void failedReadLeavesNothingLoaded_data();
     void failedReadLeavesNothingLoaded();
     void reloadRecheckAndRefill();
     void branchAndDateInput_data();
@@ -519,11 +520,22 @@ void tst_laclosingentries::failedWriteKeepsOldRows()
     QCOMPARE(ih6("00105"), QStringLiteral("Govt.=30000"));
 }
 
+void tst_laclosingentries::failedReadLeavesNothingLoaded_data()
+{
+    QTest::addColumn<QString>("event");
+    QTest::addColumn<QString>("saved");     // what Save says once the figures can be read again
+    QTest::newRow("date accepted again") << "date" << "Provide closing date.";
+    QTest::newRow("branch named again") << "branch" << "Record Saved Properly";
+}
+
 // The figures cannot be read when the date is accepted again: what is on
 // screen is no longer counted as loaded, and Save writes nothing until a
-// date is read.
+// date is read. Named again, the branch keeps its load; no question claims
+// figures it could not read.
 void tst_laclosingentries::failedReadLeavesNothingLoaded()
 {
+    QFETCH(QString, event);
+    QFETCH(QString, saved);
     seedFigure(*m_db, "00105", "A0101", 100000);
     seedFigure(*m_db, "00105", "L0101", 100000);
     MessageLog log;
@@ -531,17 +543,22 @@ void tst_laclosingentries::failedReadLeavesNothingLoaded()
     la.enter("00105");
     la.keyGrids("A0101=2500", "L0101=2500");
     m_db->exec("ALTER TABLE TBL_CLOSING_ENTRIES RENAME TO TBL_CLOSING_ENTRIES_AWAY");
-    la.date->setFocus();
-    QTest::keyClick(la.date, Qt::Key_Return);
+    QLineEdit *box = event == u"date" ? la.date : la.branch;
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Return);
     QCoreApplication::processEvents();
     QCOMPARE(log.texts(), QStringList{"1    no such table: TBL_CLOSING_ENTRIES"});
+    QCOMPARE(la.amountOf(la.assets, "A0101"), QStringLiteral("2500"));
     m_db->exec("ALTER TABLE TBL_CLOSING_ENTRIES_AWAY RENAME TO TBL_CLOSING_ENTRIES");
     log.clear();
     la.checkAssets->setText("2500");
     la.checkLiabilities->setText("2500");
     PressEnterOn(la.save);
-    QCOMPARE(log.texts(), QStringList{"Provide closing date."});
-    QCOMPARE(storedFigures("00105"), (QStringList{"A0101=100000", "L0101=100000"}));
+    QCOMPARE(log.texts(), QStringList{saved});
+    QStringList stored = storedFigures("00105");
+    stored.sort();
+    const QString kept = event == u"date" ? QStringLiteral("100000") : QStringLiteral("250000");
+    QCOMPARE(stored, (QStringList{"A0101=" + kept, "L0101=" + kept}));
 }
 
 void tst_laclosingentries::reloadRecheckAndRefill()
