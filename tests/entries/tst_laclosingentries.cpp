@@ -523,9 +523,15 @@ void tst_laclosingentries::failedWriteKeepsOldRows()
 void tst_laclosingentries::failedReadLeavesNothingLoaded_data()
 {
     QTest::addColumn<QString>("event");
-    QTest::addColumn<QString>("saved");     // what Save says once the figures can be read again
-    QTest::newRow("date accepted again") << "date" << "Provide closing date.";
-    QTest::newRow("branch named again") << "branch" << "Record Saved Properly";
+    QTest::addColumn<QString>("table");     // the one that cannot be read
+    QTest::addColumn<QString>("saved");     // what Save says once it can be read again
+    QTest::addColumn<QString>("stored");    // then stored on each account, in paise
+    QTest::newRow("date accepted again")
+        << "date" << "TBL_CLOSING_ENTRIES" << "Provide closing date." << "100000";
+    QTest::newRow("branch named again")
+        << "branch" << "TBL_CLOSING_ENTRIES" << "Record Saved Properly" << "250000";
+    QTest::newRow("branch named again, its accounts unread")
+        << "branch" << "TBL_ACCOUNT" << "Provide closing date." << "100000";
 }
 
 // The figures cannot be read when the date is accepted again: what is on
@@ -535,30 +541,32 @@ void tst_laclosingentries::failedReadLeavesNothingLoaded_data()
 void tst_laclosingentries::failedReadLeavesNothingLoaded()
 {
     QFETCH(QString, event);
+    QFETCH(QString, table);
     QFETCH(QString, saved);
+    QFETCH(QString, stored);
     seedFigure(*m_db, "00105", "A0101", 100000);
     seedFigure(*m_db, "00105", "L0101", 100000);
     MessageLog log;
     LA la;
     la.enter("00105");
     la.keyGrids("A0101=2500", "L0101=2500");
-    m_db->exec("ALTER TABLE TBL_CLOSING_ENTRIES RENAME TO TBL_CLOSING_ENTRIES_AWAY");
+    m_db->exec(QStringLiteral("ALTER TABLE %1 RENAME TO AWAY").arg(table));
     QLineEdit *box = event == u"date" ? la.date : la.branch;
     box->setFocus();
     QTest::keyClick(box, Qt::Key_Return);
     QCoreApplication::processEvents();
-    QCOMPARE(log.texts(), QStringList{"1    no such table: TBL_CLOSING_ENTRIES"});
+    QCOMPARE(log.count(), 1);
+    QVERIFY2(log.last().contains("no such table: " + table), qPrintable(log.last()));
     QCOMPARE(la.amountOf(la.assets, "A0101"), QStringLiteral("2500"));
-    m_db->exec("ALTER TABLE TBL_CLOSING_ENTRIES_AWAY RENAME TO TBL_CLOSING_ENTRIES");
+    m_db->exec(QStringLiteral("ALTER TABLE AWAY RENAME TO %1").arg(table));
     log.clear();
     la.checkAssets->setText("2500");
     la.checkLiabilities->setText("2500");
     PressEnterOn(la.save);
     QCOMPARE(log.texts(), QStringList{saved});
-    QStringList stored = storedFigures("00105");
-    stored.sort();
-    const QString kept = event == u"date" ? QStringLiteral("100000") : QStringLiteral("250000");
-    QCOMPARE(stored, (QStringList{"A0101=" + kept, "L0101=" + kept}));
+    QStringList now = storedFigures("00105");
+    now.sort();
+    QCOMPARE(now, (QStringList{"A0101=" + stored, "L0101=" + stored}));
 }
 
 void tst_laclosingentries::reloadRecheckAndRefill()
