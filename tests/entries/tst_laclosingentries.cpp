@@ -197,6 +197,8 @@ private slots:
     void branchOfBlanksIsTakenAsEmpty();
     void sameOfficeAndDateAgainKeepsTypedFigures_data();
     void sameOfficeAndDateAgainKeepsTypedFigures();
+    void figureChangedUnderTypingShows_data() { figuresBelongToTheirOfficeAndDate_data(); }
+    void figureChangedUnderTypingShows();
     void noLeavesTheScreenAsItWas_data();
     void noLeavesTheScreenAsItWas();
 
@@ -1013,6 +1015,35 @@ void tst_laclosingentries::sameOfficeAndDateAgainKeepsTypedFigures()
     QCoreApplication::processEvents();
     for (auto it = expected.cbegin(); it != expected.cend(); ++it)
         QCOMPARE(amountOf(gridOf(it.key()), it.key()), it.value());
+    QCOMPARE(log.count(), 1);
+}
+
+// A figure stored anew under an amount typed over it: the date accepted
+// again tells it and shows it, and nothing typed is left to lose.
+void tst_laclosingentries::figureChangedUnderTypingShows()
+{
+    QFETCH(QString, window);
+    QFETCH(QStringList, accounts);
+    seedFigure(*m_db, "00105", accounts[0], 100000);
+    MessageLog log;
+    auto w = closingWindow(window);
+    openClosing(w.get(), "00105");
+    typeAmount(w->grid(0), accounts[0], "2500");
+    QVERIFY(w->holdsUnsavedAmounts());
+    m_db->exec("UPDATE TBL_CLOSING_ENTRIES SET CR_ACCOUNT_FIGURE = 300000 WHERE STR_ACCOUNT_CODE = ?", {accounts[0]});
+    log.clear();
+    auto *date = w->findChild<QLineEdit *>("TxtClosingDate");
+    auto acceptAgain = [&] {
+        date->setFocus();
+        QTest::keyClick(date, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    };
+    acceptAgain();
+    QCOMPARE(log.count(), 1);
+    QCOMPARE(log.shown().last().buttons, Messages::Buttons::Ok);
+    QCOMPARE(amountOf(w->grid(0), accounts[0]), QStringLiteral("3000"));
+    QVERIFY(!w->holdsUnsavedAmounts());
+    acceptAgain();
     QCOMPARE(log.count(), 1);
 }
 
