@@ -18,6 +18,12 @@ function(orvalen_library name)
   orvalen_warnings(${name})
 endfunction()
 
+# A test function that hangs fails after this many milliseconds, Qt Test
+# naming it and its row ("QFATAL : tst_x::f(row) Test function timed out"),
+# long before CTest's timeout of the whole program. The slowest function
+# takes about 12 s on a busy machine.
+set(ORVALEN_TEST_FUNCTION_TIMEOUT 60000)
+
 # Every tst_*.cpp of a test folder is one test executable, run offscreen.
 function(orvalen_tests)
   cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
@@ -30,7 +36,7 @@ function(orvalen_tests)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTEST_FUNCTION_TIMEOUT=${ORVALEN_TEST_FUNCTION_TIMEOUT}"
       TIMEOUT 300)
   endforeach()
 endfunction()

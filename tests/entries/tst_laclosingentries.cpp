@@ -134,6 +134,22 @@ void typeAmount(AmountGrid *g, const QString &code, const QString &text)
     QTest::keyClick(g->editor(), Qt::Key_Return);
 }
 
+// Every box, label and amount of a window, as the clerk sees them.
+QStringList screenOf(const ClosingEntryWindow *w)
+{
+    QStringList out;
+    for (const QLineEdit *box : w->findChildren<QLineEdit *>())
+        if (!box->objectName().isEmpty() && !w->grid(0)->isAncestorOf(box) && !w->grid(1)->isAncestorOf(box))
+            out << box->objectName() + u'=' + box->text();
+    for (const QLabel *label : w->findChildren<QLabel *>())
+        if (!label->objectName().isEmpty())
+            out << label->objectName() + u'=' + label->text();
+    for (int i = 0; i < 2; ++i)
+        out << GridColumn(w->grid(i), w->grid(i)->amountColumns().first()).join(u'|');
+    out.sort();
+    return out;
+}
+
 QString ih6(const QString &branch)
 {
     QSqlQuery q = runQuery("SELECT STR_INVEST_TYPE, CR_INVESTMENT_AMT FROM TBL_INVESTMENT_ENTRIES WHERE "
@@ -160,6 +176,8 @@ private slots:
     void unlistedRowsNamed_data();
     void unlistedRowsNamed();
     void failedWriteKeepsOldRows();
+    void failedReadLeavesNothingLoaded_data();
+    void failedReadLeavesNothingLoaded();
     void reloadRecheckAndRefill();
     void branchAndDateInput_data();
     void branchAndDateInput();
@@ -179,6 +197,10 @@ private slots:
     void branchOfBlanksIsTakenAsEmpty();
     void sameOfficeAndDateAgainKeepsTypedFigures_data();
     void sameOfficeAndDateAgainKeepsTypedFigures();
+    void figureChangedUnderTypingShows_data() { figuresBelongToTheirOfficeAndDate_data(); }
+    void figureChangedUnderTypingShows();
+    void noLeavesTheScreenAsItWas_data();
+    void noLeavesTheScreenAsItWas();
 
 private:
     TestDatabase *m_db = nullptr;
@@ -498,6 +520,55 @@ void tst_laclosingentries::failedWriteKeepsOldRows()
     QCOMPARE(log.texts(), QStringList{"Record Saved Properly"});
     QCOMPARE(storedFigures("00105"), (QStringList{"L0101=40000", "A0101=10000", "A0201=30000"}));
     QCOMPARE(ih6("00105"), QStringLiteral("Govt.=30000"));
+}
+
+void tst_laclosingentries::failedReadLeavesNothingLoaded_data()
+{
+    QTest::addColumn<QString>("event");
+    QTest::addColumn<QString>("table");     // the one that cannot be read
+    QTest::addColumn<QString>("saved");     // what Save says once it can be read again
+    QTest::addColumn<QString>("stored");    // then stored on each account, in paise
+    QTest::newRow("date accepted again")
+        << "date" << "TBL_CLOSING_ENTRIES" << "Provide closing date." << "100000";
+    QTest::newRow("branch named again")
+        << "branch" << "TBL_CLOSING_ENTRIES" << "Record Saved Properly" << "250000";
+    QTest::newRow("branch named again, its accounts unread")
+        << "branch" << "TBL_ACCOUNT" << "Provide closing date." << "100000";
+}
+
+// The figures cannot be read when the date is accepted again: what is on
+// screen is no longer counted as loaded, and Save writes nothing until a
+// date is read. Named again, the branch keeps its load; no question claims
+// figures it could not read.
+void tst_laclosingentries::failedReadLeavesNothingLoaded()
+{
+    QFETCH(QString, event);
+    QFETCH(QString, table);
+    QFETCH(QString, saved);
+    QFETCH(QString, stored);
+    seedFigure(*m_db, "00105", "A0101", 100000);
+    seedFigure(*m_db, "00105", "L0101", 100000);
+    MessageLog log;
+    LA la;
+    la.enter("00105");
+    la.keyGrids("A0101=2500", "L0101=2500");
+    m_db->exec(QStringLiteral("ALTER TABLE %1 RENAME TO AWAY").arg(table));
+    QLineEdit *box = event == u"date" ? la.date : la.branch;
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCOMPARE(log.count(), 1);
+    QVERIFY2(log.last().contains("no such table: " + table), qPrintable(log.last()));
+    QCOMPARE(la.amountOf(la.assets, "A0101"), QStringLiteral("2500"));
+    m_db->exec(QStringLiteral("ALTER TABLE AWAY RENAME TO %1").arg(table));
+    log.clear();
+    la.checkAssets->setText("2500");
+    la.checkLiabilities->setText("2500");
+    PressEnterOn(la.save);
+    QCOMPARE(log.texts(), QStringList{saved});
+    QStringList now = storedFigures("00105");
+    now.sort();
+    QCOMPARE(now, (QStringList{"A0101=" + stored, "L0101=" + stored}));
 }
 
 void tst_laclosingentries::reloadRecheckAndRefill()
@@ -945,6 +1016,104 @@ void tst_laclosingentries::sameOfficeAndDateAgainKeepsTypedFigures()
     for (auto it = expected.cbegin(); it != expected.cend(); ++it)
         QCOMPARE(amountOf(gridOf(it.key()), it.key()), it.value());
     QCOMPARE(log.count(), 1);
+}
+
+// A figure stored anew under an amount typed over it: the date accepted
+// again tells it and shows it, and nothing typed is left to lose.
+void tst_laclosingentries::figureChangedUnderTypingShows()
+{
+    QFETCH(QString, window);
+    QFETCH(QStringList, accounts);
+    seedFigure(*m_db, "00105", accounts[0], 100000);
+    MessageLog log;
+    auto w = closingWindow(window);
+    openClosing(w.get(), "00105");
+    typeAmount(w->grid(0), accounts[0], "2500");
+    QVERIFY(w->holdsUnsavedAmounts());
+    m_db->exec("UPDATE TBL_CLOSING_ENTRIES SET CR_ACCOUNT_FIGURE = 300000 WHERE STR_ACCOUNT_CODE = ?", {accounts[0]});
+    log.clear();
+    auto *date = w->findChild<QLineEdit *>("TxtClosingDate");
+    auto acceptAgain = [&] {
+        date->setFocus();
+        QTest::keyClick(date, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    };
+    acceptAgain();
+    QCOMPARE(log.count(), 1);
+    QCOMPARE(log.shown().last().buttons, Messages::Buttons::Ok);
+    QCOMPARE(amountOf(w->grid(0), accounts[0]), QStringLiteral("3000"));
+    QVERIFY(!w->holdsUnsavedAmounts());
+    acceptAgain();
+    QCOMPARE(log.count(), 1);
+}
+
+void tst_laclosingentries::noLeavesTheScreenAsItWas_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QStringList>("accounts");   // stored for 00105, and where the load goes
+    QTest::addColumn<QStringList>("checks");
+    QTest::addColumn<QString>("event");          // another branch named, or another date accepted
+    for (const char *event : {"branch", "date"}) {
+        QTest::addRow("assets and liabilities, %s", event)
+            << "assets" << QStringList{"A0101", "L0101"} << QStringList{"txtCheckTotalAssets", "txtCheckTotalLA"}
+            << event;
+        QTest::addRow("income and expenditure, %s", event)
+            << "income" << QStringList{"I0101", "E0101"}
+            << QStringList{"txtCheckTotalIncome", "txtCheckTotalExpense"} << event;
+    }
+}
+
+// Typed over every figure a load would show, No to going on: every box,
+// total and amount stays as it was, and Save stores them for the office
+// and date shown.
+void tst_laclosingentries::noLeavesTheScreenAsItWas()
+{
+    QFETCH(QString, window);
+    QFETCH(QStringList, accounts);
+    QFETCH(QStringList, checks);
+    QFETCH(QString, event);
+    seedFigure(*m_db, "00105", accounts[0], 100000);
+    seedFigure(*m_db, "00105", accounts[1], 100000);
+    for (const QString &a : accounts) {
+        seedFigure(*m_db, "00301", a, 30000);
+        seedFigure(*m_db, "00105", a, 30000, "2015-12-31");
+    }
+    MessageLog log;
+    auto w = closingWindow(window);
+    openClosing(w.get(), "00105");
+    typeAmount(w->grid(0), accounts[0], "2500");
+    typeAmount(w->grid(1), accounts[1], "2500");
+    for (const QString &box : checks)
+        w->findChild<QLineEdit *>(box)->setText("2500");
+    const QStringList before = screenOf(w.get());
+    log.answerNo();
+    if (event == u"branch") {
+        auto *branch = w->findChild<QLineEdit *>("txtBRCode");
+        branch->setFocus();
+        branch->selectAll();
+        QTest::keyClicks(branch, "00301");
+        QTest::keyClick(branch, Qt::Key_Return);
+    } else {
+        auto *date = w->findChild<QLineEdit *>("TxtClosingDate");
+        date->setFocus();
+        date->setText("31/12/2015");
+        QTest::keyClick(date, Qt::Key_Return);
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(log.count(), 1);
+    QVERIFY2(log.texts().value(0).endsWith("?"), qPrintable(log.texts().value(0)));
+    QCOMPARE(screenOf(w.get()), before);
+    QVERIFY(w->holdsUnsavedAmounts());
+
+    log.clear();
+    PressEnterOn(w->findChild<QPushButton *>("CmdSave"));
+    QCOMPARE(log.texts(), QStringList{"Record Saved Properly"});
+    QStringList stored = storedFigures("00105");
+    stored.sort();
+    QStringList expected{accounts[0] + "=250000", accounts[1] + "=250000"};
+    expected.sort();
+    QCOMPARE(stored, expected);
+    QCOMPARE(storedFigures("00301").size(), 2);
 }
 
 QTEST_MAIN(tst_laclosingentries)

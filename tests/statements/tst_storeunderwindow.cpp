@@ -255,6 +255,11 @@ private slots:
     void typedOverAStoredFigureIsSaved();
     void mainBranchRowsNamedWithTheirOffice();
     void controlTotalsStayThroughNo();
+    void emptiedBesideAChangedFigure_data();
+    void emptiedBesideAChangedFigure();
+    void sameOfficeNamedWithTheDateEmptied_data();
+    void sameOfficeNamedWithTheDateEmptied();
+    void storeUnreadableAtALoad();
     void anotherBranchNamedWithoutALoad_data();
     void anotherBranchNamedWithoutALoad();
     void unseenStoredRowsAreAskedFor_data();
@@ -762,6 +767,103 @@ void tst_storeunderwindow::mainBranchRowsNamedWithTheirOffice()
                                       "typed there. Keep the other amounts typed?"});
     QCOMPARE(amountAt(w.get(), own, 4), QStringLiteral("7"));
     QCOMPARE(amountAt(w.get(), kept, 4), QStringLiteral("9"));
+}
+
+void tst_storeunderwindow::emptiedBesideAChangedFigure_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("Yes") << "Yes";
+    QTest::newRow("No") << "No";
+}
+
+// The same office and date accepted again: one figure emptied by the clerk,
+// another changed in the store under an amount typed. The emptying can stay,
+// so the clerk is asked; No brings the emptied figure back.
+void tst_storeunderwindow::emptiedBesideAChangedFigure()
+{
+    QFETCH(QString, answer);
+    for (const auto &[office, paise] : QList<std::pair<const char *, int>>{{"00105", 500}, {"00201", 600}})
+        m_db->exec("INSERT INTO TBL_ADJ_ENTRIES VALUES ('00105', 'ADH1', 'Cr', '2014-12-31', ?, ?)",
+                   {QString::fromLatin1(office), paise});
+    MessageLog log;
+    auto w = shownWindow<StatementWindow>("frmAdjAccCrBalance");
+    QVERIFY(w);
+    openOn(w.get(), "00105");
+    const int own = rowOf(w.get(), "00105", "ADH1");
+    const int kept = rowOf(w.get(), "00201", "ADH1");
+    QCOMPARE(amountAt(w.get(), own, 4), QStringLiteral("5"));
+    typeAt(w.get(), own, 4, QString());
+    typeAt(w.get(), kept, 4, "8");
+    QCOMPARE(amountAt(w.get(), own, 4), QString());
+    m_db->exec("UPDATE TBL_ADJ_ENTRIES SET CR_BALANCE_AMOUNT = 900 WHERE STR_OTHER_BRANCH_CODE = '00201'");
+    log.clear();
+    answerNext(log, answer);
+    acceptDateAgain(w.get());
+    QCOMPARE(log.count(), 1);
+    QCOMPARE(log.shown().last().buttons, Messages::Buttons::YesNo);
+    QCOMPARE(amountAt(w.get(), kept, 4), QStringLiteral("9"));
+    QCOMPARE(amountAt(w.get(), own, 4), answer == "Yes" ? QString() : QStringLiteral("5"));
+    QCOMPARE(w->holdsUnsavedAmounts(), answer == "Yes");
+    // Asked once: accepting the same again asks nothing more.
+    acceptDateAgain(w.get());
+    QCOMPARE(log.count(), 1);
+}
+
+void tst_storeunderwindow::sameOfficeNamedWithTheDateEmptied_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("field");
+    QTest::newRow("closing entries") << "frmLAClosingEntries" << 3 << 0;
+    QTest::newRow("grid of accounts") << "frmDepositsAnalysis" << 1 << 4;
+    QTest::newRow("statement of boxes") << "frmMaturityGroupingLoan" << 0 << 1;
+}
+
+// The date box emptied, the office the amounts were typed for named again:
+// its figures are read with a date, so nothing is asked before one is given.
+void tst_storeunderwindow::sameOfficeNamedWithTheDateEmptied()
+{
+    QFETCH(QString, window);
+    QFETCH(int, row);
+    QFETCH(int, field);
+    MessageLog log;
+    auto w = shownWindow<EntryWindow>(window);
+    QVERIFY(w);
+    openOn(w.get(), Branch);
+    typeAt(w.get(), row, field, "7");
+    auto *date = w->findChild<QLineEdit *>("TxtClosingDate");
+    date->setFocus();
+    date->clear();
+    QTest::keyClick(date, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    log.clear();
+    EnterBranch(w->findChild<QLineEdit *>("txtBRCode"), Branch);
+    QCOMPARE(log.texts(), QStringList());
+    QCOMPARE(amountAt(w.get(), row, field), QStringLiteral("7"));
+    QVERIFY(w->holdsUnsavedAmounts());
+}
+
+// What is stored cannot be read when the date is accepted again: the load
+// names that, and no question claims figures changed that it never read.
+void tst_storeunderwindow::storeUnreadableAtALoad()
+{
+    m_db->exec("INSERT INTO TBL_ADJ_ENTRIES VALUES ('00105', 'ADH1', 'Cr', '2014-12-31', '00105', 500)");
+    MessageLog log;
+    auto w = shownWindow<StatementWindow>("frmAdjAccCrBalance");
+    QVERIFY(w);
+    openOn(w.get(), "00105");
+    const int own = rowOf(w.get(), "00105", "ADH1");
+    QCOMPARE(amountAt(w.get(), own, 4), QStringLiteral("5"));
+    typeAt(w.get(), own, 4, "7");
+    m_db->exec("ALTER TABLE TBL_ADJ_ENTRIES RENAME TO TBL_ADJ_ENTRIES_AWAY");
+    log.clear();
+    acceptDateAgain(w.get());
+    QVERIFY(log.count() > 0);
+    for (const QString &said : log.texts())
+        QVERIFY2(said.contains("no such table: TBL_ADJ_ENTRIES"), qPrintable(said));
+    m_db->exec("ALTER TABLE TBL_ADJ_ENTRIES_AWAY RENAME TO TBL_ADJ_ENTRIES");
+    QCOMPARE(amountAt(w.get(), own, 4), QStringLiteral("7"));
+    QVERIFY(w->holdsUnsavedAmounts());
 }
 
 // No to the question about typed amounts empties them, not the control

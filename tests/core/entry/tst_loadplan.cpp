@@ -111,6 +111,11 @@ void tst_loadplan::plan_data()
         << a << a << QStringList{"ADH1|7|5|6"} << "" << "S" << Ask::Tell << "ADH1" << "";
     QTest::newRow("again: a figure stored since under typing")
         << a << a << QStringList{"ADH1|7|-|6"} << "" << "S" << Ask::Tell << "ADH1" << "";
+    // A deletion is typing too: No brings the figure back, so the clerk is asked.
+    QTest::newRow("again: one emptied, another changed under it, asked")
+        << a << a << QStringList{"ADH1||5|5", "ADH2|7|5|6"} << "" << "KS" << Ask::Keep << "ADH2" << "";
+    QTest::newRow("again: typed as stored beside a changed one, told")
+        << a << a << QStringList{"ADH1|5|5|5", "ADH2|7|5|6"} << "" << "KS" << Ask::Tell << "ADH2" << "";
     QTest::newRow("again: a deletion over an unchanged figure stays")
         << a << a << QStringList{"ADH1||5|5"} << "" << "K" << Ask::Nothing << "" << "";
     QTest::newRow("again: a deletion over a changed figure, told")
@@ -128,11 +133,15 @@ void tst_loadplan::plan_data()
         << a << b << QStringList{"ADH1|7|-|9", "ADH2|8|-|-"} << "k" << "SK" << Ask::Nothing << "ADH1" << "";
     QTest::newRow("kept: another row changed after the Yes, asked again")
         << a << b << QStringList{"ADH1|7|-|9", "ADH2|8|-|1"} << "k" << "SS" << Ask::GoOn << "ADH1,ADH2" << "";
+    QTest::newRow("kept: a row no longer listed after the Yes, asked again")
+        << a << b << QStringList{"ADH1|7|-|9", "ADH3|8|-|-|x"} << "k" << "SD" << Ask::GoOn << "ADH1" << "ADH3";
     // A branch named only: its figures come with its date.
     QTest::newRow("preview: the office typing began under, asked at its date")
         << QString() << "00301" << QStringList{"ADH1|7|-|-"} << "pu" << "K" << Ask::Nothing << "" << "";
     QTest::newRow("preview: another office, asked now")
         << QString() << "00302" << QStringList{"ADH1|7|-|-"} << "pu" << "K" << Ask::Keep << "" << "";
+    QTest::newRow("preview: only a deletion, another office, nothing to ask")
+        << QString() << "00302" << QStringList{"ADH1||-|-"} << "pu" << "K" << Ask::Nothing << "" << "";
     QTest::newRow("preview: rows missing under the office typing began under")
         << QString() << "00301" << QStringList{"ADH1 of 00201|7|-|-|x"} << "pu" << "D" << Ask::GoOn << ""
         << "ADH1 of 00201";
@@ -195,6 +204,8 @@ void tst_loadplan::sameAmount_data()
     QTest::newRow("other amount") << "100" << "100.01" << false;
     QTest::newRow("empty and zero") << "" << "0" << false;
     QTest::newRow("both empty") << "" << "" << true;
+    QTest::newRow("too large for an amount is not zero") << "12345678901234567890" << "0" << false;
+    QTest::newRow("too large, compared as typed") << "12345678901234567890" << "12345678901234567890" << true;
 }
 
 void tst_loadplan::sameAmount()
