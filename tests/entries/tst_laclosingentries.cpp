@@ -1038,6 +1038,13 @@ void tst_laclosingentries::figureChangedUnderTypingShows()
         QTest::keyClick(date, Qt::Key_Return);
         QCoreApplication::processEvents();
     };
+    // Named again, the branch says nothing yet: the load of its date shows
+    // the change and tells it, once.
+    auto *branch = w->findChild<QLineEdit *>("txtBRCode");
+    branch->setFocus();
+    QTest::keyClick(branch, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCOMPARE(log.count(), 0);
     acceptAgain();
     QCOMPARE(log.count(), 1);
     QCOMPARE(log.shown().last().buttons, Messages::Buttons::Ok);
