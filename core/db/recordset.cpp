@@ -45,12 +45,13 @@ void Recordset::close()
     m_pos = 0;
 }
 
-bool OpenRecordsetOn(DbConnection &db, Recordset &rs, const QString &sql, const QVariantList &params)
+bool OpenRecordsetOn(DbConnection &db, Recordset &rs, const QString &sql, const QVariantList &params, bool quiet)
 {
     rs.close();
     QSqlQuery q;
     if (!db.run(q, sql, params)) {
-        reportDbFailure(db.lastError());
+        if (!quiet)
+            reportDbFailure(db.lastError());
         return false;
     }
     const QSqlRecord rec = q.record();
@@ -70,7 +71,8 @@ bool OpenRecordsetOn(DbConnection &db, Recordset &rs, const QString &sql, const 
     if (q.lastError().isValid()) {
         const QSqlError e = q.lastError();
         rs.close();
-        reportDbFailure(e);
+        if (!quiet)
+            reportDbFailure(e);
         return false;
     }
     rs.m_open = true;
@@ -78,9 +80,9 @@ bool OpenRecordsetOn(DbConnection &db, Recordset &rs, const QString &sql, const 
     return true;
 }
 
-bool OpenRecordset(Recordset &rs, const QString &sql, const QVariantList &params)
+bool OpenRecordset(Recordset &rs, const QString &sql, const QVariantList &params, bool quiet)
 {
-    return OpenRecordsetOn(appState().db, rs, sql, params);
+    return OpenRecordsetOn(appState().db, rs, sql, params, quiet);
 }
 
 void CloseRecordset(Recordset &rs)

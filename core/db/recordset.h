@@ -51,8 +51,8 @@ public:
     void close();
 
 private:
-    friend bool OpenRecordset(Recordset &, const QString &, const QVariantList &);
-    friend bool OpenRecordsetOn(DbConnection &, Recordset &, const QString &, const QVariantList &);
+    friend bool OpenRecordset(Recordset &, const QString &, const QVariantList &, bool);
+    friend bool OpenRecordsetOn(DbConnection &, Recordset &, const QString &, const QVariantList &, bool);
     bool m_open = false;
     QStringList m_names;
     QHash<QString, int> m_index;          // folded name -> column
@@ -62,9 +62,11 @@ private:
 
 // Closes rs, then reads sql (values bound) on the application's connection.
 // A failure shows "number, four blanks, description" and returns false with
-// rs closed, so the caller can stop cleanly.
-bool OpenRecordset(Recordset &rs, const QString &sql, const QVariantList &params = {});
-bool OpenRecordsetOn(DbConnection &db, Recordset &rs, const QString &sql, const QVariantList &params = {});
+// rs closed, so the caller can stop cleanly. Quiet: nothing is shown (a
+// look ahead whose failure the read that follows names).
+bool OpenRecordset(Recordset &rs, const QString &sql, const QVariantList &params = {}, bool quiet = false);
+bool OpenRecordsetOn(DbConnection &db, Recordset &rs, const QString &sql, const QVariantList &params = {},
+                     bool quiet = false);
 
 // Closes rs and releases its rows.
 void CloseRecordset(Recordset &rs);

@@ -440,8 +440,9 @@ private:
         QList<StoredRow> unlisted;                   // of the offices listed
         QList<StoredRow> unkept;                     // of offices the branch no longer keeps
     };
+    // Quiet as readLedgers.
     std::optional<StoredRead> readStored(const QString &branch, const QDate &date, const QList<Row> &rows,
-                                         const Ledgers &ledgers) const;
+                                         const Ledgers &ledgers, bool quiet = false) const;
     QString keyWhere(QVariantList &params, const QString &branch, const QDate &date, bool withType) const;
     // The rows hold several offices' figures: a question names each row's office.
     bool namesOffices(const QList<Row> &rows) const;

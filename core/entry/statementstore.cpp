@@ -111,7 +111,7 @@ QString StatementModel::keyWhere(QVariantList &params, const QString &branch, co
 
 std::optional<StatementModel::StoredRead> StatementModel::readStored(const QString &branch, const QDate &date,
                                                                      const QList<Row> &rows,
-                                                                     const Ledgers &ledgers) const
+                                                                     const Ledgers &ledgers, bool quiet) const
 {
     const Storage &s = m_desc.storage;
     StoredRead out;
@@ -127,7 +127,8 @@ std::optional<StatementModel::StoredRead> StatementModel::readStored(const QStri
     QVariantList params;
     const QString where = keyWhere(params, branch, date, !s.loadAllTypes);
     Recordset rs;
-    if (!OpenRecordset(rs, QStringLiteral("SELECT * FROM %1 WHERE %2 ORDER BY rowid").arg(s.table, where), params))
+    if (!OpenRecordset(rs, QStringLiteral("SELECT * FROM %1 WHERE %2 ORDER BY rowid").arg(s.table, where), params,
+                       quiet))
         return std::nullopt;
     const QList<int> amounts = m_desc.amountFields();
     auto rowOf = [&](const QString &office, const QString &code, const QString &kind) {
@@ -322,7 +323,7 @@ LoadPlan::Request StatementModel::loadRequest(const QList<Row> &rows, const QStr
     std::optional<StoredRead> stored;
     if (dated) {
         if (const std::optional<Ledgers> l = readLedgers(branch, *date, rows, true))
-            stored = readStored(branch, *date, rows, *l);
+            stored = readStored(branch, *date, rows, *l, true);
         // A store that cannot be read now is named by the load itself.
         out.storedKnown = stored.has_value();
     }

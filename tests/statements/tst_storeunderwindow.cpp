@@ -844,7 +844,7 @@ void tst_storeunderwindow::sameOfficeNamedWithTheDateEmptied()
 }
 
 // What is stored cannot be read when the date is accepted again: the load
-// names that, and no question claims figures changed that it never read.
+// names that once, and no question claims figures changed that it never read.
 void tst_storeunderwindow::storeUnreadableAtALoad()
 {
     m_db->exec("INSERT INTO TBL_ADJ_ENTRIES VALUES ('00105', 'ADH1', 'Cr', '2014-12-31', '00105', 500)");
@@ -858,7 +858,7 @@ void tst_storeunderwindow::storeUnreadableAtALoad()
     m_db->exec("ALTER TABLE TBL_ADJ_ENTRIES RENAME TO TBL_ADJ_ENTRIES_AWAY");
     log.clear();
     acceptDateAgain(w.get());
-    QVERIFY(log.count() > 0);
+    QCOMPARE(log.count(), 1);
     for (const QString &said : log.texts())
         QVERIFY2(said.contains("no such table: TBL_ADJ_ENTRIES"), qPrintable(said));
     m_db->exec("ALTER TABLE TBL_ADJ_ENTRIES_AWAY RENAME TO TBL_ADJ_ENTRIES");
