@@ -3,6 +3,7 @@
 // table; the windows' tests check only that each kind of window follows it.
 #include "core/entry/loadplan.h"
 #include "core/entry/loadstate.h"
+#include "loadcells.h"
 
 #include <QTest>
 
@@ -20,20 +21,6 @@ std::optional<Place> placeOf(const QString &text)
     if (parts.size() > 1)
         p.date = QDate::fromString(parts[1], QStringLiteral("dd/MM/yyyy"));
     return p;
-}
-
-// "name|typed|shown|stored", "-" for nothing; "|x" after it: the row is not listed.
-Cell cellOf(const QString &text)
-{
-    const QStringList f = text.split(u'|');
-    auto value = [&](int i) { return f.value(i) == u"-" ? std::nullopt : std::optional(f.value(i)); };
-    Cell c;
-    c.name = f.value(0);
-    c.typed = f.value(1);
-    c.shown = value(2);
-    c.stored = value(3);
-    c.listed = f.value(4) != u"x";
-    return c;
 }
 
 QString fatesText(const QList<Fate> &fates)

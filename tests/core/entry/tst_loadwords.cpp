@@ -2,6 +2,7 @@
 // the plan takes, worded from the request alone.
 #include "core/entry/loadplan.h"
 #include "core/entry/loadwords.h"
+#include "loadcells.h"
 
 #include <QTest>
 
@@ -18,20 +19,6 @@ std::optional<Place> placeOf(const QString &text)
     if (const QString d = text.section(u'@', 1); !d.isEmpty())
         p.date = QDate::fromString(d, QStringLiteral("dd/MM/yyyy"));
     return p;
-}
-
-// "name|typed|shown|stored", "-" for nothing; "|x" after it: the row is not listed.
-Cell cellOf(const QString &text)
-{
-    const QStringList f = text.split(u'|');
-    auto value = [&](int i) { return f.value(i) == u"-" ? std::nullopt : std::optional(f.value(i)); };
-    Cell c;
-    c.name = f.value(0);
-    c.typed = f.value(1);
-    c.shown = value(2);
-    c.stored = value(3);
-    c.listed = f.value(4) != u"x";
-    return c;
 }
 } // namespace
 
