@@ -191,11 +191,6 @@ LoadPlan::Place EntryWindow::placeOf(const QString &branch, const std::optional<
     return {branch.trimmed(), date && date->isValid() ? date : std::nullopt, QString()};
 }
 
-LoadPlan::Request EntryWindow::loadRequest(const QString &branch, const std::optional<QDate> &date) const
-{
-    return m_state.request(placeOf(branch, date), date && date->isValid());
-}
-
 void EntryWindow::loadFailed()
 {
     m_state.forgetLoad();

@@ -127,8 +127,6 @@ protected:
     // figures (cell -> text): it is on screen, it is the last load, and the
     // amounts typed from now on belong to it.
     void loadDone(const QString &branch, const QDate &date, const QHash<QString, QString> &shown = {});
-    // The place a load plan starts from, for a load of a branch and date.
-    LoadPlan::Request loadRequest(const QString &branch, const std::optional<QDate> &date) const;
     // A load failed: nothing is loaded, and no last load stands.
     void loadFailed();
     // The branch and date of the last load (a branch named since without a

@@ -270,6 +270,7 @@ private slots:
     void questionBeforeALoad();
     void noOpensNoPicker_data();
     void noOpensNoPicker();
+    void rowListedSinceAsksForTheDate_data();
     void rowListedSinceAsksForTheDate();
 
 private:
@@ -1273,11 +1274,24 @@ void tst_storeunderwindow::noOpensNoPicker()
     QCOMPARE(amountAt(w.get(), 0, field), QStringLiteral("7"));
 }
 
+void tst_storeunderwindow::rowListedSinceAsksForTheDate_data()
+{
+    QTest::addColumn<QStringList>("change");   // to the heads while the figures are on screen
+    QTest::addColumn<bool>("listsIH3");
+    const QString add = QStringLiteral("INSERT INTO TBL_INVESTMENT_HEAD VALUES ('IH3', 'Bonds', 'Govt.')");
+    const QString drop = QStringLiteral("DELETE FROM TBL_INVESTMENT_HEAD WHERE STR_INVEST_HCODE = 'IH2'");
+    QTest::newRow("a head listed after the others") << QStringList{add} << true;
+    QTest::newRow("a head in place of another") << QStringList{drop, add} << true;
+    QTest::newRow("a head no longer listed") << QStringList{drop} << false;
+}
+
 // The branch on screen, its box left, keeps its figures only while it lists
 // the rows they were read for: a head listed since, with a figure stored,
 // is read with the date.
 void tst_storeunderwindow::rowListedSinceAsksForTheDate()
 {
+    QFETCH(QStringList, change);
+    QFETCH(bool, listsIH3);
     m_db->exec("INSERT INTO TBL_INVESTMENT_ENTRIES VALUES ('00301', 'IH3', '2014-12-31', 'Govt.', 4321)");
     MessageLog log;
     auto w = shownWindow<StatementWindow>("frmInvestmentAnalysis");
@@ -1285,12 +1299,22 @@ void tst_storeunderwindow::rowListedSinceAsksForTheDate()
     auto *branch = w->findChild<QLineEdit *>("txtBRCode");
     openOn(w.get(), Branch);
     QCOMPARE(w->model().find(Branch, "IH3"), -1);
-    m_db->exec("INSERT INTO TBL_INVESTMENT_HEAD VALUES ('IH3', 'Bonds', 'Govt.')");
+    // Nothing changed: the box left for the grid keeps the figures, and the
+    // focus where it went.
+    branch->setFocus();
+    w->grid()->setFocus(Qt::MouseFocusReason);
+    QTest::qWait(0);
+    QVERIFY(w->grid()->isAncestorOf(QApplication::focusWidget()) || w->grid()->hasFocus());
+    QVERIFY(log.texts().isEmpty());
+    for (const QString &sql : change)
+        m_db->exec(sql);
     log.clear();
     branch->setFocus();
     QTest::keyClick(branch, Qt::Key_Tab);
     PressEnterOn(w->findChild<QAbstractButton *>("CmdSave"));
     QCOMPARE(log.texts(), QStringList{"Provide closing date."});
+    if (!listsIH3)
+        return;
     acceptDateAgain(w.get());
     QCOMPARE(amountAt(w.get(), w->model().find(Branch, "IH3"), 4), QStringLiteral("43.21"));
 }
