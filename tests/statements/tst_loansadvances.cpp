@@ -6,6 +6,7 @@
 #include "statementdriver.h"
 #include "statementfixture.h"
 #include "grab.h"
+#include "look.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -15,7 +16,6 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 const char *const Columns = "CR_LFULLY_SECURED, CR_LPERSONAL_GUARANTEE, CR_LPERSONAL_UNDERTAKE, CR_LCLASSIFIED_LOAN, "
@@ -349,18 +349,8 @@ void tst_loansadvances::questionsNameItemsByLetter()
                                       "31/12/2014 are shown in place of what was typed there. Go on with branch 00105 "
                                       "on 31/12/2014?"});
     QCOMPARE(f.boxes().mid(0, 5), QStringList({"7", "", "", "", "9"}));
-    if (!grabFolder().isEmpty()) {
-        // The box as the clerk sees it.
-        const Messages::Handler logged = Messages::setHandler({});
-        QTimer::singleShot(0, [] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                grabForReview(box, QStringLiteral("loans_question"));
-                box->reject();
-            }
-        });
-        Messages::show(log.shown().last());
-        Messages::setHandler(logged);
-    }
+    if (!grabFolder().isEmpty()) // The box as the clerk sees it.
+        onTheRealBox(log.shown().last(), [](QMessageBox *box) { grabForReview(box, QStringLiteral("loans_question")); });
 }
 
 QTEST_MAIN(tst_loansadvances)

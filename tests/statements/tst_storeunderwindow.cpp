@@ -744,17 +744,26 @@ void tst_storeunderwindow::typedOverAStoredFigureIsSaved()
              7000);
 }
 
+// Adjusting Credit of main branch 00105 on screen, ADH1 stored for it (5)
+// and for the office it keeps, 00201 (6).
+static std::unique_ptr<StatementWindow> mainBranchWithAdh1(TestDatabase &db)
+{
+    for (const auto &[office, paise] : QList<std::pair<const char *, int>>{{"00105", 500}, {"00201", 600}})
+        db.exec("INSERT INTO TBL_ADJ_ENTRIES VALUES ('00105', 'ADH1', 'Cr', '2014-12-31', ?, ?)",
+                {QString::fromLatin1(office), paise});
+    auto w = shownWindow<StatementWindow>("frmAdjAccCrBalance");
+    if (w)
+        openOn(w.get(), "00105");
+    return w;
+}
+
 // In a main branch's grid a row is named with its office: every office has
 // an ADH1.
 void tst_storeunderwindow::mainBranchRowsNamedWithTheirOffice()
 {
-    for (const auto &[office, paise] : QList<std::pair<const char *, int>>{{"00105", 500}, {"00201", 600}})
-        m_db->exec("INSERT INTO TBL_ADJ_ENTRIES VALUES ('00105', 'ADH1', 'Cr', '2014-12-31', ?, ?)",
-                   {QString::fromLatin1(office), paise});
     MessageLog log;
-    auto w = shownWindow<StatementWindow>("frmAdjAccCrBalance");
+    auto w = mainBranchWithAdh1(*m_db);
     QVERIFY(w);
-    openOn(w.get(), "00105");
     const int own = rowOf(w.get(), "00105", "ADH1");
     const int kept = rowOf(w.get(), "00201", "ADH1");
     QCOMPARE(amountAt(w.get(), kept, 4), QStringLiteral("6"));
@@ -783,13 +792,9 @@ void tst_storeunderwindow::emptiedBesideAChangedFigure_data()
 void tst_storeunderwindow::emptiedBesideAChangedFigure()
 {
     QFETCH(QString, answer);
-    for (const auto &[office, paise] : QList<std::pair<const char *, int>>{{"00105", 500}, {"00201", 600}})
-        m_db->exec("INSERT INTO TBL_ADJ_ENTRIES VALUES ('00105', 'ADH1', 'Cr', '2014-12-31', ?, ?)",
-                   {QString::fromLatin1(office), paise});
     MessageLog log;
-    auto w = shownWindow<StatementWindow>("frmAdjAccCrBalance");
+    auto w = mainBranchWithAdh1(*m_db);
     QVERIFY(w);
-    openOn(w.get(), "00105");
     const int own = rowOf(w.get(), "00105", "ADH1");
     const int kept = rowOf(w.get(), "00201", "ADH1");
     QCOMPARE(amountAt(w.get(), own, 4), QStringLiteral("5"));

@@ -1,6 +1,9 @@
 #include "look.h"
 
+#include "seam.h"
+
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -8,9 +11,12 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyleOption>
+#include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -150,4 +156,21 @@ QString lookProblem(QWidget *child)
         return QStringLiteral("not centred: %1,%2 off").arg(off.x()).arg(off.y());
     const QStringList clipped = clippedCaptions(child);
     return clipped.isEmpty() ? QString() : QStringLiteral("clipped: ") + clipped.join(QStringLiteral("; "));
+}
+
+Messages::Answer onTheRealBox(const Messages::Request &request, const std::function<void(QMessageBox *)> &look,
+                              Qt::Key key)
+{
+    const Seam realBox(Messages::setHandler, Messages::Handler());
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            poll.stop();
+            look(box);
+            QTest::keyClick(box, key);
+        }
+    });
+    poll.start();
+    return Messages::show(request);
 }

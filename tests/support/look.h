@@ -1,8 +1,12 @@
 #pragma once
 
+#include "core/values/messages.h"
+
 #include <QString>
 #include <QStringList>
+#include <functional>
 
+class QMessageBox;
 class QWidget;
 
 // The caption as drawn: "&&" is one "&", a single "&" marks the access key.
@@ -17,3 +21,8 @@ QStringList clippedCaptions(QWidget *window);
 // captioned "Orvalen", not centred in the main window's area, or a caption
 // cut off. Empty when there is nothing.
 QString lookProblem(QWidget *child);
+
+// The real box of a request, laid out as the clerk sees it, handed to look
+// before key presses it; what the box answered.
+Messages::Answer onTheRealBox(const Messages::Request &request, const std::function<void(QMessageBox *)> &look,
+                              Qt::Key key = Qt::Key_Escape);

@@ -4,6 +4,7 @@
 // gives a box a widest of its own, narrower than the screen.
 #include "core/values/messages.h"
 #include "grab.h"
+#include "look.h"
 #include "seam.h"
 
 #include <QAbstractButton>
@@ -86,25 +87,6 @@ void tst_messagebox::questionKeysOnTheRealBox()
 }
 
 namespace {
-
-// The real box of a request, laid out as the clerk sees it, handed to look
-// before key presses it; what the box answered.
-Messages::Answer onTheRealBox(const Messages::Request &request, const std::function<void(QMessageBox *)> &look,
-                              Qt::Key key = Qt::Key_Escape)
-{
-    const Seam realBox(Messages::setHandler, Messages::Handler());
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-            poll.stop();
-            look(box);
-            QTest::keyClick(box, key);
-        }
-    });
-    poll.start();
-    return Messages::show(request);
-}
 
 // Where a box lies on its screen, and its buttons in it; empty when it all fits.
 QString offScreen(QMessageBox *box)
