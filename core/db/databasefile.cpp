@@ -21,6 +21,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <pwd.h>
 #include <signal.h>
@@ -242,6 +243,34 @@ bool isBusy(int sqliteCode)
 bool isFull(int sqliteCode)
 {
     return (sqliteCode & 0xff) == SQLITE_FULL;
+}
+
+Holder lockHolder(const QString &file)
+{
+    const int fd = RegularFile::open(resolved(file), O_RDONLY, nullptr);
+    if (fd < 0)
+        return Holder::None;
+    // SQLite's pending byte, then its reserved byte, then its 510 shared
+    // bytes: a reader holds the shared bytes for reading, a writer the
+    // reserved byte, and an exclusive lock the shared bytes for writing.
+    // An open file description's probe sees every process's locks.
+    const auto conflicting = [fd](off_t start, off_t length) {
+        struct flock range = {};
+        range.l_type = F_WRLCK;
+        range.l_whence = SEEK_SET;
+        range.l_start = start;
+        range.l_len = length;
+        return ::fcntl(fd, F_OFD_GETLK, &range) == 0 ? range.l_type : F_UNLCK;
+    };
+    constexpr off_t pending = 0x40000000;
+    const int shared = conflicting(pending + 2, 510);
+    const int reserved = conflicting(pending + 1, 1);
+    ::close(fd);
+    if (shared == F_WRLCK)
+        return Holder::Exclusive;
+    if (reserved != F_UNLCK)
+        return Holder::Writer;
+    return shared == F_RDLCK ? Holder::Reader : Holder::None;
 }
 
 bool isDamaged(const QString &file)

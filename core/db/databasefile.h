@@ -87,6 +87,11 @@ bool isBusy(int sqliteCode);
 // True for the SQLite result code of a full disk (SQLITE_FULL).
 bool isFull(int sqliteCode);
 
+// Which lock another program holds on a database file now, as SQLite's
+// locks are taken (this program's own are seen too: ask when it holds none).
+enum class Holder { None, Reader, Writer, Exclusive };
+Holder lockHolder(const QString &file);
+
 // Beside the database while a restore runs: the checked copy on its way in,
 // and the database as it was until the copy has taken its place.
 QString incomingFile(const QString &database);

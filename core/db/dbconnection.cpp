@@ -1,18 +1,51 @@
 #include "dbconnection.h"
 
 #include "databasefile.h"
+#include "dbfailure.h"
+#include "appstate.h"
 
 #include "core/values/dates.h"
 #include "core/values/messages.h"
 #include "core/values/money.h"
 
 #include <QAtomicInt>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlQuery>
+#include <QThread>
+
+#include <sqlite3.h>
 
 namespace {
 QAtomicInt connectionCounter;
+
+// Another program's lock is waited for a moment, the same moment wherever it
+// is met: as a window opens the database, as a save or an append begins and
+// as it commits past a program still reading. How long is asked each time,
+// so that a test may shorten it.
+int waitAMoment(void *, int attempt)
+{
+    static QElapsedTimer waited;
+    if (attempt == 0)
+        waited.start();
+    if (waited.elapsed() >= DatabaseFile::busyWait())
+        return 0;
+    QThread::msleep(attempt < 10 ? 2 : 20);
+    return 1;
 }
+
+// A statement run for its effect, its failure with SQLite's own code (the
+// driver's transaction calls give only a kind of failure).
+bool exec(const QSqlDatabase &db, const QString &sql, QSqlError *error)
+{
+    QSqlQuery q(db);
+    if (q.exec(sql))
+        return true;
+    *error = q.lastError();
+    return false;
+}
+} // namespace
 
 DbConnection::DbConnection()
     : m_name(QStringLiteral("orvalen-%1").arg(connectionCounter.fetchAndAddRelaxed(1)))
@@ -34,20 +67,19 @@ bool DbConnection::open(const QString &fileName)
             m_lastError = db.lastError();
         } else {
             m_fileName = fileName;
-            // Another program holding the file is waited for a moment here,
-            // so that the window opening it does not freeze; later work waits
-            // as long as the driver does (but see beginWrite).
-            bool ok = false;
-            {
-                const MomentaryWait wait(db);
-                QSqlQuery q(db);
-                // A file that is not a database only shows itself on the first read.
-                ok = wait.isSet() && q.exec(QStringLiteral("PRAGMA journal_mode=DELETE"))
-                    && q.exec(QStringLiteral("PRAGMA synchronous=FULL"))
-                    && q.exec(QStringLiteral("PRAGMA foreign_keys=OFF"))
-                    && q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-                m_lastError = !wait.isSet() ? wait.error() : ok ? QSqlError() : q.lastError();
-            }
+            sqlite3 *handle = sqlite();
+            if (handle)
+                sqlite3_busy_handler(handle, waitAMoment, nullptr);
+            QSqlQuery q(db);
+            // A file that is not a database only shows itself on the first read.
+            const bool ok = handle && q.exec(QStringLiteral("PRAGMA journal_mode=DELETE"))
+                && q.exec(QStringLiteral("PRAGMA synchronous=FULL")) && q.exec(QStringLiteral("PRAGMA foreign_keys=OFF"))
+                && q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+            if (!handle)
+                m_lastError = QSqlError(QStringLiteral("The database connection is not an SQLite connection."),
+                                        QString(), QSqlError::ConnectionError, QStringLiteral("-1"));
+            else
+                m_lastError = ok ? QSqlError() : q.lastError();
             if (!ok) {
                 db.close();
                 m_fileName.clear();
@@ -84,6 +116,16 @@ bool DbConnection::isOpen() const
 QSqlDatabase DbConnection::handle() const
 {
     return QSqlDatabase::database(m_name, false);
+}
+
+sqlite3 *DbConnection::sqlite() const
+{
+    if (!QSqlDatabase::contains(m_name))
+        return nullptr;
+    const QVariant v = handle().driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(v.constData());
 }
 
 QVariant DbConnection::toDb(const QVariant &value)
@@ -134,25 +176,8 @@ bool DbConnection::begin()
 {
     if (!isOpen() || m_inTransaction)
         return false;
-    QSqlDatabase db = handle();
-    if (!db.transaction()) {
-        m_lastError = db.lastError();
+    if (!exec(handle(), QStringLiteral("BEGIN IMMEDIATE"), &m_lastError))
         return false;
-    }
-    m_inTransaction = true;
-    return true;
-}
-
-bool DbConnection::beginWrite()
-{
-    if (!isOpen() || m_inTransaction)
-        return false;
-    const MomentaryWait wait(handle());
-    QSqlQuery q(handle());
-    if (!wait.isSet() || !q.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
-        m_lastError = wait.isSet() ? q.lastError() : wait.error();
-        return false;
-    }
     m_inTransaction = true;
     return true;
 }
@@ -161,11 +186,8 @@ bool DbConnection::commit()
 {
     if (!m_inTransaction)
         return false;
-    QSqlDatabase db = handle();
-    if (!db.commit()) {
-        m_lastError = db.lastError();
+    if (!exec(handle(), QStringLiteral("COMMIT"), &m_lastError))
         return false;
-    }
     m_inTransaction = false;
     return true;
 }
@@ -175,9 +197,10 @@ bool DbConnection::rollback()
     if (!m_inTransaction)
         return false;
     m_inTransaction = false;
-    QSqlDatabase db = handle();
-    if (!db.rollback()) {
-        m_lastError = db.lastError();
+    QSqlError error;
+    // SQLite may have rolled back already (a full disk, say): nothing is left to undo.
+    if (!exec(handle(), QStringLiteral("ROLLBACK"), &error) && sqlite() && !sqlite3_get_autocommit(sqlite())) {
+        m_lastError = error;
         return false;
     }
     return true;
@@ -196,30 +219,13 @@ QString dbFailureText(const QSqlError &error)
 
 void reportDbFailure(const QSqlError &error)
 {
-    Messages::inform(dbFailureText(error));
+    const DbFailure::Failure failure = DbFailure::classify(error, appState().db.fileName());
+    Messages::inform(failure.kind == DbFailure::Kind::Other
+                         ? failure.code
+                         : DbFailure::text(DbFailure::words(failure, DbFailure::Place::Read)));
 }
 
-MomentaryWait::MomentaryWait(const QSqlDatabase &db) : m_db(db)
-{
-    QSqlQuery q(m_db);
-    if (q.exec(QStringLiteral("PRAGMA busy_timeout")) && q.next()) {
-        m_usual = q.value(0).toInt();
-        m_set = q.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(DatabaseFile::busyWait()));
-    }
-    if (!m_set)
-        m_error = q.lastError();
-}
-
-MomentaryWait::~MomentaryWait()
-{
-    if (m_set) {
-        QSqlQuery q(m_db);
-        q.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(m_usual));
-    }
-}
-
-Transaction::Transaction(DbConnection &db, Lock lock)
-    : m_db(db), m_active(lock == Lock::Now ? db.beginWrite() : db.begin())
+Transaction::Transaction(DbConnection &db) : m_db(db), m_active(db.begin())
 {
 }
 

@@ -7,6 +7,7 @@
 #include <QVariantList>
 
 class QSqlQuery;
+struct sqlite3;
 
 // The one connection to the application's database file. Every query and
 // update of every window runs on it, with values always bound, never pasted.
@@ -19,12 +20,16 @@ public:
     DbConnection &operator=(const DbConnection &) = delete;
 
     // Opens (and, when it does not exist, creates) the SQLite file; a
-    // connection already open is closed first.
+    // connection already open is closed first. Another program holding the
+    // file is waited for a moment (DatabaseFile::busyWait()) by every
+    // statement, the start's first read and a commit among them.
     bool open(const QString &fileName);
     void close();
     bool isOpen() const;
     QString fileName() const { return m_fileName; }
     QSqlDatabase handle() const;
+    // SQLite's own handle under the connection; none when it is closed.
+    sqlite3 *sqlite() const;
     QSqlError lastError() const { return m_lastError; }
 
     // Runs one statement with bound values; false on failure (lastError()
@@ -35,13 +40,11 @@ public:
     // stream their rows); false on failure.
     bool run(QSqlQuery &q, const QString &sql, const QVariantList &params = {});
 
-    bool begin();
     // Begins a transaction that takes the database's write lock at once,
-    // waiting for another program's the moment the start waits (see
-    // MomentaryWait). A transaction that reads before it writes is refused
-    // at once where another program is writing: SQLite does not wait where
-    // waiting could deadlock.
-    bool beginWrite();
+    // so that another program's is waited for (see open) rather than met
+    // half way: SQLite does not wait where a transaction that has read
+    // would have to, since waiting could deadlock.
+    bool begin();
     bool commit();
     bool rollback();
     bool inTransaction() const { return m_inTransaction; }
@@ -57,32 +60,11 @@ private:
     bool m_inTransaction = false;
 };
 
-// While it lives, another program holding the database is waited for a
-// moment (DatabaseFile::busyWait()), not as long as the driver waits
-// otherwise: the start opens the database so, and so a transaction that
-// writes begins.
-class MomentaryWait
-{
-public:
-    explicit MomentaryWait(const QSqlDatabase &db);
-    ~MomentaryWait();
-    MomentaryWait(const MomentaryWait &) = delete;
-    MomentaryWait &operator=(const MomentaryWait &) = delete;
-
-    // False, with the reason, when the wait could not be set.
-    bool isSet() const { return m_set; }
-    QSqlError error() const { return m_error; }
-
-private:
-    QSqlDatabase m_db;
-    int m_usual = 0;
-    bool m_set = false;
-    QSqlError m_error;
-};
-
 // "number, four blanks, description": the text every failed query shows.
 QString dbFailureText(const QSqlError &error);
-// Shows dbFailureText through the message facade.
+// Shows a failure of the application's database through the message
+// facade: a fault of a statement as dbFailureText says it, any other as
+// DbFailure words it for a reading place.
 void reportDbFailure(const QSqlError &error);
 
 // Begins on construction and rolls back on destruction unless committed, so
@@ -90,9 +72,8 @@ void reportDbFailure(const QSqlError &error);
 class Transaction
 {
 public:
-    enum class Lock { OnFirstWrite, Now };
-    // Lock::Now takes the write lock as it begins (DbConnection::beginWrite).
-    explicit Transaction(DbConnection &db, Lock lock = Lock::OnFirstWrite);
+    // Takes the write lock as it begins (DbConnection::begin).
+    explicit Transaction(DbConnection &db);
     ~Transaction();
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;

@@ -1,0 +1,167 @@
+#include "dbfailure.h"
+
+#include "databasefile.h"
+#include "dbconnection.h"
+#include "diskspace.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+#include <unistd.h>
+
+namespace DbFailure {
+
+namespace {
+
+bool writable(const QString &path)
+{
+    return ::access(QFile::encodeName(path).constData(), W_OK) == 0;
+}
+
+QString folderOf(const QString &file)
+{
+    return QFileInfo(file).absolutePath();
+}
+
+QString again(Place place)
+{
+    switch (place) {
+    case Place::Read: return QStringLiteral("try again");
+    case Place::Save: return QStringLiteral("save again");
+    case Place::Append: return QStringLiteral("append again");
+    case Place::Create: return QStringLiteral("create the data files again");
+    case Place::Backup: return QStringLiteral("back up again");
+    case Place::Restore: return QStringLiteral("restore again");
+    case Place::DeleteDate: return QStringLiteral("delete again");
+    case Place::Start: return QStringLiteral("try again");
+    }
+    return QStringLiteral("try again");
+}
+
+QString sentence(QString clause)
+{
+    if (!clause.isEmpty())
+        clause[0] = clause[0].toUpper();
+    return clause;
+}
+
+} // namespace
+
+Failure classify(const QSqlError &error, const QString &databaseFile, qint64 needed, const QStringList &written)
+{
+    Failure f;
+    f.code = dbFailureText(error);
+    f.file = databaseFile.isEmpty() ? QString() : DatabaseFile::resolved(databaseFile);
+    bool numbered = false;
+    const int code = error.nativeErrorCode().toInt(&numbered);
+    if (!numbered)
+        return f;
+    switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        switch (DatabaseFile::lockHolder(f.file)) {
+        case DatabaseFile::Holder::Exclusive: f.kind = Kind::Exclusive; break;
+        case DatabaseFile::Holder::Reader: f.kind = Kind::Reader; break;
+        // A lock let go since is told as the writer's it most often is.
+        case DatabaseFile::Holder::Writer:
+        case DatabaseFile::Holder::None: f.kind = Kind::Writer; break;
+        }
+        break;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_CANTOPEN:
+        if (code == SQLITE_READONLY_DIRECTORY || (!f.file.isEmpty() && !writable(folderOf(f.file))))
+            f.kind = Kind::FolderReadOnly;
+        else if ((code & 0xff) != SQLITE_CANTOPEN || (QFileInfo::exists(f.file) && !writable(f.file)))
+            f.kind = Kind::FileReadOnly;
+        break;
+    case SQLITE_FULL: {
+        f.kind = Kind::DiskFull;
+        QStringList folders = written;
+        if (folders.isEmpty() && !f.file.isEmpty())
+            folders << folderOf(f.file);
+        folders << DiskSpace::sqliteTemporaryFolder();
+        f.disk = DiskSpace::fullDisk(folders, needed);
+        break;
+    }
+    case SQLITE_IOERR: f.kind = Kind::InputOutput; break;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB: f.kind = Kind::Damaged; break;
+    default: break;
+    }
+    return f;
+}
+
+Words words(const Failure &failure, Place place)
+{
+    const QString file = QDir::toNativeSeparators(failure.file);
+    const QString folder = QDir::toNativeSeparators(folderOf(failure.file));
+    const QString then = again(place);
+    Words w;
+    w.code = failure.code;
+    switch (failure.kind) {
+    case Kind::Writer:
+        w.cause = QStringLiteral("another program has the database open and is changing it");
+        w.wayOn = QStringLiteral("Close that program, or let it finish, and %1.").arg(then);
+        break;
+    case Kind::Reader:
+        w.cause = QStringLiteral("another program is reading the database, and a change can be written only once "
+                                 "it has finished");
+        w.wayOn = QStringLiteral("Close that program, or let it finish reading, and %1.").arg(then);
+        break;
+    case Kind::Exclusive:
+        w.cause = QStringLiteral("another program keeps the database locked for itself, so that no other program "
+                                 "may read or change it");
+        w.wayOn = QStringLiteral("Close that program, and %1.").arg(then);
+        break;
+    case Kind::FileReadOnly:
+        w.cause = QStringLiteral("the database file %1 cannot be written by this user").arg(file);
+        w.wayOn = QStringLiteral("Let this user write that file (its owner or an administrator can), and %1.").arg(then);
+        break;
+    case Kind::FolderReadOnly:
+        w.cause = QStringLiteral("the folder %1 of the database cannot be written by this user, and SQLite keeps "
+                                 "its journal there while it changes the database")
+                      .arg(folder);
+        w.wayOn = QStringLiteral("Let this user write that folder (its owner or an administrator can), and %1.")
+                      .arg(then);
+        break;
+    case Kind::DiskFull:
+        w.cause = QStringLiteral("a disk it writes to is full");
+        w.detail = failure.disk;
+        w.wayOn = QStringLiteral("Make room on that disk (move older backups to another disk, for instance), and %1.")
+                      .arg(then);
+        break;
+    case Kind::InputOutput:
+        w.cause = QStringLiteral("the disk that holds the folder %1 of the database failed to read or write it")
+                      .arg(folder);
+        w.wayOn = QStringLiteral("See that this disk (or the network share) is there and sound, and %1.").arg(then);
+        break;
+    case Kind::Damaged:
+        w.cause = QStringLiteral("the database file %1 is damaged, or is not a database").arg(file);
+        w.wayOn = QStringLiteral("File, Data Restore replaces it with a backup made before the damage.");
+        break;
+    case Kind::Other:
+        w.cause = QStringLiteral("the database reported a failure");
+        break;
+    }
+    return w;
+}
+
+QString text(const Words &words, const QString &lead, const QString &tail)
+{
+    QStringList parts;
+    parts << (lead.isEmpty() ? sentence(words.cause) : lead + QStringLiteral(": ") + words.cause) + u'.';
+    for (const QString &p : {words.detail, words.code, words.wayOn, tail})
+        if (!p.isEmpty())
+            parts << p;
+    return parts.join(QStringLiteral("\n\n"));
+}
+
+QString message(const DbConnection &db, const QSqlError &error, Place place, const QString &lead, const QString &tail)
+{
+    return text(words(classify(error, db.fileName()), place), lead, tail);
+}
+
+} // namespace DbFailure

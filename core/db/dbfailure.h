@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QSqlError>
+#include <QString>
+#include <QStringList>
+
+class DbConnection;
+
+// One table turns a failure of the database into what the clerk is told:
+// the cause in words, SQLite's code, and the way on from the place where it
+// was met. Every place that reads or writes the database asks here, so that
+// a new place gets the table's words, not words of its own.
+namespace DbFailure {
+
+enum class Kind {
+    Writer,           // another program holds the write lock: it is changing the database
+    Reader,           // another program is reading: a change waits until it has finished
+    Exclusive,        // another program keeps the database locked for itself
+    FileReadOnly,     // the database file cannot be written
+    FolderReadOnly,   // its folder cannot be written: SQLite keeps its journal there
+    DiskFull,
+    InputOutput,      // the disk failed a read or a write
+    Damaged,          // damaged, or not a database
+    Other,            // a fault of the program's own (a statement, a table): the code says it
+};
+
+// Where the failure was met: what the clerk does again once the cause is gone.
+enum class Place { Read, Save, Append, Create, Backup, Restore, DeleteDate, Start };
+
+struct Failure
+{
+    Kind kind = Kind::Other;
+    QString code;       // "5    database is locked": SQLite's number and words
+    QString file;       // the database file (the one a link names)
+    QString disk;       // a full disk: which, the room it has and about how much is needed
+};
+
+// Finds what error was, looking at the database file as it is now: which
+// lock another program holds on it, whether it or its folder may be written,
+// the room on the disks the write used (written: those folders in the order
+// the write used them; none: the database's and SQLite's temporary folder;
+// needed: about how many bytes the write needed). Ask it after the
+// transaction has been rolled back, so that no lock of this program's own is
+// taken for another's.
+Failure classify(const QSqlError &error, const QString &databaseFile, qint64 needed = 0,
+                 const QStringList &written = {});
+
+struct Words
+{
+    QString cause;    // a clause, lower case first: "another program ... changing it"
+    QString detail;   // a paragraph of its own (a full disk's room), or empty
+    QString code;     // SQLite's number and words
+    QString wayOn;    // a sentence: what to do, and then what to do again
+};
+
+// The table itself: no file is looked at.
+Words words(const Failure &failure, Place place);
+
+// "Cause.\n\n[detail\n\n]code\n\nWay on.[\n\ntail]"; with a lead, it begins
+// "<lead>: cause." ("Nothing was appended from the folder ...: another program ...").
+QString text(const Words &words, const QString &lead = QString(), const QString &tail = QString());
+
+// classify, words and text in one: the message of a failure on db.
+QString message(const DbConnection &db, const QSqlError &error, Place place, const QString &lead = QString(),
+                const QString &tail = QString());
+
+} // namespace DbFailure
