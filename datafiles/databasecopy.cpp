@@ -261,12 +261,9 @@ bool backup(const QDate &today)
     // change another program is making. It refuses a file that exists.
     bool copied = false;
     QSqlError copyError;
-    {
-        // A writer's lock is waited for a moment, then the backup gives up.
-        const MomentaryWait wait(db.handle());
-        copied = db.execute(QStringLiteral("VACUUM INTO ?"), {partial});
-        copyError = db.lastError();
-    }
+    // A writer's lock is waited for a moment, then the backup gives up.
+    copied = db.execute(QStringLiteral("VACUUM INTO ?"), {partial});
+    copyError = db.lastError();
     if (!copied) {
         const int code = copyError.nativeErrorCode().toInt();
         if (DatabaseFile::isDamage(code))

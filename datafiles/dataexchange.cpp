@@ -150,10 +150,7 @@ bool slicesKeptOffices(const QString &table, const QString &codeBox)
 
 sqlite3 *sqliteHandle(DbConnection &db)
 {
-    const QVariant v = db.handle().driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(v.constData());
+    return db.sqlite();
 }
 
 QSqlError sqliteError(sqlite3 *db)

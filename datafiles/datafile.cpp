@@ -786,7 +786,7 @@ QByteArray DataFileWriter::bytes() const
 
 bool DataFileWriter::save(const QString &fileName)
 {
-    const QString temporary = fileName + QStringLiteral(".part");
+    const QString temporary = fileName + temporarySuffix();
     const QByteArray content = bytes();
     QString why;
     const int fd = ::open(QFile::encodeName(temporary).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);

@@ -170,8 +170,11 @@ public:
 
     // The file's bytes, checksum and all.
     QByteArray bytes() const;
-    // Writes fileName; the caller syncs the folder once its files are in place.
+    // Writes fileName, under fileName + temporarySuffix() until it has been
+    // written whole and synced; the caller syncs the folder once its files
+    // are in place.
     bool save(const QString &fileName);
+    static QString temporarySuffix() { return QStringLiteral(".part"); }
     QString error() const { return m_error; }
     // The checksum (hex) of the file saved.
     QByteArray checksum() const { return m_checksum; }

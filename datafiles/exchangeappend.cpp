@@ -11,6 +11,7 @@
 #include "core/values/columnvalues.h"
 #include "core/values/dates.h"
 #include "core/values/messages.h"
+#include "exchangewords.h"
 
 #include <QDir>
 #include <QFile>
@@ -206,10 +207,7 @@ bool FolderAppend::refuseUnstorableCode()
 {
     if (isStoredOfficeCode(m_office))
         return true;
-    return stop(QStringLiteral("the folder's office code \"%1\" is one no window stores: an office code holds no blank or "
-                               "control character. Office \"%1\" must create the folder again with this version of "
-                               "Orvalen, which names the office to correct")
-                    .arg(m_office));
+    return stop(ExchangeWords::unstorableAtReceiver(m_office, m_office, 0));
 }
 
 // The folder's names are read once; each table's file is matched by name
@@ -233,7 +231,7 @@ void FolderAppend::readFolderNames()
             if (entry->d_name[0] == '.')
                 continue;
             m_names[name.toCaseFolded()] << name;
-            if (name.endsWith(QStringLiteral(".part"), Qt::CaseInsensitive))
+            if (name.endsWith(DataFileWriter::temporarySuffix(), Qt::CaseInsensitive))
                 m_parts << name;
         }
         ::closedir(dir);
@@ -388,7 +386,7 @@ bool FolderAppend::beginTransaction()
         m_run.handle = sqliteHandle(m_run.db);
     if (!m_run.handle)
         return fail(notSqlite());
-    m_tx.emplace(m_run.db, Transaction::Lock::Now);
+    m_tx.emplace(m_run.db);
     if (!m_tx->isActive())
         return fail(m_run.db.lastError());
     return true;
@@ -622,12 +620,7 @@ Carried *FolderAppend::carriedOffice(const FileValue &code, const Work &work, St
     // What the sender's windows hold travels, an older code of four
     // characters too; a code no window could store refuses the folder.
     if (!isStoredOfficeCode(c.code)) {
-        refuse(work.path,
-               QStringLiteral("line %1 holds the office code %2, which no window stores: an office code holds no "
-                              "blank or control character. Office %3 must create the folder again with this version "
-                              "of Orvalen, which names the office to correct")
-                   .arg(line)
-                   .arg(code.shown(), m_office));
+        refuse(work.path, ExchangeWords::unstorableAtReceiver(m_office, c.code, line));
         return nullptr;
     }
     if (!readKeptOffices())

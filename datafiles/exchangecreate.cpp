@@ -5,6 +5,7 @@
 #include "core/values/columnvalues.h"
 #include "core/values/dates.h"
 #include "core/values/messages.h"
+#include "exchangewords.h"
 #include "filewrite.h"
 
 #include <QDir>
@@ -24,7 +25,7 @@ namespace {
 QString removeStoppedRunsParts(const QString &folder, bool *changed)
 {
     const QDir dir(folder);
-    for (const QString &name : dir.entryList({QStringLiteral("*.part")}, QDir::Files | QDir::System | QDir::Hidden)) {
+    for (const QString &name : dir.entryList({u'*' + DataFileWriter::temporarySuffix()}, QDir::Files | QDir::System | QDir::Hidden)) {
         QFile leftover(dir.filePath(name));
         if (!leftover.remove())
             return QStringLiteral("The file %1, left half written by a run of Create Data File that was stopped before "
@@ -33,34 +34,6 @@ QString removeStoppedRunsParts(const QString &folder, bool *changed)
         *changed = true;
     }
     return QString();
-}
-
-// What the receiver refuses is refused here first, naming the office: a
-// code no window could have stored (a blank, a control character) would
-// refuse the whole folder there. Empty when code is sound.
-QString unstorableCode(const QString &office, const QString &code, const QDate &date)
-{
-    if (isStoredOfficeCode(code))
-        return QString();
-    const QByteArray bytes = code.toUtf8();
-    FileValue value;
-    value.type = FileValue::Text;
-    value.bytes = bytes.constData();
-    value.size = bytes.size();
-    const QString shown = value.shown();
-    const QString intro = QStringLiteral("The data files of office %1 for %2 cannot be written: ").arg(office, Dates::toDisplay(date));
-    const QString never = QStringLiteral(" No window stores such a code, and no office can append it. ");
-    if (code.compare(office, Qt::CaseInsensitive) == 0)
-        return intro + QStringLiteral("the office's code %1 holds a blank or a control character.").arg(shown) + never
-            + QStringLiteral("In Branches, enter the office again under a code of five characters without blanks, and "
-                             "key its figures under the new code; then create its folder again.");
-    return intro
-        + QStringLiteral("it carries the office %1, an office it keeps, whose code holds a blank or a control character.")
-              .arg(shown)
-        + never
-        + QStringLiteral("In Branches, enter that office again under a code of five characters without blanks, keep it "
-                         "under %1 in place of %2, and key its figures under the new code; then create the folder again.")
-              .arg(office, shown);
 }
 
 // A row whose key an earlier row of the file has: why the file is not
@@ -188,8 +161,8 @@ bool OfficeFiles::writeTable(const CatalogueRow &row)
         if (codeColumn >= 0) {
             const QString code = slice.value(codeColumn).toString();
             if (code != soundCode) {
-                if (const QString why = unstorableCode(m_office, code, m_date); !why.isEmpty())
-                    return stop(why);
+                if (!isStoredOfficeCode(code))
+                    return stop(ExchangeWords::unstorableAtSender(m_office, code, m_date));
                 soundCode = code;
             }
         }
