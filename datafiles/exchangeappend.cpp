@@ -5,7 +5,7 @@
 #include "core/db/branchtypes.h"
 #include "core/db/databasefile.h"
 #include "core/db/dbconnection.h"
-#include "core/db/diskspace.h"
+#include "core/db/dbfailure.h"
 #include "core/db/recordset.h"
 #include "core/db/regularfile.h"
 #include "core/values/columnvalues.h"
@@ -766,35 +766,22 @@ bool FolderAppend::refuse(const QString &file, const QString &why)
     return stop(QStringLiteral("the data file %1 cannot be appended: %2").arg(QFileInfo(file).fileName(), why));
 }
 
-// A failure of the database: its cause in the clerk's words first, then
-// SQLite's code, then what to do.
+// A failure of the database, worded by the one table: its cause in the
+// clerk's words first, then SQLite's code, then what to do.
 bool FolderAppend::fail(const QSqlError &error)
 {
     if (m_tx)
         m_tx->rollback();
     m_result.status = AppendStatus::Failed;
-    const int code = error.nativeErrorCode().toInt();
-    QString cause = QStringLiteral("the database reported a failure");
-    QString disk;
-    QString wayOn;
-    if (DatabaseFile::isBusy(code)) {
-        cause = QStringLiteral("another program has the database open and is changing it");
-        wayOn = QStringLiteral("Close that program, or let it finish, and append again.");
-    } else if (DatabaseFile::isFull(code)) {
-        cause = QStringLiteral("a disk it writes to is full");
-        // About as much room as the folder's files take is what the append needs.
-        qint64 needed = 0;
-        for (const QFileInfo &f : QDir(m_result.folder).entryInfoList(QDir::Files))
-            needed += f.size();
-        disk = DiskSpace::fullDisk({QFileInfo(m_run.db.fileName()).absolutePath(), DiskSpace::sqliteTemporaryFolder()},
-                                   needed)
-            + QStringLiteral("\n\n");
-        wayOn = QStringLiteral("Make room on that disk, and append again.");
-    }
-    m_result.cause = cause + QStringLiteral(" (") + dbFailureText(error).simplified() + u')';
-    say(QStringLiteral("Nothing was appended from the folder %1: %2.\n\n%3%4")
-            .arg(QFileInfo(m_result.folder).fileName(), cause, disk, dbFailureText(error))
-        + (wayOn.isEmpty() ? QString() : QStringLiteral("\n\n") + wayOn));
+    // About as much room as the folder's files take is what the append needs.
+    qint64 needed = 0;
+    for (const QFileInfo &f : QDir(m_result.folder).entryInfoList(QDir::Files))
+        needed += f.size();
+    const DbFailure::Words words
+        = DbFailure::words(DbFailure::classify(error, m_run.db.fileName(), needed), DbFailure::Place::Append);
+    m_result.cause = words.cause + QStringLiteral(" (") + words.code.simplified() + u')';
+    say(DbFailure::text(words, QStringLiteral("Nothing was appended from the folder %1")
+                                   .arg(QFileInfo(m_result.folder).fileName())));
     return false;
 }
 

@@ -228,7 +228,8 @@ void tst_fulldisk::appendOnAFullDiskNamesItsOwnCause()
         QRegularExpression::escape("Nothing was appended from the folder Data_file_00105_31_12_2014: a disk it writes "
                                    "to is full.\n\nThe disk that holds the folder\n" + folder)
         + "\n(is full: it has [^,]+ free, and about [^,]+ are needed|had no room left: it has [^,]+ free now)\\.\n\n"
-        + QRegularExpression::escape("13    database or disk is full\n\nMake room on that disk, and append again."));
+        + QRegularExpression::escape("13    database or disk is full\n\nMake room on that disk (move older backups to another "
+                                   "disk, for instance), and append again."));
     QVERIFY2(said.match(log.last()).hasMatch(), qPrintable(log.last()));
     QFile::remove(QDir(folder).filePath(".filler"));
     QCOMPARE(officeDigests(appState().db, {"00105"}, closing).value("00105"), before);
