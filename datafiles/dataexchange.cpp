@@ -8,6 +8,7 @@
 #include "core/db/recordset.h"
 #include "core/values/dates.h"
 #include "core/values/messages.h"
+#include "filewrite.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -18,6 +19,11 @@
 
 #include <algorithm>
 #include <functional>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace DataExchange {
 
@@ -494,7 +500,7 @@ QStringList receivedFolders(const QString &root)
 {
     QStringList out;
     for (const QString &name : QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name))
-        if (name.size() > 2)
+        if (name.size() > 2 && !name.startsWith(u'.'))
             out << name;
     return out;
 }
@@ -508,29 +514,70 @@ QString officeOfFolder(const QString &name)
     return name.mid(10, 5);
 }
 
+namespace {
+
+// What an All run has appended leaves the root's list under this hidden
+// name first, then goes: a run stopped in between leaves nothing a later
+// run lists, asks about or appends.
+const QString clearedPrefix = QStringLiteral(".cleared-");
+
+// Removes path and all it holds; a link is removed as a link, never
+// followed. False with the first thing that could not go, and why.
+bool removeTree(const QString &path, QString *why)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info;
+    if (::lstat(name.constData(), &info) != 0)
+        return errno == ENOENT;
+    bool ok = true;
+    if (S_ISDIR(info.st_mode)) {
+        for (const QString &entry : QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+            ok = removeTree(QDir(path).filePath(entry), ok ? why : nullptr) && ok;
+        if (ok && ::rmdir(name.constData()) != 0) {
+            ok = false;
+            if (why)
+                *why = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(errno)));
+        }
+    } else if (::unlink(name.constData()) != 0) {
+        ok = false;
+        if (why)
+            *why = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    return ok;
+}
+
+} // namespace
+
 bool clearAppendedFolders(const QStringList &appended, QStringList *notAppended, QString *whyNot, const QString &root)
 {
-    // A link is removed as a link: what it points to is not this run's.
-    std::function<bool(const QString &)> removeTree = [&](const QString &path) {
-        const QFileInfo info(path);
-        if (info.isSymLink() || !info.isDir())
-            return QFile::remove(path);
-        bool ok = true;
-        for (const QFileInfo &entry :
-             QDir(path).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-            ok = removeTree(entry.filePath()) && ok;
-        return ok && QDir().rmdir(path);
-    };
+    const QDir dir(root);
+    // What a stopped clearing left hidden goes first; what cannot go stays
+    // hidden, where no run reads it.
+    for (const QString &name : dir.entryList({clearedPrefix + u'*'}, QDir::AllEntries | QDir::Hidden | QDir::System))
+        removeTree(dir.filePath(name), nullptr);
     notAppended->clear();
     for (const QString &name : receivedFolders(root)) {
         if (!appended.contains(name)) {
             *notAppended << name.mid(10);
             continue;
         }
-        const QString path = QDir(root).filePath(name);
-        if (!removeTree(path)) {
+        const QString path = dir.filePath(name);
+        const QString cleared = dir.filePath(clearedPrefix + name);
+        QString why;
+        if (!removeTree(cleared, &why) || !FileWrite::replace(path, cleared, &why)) {
             if (whyNot)
-                *whyNot = QStringLiteral("The folder %1 could not be deleted.").arg(QDir::toNativeSeparators(path));
+                *whyNot = QStringLiteral("The folder %1 has been appended, but could not be deleted: %2.\n\nIt stays "
+                                         "where it is, and the next All run appends it again; delete it by hand "
+                                         "to have it gone.")
+                              .arg(QDir::toNativeSeparators(path), why);
+            return false;
+        }
+        FileWrite::syncFolder(root);
+        if (!removeTree(cleared, &why)) {
+            if (whyNot)
+                *whyNot = QStringLiteral("The folder %1 has been appended and set aside as %2, where no run reads it, "
+                                         "but could not be deleted whole: %3.\n\nDelete what is left of it by hand.")
+                              .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(cleared), why);
             return false;
         }
     }

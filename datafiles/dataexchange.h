@@ -119,7 +119,6 @@ enum class AppendStatus {
     Refused,
     Failed,
     NotChosen,  // a folder without a list that the clerk did not choose to append: nothing appended
-    KeptOffice, // the folder of an office kept here under a main branch whose folder is in the run: left as it is
 };
 
 struct AppendResult
@@ -128,11 +127,14 @@ struct AppendResult
     QString folder;        // the folder found
     int tables = 0;        // files appended
     QStringList notCatalogued;   // tables the folder carries that this database does not exchange
-    // Refused, Failed or KeptOffice: why, as a box says it (naming the
-    // folder; empty where a failure was shown already), and as a run's
-    // summary names it after the folder's name.
+    // Refused or Failed: why, as a box says it (naming the folder; empty
+    // where a failure was shown already), and as a run's summary names it
+    // after the folder's name.
     QString why;
     QString cause;
+    // Appended but for its closing entries: the main branch this database
+    // keeps the office under, whose folder alone brings them.
+    QString keptUnder;
     // Offices this database keeps under the sender whose closing entries
     // the folder deleted without carrying any of them.
     QStringList emptiedKept;
@@ -154,12 +156,15 @@ struct AppendResult
 // list is appended only whole: a listed file missing, or other than its
 // entry, refuses it; a table listed with 0 rows has the sender's slice
 // emptied; the file of a listed table this catalogue lacks is not read (the
-// result names the table). A folder whose list names no table yet (a
-// stopped Create's) is refused for that cause. A half-written ".part" file
-// refuses any folder. A folder without a list is appended, as an earlier
-// version's folders are (every table with a file), only when the clerk
-// answers Yes to the question prepare asks. Running it twice leaves the
-// database as running it once.
+// result names the table). What an earlier version's stopped Create left (a
+// list that names no table yet, a half-written ".part" file) refuses the
+// folder for that cause. The closing entries of an office this database
+// keeps under a main branch come with that branch's folder alone: in the
+// office's own folder they are checked and left, whatever else the run
+// holds, and the result names the main branch. A folder without a list is
+// appended, as an earlier version's folders are (every table with a file),
+// only when the clerk answers Yes to the question prepare asks. Running it
+// twice leaves the database as running it once.
 AppendResult appendOffice(DbConnection &db, const QString &office, const QString &codeBox, const QDate &date,
                           const QString &root = incomingRoot());
 
@@ -179,24 +184,24 @@ public:
     Appender(const Appender &) = delete;
     Appender &operator=(const Appender &) = delete;
 
-    // Before anything of the run is appended, with the offices of the run.
-    // A main branch's closing entries replace those of the offices kept
-    // under it here, so the folder of such an office, where its main
-    // branch's folder is in the run too, is left as it is (KeptOffice),
-    // whatever the order. Then one question, No by default, names the
-    // folders of offices that have no list (and a file of some table). Only
-    // if the clerk answers Yes are they appended; otherwise append() leaves
-    // them out as NotChosen, and so it does a folder without a list that no
-    // question named. False after a failure was shown.
+    // Before anything of the run is appended, with the offices of the run:
+    // one question, No by default, names the folders of offices that have
+    // no list (and a file of some table). Only if the clerk answers Yes are
+    // they appended; otherwise append() leaves them out as NotChosen, and
+    // so it does a folder without a list that no question named. False
+    // after a failure, which the result of failure() gives.
     bool prepare(const QStringList &offices);
     AppendResult append(const QString &office);
     // The tables that folders appended so far carry and this database's
     // catalogue does not list, each once: their files were not read.
     QStringList notCatalogued() const;
 
+    // What stopped prepare: a failure of the database, worded for the append.
+    AppendResult failure() const;
+
 private:
     bool askAboutUnlisted(const QStringList &offices);
-    bool findKeptOffices(const QStringList &offices);
+
 
     struct Private;
     std::unique_ptr<Private> d;
@@ -212,7 +217,9 @@ QString runReport(const QList<AppendResult> &results, const QDate &date, QString
 // this database does not exchange them; empty when there are none.
 QString notCataloguedNote(const QStringList &tables);
 
-// The folders in root whose names are longer than two characters, by name.
+// The folders in root whose names are longer than two characters, by name;
+// a hidden name (".name") is never a data-file folder: what a run works on
+// or clears away is hidden so.
 QStringList receivedFolders(const QString &root = incomingRoot());
 // The office code of a folder's name: what stands between "Data_file_" and
 // the date; characters 11 to 15 of a name that does not end with a date.
@@ -220,8 +227,11 @@ QString officeOfFolder(const QString &name);
 
 // After an All run: deletes the folders of root that the run appended
 // (named as listed in root; a link is removed, never followed) and puts the
-// office code and date part of every other folder into notAppended. False,
-// with the reason, when a folder could not be deleted.
+// office code and date part of every other folder into notAppended. Each
+// leaves the root's list in one step (renamed to a hidden name) before it is
+// deleted, so that a run stopped half way leaves nothing a later run reads;
+// what such a run left hidden goes first. False, with the reason, when a
+// folder could not be deleted.
 bool clearAppendedFolders(const QStringList &appended, QStringList *notAppended, QString *whyNot,
                           const QString &root = incomingRoot());
 

@@ -73,6 +73,21 @@ public:
         sqlite3_reset(m_stmt);
         return false;
     }
+    // Runs the statement to its end, with each row given to take; false
+    // when a step failed (error() says why), whatever rows came before.
+    template<class Take>
+    bool each(Take take)
+    {
+        for (;;) {
+            const int rc = sqlite3_step(m_stmt);
+            if (rc == SQLITE_ROW) {
+                take(m_stmt);
+                continue;
+            }
+            sqlite3_reset(m_stmt);
+            return rc == SQLITE_DONE;
+        }
+    }
     QSqlError error() const { return sqliteError(m_db); }
 
 private:

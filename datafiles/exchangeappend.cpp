@@ -57,6 +57,12 @@ QString sliceDelete(const QString &table)
     return QStringLiteral("DELETE FROM %1 WHERE STR_BRANCH_CODE = ? AND DT_CLOSING_DATE = ?").arg(quotedTable(table));
 }
 
+QString text(sqlite3_stmt *st, int column)
+{
+    return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, column)),
+                             sqlite3_column_bytes(st, column));
+}
+
 bool sameCode(const FileValue &v, const QByteArray &code)
 {
     return v.type == FileValue::Text && qstrnicmp(v.bytes, v.size, code.constData(), code.size()) == 0;
@@ -106,7 +112,7 @@ struct Run
     QHash<QString, TablePlan> plans;   // by table
     std::map<QString, std::unique_ptr<Statement>> statements;
     QSet<QString> chosenUnlisted;   // folders without a list the clerk chose to append
-    QHash<QString, QString> mainOfKept;   // an office of the run (folded) kept under a main branch of the run
+    AppendResult failure;           // what stopped prepare
     QStringList notCatalogued;      // tables of appended folders this catalogue lacks, each once
 
     Statement *statement(const QString &sql)
@@ -117,14 +123,32 @@ struct Run
         return s->isValid() ? s.get() : nullptr;
     }
 
-    bool readCatalogueOnce()
+    bool open(QSqlError *error)
+    {
+        if (!handle)
+            handle = sqliteHandle(db);
+        if (!handle)
+            *error = notSqlite();
+        return handle;
+    }
+
+    // In its stored order, read once for the run.
+    bool readCatalogueOnce(QSqlError *error)
     {
         if (catalogueRead)
             return true;
-        if (!readCatalogue(db, &catalogue))
+        if (!open(error))
             return false;
-        for (const CatalogueRow &row : std::as_const(catalogue))
-            fileNames << fileName(row.table, date);
+        Statement *read = statement(QStringLiteral("SELECT rowid, tbl_name FROM Backup_Summary ORDER BY rowid"));
+        catalogue.clear();
+        if (!read || !read->each([this](sqlite3_stmt *st) { catalogue.append({sqlite3_column_int64(st, 0), text(st, 1)}); })) {
+            *error = sqliteError(handle);
+            catalogue.clear();
+            return false;
+        }
+        fileNames.clear();
+        for (const CatalogueRow &r : std::as_const(catalogue))
+            fileNames << fileName(r.table, date);
         catalogueRead = true;
         return true;
     }
@@ -147,16 +171,18 @@ public:
     bool readFolderList();
     bool matchFilesToCatalogue();
     bool hasFiles() const { return !m_files.isEmpty(); }
-    bool refuseLoneParts();
-    bool beginTransaction();
-    bool replaceSlices();
     bool refuseParts();
+    bool beginTransaction();
+    bool readMainBranch();
+    bool replaceSlices();
     bool commit();
+    bool fail(const QSqlError &error);
 
 private:
     QString pathOf(const QString &name) const;
     bool emptyTable(const Work &work);
-    bool appendFile(const Work &work);
+    // keep: the rows are checked as appendFile checks them, and nothing here changes.
+    bool appendFile(const Work &work, bool keep = false);
     Run::TablePlan *planFor(const QString &table, const QString &path, const QStringList &columns);
     bool removeSlice(Statement &remove, const QByteArray &code, qint64 *removed = nullptr);
     bool readKeptOffices();
@@ -171,7 +197,6 @@ private:
     bool refuseUnlisted(const QString &file);
     bool stop(const QString &cause);
     bool refuse(const QString &file, const QString &why);
-    bool fail(const QSqlError &error);
     void say(const QString &why);
 
     Run &m_run;
@@ -188,6 +213,7 @@ private:
     std::optional<Transaction> m_tx;
     QStringList m_kept;
     bool m_keptRead = false;
+    QString m_mainBranch;      // the main branch this database keeps the sender under, if any
     int m_appended = 0;
     QStringList m_emptied;     // kept offices whose closing entries went without any in the file
 };
@@ -328,10 +354,6 @@ bool FolderAppend::refuseUnnamedDataFiles()
         named.insert(work.path);
     for (const QString &table : std::as_const(m_notCatalogued))
         named.insert(pathOf(fileName(table, m_run.date)));
-    // A stopped run's half-written file is refused last, once the rest of
-    // the folder has proved appendable (refuseParts).
-    for (const QString &name : std::as_const(m_parts))
-        named.insert(m_result.folder + u'/' + name);
     QStringList others;
     for (const QStringList &spellings : std::as_const(m_names))
         for (const QString &name : spellings)
@@ -351,53 +373,68 @@ bool FolderAppend::refuseUnlisted(const QString &file)
                             .arg(contentsFileName()));
 }
 
-// A half-written file a stopped run of Create Data File left, where the
-// folder holds nothing else to append: deleting it would leave nothing.
-bool FolderAppend::refuseLoneParts()
-{
-    if (m_parts.isEmpty())
-        return true;
-    return refuse(m_result.folder + u'/' + m_parts.first(),
-                  QStringLiteral("a run of Create Data File that was stopped before its end left it half written, "
-                                 "and the folder holds no table's file besides. Create the folder again at the "
-                                 "sending office (Create Data File, office %1, %2), and append the new one")
-                      .arg(m_office, Dates::toDisplay(m_run.date)));
-}
-
-// The rest of the folder has just been appended: only the half-written
-// file stands in the way, so deleting it, as the refusal offers, lets the
-// folder be appended.
+// A half-written file: an earlier version's Create made its folder in
+// place, and a run of it that was stopped left the file beside the others,
+// under whatever list was there. Whatever else the folder holds, it is not
+// the whole output of one run.
 bool FolderAppend::refuseParts()
 {
     if (m_parts.isEmpty())
         return true;
     return refuse(m_result.folder + u'/' + m_parts.first(),
-                  QStringLiteral("a run of Create Data File that was stopped before its end left it half written%1. "
-                                 "Create the folder again at the sending office, or delete this file")
-                      .arg(listed() ? QStringLiteral(", and the folder's list %1 does not name it").arg(contentsFileName())
-                                    : QString()));
+                  QStringLiteral("a run of Create Data File that was stopped before its end left it half written, so "
+                                 "the folder is unfinished. Create the folder again at the sending office (Create Data "
+                                 "File, office %1, %2), and append the new one")
+                      .arg(m_office, Dates::toDisplay(m_run.date)));
 }
 
 // The files are read as they are inserted, inside the office's
 // transaction: a fault found late rolls the whole folder back.
 bool FolderAppend::beginTransaction()
 {
-    if (!m_run.handle)
-        m_run.handle = sqliteHandle(m_run.db);
-    if (!m_run.handle)
-        return fail(notSqlite());
+    QSqlError error;
+    if (!m_run.open(&error))
+        return fail(error);
     m_tx.emplace(m_run.db);
     if (!m_tx->isActive())
         return fail(m_run.db.lastError());
     return true;
 }
 
+// Read inside the transaction, as the rows it replaces are.
+bool FolderAppend::readMainBranch()
+{
+    Statement *main = m_run.statement(QStringLiteral("SELECT STR_MAIN_BR_CODE FROM TBL_MAIN_BRANCH "
+                                                     "WHERE STR_CTRL_BR_CODE = ? ORDER BY STR_MAIN_BR_CODE"));
+    if (!main)
+        return fail(sqliteError(m_run.handle));
+    main->bindText(1, m_own);
+    m_mainBranch.clear();
+    if (!main->each([this](sqlite3_stmt *st) {
+            if (m_mainBranch.isEmpty())
+                m_mainBranch = text(st, 0);
+        }))
+        return fail(main->error());
+    return true;
+}
+
+// The closing entries of an office kept here under a main branch come with
+// that branch's folder alone, which replaces them, carried or not: taken
+// from the office's own folder too, they would stand or fall by which of
+// the two folders came last. Decided by this database, so every run and
+// every mode does the same; the folder's other tables are the office's own.
 bool FolderAppend::replaceSlices()
 {
     for (const Work &work : std::as_const(m_files)) {
-        if (!(work.path.isEmpty() ? emptyTable(work) : appendFile(work)))
+        const bool keep = !m_mainBranch.isEmpty() && isClosingEntries(work.table);
+        if (keep)
+            m_result.keptUnder = m_mainBranch;
+        if (!(keep ? work.path.isEmpty() || appendFile(work, true)
+                   : work.path.isEmpty() ? emptyTable(work)
+                                         : appendFile(work)))
             return false;
-        ++m_appended;
+        if (!keep)
+            ++m_appended;
     }
     return true;
 }
@@ -456,11 +493,8 @@ bool FolderAppend::readKeptOffices()
     if (!kept)
         return fail(sqliteError(m_run.handle));
     kept->bindText(1, m_own);
-    bool row = false;
-    while (kept->step(&row) && row)
-        m_kept << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(kept->get(), 0)),
-                                    sqlite3_column_bytes(kept->get(), 0));
-    if (row)
+    m_kept.clear();
+    if (!kept->each([this](sqlite3_stmt *st) { m_kept << text(st, 0); }))
         return fail(kept->error());
     m_kept << m_office;
     m_keptRead = true;
@@ -498,7 +532,7 @@ void FolderAppend::noteEmptied(const CarriedOffices &seen)
 
 // The sender's rows of the table give way to the file's, each value checked
 // as it is read; the rows of another office only as carriedOffice allows.
-bool FolderAppend::appendFile(const Work &work)
+bool FolderAppend::appendFile(const Work &work, bool keep)
 {
     DataFileReader reader;
     if (!reader.open(work.path))
@@ -514,12 +548,12 @@ bool FolderAppend::appendFile(const Work &work)
     reader.setRules(plan->rules);
     if (plan->codeCol < 0 || plan->dateCol < 0)
         return refuse(work.path, QStringLiteral("it has no office or closing-date column"));
-    const bool keptToo = slicesKeptOffices(work.table, m_run.codeBox);
+    const bool keptToo = !keep && slicesKeptOffices(work.table, m_run.codeBox);
     Statement &remove = *plan->remove;
     Statement &insert = *plan->insert;
     // The sender's own rows go, and a main branch's kept offices'; another
     // office's only when it is seen.
-    if (!removeSlice(remove, m_own))
+    if (!keep && !removeSlice(remove, m_own))
         return fail(remove.error());
     CarriedOffices seen;
     if (keptToo && !removeKeptSlices(remove, &seen))
@@ -550,6 +584,8 @@ bool FolderAppend::appendFile(const Work &work)
                                                                       : QString());
             }
         }
+        if (keep)
+            continue;
         for (int i = 0; i < columns; ++i)
             insert.bind(i + 1, reader.value(i));
         if (!insert.step())
@@ -806,44 +842,14 @@ AppendResult appendOffice(DbConnection &db, const QString &office, const QString
                           const QString &root)
 {
     Appender appender(db, codeBox, date, root);
-    if (!appender.prepare({office})) {
-        AppendResult failed;
-        failed.status = AppendStatus::Failed;
-        return failed;
-    }
+    if (!appender.prepare({office}))
+        return appender.failure();
     return appender.append(office);
 }
 
 bool Appender::prepare(const QStringList &offices)
 {
-    return findKeptOffices(offices) && askAboutUnlisted(offices);
-}
-
-// Where the run holds a main branch's folder and the folder of an office
-// this database keeps under it, the main branch's closing entries replace
-// the kept office's: its own folder would put back figures the main
-// branch's replaced, or be replaced by them, as the order of the two
-// decided. Decided before anything is appended, so no order decides.
-bool Appender::findKeptOffices(const QStringList &offices)
-{
-    d->mainOfKept.clear();
-    if (offices.size() < 2 || !slicesKeptOffices(QString::fromUtf16(closingEntries), d->codeBox))
-        return true;
-    QSet<QString> withFolder;
-    for (const QString &office : offices)
-        if (!findNoCase(d->root, folderName(office, d->date), true).isEmpty())
-            withFolder.insert(office.toCaseFolded());
-    Recordset rs;
-    if (!OpenRecordsetOn(d->db, rs, QStringLiteral("SELECT STR_MAIN_BR_CODE, STR_CTRL_BR_CODE FROM TBL_MAIN_BRANCH")))
-        return false;
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-        const QString main = rs.field(0).toString();
-        const QString kept = rs.field(1).toString();
-        if (withFolder.contains(main.toCaseFolded()) && withFolder.contains(kept.toCaseFolded())
-            && main.compare(kept, Qt::CaseInsensitive) != 0)
-            d->mainOfKept.insert(kept.toCaseFolded(), main);
-    }
-    return true;
+    return askAboutUnlisted(offices);
 }
 
 // Nothing in the database decides it (a restore would forget it): the clerk
@@ -852,15 +858,16 @@ bool Appender::askAboutUnlisted(const QStringList &offices)
 {
     QStringList unlisted;
     for (const QString &office : offices) {
-        if (d->mainOfKept.contains(office.toCaseFolded()))
-            continue;   // left as it is, whatever the answer
         AppendResult result;
         result.folder = findNoCase(d->root, folderName(office, d->date), true);
         if (result.folder.isEmpty() || unlisted.contains(result.folder))
             continue;
-        if (!d->readCatalogueOnce())
-            return false;
         FolderAppend folder(*d, office, result);
+        if (QSqlError error; !d->readCatalogueOnce(&error)) {
+            folder.fail(error);
+            d->failure = result;
+            return false;
+        }
         folder.readFolderNames();
         // A folder without a file of any table appends nothing: no question.
         if (!folder.listed() && folder.matchFilesToCatalogue() && folder.hasFiles())
@@ -886,6 +893,11 @@ bool Appender::askAboutUnlisted(const QStringList &offices)
     return true;
 }
 
+AppendResult Appender::failure() const
+{
+    return d->failure;
+}
+
 QStringList Appender::notCatalogued() const
 {
     return d->notCatalogued;
@@ -898,43 +910,54 @@ AppendResult Appender::append(const QString &office)
     result.folder = findNoCase(d->root, folderName(office, d->date), true);
     if (result.folder.isEmpty())
         return result;
-    if (const auto main = d->mainOfKept.constFind(office.toCaseFolded()); main != d->mainOfKept.cend()) {
-        result.status = AppendStatus::KeptOffice;
-        result.cause = QStringLiteral("office %1 is kept under main branch %2 here, whose folder in this run replaces "
-                                      "its closing entries: a kept office's figures come with its main branch's, so "
-                                      "its own folder is left as it is")
-                           .arg(office, *main);
+    result.status = AppendStatus::Failed;
+    FolderAppend folder(*d, office, result);
+    if (QSqlError error; !d->readCatalogueOnce(&error)) {
+        folder.fail(error);
         return result;
     }
-    result.status = AppendStatus::Failed;
-    if (!d->readCatalogueOnce())
-        return result;
-    FolderAppend folder(*d, office, result);
     if (!folder.refuseUnstorableCode())
         return result;
     folder.readFolderNames();
-    if (!folder.readFolderList() || !folder.matchFilesToCatalogue())
+    if (!folder.readFolderList() || !folder.refuseParts() || !folder.matchFilesToCatalogue())
         return result;
     if (!folder.hasFiles()) {
         result.status = AppendStatus::Empty;
-        folder.refuseLoneParts();
         return result;
     }
     if (!folder.listed() && !d->chosenUnlisted.contains(result.folder)) {
         result.status = AppendStatus::NotChosen;
         return result;
     }
-    if (folder.beginTransaction() && folder.replaceSlices() && folder.refuseParts())
+    if (folder.beginTransaction() && folder.readMainBranch() && folder.replaceSlices())
         folder.commit();
+    if (result.status != AppendStatus::Appended)
+        result.keptUnder.clear();
     return result;
 }
 
+namespace {
+// A kept office's own folder, appended but for its closing entries.
+QString keptOfficeLine(const QString &folder, const QString &mainBranch)
+{
+    const QString office = officeOfFolder(folder);
+    return QStringLiteral("%1: office %2 is kept under main branch %3 here, and a kept office's closing entries come "
+                          "only with its main branch's folder. Its other tables were appended, and the folder is left "
+                          "where it is: should %2 no longer be kept under %3, take it off the offices %3 keeps in "
+                          "Branches, and append the folder again.")
+        .arg(folder, office, mainBranch);
+}
+} // namespace
+
 QString runReport(const QList<AppendResult> &results, const QDate &date, QString *details)
 {
-    QStringList left, emptied;
+    QStringList left, kept, emptied;
     for (const AppendResult &r : results) {
+        const QString name = QFileInfo(r.folder).fileName();
         if (!r.cause.isEmpty() && r.status != AppendStatus::Appended)
-            left << QFileInfo(r.folder).fileName() + QStringLiteral(": ") + r.cause + u'.';
+            left << name + QStringLiteral(": ") + r.cause + u'.';
+        if (!r.keptUnder.isEmpty())
+            kept << keptOfficeLine(name, r.keptUnder);
         for (const QString &office : r.emptiedKept)
             emptied << QStringLiteral("%1 (kept under %2)").arg(office, officeOfFolder(QFileInfo(r.folder).fileName()));
     }
@@ -952,6 +975,19 @@ QString runReport(const QList<AppendResult> &results, const QDate &date, QString
                                    : QStringLiteral("%1 folders were not appended:\n").arg(left.size()))
                 + text;
         whole << left.join(u'\n');
+    }
+    if (!kept.isEmpty()) {
+        const Messages::NamedList named = Messages::nameList(kept, QStringLiteral("\n"));
+        inPart = inPart || !named.details.isEmpty();
+        const qsizetype shown = named.details.isEmpty() ? kept.size() : named.text.count(u'\n') + 1;
+        QString text = kept.mid(0, shown).join(u'\n');
+        if (shown < kept.size())
+            text += QStringLiteral("\n... and %1 others (all %2 under Show Details)").arg(kept.size() - shown).arg(kept.size());
+        parts << (kept.size() == 1 ? QStringLiteral("The closing entries of 1 folder were not appended:\n")
+                                   : QStringLiteral("The closing entries of %1 folders were not appended:\n")
+                                         .arg(kept.size()))
+                + text;
+        whole << kept.join(u'\n');
     }
     if (!emptied.isEmpty()) {
         const Messages::NamedList named = Messages::nameList(emptied);

@@ -217,6 +217,13 @@ void ExchangeWindow::finishRun()
     FocusLater(this, m_c.code);
 }
 
+void ExchangeWindow::stayForAnotherTry()
+{
+    m_c.progress->hide();
+    m_c.start->setEnabled(true);
+    FocusLater(this, m_c.start);
+}
+
 void ExchangeWindow::closeWindow()
 {
     CloseChildWindow(this);

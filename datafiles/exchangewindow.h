@@ -66,6 +66,9 @@ protected:
 
     // After a run: start unavailable, Branch wise again, focus to the code box.
     void finishRun();
+    // After a run a failure of the database stopped: the code, the date and
+    // the mode stay, and the start button is the way to run it again.
+    void stayForAnotherTry();
     void chooseMode(Mode mode);
 
 private:

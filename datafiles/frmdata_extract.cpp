@@ -132,6 +132,8 @@ void frmData_extract::run()
     const QString code = codeText();
     if (mode() == Mode::BranchWise) {
         const AppendResult r = appendOffice(db, code, code, *date);
+        if (r.status == AppendStatus::Failed)
+            return stayForAnotherTry();
         if (r.status == AppendStatus::Appended) {
             showAppendCounts();
             informRunEnd(notCataloguedNote(r.notCatalogued), QString(), {r}, *date);
@@ -139,7 +141,13 @@ void frmData_extract::run()
     } else if (mode() == Mode::PoroWise) {
         QStringList offices;
         Appender appender(db, code, *date, incomingRoot(), true);
-        if (officesUnder(db, code, &offices) && !offices.isEmpty() && appender.prepare(offices)) {
+        if (!officesUnder(db, code, &offices))
+            return stayForAnotherTry();
+        if (!offices.isEmpty() && !appender.prepare(offices)) {
+            informStopped(appender.failure(), {}, *date);
+            return stayForAnotherTry();
+        }
+        if (!offices.isEmpty()) {
             ui->ProgressBar1->setRange(0, int(offices.size()));
             ui->ProgressBar1->setValue(0);
             ui->ProgressBar1->show();
@@ -149,8 +157,7 @@ void frmData_extract::run()
                 const AppendResult r = appender.append(offices[i]);
                 if (r.status == AppendStatus::Failed) {
                     informStopped(r, results, *date);
-                    finishRun();
-                    return;
+                    return stayForAnotherTry();
                 }
                 results << r;
                 if (r.status == AppendStatus::Appended)
@@ -164,19 +171,19 @@ void frmData_extract::run()
                                   appender),
                          QString(), results, *date);
         }
-    } else {
-        runAll(*date);
+    } else if (!runAll(*date)) {
+        return stayForAnotherTry();
     }
     finishRun();
 }
 
-void frmData_extract::runAll(const QDate &date)
+bool frmData_extract::runAll(const QDate &date)
 {
     DbConnection &db = appState().db;
     const QStringList folders = receivedFolders();
     if (folders.isEmpty()) {
         Messages::inform(QStringLiteral("No folder found for data"), Messages::Icon::Information);
-        return;
+        return true;
     }
     // Every folder of an office leads to its folder of the box's date: that
     // one is appended and counted once.
@@ -193,8 +200,10 @@ void frmData_extract::runAll(const QDate &date)
     }
     // Refusals are gathered for the run's last message: no box per folder.
     Appender appender(db, codeText(), date, incomingRoot(), true);
-    if (!appender.prepare(offices))
-        return;
+    if (!appender.prepare(offices)) {
+        informStopped(appender.failure(), {}, date);
+        return false;
+    }
     ui->ProgressBar1->setRange(0, int(folders.size()));
     ui->ProgressBar1->setValue(0);
     ui->ProgressBar1->show();
@@ -206,12 +215,14 @@ void frmData_extract::runAll(const QDate &date)
             const AppendResult r = appender.append(officeOfFolder(folders[i]));
             if (r.status == AppendStatus::Failed) {
                 informStopped(r, results, date);
-                return;
+                return false;
             }
             results << r;
             if (r.status == AppendStatus::Appended) {
                 ++appended;
-                appendedFolders << QFileInfo(r.folder).fileName();
+                // A folder whose closing entries were left stays, as its line says.
+                if (r.keptUnder.isEmpty())
+                    appendedFolders << QFileInfo(r.folder).fileName();
             }
         }
         ui->ProgressBar1->setValue(i + 1);
@@ -232,4 +243,5 @@ void frmData_extract::runAll(const QDate &date)
         informRunEnd(QStringLiteral("Br/PO/RO code : %1 not append in database").arg(named.text), named.details,
                      results, date, Messages::Icon::Information);
     }
+    return true;
 }

@@ -23,7 +23,8 @@ protected:
 private:
     // The rows the database holds for the office and date, table by table.
     void showAppendCounts();
-    void runAll(const QDate &date);
+    // False when a failure of the database stopped it.
+    bool runAll(const QDate &date);
 
     std::unique_ptr<Ui::frmData_extract> ui;
 };

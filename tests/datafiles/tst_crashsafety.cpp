@@ -116,6 +116,11 @@ int childMain(const QStringList &args)
                 return 8;
         return 0;
     }
+    if (mode == QLatin1String("clear")) {
+        QStringList left;
+        const QString root = args.value(2);
+        return DataExchange::clearAppendedFolders(DataExchange::receivedFolders(root), &left, nullptr, root) ? 0 : 9;
+    }
     if (mode == QLatin1String("backup"))
         return DatabaseCopy::backup(backupDay) ? 0 : 5;
     if (mode == QLatin1String("restore") || mode == QLatin1String("restore-at"))
@@ -201,6 +206,7 @@ private slots:
     void init();
     void appendKilledAtRandom();
     void createKilledAtRandom();
+    void clearingKilledAtRandom();
     void backupKilledAtRandom();
     void restoreKilledAtRandom();
     void restoreKilledBetweenItsSteps_data();
@@ -403,6 +409,42 @@ void tst_crashsafety::createKilledAtRandom()
     }
     qInfo("%d of %d kills left a half-written file", leftHalfWritten, Runs / 2);
     QVERIFY2(leftHalfWritten > 0, "no run was killed while it wrote a file");
+}
+
+// An All run killed while it deletes the folders it appended leaves each
+// folder whole in the root or out of its list: no later run reads, asks
+// about or appends half a folder, and the next clearing takes what is left.
+void tst_crashsafety::clearingKilledAtRandom()
+{
+    resetFolder();
+    const QString root = m_dir.filePath("clearing");
+    const auto receive = [&] {
+        QDir(root).removeRecursively();
+        for (const QString &folder : DataExchange::receivedFolders(m_incoming)) {
+            QVERIFY(QDir().mkpath(QDir(root).filePath(folder)));
+            for (const QString &f : QDir(QDir(m_incoming).filePath(folder)).entryList(QDir::Files))
+                QVERIFY(QFile::copy(QDir(m_incoming).filePath(folder + u'/' + f), QDir(root).filePath(folder + u'/' + f)));
+        }
+    };
+    receive();
+    const qint64 span = fullRun({"clear", m_folder, root});
+    QCOMPARE(QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    int partly = 0;
+    for (int run = 0; run < Runs; ++run) {
+        receive();
+        killedRun({"clear", m_folder, root}, span);
+        const QStringList left = DataExchange::receivedFolders(root);
+        for (const QString &folder : left) {
+            const QDir was(QDir(m_incoming).filePath(folder)), is(QDir(root).filePath(folder));
+            QCOMPARE(is.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), was.entryList(QDir::Files));
+            for (const QString &f : was.entryList(QDir::Files))
+                QCOMPARE(hashOf(is.filePath(f)), hashOf(was.filePath(f)));
+        }
+        partly += !left.isEmpty() && left.size() < Offices;
+        fullRun({"clear", m_folder, root});
+        QCOMPARE(QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    }
+    QVERIFY2(partly > 0, "no run was killed halfway through");
 }
 
 void tst_crashsafety::backupKilledAtRandom()

@@ -84,6 +84,9 @@ private slots:
     void folderOfACodeNoWindowStoresIsRefused();
     void appendWaitsForAnotherProgram_data();
     void appendWaitsForAnotherProgram();
+    void unreadableKeptOfficesStopTheAppend();
+    void keptOfficesFolderIsCheckedWhole_data();
+    void keptOfficesFolderIsCheckedWhole();
     void clearAppendedFolders();
 
 private:
@@ -425,6 +428,8 @@ void tst_dataexchange::emptiedTableTravels()
         const AppendResult appended = appendOffice(m_b, "00105", "00105", closing);
         QCOMPARE(int(appended.status), int(AppendStatus::Appended));
         QCOMPARE(appended.tables, 14);
+        // Named once, by the append that deleted them.
+        QCOMPARE(appended.emptiedKept, pass == 0 ? QStringList{"00107"} : QStringList());
         // The emptied tables are emptied here too; the others are the sender's.
         QCOMPARE(rowsOf(m_b, "TBL_ADJ_ENTRIES", sliceWhereText("00105", closing)).size(), 0);
         for (const QString &t : catalogued(a))
@@ -453,17 +458,16 @@ void tst_dataexchange::folderTravelsWhole_data()
     QTest::newRow("a note beside the files") << "note" << "" << true << "";
     // A run stopped half way, then a whole one after the table was emptied.
     QTest::newRow("a half-written file of a stopped run, then a whole run") << "stopped" << "" << true << "";
+    // An earlier version's Create made its folder in place: whatever else the
+    // folder holds, a half-written file says that its run never finished.
     const QString halfWritten
         = "The data file TBL_MATURITY_31_12_2014.txt.part cannot be appended: a run of Create Data File that was "
-          "stopped before its end left it half written, and the folder's list CONTENTS.txt does not name it. Create "
-          "the folder again at the sending office, or delete this file.\nNothing was appended from the folder "
-          "Data_file_00105_31_12_2014.";
+          "stopped before its end left it half written, so the folder is unfinished. Create the folder again at the "
+          "sending office (Create Data File, office 00105, 31/12/2014), and append the new one.\nNothing was appended "
+          "from the folder Data_file_00105_31_12_2014.";
     QTest::newRow("a half-written file an earlier version's stopped run left") << "part" << "" << false << halfWritten;
     QTest::newRow("a half-written file shorter than a header") << "short part" << "" << false << halfWritten;
-    // Deleting it would not make the folder appendable: not offered.
-    QTest::newRow("a half-written file beside a listed file missing")
-        << "part missing" << "" << false
-        << "The data file TBL_MATURITY_31_12_2014.txt cannot be appended: it is missing from the folder";
+    QTest::newRow("a half-written file beside a listed file missing") << "part missing" << "" << false << halfWritten;
     // Read by the sender's list of tables, which is not this database's.
     QTest::newRow("a listed file of a table not exchanged here") << "notexchanged" << "" << true << "";
     // Without its list, a folder is the clerk's choice, whatever went before.
@@ -473,10 +477,7 @@ void tst_dataexchange::folderTravelsWhole_data()
     QTest::newRow("an earlier build's folder, without a list") << "nolist" << "yes" << true << asked;
     QTest::newRow("an earlier build's folder, Enter on the question") << "nolist" << "enter" << false << asked;
     QTest::newRow("an earlier build's folder with a half-written file")
-        << "nolist part" << "yes" << false
-        << "The data file TBL_ADJ_ENTRIES_31_12_2014.txt.part cannot be appended: a run of Create Data File that was "
-           "stopped before its end left it half written. Create the folder again at the sending office, or delete "
-           "this file.\nNothing was appended from the folder Data_file_00105_31_12_2014.";
+        << "nolist part" << "yes" << false << QString(halfWritten).replace("TBL_MATURITY", "TBL_ADJ_ENTRIES");
 }
 
 void tst_dataexchange::folderTravelsWhole()
@@ -575,14 +576,6 @@ void tst_dataexchange::folderTravelsWhole()
     QCOMPARE(log.count(), said.isEmpty() ? 0 : change == "nolist part" ? 2 : 1);
     if (!said.isEmpty())
         QVERIFY2(log.last().contains(said), qPrintable(log.last()));
-    if (said.contains("or delete this file")) {
-        // Deleted as offered, the rest of the folder is appended.
-        QVERIFY(QFile::remove(QDir(folder).filePath(said.section(' ', 3, 3))));
-        log.answerYes();
-        QCOMPARE(int(appendOffice(m_b, "00105", "00105", closing).status), int(AppendStatus::Appended));
-        QCOMPARE(rowsOf(m_b, "TBL_CLOSING_ENTRIES"), rowsOf(a, "TBL_CLOSING_ENTRIES"));
-        return;
-    }
     if (!answer.isEmpty()) {
         // One question, before anything is appended, saying what Yes risks; No by default.
         const Messages::Request &q = log.shown().first();
@@ -1155,6 +1148,9 @@ void tst_dataexchange::mainBranchFileReplacesOnlyWhatItMay_data()
     // principal or GM office under a branch; Delete Data deletes a branch's.
     QTest::newRow("other figures, a GM office here") << "other" << false << "00105 1 00107 6"
                                                      << "Key 00107 under 00105 in Branches.";
+    // Figures, not a count of rows, decide.
+    QTest::newRow("other figures in as many rows, a GM office here") << "other3" << false << "00105 1 00107 6"
+                                                                     << "Key 00107 under 00105 in Branches.";
     QTest::newRow("other figures, a branch here")
         << "other" << false << "00105 1 00107 0" << "Delete the data of 00107 for 31/12/2014 first (Delete Data, Branch Wise).";
     QTest::newRow("other figures, kept under another main branch here")
@@ -1202,6 +1198,8 @@ void tst_dataexchange::mainBranchFileReplacesOnlyWhatItMay()
     } else if (here == "other") {
         // 00107's own later folder, appended first: 30 accounts.
         seedEveryTable(m_b, {"00107"}, closing, 7, 30);
+    } else if (here == "other3") {
+        seedEveryTable(m_b, {"00107"}, closing, 7, 3);
     }
     const auto before = receiverRows();
     const QString ledger = "TBL_CLOSING_ENTRIES";
@@ -1229,7 +1227,7 @@ void tst_dataexchange::mainBranchFileReplacesOnlyWhatItMay()
                          "entries of office 00107, which this database does not keep under office 00105 and holds "
                          "other figures for on 31/12/2014. "
                              + way + "\nNothing was appended from the folder Data_file_00105_31_12_2014.");
-    QCOMPARE(rowsOf(m_b, ledger, sliceWhereText("00107", closing)).size(), 30);
+    QCOMPARE(rowsOf(m_b, ledger, sliceWhereText("00107", closing)).size(), here == "other3" ? 3 : 30);
     QCOMPARE(receiverRows(), before);
     if (way.startsWith("Key")) {
         // Done as offered, the folder is appended.
@@ -1239,8 +1237,8 @@ void tst_dataexchange::mainBranchFileReplacesOnlyWhatItMay()
     }
 }
 
-// An earlier version's first run stopped within its first file: nothing
-// else to append, so deleting the file is not offered, and nothing is silent.
+// An earlier version's first run stopped within its first file: the folder
+// holds nothing else, and is refused for that cause, never passed over in silence.
 void tst_dataexchange::halfWrittenFileAloneIsRefused()
 {
     const QString maturity = sent("TBL_MATURITY");
@@ -1252,9 +1250,9 @@ void tst_dataexchange::halfWrittenFileAloneIsRefused()
     MessageLog log;
     QCOMPARE(int(appendOffice(m_b, "00105", "00105", closing).status), int(AppendStatus::Refused));
     QCOMPARE(log.texts(), QStringList{"The data file TBL_MATURITY_31_12_2014.txt.part cannot be appended: a run of "
-                                      "Create Data File that was stopped before its end left it half written, and the "
-                                      "folder holds no table's file besides. Create the folder again at the sending "
-                                      "office (Create Data File, office 00105, 31/12/2014), and append the new one."
+                                      "Create Data File that was stopped before its end left it half written, so the "
+                                      "folder is unfinished. Create the folder again at the sending office (Create "
+                                      "Data File, office 00105, 31/12/2014), and append the new one."
                                       "\nNothing was appended from the folder Data_file_00105_31_12_2014."});
 }
 
@@ -1395,23 +1393,41 @@ void tst_dataexchange::folderOfACodeNoWindowStoresIsRefused()
 
 void tst_dataexchange::appendWaitsForAnotherProgram_data()
 {
-    QTest::addColumn<int>("holds");   // ms another program keeps writing; -1: past the wait
-    QTest::newRow("another program's write, done within the wait") << 300;
-    QTest::newRow("another program writing past the wait") << -1;
+    QTest::addColumn<QString>("lock");   // what another program holds
+    QTest::addColumn<int>("holds");      // ms it holds it; -1: past the wait
+    QTest::addColumn<QString>("said");
+    QTest::newRow("another program's write, done within the wait") << "BEGIN IMMEDIATE" << 300 << "";
+    QTest::newRow("another program writing past the wait")
+        << "BEGIN IMMEDIATE" << -1
+        << "another program has the database open and is changing it.\n\n5    database is locked\n\nClose that "
+           "program, or let it finish, and append again.";
+    // A commit waits for readers as a write waits for a writer.
+    QTest::newRow("another program's read, done within the wait") << "BEGIN" << 300 << "";
+    QTest::newRow("another program reading past the wait")
+        << "BEGIN" << -1
+        << "another program is reading the database, and a change can be written only once it has finished.\n\n5    "
+           "database is locked\n\nClose that program, or let it finish reading, and append again.";
+    QTest::newRow("another program holding it for itself")
+        << "BEGIN EXCLUSIVE" << -1
+        << "another program keeps the database locked for itself, so that no other program may read or change "
+           "it.\n\n5    database is locked\n\nClose that program, and append again.";
 }
 
-// Another program changing the database is waited for, as the start waits;
-// past the wait the clerk is told that cause first, then SQLite's code.
+// Another program holding the database is waited for, as the start waits;
+// past the wait the clerk is told which lock it holds first, then SQLite's
+// code, then what to do.
 void tst_dataexchange::appendWaitsForAnotherProgram()
 {
+    QFETCH(QString, lock);
     QFETCH(int, holds);
+    QFETCH(QString, said);
     sent("TBL_MATURITY");
     const Seam<int> wait(DatabaseFile::setBusyWaitForTests, holds < 0 ? 50 : 2000, -1);
     sqlite3 *other = nullptr;
     QCOMPARE(sqlite3_open(QFile::encodeName(m_b.fileName()).constData(), &other), SQLITE_OK);
-    QCOMPARE(sqlite3_exec(other, "BEGIN IMMEDIATE; INSERT INTO TBL_BRANCH (STR_BRANCH_CODE) VALUES ('00999')",
-                          nullptr, nullptr, nullptr),
-             SQLITE_OK);
+    const QByteArray sql = lock.toLatin1()
+        + (lock == "BEGIN" ? "; SELECT count(*) FROM TBL_BRANCH" : "; INSERT INTO TBL_BRANCH (STR_BRANCH_CODE) VALUES ('00999')");
+    QCOMPARE(sqlite3_exec(other, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
     std::thread finish;
     if (holds >= 0)
         finish = std::thread([other, holds] {
@@ -1431,10 +1447,65 @@ void tst_dataexchange::appendWaitsForAnotherProgram()
         return;
     }
     QCOMPARE(int(r.status), int(AppendStatus::Failed));
-    QCOMPARE(log.texts(), QStringList{"Nothing was appended from the folder Data_file_00105_31_12_2014: another program "
-                                      "has the database open and is changing it.\n\n5    database is locked\n\n"
-                                      "Close that program, or let it finish, and append again."});
+    QCOMPARE(log.texts(), QStringList{"Nothing was appended from the folder Data_file_00105_31_12_2014: " + said});
     QCOMPARE(rowsOf(m_b, "TBL_MATURITY").size(), 0);
+}
+
+// A read of the offices a main branch keeps that fails half way is a
+// failure of the append, never an office that keeps nobody.
+void tst_dataexchange::unreadableKeptOfficesStopTheAppend()
+{
+    sent("TBL_CLOSING_ENTRIES");
+    // Its rows cannot be read once the main branch is asked for.
+    seed(m_b, "DROP TABLE TBL_MAIN_BRANCH");
+    seed(m_b, "CREATE VIEW TBL_MAIN_BRANCH (STR_MAIN_BR_CODE, STR_CTRL_BR_CODE) AS "
+              "SELECT CASE WHEN abs(-9223372036854775808) THEN '00105' END, '00107'");
+    seedEveryTable(m_b, {"00107"}, closing, 3);
+    const auto before = receiverRows();
+    MessageLog log;
+    QCOMPARE(int(appendOffice(m_b, "00105", "00105", closing).status), int(AppendStatus::Failed));
+    QCOMPARE(log.texts(), QStringList{"Nothing was appended from the folder Data_file_00105_31_12_2014: the database "
+                                      "reported a failure.\n\n1    integer overflow"});
+    QCOMPARE(receiverRows(), before);
+}
+
+void tst_dataexchange::keptOfficesFolderIsCheckedWhole_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::newRow("whole") << "";
+    QTest::newRow("its closing entries cut short") << "cut";
+}
+
+// The folder of an office kept here under a main branch brings all but its
+// closing entries, which are left for the main branch's folder; they are
+// read and checked all the same, since the folder goes in whole or not at all.
+void tst_dataexchange::keptOfficesFolderIsCheckedWhole()
+{
+    QFETCH(QString, damage);
+    seed(m_b, "INSERT INTO TBL_MAIN_BRANCH VALUES ('00105', '00107')");
+    seedEveryTable(m_b, {"00107"}, closing, 5);
+    seedEveryTable(appState().db, {"00107"}, closing, 1);
+    QVERIFY(createOfficeFiles(appState().db, "00107", "00107", closing, m_in).ok);
+    const QString ledger = QDir(QDir(m_in).filePath(folderName("00107", closing))).filePath(fileName("TBL_CLOSING_ENTRIES", closing));
+    if (damage == "cut") {
+        QFile f(ledger);
+        QVERIFY(f.resize(f.size() - 20));
+    }
+    const auto before = receiverRows();
+    MessageLog log;
+    const AppendResult r = appendOffice(m_b, "00107", "00107", closing);
+    if (!damage.isEmpty()) {
+        QCOMPARE(int(r.status), int(AppendStatus::Refused));
+        QVERIFY2(log.last().startsWith("The data file TBL_CLOSING_ENTRIES_31_12_2014.txt cannot be appended"),
+                 qPrintable(log.last()));
+        QCOMPARE(receiverRows(), before);
+        return;
+    }
+    QCOMPARE(int(r.status), int(AppendStatus::Appended));
+    QCOMPARE(r.keptUnder, QStringLiteral("00105"));
+    QCOMPARE(log.texts(), QStringList());
+    QCOMPARE(rowsOf(m_b, "TBL_CLOSING_ENTRIES"), before["TBL_CLOSING_ENTRIES"]);
+    QCOMPARE(rowsOf(m_b, "TBL_MATURITY"), rowsOf(appState().db, "TBL_MATURITY"));
 }
 
 void tst_dataexchange::clearAppendedFolders()
@@ -1460,8 +1531,14 @@ void tst_dataexchange::clearAppendedFolders()
         if (office != QStringLiteral("00106"))   // as if refused in this run
             appended << QFileInfo(r.folder).fileName();
     }
+    // What a clearing that was stopped left: hidden, never listed, gone with the next.
+    const QString stopped = QDir(m_in).filePath(".cleared-Data_file_00109_31_12_2014");
+    QVERIFY(QDir().mkpath(stopped));
+    QVERIFY(QFile::copy(QDir(linked).filePath(fileName("TBL_MATURITY", closing)), QDir(stopped).filePath("x.txt")));
+    QVERIFY(!receivedFolders(m_in).contains(QFileInfo(stopped).fileName()));
     QStringList missing;
     QVERIFY(DataExchange::clearAppendedFolders(appended, &missing, nullptr, m_in));
+    QVERIFY(!QFileInfo::exists(stopped));
     QCOMPARE(missing, (QStringList{"00105_31_12_2014 - Copy", "00106_31_12_2014", "00107_31_12_2014"}));
     QCOMPARE(receivedFolders(m_in), (QStringList{"Data_file_00105_31_12_2014 - Copy", "Data_file_00106_31_12_2014",
                                                  "Data_file_00107_31_12_2014"}));

@@ -20,6 +20,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTest>
 
@@ -561,28 +562,39 @@ void tst_datafilewindows::tableNotExchangedHereIsNamedOnce()
 
 void tst_datafilewindows::keptOfficeFolderIsLeftWhateverTheOrder_data()
 {
-    QTest::addColumn<QString>("kept");       // kept under 10005 here, before or after it by code
+    QTest::addColumn<QString>("kept");       // kept under 10005 here, before or after it by code, or in letters
     QTest::addColumn<QString>("mode");
     QTest::addColumn<bool>("senderKeeps");   // 10005's file carries its closing entries
-    for (const char *kept : {"10003", "10007"})
+    QTest::addColumn<QString>("runs");       // "one" run of both folders, or two: the kept office's "first" or "again"
+    for (const char *kept : {"10003", "10007", "GMKAW"})
         for (const char *mode : {"all", "poro", "branch"})
             for (const bool senderKeeps : {false, true})
-                QTest::addRow("%s, %s, %s", kept, mode, senderKeeps ? "carried" : "not carried")
-                    << kept << mode << senderKeeps;
+                for (const char *runs : {"one", "first", "again"}) {
+                    // Two runs in either order with one code; the others in one run, letters in two too.
+                    const QString code = QString::fromLatin1(kept);
+                    if ((code == "10007" && qstrcmp(runs, "one") != 0) || (code == "GMKAW" && qstrcmp(mode, "poro") == 0))
+                        continue;
+                    QTest::addRow("%s, %s, %s, %s", kept, mode, senderKeeps ? "carried" : "not carried", runs)
+                        << code << mode << senderKeeps << runs;
+                }
 }
 
 // A main branch's closing entries replace those of every office kept under
-// it here: the kept office's own folder, in the same run, is left as it
-// is and named, so the codes' order decides nothing. Figures deleted that
-// the main branch's file did not carry are named too.
+// it here, and the kept office's own closing entries never do, whatever
+// else a run holds: its own folder brings its other tables and is named
+// with its main branch. One run and two runs, in either order, end with the
+// same figures. Figures deleted that the main branch's file did not carry
+// are named too.
 void tst_datafilewindows::keptOfficeFolderIsLeftWhateverTheOrder()
 {
     QFETCH(QString, kept);
     QFETCH(QString, mode);
     QFETCH(bool, senderKeeps);
+    QFETCH(QString, runs);
     seedBranch(*m_db, "10005", "Kawran Bazar", 0, "00200");
     seedBranch(*m_db, kept, "Kawran GM", 6, "00200");
-    m_db->exec("INSERT INTO TBL_MAIN_BRANCH VALUES ('10005', ?)", {kept});
+    // Codes compare without regard to case, as everywhere in the exchange.
+    m_db->exec("INSERT INTO TBL_MAIN_BRANCH VALUES ('10005', ?)", {kept.toLower()});
     seedLedger(appState().db, kept, 3, 111);
     seedSlice(*m_db, kept, closing, false);
     DbConnection &s = sender();
@@ -593,38 +605,67 @@ void tst_datafilewindows::keptOfficeFolderIsLeftWhateverTheOrder()
     seed(s, "INSERT INTO TBL_MATURITY (STR_BRANCH_CODE, DT_CLOSING_DATE, STR_MATURITY_FOR) VALUES (?, '2014-12-31', 'D')",
          {kept});
     // PO/RO wise: a folder for every office under the PO/RO, kept or not.
+    const QString out = m_senderDir.filePath("out");
     for (const QString &office : QStringList{"10005", kept})
-        QVERIFY(createOfficeFiles(s, office, "00200", closing, m_in.path()).ok);
+        QVERIFY(createOfficeFiles(s, office, "00200", closing, out).ok);
+    auto receive = [&](const QString &office) {
+        const QString name = folderName(office, closing);
+        QDir(m_in.filePath(name)).removeRecursively();
+        QVERIFY(QDir().mkpath(m_in.filePath(name)));
+        for (const QString &f : QDir(QDir(out).filePath(name)).entryList(QDir::Files))
+            QVERIFY(QFile::copy(QDir(out).filePath(name + u'/' + f), m_in.filePath(name + u'/' + f)));
+    };
     const QString where = QStringLiteral("STR_BRANCH_CODE = '%1'").arg(kept);
-    const int maturityBefore = m_db->count("TBL_MATURITY", where);
 
     MessageLog log;
     QVERIFY(open("frmData_extract"));
-    if (mode == "branch") {
-        enter("10005");
-        enter("31/12/2014");
-        QTest::keyClick(button("cmdextract"), Qt::Key_Return);
-    } else {
-        appendBy(mode);
+    auto run = [&] {
+        if (mode != "branch")
+            return appendBy(mode);
+        for (const QString &office : QStringList{"10005", kept}) {
+            if (!QFileInfo::exists(m_in.filePath(folderName(office, closing))))
+                continue;
+            enter(office);
+            enter("31/12/2014");
+            QTest::keyClick(button("cmdextract"), Qt::Key_Return);
+        }
+    };
+    if (runs == "first") {
+        receive(kept);
+        run();
+        log.clear();
     }
-    // The main branch's replacement stands; the kept office's own folder is
-    // not appended (its maturity figures stay as they were) and stays.
+    receive("10005");
+    receive(kept);
+    if (runs == "again") {
+        run();
+        QDir(m_in.filePath(folderName("10005", closing))).removeRecursively();
+        log.clear();
+    }
+    run();
+
+    // The main branch's replacement stands; the kept office's own folder
+    // brings its maturity figures, and stays.
     QCOMPARE(m_db->count("TBL_CLOSING_ENTRIES", where), senderKeeps ? 6 : 0);
     QCOMPARE(m_db->count("TBL_CLOSING_ENTRIES", where + " AND CR_ACCOUNT_FIGURE = 222"), senderKeeps ? 6 : 0);
     QCOMPARE(m_db->count("TBL_CLOSING_ENTRIES", "STR_BRANCH_CODE = '10005'"), 2);
-    QCOMPARE(m_db->count("TBL_MATURITY", where), maturityBefore);
+    QCOMPARE(m_db->count("TBL_MATURITY", where), 1);
+    QCOMPARE(m_db->count("TBL_MATURITY", where + " AND STR_MATURITY_FOR = 'D'"), 1);
     QVERIFY(QFileInfo::exists(m_in.filePath(folderName(kept, closing))));
-    const QString left = QStringLiteral("1 folder was not appended:\nData_file_%1_31_12_2014: office %1 is kept under "
-                                        "main branch 10005 here, whose folder in this run replaces its closing "
-                                        "entries: a kept office's figures come with its main branch's, so its own "
-                                        "folder is left as it is.")
+    const QString left = QStringLiteral("The closing entries of 1 folder were not appended:\nData_file_%1_31_12_2014: "
+                                        "office %1 is kept under main branch 10005 here, and a kept office's closing "
+                                        "entries come only with its main branch's folder. Its other tables were "
+                                        "appended, and the folder is left where it is: should %1 no longer be kept "
+                                        "under 10005, take it off the offices 10005 keeps in Branches, and append the "
+                                        "folder again.")
                              .arg(kept);
-    const QString emptied = senderKeeps
+    // Said by the run that deleted them: in "again", the first.
+    const QString emptied = senderKeeps || runs == "again"
         ? QString()
         : QStringLiteral("The closing entries of office %1 (kept under 10005) for 31/12/2014 were deleted: a main "
                          "branch's closing entries replace those of every office kept under it here, and its folder "
                          "carried none of them.")
-              .arg(kept);
+              .arg(kept.toLower());   // as this database keeps it
     auto joined = [](const QStringList &parts) {
         QStringList kept;
         for (const QString &p : parts)
@@ -632,16 +673,19 @@ void tst_datafilewindows::keptOfficeFolderIsLeftWhateverTheOrder()
                 kept << p;
         return kept.join("\n\n");
     };
+    const int folders = runs == "again" ? 1 : 2;
     if (mode == "all")
         QCOMPARE(log.texts(),
-                 (QStringList{"Append Complete of 1",
+                 (QStringList{QStringLiteral("Append Complete of %1").arg(folders),
                               joined({QStringLiteral("Br/PO/RO code : %1_31_12_2014 not append in database").arg(kept),
                                       left, emptied})}));
     else if (mode == "poro")
-        QCOMPARE(log.texts(),
-                 QStringList{joined({"Total Branch under this PO/RO: 5  Extract Complete of 1 Branch.", left, emptied})});
+        QCOMPARE(log.texts(), QStringList{joined({QStringLiteral("Total Branch under this PO/RO: 5  Extract Complete of "
+                                                                 "%1 Branch.")
+                                                      .arg(folders),
+                                                  left, emptied})});
     else
-        QCOMPARE(log.texts(), senderKeeps ? QStringList() : QStringList{emptied});
+        QCOMPARE(log.texts(), (runs == "again" ? QStringList{left} : QStringList{emptied, left}).filter(QRegularExpression(".")));
 }
 
 // An All run shows no box per refused folder: its last message names them

@@ -276,8 +276,15 @@ void tst_fulldisk::failedClearingIsNoSuccess()
     QTest::keyClick(w->findChild<QPushButton *>("cmdextract"), Qt::Key_Return);
     QCOMPARE(log.texts().value(0), QStringLiteral("Append Complete of 1"));
     QCOMPARE(log.count(), 2);
-    QCOMPARE(log.last(), QStringLiteral("The folder %1 could not be deleted.").arg(QDir::toNativeSeparators(folder)));
-    QVERIFY(QFileInfo::exists(folder));
+    // It left the root's list in one step: no later run reads what is left.
+    const QString aside = QDir(incoming).filePath(".cleared-" + DataExchange::folderName("00105", closing));
+    QCOMPARE(log.last(), QStringLiteral("The folder %1 has been appended and set aside as %2, where no run reads it, "
+                                        "but could not be deleted whole: %2/stuck: Device or resource busy.\n\nDelete "
+                                        "what is left of it by hand.")
+                             .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(aside)));
+    QVERIFY(!QFileInfo::exists(folder));
+    QVERIFY(QFileInfo::exists(aside));
+    QCOMPARE(DataExchange::receivedFolders(incoming), QStringList());
 }
 
 int main(int argc, char *argv[])
