@@ -115,10 +115,12 @@ struct Run
     AppendResult failure;           // what stopped prepare
     QStringList notCatalogued;      // tables of appended folders this catalogue lacks, each once
 
+    // Prepared once for the run; one that could not be (the database held
+    // by another program, say) is tried again when next asked for.
     Statement *statement(const QString &sql)
     {
         auto &s = statements[sql];
-        if (!s)
+        if (!s || !s->isValid())
             s = std::make_unique<Statement>(handle, sql);
         return s->isValid() ? s.get() : nullptr;
     }

@@ -1,4 +1,5 @@
 #include "core/db/appstate.h"
+#include "core/db/databasefile.h"
 #include "core/db/programfolder.h"
 #include "core/db/schema.h"
 #include "core/shell/frmmdiform.h"
@@ -25,6 +26,8 @@
 #include <QTest>
 
 #include <optional>
+
+#include <sqlite3.h>
 
 using namespace DataExchange;
 
@@ -70,6 +73,7 @@ private slots:
     void createPoroWise();
     void poroWithoutOfficesIsSilent();
     void appendBranchWiseShowsCounts();
+    void lockedDatabaseIsNamedAndTheRunRepeats();
     void appendAll();
     void appendAllWithoutFolders();
     void folderWithoutListIsAskedOncePerRun_data();
@@ -372,6 +376,49 @@ void tst_datafilewindows::appendBranchWiseShowsCounts()
     QVERIFY(!button("cmdextract")->isEnabled());
     // Branch Wise keeps the folder.
     QVERIFY(QFileInfo::exists(m_in.filePath("Data_file_00105_31_12_2014")));
+}
+
+// Another program keeps the database to itself: the office look-up and the
+// run say so in the clerk's words, and the window stays as it was, so that
+// Start runs it again once that program is closed.
+void tst_datafilewindows::lockedDatabaseIsNamedAndTheRunRepeats()
+{
+    seedSlice(*m_db, "00105", closing);
+    QVERIFY(createOfficeFiles(appState().db, "00105", "00105", closing, m_in.path()).ok);
+    m_db->exec("DELETE FROM TBL_CLOSING_ENTRIES");
+    const Seam<int> wait(DatabaseFile::setBusyWaitForTests, 50, -1);
+    sqlite3 *other = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(appState().db.fileName()).constData(), &other), SQLITE_OK);
+    auto lock = [other] { QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK); };
+    auto unlock = [other] { QCOMPARE(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK); };
+    const QString cause = "nother program keeps the database locked for itself, so that no other program may read or "
+                          "change it.\n\n5    database is locked\n\nClose that program, and ";
+
+    MessageLog log;
+    QVERIFY(open("frmData_extract"));
+    lock();
+    enter("00105");
+    QCOMPARE(log.texts(), QStringList{"A" + cause + "try again."});
+    unlock();
+    log.clear();
+    box("txtBRCode")->setFocus();
+    QTest::keyClick(box("txtBRCode"), Qt::Key_Return);
+    QCOMPARE(m_w->findChild<QLabel *>("lblBranchName")->text(), QStringLiteral("Motijheel"));
+    enter("31/12/2014");
+    lock();
+    QTest::keyClick(button("cmdextract"), Qt::Key_Return);
+    QCOMPARE(log.texts(), QStringList{"Nothing was appended from the folder Data_file_00105_31_12_2014: a" + cause
+                                      + "append again."});
+    QCOMPARE(box("txtBRCode")->text(), QStringLiteral("00105"));
+    QCOMPARE(box("TxtClosingDate")->text(), QStringLiteral("31/12/2014"));
+    QVERIFY(hasFocus("cmdextract"));
+    unlock();
+    sqlite3_close(other);
+    log.clear();
+    QTest::keyClick(button("cmdextract"), Qt::Key_Return);
+    QCOMPARE(log.texts(), QStringList());
+    QCOMPARE(m_db->count("TBL_CLOSING_ENTRIES", "STR_BRANCH_CODE = '00105'"), 1);
+    QVERIFY(!button("cmdextract")->isEnabled());
 }
 
 void tst_datafilewindows::appendAll()
