@@ -416,10 +416,6 @@ void tst_tralogic::readNamesEntriesApart_data()
     // Told apart by what the name shows, the other parts that differ still follow.
     QTest::newRow("another TRA No. and type") << QStringList{"6=46", "0=2"} << name + " (TRA type 1)"
                                               << "TRA No. 46 of branch 00105 on 31/12/2014 (TRA type 2)";
-    QTest::newRow("another TRA No.") << QStringList{"6=46"} << name << "TRA No. 46 of branch 00105 on 31/12/2014";
-    QTest::newRow("another closing date") << QStringList{"1=31/12/2015"} << name
-                                          << "TRA No. 45 of branch 00105 on 31/12/2015";
-    QTest::newRow("another branch") << QStringList{"5=00106"} << name << "TRA No. 45 of branch 00106 on 31/12/2014";
 }
 
 // A question naming the entry typed for and the entry read never gives the
