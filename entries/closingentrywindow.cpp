@@ -288,8 +288,13 @@ void ClosingEntryWindow::IsExistDisplayData(const QString &branch, const QDate &
         return it == saved.cend() ? std::nullopt : std::optional(it->toPlain());
     };
     // What the load does not keep goes first.
-    QList<std::pair<AmountGrid *, int>> written;
-    bool emptied = false;
+    struct Written
+    {
+        AmountGrid *grid;
+        int row;
+        QString before;
+    };
+    QList<Written> written;
     for (int k = 0; k < 2; ++k) {
         AmountGrid *g = grid(m_s.order[k]);
         for (int r = 0; r < g->dataRowCount(); ++r) {
@@ -298,13 +303,10 @@ void ClosingEntryWindow::IsExistDisplayData(const QString &branch, const QDate &
                 && state.fateAt(cell, storedAt(g, r), placeOf(branch, date)) == LoadPlan::Fate::Keep)
                 continue;
             state.untype(cell);
-            emptied = emptied || !g->text(r, m_s.amountColumn).isEmpty();
+            written.append({g, r, g->text(r, m_s.amountColumn)});
             g->setText(r, m_s.amountColumn, QString());
-            written.append({g, r});
         }
     }
-    if (emptied)
-        amountsEmptied();
     // Accounts not listed count too: listed later, they show what this load read.
     QHash<QString, QString> shown;
     for (auto it = saved.cbegin(); it != saved.cend(); ++it)
@@ -315,11 +317,18 @@ void ClosingEntryWindow::IsExistDisplayData(const QString &branch, const QDate &
             if (const auto figure = storedAt(g, r))
                 shown.insert(g->cellOf(r, m_s.amountColumn), *figure);
     }
-    for (const auto &[g, r] : written)
+    bool changed = false;
+    for (const auto &[g, r, before] : written) {
         g->setText(r, m_s.amountColumn, storedAt(g, r).value_or(QString()));
+        changed = changed || g->text(r, m_s.amountColumn) != before;
+    }
     loadDone(branch, date, shown);
     showTotal(m_s.order[0], false);
     showTotal(m_s.order[1], false);
+    // Worked out from the figures back in their rows: the same figures read
+    // again leave what the screen agreed with.
+    if (changed)
+        amountsChanged();
     figuresLoaded();
 }
 
@@ -420,7 +429,7 @@ void ClosingEntryWindow::dropTypedAmounts()
         grid(i)->clearTyped();
         showTotal(i, false);
     }
-    amountsEmptied();
+    amountsChanged();
 }
 
 void ClosingEntryWindow::clearEntry()

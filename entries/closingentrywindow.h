@@ -80,8 +80,9 @@ protected:
     virtual bool checkEntries() = 0;
     // The saved figures and totals are on screen.
     virtual void figuresLoaded() {}
-    // Amounts loaded for another office or date were emptied.
-    virtual void amountsEmptied() {}
+    // Amounts on screen were replaced by a load or emptied (typed amounts
+    // dropped); the totals already show the figures now in the rows.
+    virtual void amountsChanged() {}
 
     void clearEntry() override;
     void dropTypedAmounts() override;

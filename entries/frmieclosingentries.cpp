@@ -79,10 +79,10 @@ void frmIEClosingEntries::figuresLoaded()
     ui->txtprofit->setEnabled(income > expense);
 }
 
-void frmIEClosingEntries::amountsEmptied()
+void frmIEClosingEntries::amountsChanged()
 {
-    // A profit or loss worked out from figures no longer on screen goes with
-    // them; one not yet worked out stays unshown.
+    // A profit or loss worked out from figures no longer on screen follows
+    // the figures now there; one not yet worked out stays unshown.
     if (!ui->txtloss->text().isEmpty() || !ui->txtprofit->text().isEmpty())
         profitOrLossForChecks();
 }

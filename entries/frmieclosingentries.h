@@ -23,7 +23,7 @@ protected:
     void walkedPastSecond() override;
     bool checkEntries() override;
     void figuresLoaded() override;
-    void amountsEmptied() override;
+    void amountsChanged() override;
     void clearEntry() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 

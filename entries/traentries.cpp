@@ -231,7 +231,30 @@ SaveOutcome TraEntries::save(const TraKey &key, const Money &amount, const std::
 
 namespace TraWords {
 
-QString entry(const LoadPlan::Place &place)
+namespace {
+// The parts of an entry's key its name leaves out, that differ from another
+// entry's: "TRA type 1, responding date 20/12/2014".
+QString partsApart(const LoadPlan::Place &place, const LoadPlan::Place &other)
+{
+    const TraInput a = TraEntries::keyBoxesOf(place);
+    const TraInput b = TraEntries::keyBoxesOf(other);
+    QStringList parts;
+    auto part = [&](const QString &what, const QString &mine, const QString &theirs) {
+        if (mine != theirs)
+            parts << (mine.isEmpty() ? QStringLiteral("no ") + what : what + u' ' + mine);
+    };
+    part(QStringLiteral("TRA type"), a.traType, b.traType);
+    // The name shows a closing date that is one.
+    if (place.date == other.date)
+        part(QStringLiteral("closing date"), a.closingDate, b.closingDate);
+    part(QStringLiteral("originating date"), a.originatingDate, b.originatingDate);
+    part(QStringLiteral("responding date"), a.respondingDate, b.respondingDate);
+    part(QStringLiteral("Tr. type"), a.trType, b.trType);
+    return parts.join(QStringLiteral(", "));
+}
+} // namespace
+
+QString entry(const LoadPlan::Place &place, const std::optional<LoadPlan::Place> &beside)
 {
     const QString traNo = TraEntries::keyBoxesOf(place).traNo;
     if (traNo.isEmpty())
@@ -239,12 +262,17 @@ QString entry(const LoadPlan::Place &place)
     QString name = QStringLiteral("TRA No. ") + traNo;
     if (!place.office.isEmpty())
         name += QStringLiteral(" of ") + LoadWords::place(place.office, std::nullopt);
-    return name + LoadWords::onDate(place.date);
+    name += LoadWords::onDate(place.date);
+    if (beside)
+        if (const QString apart = partsApart(place, *beside); !apart.isEmpty())
+            name += QStringLiteral(" (") + apart + u')';
+    return name;
 }
 
-QString notSaved(const QString &amount, const LoadPlan::Place &typedFor, const QString &then)
+QString notSaved(const QString &amount, const LoadPlan::Place &typedFor, const QString &then,
+                 const std::optional<LoadPlan::Place> &beside)
 {
-    const QString origin = entry(typedFor);
+    const QString origin = entry(typedFor, beside);
     return origin.isEmpty() ? QStringLiteral("The amount %1 typed without a TRA No. is not saved. %2").arg(amount, then)
                             : QStringLiteral("The amount %1 typed for %2 is not saved. %3").arg(amount, origin, then);
 }
@@ -261,14 +289,13 @@ LoadWords::Question read(LoadPlan::Ask ask, const QString &amount, const LoadPla
                        : QStringLiteral("The amount stored for %1 has changed since it was shown: none is stored now, "
                                         "so the amount %2 typed is emptied.")
                              .arg(entry(to), amount)};
-    case LoadPlan::Ask::GoOn:
+    case LoadPlan::Ask::GoOn: {
+        // Two entries named: each by what tells it from the other.
+        const QString then = stored ? QStringLiteral("has %1 stored, which is shown in its place").arg(stored->toFixed())
+                                    : QStringLiteral("has no amount stored, so the Amount box is emptied");
         return {LoadWords::Box::ConfirmDiscard,
-                notSaved(amount, typedFor,
-                         QStringLiteral("%1 %2. Go on?")
-                             .arg(entry(to), stored ? QStringLiteral("has %1 stored, which is shown in its place")
-                                                          .arg(stored->toFixed())
-                                                    : QStringLiteral("has no amount stored, so the Amount box is "
-                                                                     "emptied")))};
+                notSaved(amount, typedFor, QStringLiteral("%1 %2. Go on?").arg(entry(to, typedFor), then), to)};
+    }
     case LoadPlan::Ask::Nothing:
     case LoadPlan::Ask::Keep:
         break;

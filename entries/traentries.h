@@ -105,11 +105,15 @@ public:
 
 // What the TRA window says, from values alone.
 namespace TraWords {
-// "TRA No. 44 of branch 00105 on 31/12/2014"; empty without a TRA No.
-QString entry(const LoadPlan::Place &place);
+// "TRA No. 44 of branch 00105 on 31/12/2014"; empty without a TRA No. Named
+// beside another entry, the parts of its key the name leaves out and that
+// differ follow: "... on 31/12/2014 (TRA type 1)".
+QString entry(const LoadPlan::Place &place, const std::optional<LoadPlan::Place> &beside = std::nullopt);
 // "The amount 99 typed for TRA No. 44 of branch 00105 on 31/12/2014 is not
-// saved. " and then what follows; "typed without a TRA No." where none was named.
-QString notSaved(const QString &amount, const LoadPlan::Place &typedFor, const QString &then);
+// saved. " and then what follows; "typed without a TRA No." where none was
+// named. Beside: the other entry the words name.
+QString notSaved(const QString &amount, const LoadPlan::Place &typedFor, const QString &then,
+                 const std::optional<LoadPlan::Place> &beside = std::nullopt);
 // What reading the entry `to` says over the amount typed, and the box that
 // says it: the message of Tell, the question of GoOn; nothing otherwise.
 LoadWords::Question read(LoadPlan::Ask ask, const QString &amount, const LoadPlan::Place &typedFor,

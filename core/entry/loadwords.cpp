@@ -2,6 +2,8 @@
 
 #include "core/values/dates.h"
 
+#include <QHash>
+
 namespace LoadWords {
 
 QString names(const QStringList &names)
@@ -9,6 +11,18 @@ QString names(const QStringList &names)
     if (names.size() < 2)
         return names.value(0);
     return names.mid(0, names.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") + names.last();
+}
+
+QStringList rowNames(const QList<RowName> &rows)
+{
+    QHash<QString, int> count;
+    for (const RowName &r : rows)
+        ++count[r.name.toUpper()];
+    QStringList out;
+    out.reserve(rows.size());
+    for (const RowName &r : rows)
+        out << (count.value(r.name.toUpper()) > 1 ? r.shown : r.name);
+    return out;
 }
 
 QString onDate(const std::optional<QDate> &date)

@@ -41,6 +41,18 @@ QString unseenRows(const QString &branch, const QDate &date, const QStringList &
 QString unlistedRows(const QString &branch, const QDate &date, const QString &kind, const QStringList &unlisted,
                      const QStringList &unkept = {});
 
+// A row of a grid: the name messages give it (its code, with its office
+// where the grid holds several), and the row as the grid shows it.
+struct RowName
+{
+    QString name;
+    QString shown;
+};
+// The grid's rows as messages name them, in order: each by its name, or as
+// the grid shows it where the grid has another row of that name (one code
+// on two rows).
+QStringList rowNames(const QList<RowName> &rows);
+
 // "A", "A and B", "A, B and C", as messages name rows.
 QString names(const QStringList &names);
 // " on 31/12/2014"; empty without a date.

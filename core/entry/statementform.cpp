@@ -297,30 +297,40 @@ bool StatementModel::namesOffices(const QList<Row> &rows) const
     return false;
 }
 
-QString StatementModel::rowLabel(const Row &r, bool withOffice, int field) const
+QString StatementModel::gridText(const Row &r) const
 {
-    if (m_desc.rows == Rows::Single)
-        return field >= 0 ? boxName(field) : rowShown(r);
+    QStringList texts;
+    for (const Field &f : m_desc.fields)
+        if (f.kind == Field::Kind::Text && f.source != Source::Serial && f.shown && f.widthChars > 0)
+            if (const QString t = sourceText(r, f.source).trimmed(); !t.isEmpty())
+                texts << t;
+    return texts.join(u' ');
+}
+
+QStringList StatementModel::rowLabels(const QList<Row> &rows, bool withOffice) const
+{
     // The code where the grid shows it, else the name it shows.
     bool codeShown = true;
     for (const Field &f : m_desc.fields)
         if (f.kind == Field::Kind::Text && f.source == Source::Code)
             codeShown = f.shown && f.widthChars > 0;
-    const QString which = codeShown || r.name.trimmed().isEmpty() ? r.code : r.name.trimmed();
-    return withOffice ? which + QStringLiteral(" of ") + r.office : which;
+    QList<LoadWords::RowName> names;
+    names.reserve(rows.size());
+    for (const Row &r : rows) {
+        const QString which = codeShown || r.name.trimmed().isEmpty() ? r.code : r.name.trimmed();
+        const QString of = withOffice ? QStringLiteral(" of ") + r.office : QString();
+        names.append({which + of, gridText(r) + of});
+    }
+    return LoadWords::rowNames(names);
 }
 
-QString StatementModel::rowShown(const Row &r) const
+QStringList StatementModel::rowsShown(const QList<Row> &rows) const
 {
-    if (m_desc.rows == Rows::Single) {
-        // A statement of boxes: its boxes.
-        QStringList boxes;
-        for (int f : m_desc.amountFields())
-            if (m_desc.fields[f].shown)
-                boxes << boxName(f);
-        return LoadWords::names(boxes);
-    }
-    return (r.code + u' ' + r.name).trimmed();
+    QList<LoadWords::RowName> names;
+    names.reserve(rows.size());
+    for (const Row &r : rows)
+        names.append({(r.code + u' ' + r.name).trimmed(), gridText(r)});
+    return LoadWords::rowNames(names);
 }
 
 QString StatementModel::boxName(int field) const
@@ -341,7 +351,7 @@ QString StatementModel::figuresNamed(const QList<Money> &amounts) const
     return out.isEmpty() ? QStringLiteral("0.00") : u'(' + out.join(QStringLiteral(", ")) + u')';
 }
 
-QString StatementModel::hiddenName(int row, const QList<Money> &amounts) const
+QString StatementModel::hiddenName(const QString &row, const QList<Money> &amounts) const
 {
     if (m_desc.rows == Rows::Single) {
         // A statement of boxes: each box with its figure.
@@ -352,7 +362,7 @@ QString StatementModel::hiddenName(int row, const QList<Money> &amounts) const
                 boxes << boxName(fields[i]) + u' ' + amounts.value(i).toFixed();
         return LoadWords::names(boxes);
     }
-    return rowShown(m_rows[row]) + u' ' + figuresNamed(amounts);
+    return row + u' ' + figuresNamed(amounts);
 }
 
 QString StatementModel::storedName(const StoredRow &row, bool withOffice) const

@@ -446,21 +446,24 @@ private:
     QString keyWhere(QVariantList &params, const QString &branch, const QDate &date, bool withType) const;
     // The rows hold several offices' figures: a question names each row's office.
     bool namesOffices(const QList<Row> &rows) const;
-    // A row as questions name it: a statement of boxes names the box (the
-    // field's; all its boxes for none), a grid row its code (its name where
-    // the grid shows no code), with its office where asked.
-    QString rowLabel(const Row &r, bool withOffice, int field = -1) const;
-    // A row as the window shows it: its code and name.
-    QString rowShown(const Row &r) const;
+    // A row as the grid shows it: its texts in the grid's order (the row number aside).
+    QString gridText(const Row &r) const;
+    // Grid rows as questions name them: each by its code (its name where the
+    // grid shows no code), with its office where asked; a code listed on two
+    // rows names each row as the grid shows it.
+    QStringList rowLabels(const QList<Row> &rows, bool withOffice) const;
+    // Grid rows as the window shows them: code and name, or as the grid shows
+    // them where two rows have the same.
+    QStringList rowsShown(const QList<Row> &rows) const;
     // A box as questions name it: its item letter, or its caption.
     QString boxName(int field) const;
     // Stored figures as messages name them: one amount as it is, several by
     // their headings (those other than zero).
     QString figuresNamed(const QList<Money> &amounts) const;
     // A stored row not shown, with its figures: a row of the statement as
-    // the window shows it (a statement of boxes: each box), or one it does
-    // not list by its code (and office).
-    QString hiddenName(int row, const QList<Money> &amounts) const;
+    // the window shows it (rowsShown; a statement of boxes: each box), or one
+    // it does not list by its code (and office).
+    QString hiddenName(const QString &row, const QList<Money> &amounts) const;
     QString storedName(const StoredRow &row, bool withOffice) const;
     QString rowKey(const QString &office, const QString &code, const QString &kind) const;
 

@@ -291,8 +291,9 @@ bool StatementModel::load(const QString &branch, const QDate &date)
         }
     }
     m_hidden.clear();
+    const QStringList shownAs = stored->hidden.isEmpty() ? QStringList() : rowsShown(m_rows);
     for (auto it = stored->hidden.cbegin(); it != stored->hidden.cend(); ++it)
-        m_hidden.insert(it.key(), hiddenName(it.key(), *it));
+        m_hidden.insert(it.key(), hiddenName(shownAs.value(it.key()), *it));
     const bool offices = namesOffices(m_rows);
     auto name = [](QStringList &list, const QString &n) {
         if (!list.contains(n))
@@ -329,37 +330,41 @@ LoadPlan::Request StatementModel::loadRequest(const QList<Row> &rows, const QStr
     }
     const bool offices = namesOffices(rows);
     // In the order the window shows them.
-    QList<std::pair<int, const Row *>> typed;
-    QList<const Row *> gone;
-    for (const Row &r : m_rows) {
+    QList<std::pair<int, int>> typed;   // the row it goes to, the row shown
+    QList<int> gone;
+    for (int i = 0; i < m_rows.size(); ++i) {
+        const Row &r = m_rows[i];
         if (typedOn(r).isEmpty())
             continue;
         const int to = m_desc.rows == Rows::Single ? (rows.isEmpty() ? -1 : 0)
                                                    : listed.value(r.key, listed.value(keyUnder(r, branch), -1));
         if (to < 0)
-            gone << &r;
+            gone << i;
         else
-            typed << std::pair{to, &r};
+            typed << std::pair{to, i};
     }
     std::stable_sort(typed.begin(), typed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    const bool single = m_desc.rows == Rows::Single;
+    auto label = [&](const QStringList &names, int row, int f) { return single ? boxName(f) : names.value(row); };
     // Rows it does not list first, named under the offices shown now.
-    const bool officesNow = namesOffices(m_rows);
-    for (const Row *r : gone) {
-        const QHash<int, QString> t = typedOn(*r);
+    const QStringList namesNow = gone.isEmpty() || single ? QStringList() : rowLabels(m_rows, namesOffices(m_rows));
+    for (int i : std::as_const(gone)) {
+        const Row &r = m_rows[i];
+        const QHash<int, QString> t = typedOn(r);
         for (int f : m_desc.amountFields())
             if (t.contains(f))
-                out.cells << m_state->cellFor(LoadState::cell(r->key, f), rowLabel(*r, officesNow, f), std::nullopt,
-                                              false);
+                out.cells << m_state->cellFor(LoadState::cell(r.key, f), label(namesNow, i, f), std::nullopt, false);
     }
-    for (const auto &[to, r] : typed) {
-        const QHash<int, QString> t = typedOn(*r);
+    const QStringList names = typed.isEmpty() || single ? QStringList() : rowLabels(rows, offices);
+    for (const auto &[to, i] : std::as_const(typed)) {
+        const QHash<int, QString> t = typedOn(m_rows[i]);
         const QHash<int, QString> fill = stored ? stored->fills.value(to) : QHash<int, QString>();
         for (int f : m_desc.amountFields()) {
             if (!t.contains(f))
                 continue;
             const auto there = fill.constFind(f);
             // The cell the load shows it in: the row listed for the branch.
-            LoadPlan::Cell c = m_state->cellFor(LoadState::cell(rows[to].key, f), rowLabel(rows[to], offices, f),
+            LoadPlan::Cell c = m_state->cellFor(LoadState::cell(rows[to].key, f), label(names, to, f),
                                                 there == fill.cend() ? std::nullopt : std::optional(*there));
             c.typed = t.value(f);
             out.cells << c;

@@ -74,6 +74,8 @@ private slots:
     void branchTypeList2_data();
     void branchTypeList2();
     void missingExpenseAccounts();
+    void sameBranchAndDateAgainKeepsProfitOrLoss_data();
+    void sameBranchAndDateAgainKeepsProfitOrLoss();
 
 private:
     TestDatabase *m_db = nullptr;
@@ -337,6 +339,81 @@ void tst_ieclosingentries::missingExpenseAccounts()
     QVERIFY(!ie.expense->isEnabled());
     QCOMPARE(ie.checkIncome->text(), QString());
     QCOMPARE(ie.totalIncome->text(), QString());
+}
+
+void tst_ieclosingentries::sameBranchAndDateAgainKeepsProfitOrLoss_data()
+{
+    QTest::addColumn<qint64>("income");    // stored for I0102, not typed over
+    QTest::addColumn<qint64>("expense");   // stored for E0201, not typed over
+    QTest::addColumn<QString>("box");      // the box the excess is in: txtprofit or txtloss
+    QTest::addColumn<QString>("other");    // a branch answered No first; empty: none
+    QTest::newRow("profit") << qint64(10000) << qint64(6000) << "txtprofit" << "";
+    QTest::newRow("profit, after a No to another branch") << qint64(10000) << qint64(6000) << "txtprofit"
+                                                          << "00018";
+    QTest::newRow("loss") << qint64(6000) << qint64(10000) << "txtloss" << "";
+}
+
+// The branch and date accepted again read the same figures: the profit or
+// loss worked out from them stays, and Save takes the totals that agree.
+void tst_ieclosingentries::sameBranchAndDateAgainKeepsProfitOrLoss()
+{
+    QFETCH(qint64, income);
+    QFETCH(qint64, expense);
+    QFETCH(QString, box);
+    QFETCH(QString, other);
+    seedFigure(*m_db, "00105", "I0102", income);
+    seedFigure(*m_db, "00105", "E0201", expense);
+    // The head office holds figures where 00105's were typed: none can stay there.
+    seedFigure(*m_db, "00018", "I0101", 100);
+    seedFigure(*m_db, "00018", "E0101", 100);
+    MessageLog log;
+    frmIEClosingEntries window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    IE ie(&window);
+    ie.enter("00105");
+    keyGrid(ie.income, amounts("I0101=510"));
+    keyGrid(ie.expense, amounts("E0101=510"));
+    if (QTest::currentTestFailed())
+        return;
+    QLineEdit *excess = box == "txtprofit" ? ie.profit : ie.loss;
+    QVERIFY(excess->hasFocus());
+    QCOMPARE(excess->text(), QStringLiteral("40"));
+    keyFocused(QString());
+    keyFocused("610");   // the income total and the loss, or the income total
+    keyFocused("610");
+    QCOMPARE(ie.diffIncome->text(), QStringLiteral("0.00"));
+    QCOMPARE(ie.diffExpense->text(), QStringLiteral("0.00"));
+
+    if (!other.isEmpty()) {
+        ie.branch->setFocus();
+        ie.branch->selectAll();
+        QTest::keyClicks(ie.branch, other);
+        log.answerNo();
+        QTest::keyClick(ie.branch, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCOMPARE(log.count(), 1);
+        QVERIFY2(log.last().endsWith(QLatin1String("Go on with branch 00018 on 31/12/2014?")), qPrintable(log.last()));
+        QCOMPARE(ie.branch->text(), QStringLiteral("00105"));
+        log.clear();
+    }
+    // Enter on the branch box, then on the date box: the same branch and date.
+    ie.branch->setFocus();
+    QTest::keyClick(ie.branch, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QVERIFY(ie.date->hasFocus());
+    QTest::keyClick(ie.date, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCOMPARE(log.count(), 0);
+    QCOMPARE(excess->text(), QStringLiteral("40"));
+    QCOMPARE(ie.totalIncome->text(), Money::fromMinor(income + 51000).toPlain());
+    QCOMPARE(Money::parse(ie.diffIncome->text()), Money());
+    QCOMPARE(Money::parse(ie.diffExpense->text()), Money());
+
+    QTest::mouseClick(ie.save, Qt::LeftButton);
+    QCOMPARE(log.texts(), QStringList{"Record Saved Properly"});
+    QCOMPARE(storedFigures("00105"), QStringList({"I0101=51000", QStringLiteral("I0102=%1").arg(income),
+                                                  "E0101=51000", QStringLiteral("E0201=%1").arg(expense)}));
 }
 
 QTEST_MAIN(tst_ieclosingentries)

@@ -52,6 +52,8 @@ private slots:
     void entryWords();
     void readWords_data();
     void readWords();
+    void readNamesEntriesApart_data();
+    void readNamesEntriesApart();
 
 private:
     TestDatabase *m_db = nullptr;
@@ -385,6 +387,65 @@ void tst_tralogic::readWords()
     QCOMPARE(q.box, ask == LoadPlan::Ask::Tell   ? LoadWords::Box::Inform
                     : ask == LoadPlan::Ask::GoOn ? LoadWords::Box::ConfirmDiscard
                                                  : LoadWords::Box::None);
+}
+
+void tst_tralogic::readNamesEntriesApart_data()
+{
+    // The amount 99 was typed for the good input with TRA No. 45; the entry
+    // read differs in the parts given (member of TraInput = text).
+    QTest::addColumn<QStringList>("parts");
+    QTest::addColumn<QString>("typedFor");   // how the question names the entry typed for
+    QTest::addColumn<QString>("read");       // and the entry read
+    const QString name = "TRA No. 45 of branch 00105 on 31/12/2014";
+    QTest::newRow("another TRA type") << QStringList{"0=2"} << name + " (TRA type 1)" << name + " (TRA type 2)";
+    QTest::newRow("another Tr. type") << QStringList{"4=50"} << name + " (Tr. type 10)" << name + " (Tr. type 50)";
+    QTest::newRow("another originating date") << QStringList{"2=16/12/2014"}
+                                              << name + " (originating date 15/12/2014)"
+                                              << name + " (originating date 16/12/2014)";
+    QTest::newRow("another responding date") << QStringList{"3=21-12-2014"}
+                                             << name + " (responding date 20/12/2014)"
+                                             << name + " (responding date 21/12/2014)";
+    QTest::newRow("two parts") << QStringList{"0=2", "3=21/12/2014"}
+                               << name + " (TRA type 1, responding date 20/12/2014)"
+                               << name + " (TRA type 2, responding date 21/12/2014)";
+    QTest::newRow("a part emptied") << QStringList{"4="} << name + " (Tr. type 10)" << name + " (no Tr. type)";
+    // Without a date the name shows none: the closing dates tell them apart.
+    QTest::newRow("closing dates that are no dates")
+        << QStringList{"1=31/02/2014", "@1=30/02/2014"} << "TRA No. 45 of branch 00105 (closing date 30/02/2014)"
+        << "TRA No. 45 of branch 00105 (closing date 31/02/2014)";
+    // Told apart by what the name shows, the other parts that differ still follow.
+    QTest::newRow("another TRA No. and type") << QStringList{"6=46", "0=2"} << name + " (TRA type 1)"
+                                              << "TRA No. 46 of branch 00105 on 31/12/2014 (TRA type 2)";
+}
+
+// A question naming the entry typed for and the entry read never gives the
+// two one name.
+void tst_tralogic::readNamesEntriesApart()
+{
+    QFETCH(QStringList, parts);
+    QFETCH(QString, typedFor);
+    QFETCH(QString, read);
+    TraInput typedIn = changed(6, "45");
+    TraInput readIn = typedIn;
+    for (const QString &p : std::as_const(parts)) {
+        // "@": a part of the entry typed for.
+        TraInput &in = p.startsWith(u'@') ? typedIn : readIn;
+        const QString part = p.startsWith(u'@') ? p.mid(1) : p;
+        QString *members[] = {&in.traType, &in.closingDate, &in.originatingDate, &in.respondingDate,
+                              &in.trType, &in.branch, &in.traNo, &in.amount};
+        *members[part.section(u'=', 0, 0).toInt()] = part.section(u'=', 1);
+    }
+    const LoadPlan::Place from = TraEntries::placeOf(typedIn);
+    const LoadPlan::Place to = TraEntries::placeOf(readIn);
+    QVERIFY(!from.same(to));
+    QCOMPARE(TraWords::read(LoadPlan::Ask::GoOn, "99", from, to, Money::parse("260")).text,
+             QStringLiteral("The amount 99 typed for %1 is not saved. %2 has 260.00 stored, which is shown in its "
+                            "place. Go on?")
+                 .arg(typedFor, read));
+    QCOMPARE(TraWords::read(LoadPlan::Ask::GoOn, "99", from, to, std::nullopt).text,
+             QStringLiteral("The amount 99 typed for %1 is not saved. %2 has no amount stored, so the Amount box is "
+                            "emptied. Go on?")
+                 .arg(typedFor, read));
 }
 
 QTEST_MAIN(tst_tralogic)

@@ -798,16 +798,34 @@ void tst_trawindow::noPutsTheEntryBack_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("said");      // Save's answer afterwards
     QTest::addColumn<qint64>("amount44");   // then stored for TRA No. 44
-    QTest::newRow("TRA No.") << QString() << "TxtTRANo" << "45" << "Record Saved Properly" << qint64(9900);
+    QTest::addColumn<QString>("question");
+    const QString typed = "The amount 99 typed for TRA No. 44 of branch 00105 on 31/12/2014";
+    const QString none = " has no amount stored, so the Amount box is emptied. Go on?";
+    QTest::newRow("TRA No.") << QString() << "TxtTRANo" << "45" << "Record Saved Properly" << qint64(9900)
+                             << typed + " is not saved. TRA No. 45 of branch 00105 on 31/12/2014 has 300.00 stored, "
+                                        "which is shown in its place. Go on?";
     QTest::newRow("closing date") << QString() << "TxtClosingDate" << "31/12/2015" << "Record Saved Properly"
-                                  << qint64(9900);
+                                  << qint64(9900)
+                                  << typed + " is not saved. TRA No. 44 of branch 00105 on 31/12/2015" + none;
+    // The same TRA No., branch and date: the parts that differ tell the two apart.
     QTest::newRow("originating date") << QString() << "TxtOriginating" << "1/12/2014" << "Record Saved Properly"
-                                      << qint64(9900);
-    QTest::newRow("TRA type") << QString() << "TxtTraType" << "2" << "Record Saved Properly" << qint64(9900);
-    QTest::newRow("Tr. type") << QString() << "TxtTrType" << "50" << "Record Saved Properly" << qint64(9900);
+                                      << qint64(9900)
+                                      << typed + " (originating date 15/12/2014) is not saved. TRA No. 44 of branch "
+                                                 "00105 on 31/12/2014 (originating date 01/12/2014)"
+                                             + none;
+    QTest::newRow("TRA type") << QString() << "TxtTraType" << "2" << "Record Saved Properly" << qint64(9900)
+                              << typed + " (TRA type 1) is not saved. TRA No. 44 of branch 00105 on 31/12/2014 (TRA "
+                                         "type 2)"
+                                     + none;
+    QTest::newRow("Tr. type") << QString() << "TxtTrType" << "50" << "Record Saved Properly" << qint64(9900)
+                              << typed + " (Tr. type 10) is not saved. TRA No. 44 of branch 00105 on 31/12/2014 (Tr. "
+                                         "type 50)"
+                                     + none;
     // Typed for no entry read, the amount is put back without figures.
-    QTest::newRow("typed without a TRA No.") << "TxtTRANo" << "TxtTRANo" << "45" << "Provide TRA No."
-                                             << qint64(25000);
+    QTest::newRow("typed without a TRA No.")
+        << "TxtTRANo" << "TxtTRANo" << "45" << "Provide TRA No." << qint64(25000)
+        << "The amount 99 typed without a TRA No. is not saved. TRA No. 45 of branch 00105 on 31/12/2014 has 300.00 "
+           "stored, which is shown in its place. Go on?";
 }
 
 // No to "Go on?" names again the entry the amount was typed for, as it was
@@ -819,6 +837,7 @@ void tst_trawindow::noPutsTheEntryBack()
     QFETCH(QString, text);
     QFETCH(QString, said);
     QFETCH(qint64, amount44);
+    QFETCH(QString, question);
     MessageLog log;
     TraScreen s;
     loadEntry44(s);
@@ -845,8 +864,7 @@ void tst_trawindow::noPutsTheEntryBack()
     no->setFocus();
     log.answerNo();
     QTest::keyClick(no, Qt::Key_Return);
-    QCOMPARE(log.count(), 1);
-    QVERIFY2(log.last().endsWith(QLatin1String("Go on?")), qPrintable(log.last()));
+    QCOMPARE(log.texts(), QStringList{question});
     QCOMPARE(screen(), before);
     QVERIFY(s.hasFocus("TxtTRANo"));
     QVERIFY(s.w->holdsUnsavedAmounts());

@@ -61,6 +61,8 @@ private slots:
     void saveRefusals_data();
     void saveRefusals();
     void anotherBranchKeepsOnlyTypedFigures();
+    void rowsOfOneCodeNamedApart_data();
+    void rowsOfOneCodeNamedApart();
 
 private:
     TestDatabase *m_db = nullptr;
@@ -286,6 +288,41 @@ void tst_billslc::anotherBranchKeepsOnlyTypedFigures()
     f.pressSave();
     QCOMPARE(log.texts(), QStringList{"Record Saved Properly"});
     QCOMPARE(m_db->count("TBL_BLCREDIT_ANALYSIS", "STR_BRANCH_CODE = '00302'"), 1);
+}
+
+void tst_billslc::rowsOfOneCodeNamedApart_data()
+{
+    QTest::addColumn<QStringList>("typed");   // on 00302: "row=Directors amount"
+    QTest::addColumn<QString>("replaced");    // the rows 00301's stored figures replace, as named
+    QTest::newRow("both rows of L2401") << QStringList{"0=100", "4=5"}
+                                        << "Outstanding L2401 Inland Bills Lodged and Margin L2401 Inland Bills Lodged";
+    QTest::newRow("the margin row of L2401") << QStringList{"4=5"} << "Margin L2401 Inland Bills Lodged";
+}
+
+// The grid lists each code twice, as Outstanding and as Margin: a question
+// names the row as the grid shows it.
+void tst_billslc::rowsOfOneCodeNamedApart()
+{
+    QFETCH(QStringList, typed);
+    QFETCH(QString, replaced);
+    MessageLog log;
+    frmBillsLCAnalysis w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    Form f(&w);
+    f.open("00302");
+    for (const QString &t : std::as_const(typed))
+        f.typeRow(t.section(u'=', 0, 0).toInt(), {t.section(u'=', 1)});
+    const QStringList before = f.column(DirectorsCol);
+    log.answerNo();
+    f.open("00301");
+    QCOMPARE(log.texts(),
+             QStringList{QStringLiteral("The amounts typed for branch 00302 on 31/12/2014 are not saved, and none of "
+                                        "them can stay for branch 00301 on 31/12/2014: the figures stored for %1 on "
+                                        "31/12/2014 are shown in place of what was typed there. Go on with branch "
+                                        "00301 on 31/12/2014?")
+                             .arg(replaced)});
+    QCOMPARE(f.column(DirectorsCol), before);
 }
 
 QTEST_MAIN(tst_billslc)

@@ -753,8 +753,8 @@ void tst_statementform::storedRowNeedsItsLedgerFigure_data()
     QTest::newRow("bills") << "frmBillsLCAnalysis"
                            << "TBL_BLCREDIT_ANALYSIS VALUES ('00302', 'L2401', 'O', '2014-12-31', 4321, 4321, 4321, 4321)"
                            << QStringList{"L2401", "L2402", "L2501", "L2502"} << "Record Saved Properly"
-                           << "L2401 Inland Bills Lodged (Directors 43.21, Government 43.21, Bank&Financial Ins 43.21, "
-                              "Others 43.21)|deletes them";
+                           << "Outstanding L2401 Inland Bills Lodged (Directors 43.21, Government 43.21, Bank&Financial "
+                              "Ins 43.21, Others 43.21)|deletes them";
     // One stored row against one ledger figure: with none, the statement
     // loads as with nothing stored, and Save clears it.
     QTest::newRow("written off") << "frmWrittenOffLoanAccAnalysis"

@@ -34,6 +34,8 @@ private slots:
     void saveQuestions();
     void names_data();
     void names();
+    void rowNames_data();
+    void rowNames();
 };
 
 void tst_loadwords::question_data()
@@ -210,6 +212,33 @@ void tst_loadwords::names()
     QFETCH(QStringList, names);
     QFETCH(QString, joined);
     QCOMPARE(LoadWords::names(names), joined);
+}
+
+void tst_loadwords::rowNames_data()
+{
+    // Each row: "name|as the grid shows it".
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QStringList>("named");
+    // A code on one row keeps its code.
+    QTest::newRow("one code on two rows")
+        << QStringList{"L2401|Outstanding L2401 Inland Bills Lodged", "L2402|Outstanding L2402 Foreign Bills Lodged",
+                       "L2401|Margin L2401 Inland Bills Lodged"}
+        << QStringList{"Outstanding L2401 Inland Bills Lodged", "L2402", "Margin L2401 Inland Bills Lodged"};
+    // Codes are compared as the store compares them.
+    QTest::newRow("one code in two cases") << QStringList{"L2401|Outstanding L2401", "l2401|Margin l2401"}
+                                           << QStringList{"Outstanding L2401", "Margin l2401"};
+}
+
+// A grid's rows as messages name them: no two rows by the same words where
+// the grid tells them apart.
+void tst_loadwords::rowNames()
+{
+    QFETCH(QStringList, rows);
+    QFETCH(QStringList, named);
+    QList<LoadWords::RowName> in;
+    for (const QString &r : std::as_const(rows))
+        in.append({r.section(u'|', 0, 0), r.section(u'|', 1)});
+    QCOMPARE(LoadWords::rowNames(in), named);
 }
 
 QTEST_APPLESS_MAIN(tst_loadwords)
