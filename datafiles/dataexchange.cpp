@@ -485,17 +485,6 @@ bool readList(const QString &path, const QString &office, const QDate &date, QHa
 
 // ---- The folders received ------------------------------------------------
 
-QString notCataloguedNote(const QStringList &tables)
-{
-    if (tables.isEmpty())
-        return QString();
-    const bool one = tables.size() == 1;
-    return QStringLiteral("Not appended: %1 %2, which this database does not exchange (its list of exchanged tables, "
-                          "Backup_Summary, does not name %3).")
-        .arg(one ? QStringLiteral("the table") : QStringLiteral("the tables"), tables.join(QStringLiteral(", ")),
-             one ? QStringLiteral("it") : QStringLiteral("them"));
-}
-
 QStringList receivedFolders(const QString &root)
 {
     QStringList out;
@@ -526,24 +515,22 @@ const QString clearedPrefix = QStringLiteral(".cleared-");
 bool removeTree(const QString &path, QString *why)
 {
     const QByteArray name = QFile::encodeName(path);
+    const auto failed = [&] {
+        if (why)
+            *why = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path),
+                                                QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    };
     struct stat info;
     if (::lstat(name.constData(), &info) != 0)
-        return errno == ENOENT;
-    bool ok = true;
-    if (S_ISDIR(info.st_mode)) {
-        for (const QString &entry : QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-            ok = removeTree(QDir(path).filePath(entry), ok ? why : nullptr) && ok;
-        if (ok && ::rmdir(name.constData()) != 0) {
-            ok = false;
-            if (why)
-                *why = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(errno)));
-        }
-    } else if (::unlink(name.constData()) != 0) {
-        ok = false;
-        if (why)
-            *why = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(errno)));
-    }
-    return ok;
+        return errno == ENOENT || failed();
+    if (!S_ISDIR(info.st_mode))
+        return ::unlink(name.constData()) == 0 || failed();
+    const QDir dir(path);
+    for (const QString &entry : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        if (!removeTree(dir.filePath(entry), why))
+            return false;
+    return ::rmdir(name.constData()) == 0 || failed();
 }
 
 } // namespace

@@ -207,16 +207,6 @@ private:
     std::unique_ptr<Private> d;
 };
 
-// What a run's last message adds: the folders of results that were not
-// appended, each with why, and the offices whose closing entries a main
-// branch's folder deleted without carrying them; the first few of a long
-// list, the whole of it in *details. Empty when there is nothing to add.
-QString runReport(const QList<AppendResult> &results, const QDate &date, QString *details);
-
-// What a completion message adds for tables a run did not append because
-// this database does not exchange them; empty when there are none.
-QString notCataloguedNote(const QStringList &tables);
-
 // The folders in root whose names are longer than two characters, by name;
 // a hidden name (".name") is never a data-file folder: what a run works on
 // or clears away is hidden so.

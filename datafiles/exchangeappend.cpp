@@ -30,6 +30,8 @@ namespace DataExchange {
 
 namespace {
 
+using Cause = ExchangeWords::Refusal::Cause;
+
 // An office whose closing entries a main branch's file carries.
 struct Carried
 {
@@ -197,8 +199,7 @@ private:
     bool lookUp(const QString &sql, const QString &code, QVariant *value);
     bool refuseUnnamedDataFiles();
     bool refuseUnlisted(const QString &file);
-    bool stop(const QString &cause);
-    bool refuse(const QString &file, const QString &why);
+    bool stop(const ExchangeWords::Refusal &refusal);
     void say(const QString &why);
 
     Run &m_run;
@@ -235,7 +236,7 @@ bool FolderAppend::refuseUnstorableCode()
 {
     if (isStoredOfficeCode(m_office))
         return true;
-    return stop(ExchangeWords::unstorableAtReceiver(m_office, m_office, 0));
+    return stop({.cause = Cause::FolderCode, .code = m_office});
 }
 
 // The folder's names are read once; each table's file is matched by name
@@ -287,20 +288,14 @@ bool FolderAppend::readFolderList()
         return true;
     const QString name = QFileInfo(m_listPath).fileName();
     if (const QString kind = RegularFile::otherKind(m_listPath); !kind.isEmpty())
-        return stop(QStringLiteral("the list of data files %1 of the folder is %2, not a file. Office %3 must create "
-                                   "the folder again, and it must be copied here whole")
-                        .arg(name, kind, m_office));
+        return stop({.cause = Cause::ListNotAFile, .file = name, .detail = kind});
     QString why;
     if (!readList(m_listPath, m_office, m_run.date, &m_listed, &why))
-        return stop(QStringLiteral("the list of data files %1 of the folder cannot be read: %2").arg(name, why));
-    // Written first by a run of Create Data File, naming nothing until the
-    // run is done: whatever else the folder holds, the run never finished.
+        return stop({.cause = Cause::ListUnreadable, .file = name, .detail = why});
+    // An earlier version's run of Create wrote it first, naming nothing until
+    // it was done: whatever else the folder holds, the run never finished.
     if (m_listed.isEmpty())
-        return stop(QStringLiteral("the list of data files %1 of the folder names no table: a run of Create Data File "
-                                   "writes it so as it starts, and this run was stopped before its end, so the folder "
-                                   "is unfinished. Create the folder again at the sending office (Create Data File, "
-                                   "office %2, %3), and append the new one")
-                        .arg(name, m_office, Dates::toDisplay(m_run.date)));
+        return stop({.cause = Cause::ListNamesNoTable, .file = name});
     return true;
 }
 
@@ -323,13 +318,9 @@ bool FolderAppend::matchFilesToCatalogue()
             return refuseUnlisted(path);
         }
         if (entry->rows > 0 && path.isEmpty())
-            return refuse(name, QStringLiteral("it is missing from the folder, whose list %1 names it with %2 rows")
-                                    .arg(contentsFileName())
-                                    .arg(entry->rows));
+            return stop({.cause = Cause::ListedFileMissing, .file = name, .table = table, .count = entry->rows});
         if (entry->rows == 0 && !path.isEmpty())
-            return refuse(path, QStringLiteral("the folder's list %1 gives the table %2 no rows, so the file is "
-                                               "not one the folder was made with")
-                                    .arg(contentsFileName(), table));
+            return stop({.cause = Cause::EmptiedFilePresent, .file = QFileInfo(path).fileName(), .table = table});
         m_files.append({table, path, &*entry});
     }
     if (!listed())
@@ -370,9 +361,7 @@ bool FolderAppend::refuseUnnamedDataFiles()
 
 bool FolderAppend::refuseUnlisted(const QString &file)
 {
-    return refuse(file, QStringLiteral("the folder's list %1 does not name it, so the file is not one the folder "
-                                       "was made with")
-                            .arg(contentsFileName()));
+    return stop({.cause = Cause::NotListed, .file = QFileInfo(file).fileName()});
 }
 
 // A half-written file: an earlier version's Create made its folder in
@@ -383,11 +372,7 @@ bool FolderAppend::refuseParts()
 {
     if (m_parts.isEmpty())
         return true;
-    return refuse(m_result.folder + u'/' + m_parts.first(),
-                  QStringLiteral("a run of Create Data File that was stopped before its end left it half written, so "
-                                 "the folder is unfinished. Create the folder again at the sending office (Create Data "
-                                 "File, office %1, %2), and append the new one")
-                      .arg(m_office, Dates::toDisplay(m_run.date)));
+    return stop({.cause = Cause::HalfWritten, .file = m_parts.first()});
 }
 
 // The files are read as they are inserted, inside the office's
@@ -537,19 +522,23 @@ void FolderAppend::noteEmptied(const CarriedOffices &seen)
 bool FolderAppend::appendFile(const Work &work, bool keep)
 {
     DataFileReader reader;
+    const QString name = QFileInfo(work.path).fileName();
     if (!reader.open(work.path))
-        return refuse(work.path, reader.error());
+        return stop({.cause = Cause::Unsound, .file = name, .detail = reader.error()});
     const DataFileHeader &header = reader.header();
     if (header.table.compare(work.table, Qt::CaseInsensitive) != 0
         || header.office.compare(m_office, Qt::CaseInsensitive) != 0 || header.date != m_run.date)
-        return refuse(work.path, QStringLiteral("it carries the table %1 of office %2 for %3")
-                                     .arg(header.table, header.office, Dates::toDisplay(header.date)));
+        return stop({.cause = Cause::OtherSlice,
+                     .file = name,
+                     .code = header.office,
+                     .table = header.table,
+                     .date = header.date});
     Run::TablePlan *plan = planFor(work.table, work.path, header.columns);
     if (!plan)
         return false;
     reader.setRules(plan->rules);
     if (plan->codeCol < 0 || plan->dateCol < 0)
-        return refuse(work.path, QStringLiteral("it has no office or closing-date column"));
+        return stop({.cause = Cause::NoSliceColumns, .file = name});
     const bool keptToo = !keep && slicesKeptOffices(work.table, m_run.codeBox);
     Statement &remove = *plan->remove;
     Statement &insert = *plan->insert;
@@ -569,10 +558,11 @@ bool FolderAppend::appendFile(const Work &work, bool keep)
         const bool ownRow = sameCode(code, m_own);
         if (day.size != m_iso.size() || std::memcmp(day.bytes, m_iso.constData(), size_t(m_iso.size())) != 0
             || (!ownRow && !keptToo))
-            return refuse(work.path, QStringLiteral("it holds rows of another office or closing date"));
+            return stop({.cause = Cause::RowsOfAnother, .file = name});
         if (const qint64 first = keys.add(reader.lineNumber(), reader.values()))
-            return refuse(work.path, keys.repeated(QStringLiteral("line"), reader.lineNumber(), first, reader.values())
-                                         + QStringLiteral(". Office %1 must create the folder again").arg(m_office));
+            return stop({.cause = Cause::RowRepeated,
+                         .file = name,
+                         .detail = keys.repeated(QStringLiteral("line"), reader.lineNumber(), first, reader.values())});
         if (!ownRow) {
             Carried *c = carriedOffice(code, work, remove, seen, reader.lineNumber());
             if (!c)
@@ -594,11 +584,9 @@ bool FolderAppend::appendFile(const Work &work, bool keep)
             return fail(insert.error());
     }
     if (reader.failed())
-        return refuse(work.path, reader.error());
+        return stop({.cause = Cause::Unsound, .file = name, .detail = reader.error()});
     if (work.entry && (header.rows != work.entry->rows || reader.checksum() != work.entry->checksum))
-        return refuse(work.path, QStringLiteral("it differs from its entry in the folder's list %1, so it is not the "
-                                                "file the folder was made with")
-                                     .arg(contentsFileName()));
+        return stop({.cause = Cause::NotAsListed, .file = name});
     if (!carriedFiguresMatch(seen, work.path))
         return false;
     noteEmptied(seen);
@@ -621,7 +609,7 @@ Run::TablePlan *FolderAppend::planFor(const QString &table, const QString &path,
     }
     QString problem;
     if (!rulesFor(table, target, columns, &plan.rules, nullptr, &problem)) {
-        refuse(path, problem);
+        stop({.cause = Cause::ColumnsDiffer, .file = QFileInfo(path).fileName(), .detail = problem});
         return nullptr;
     }
     QStringList quotedColumns;
@@ -658,7 +646,7 @@ Carried *FolderAppend::carriedOffice(const FileValue &code, const Work &work, St
     // What the sender's windows hold travels, an older code of four
     // characters too; a code no window could store refuses the folder.
     if (!isStoredOfficeCode(c.code)) {
-        refuse(work.path, ExchangeWords::unstorableAtReceiver(m_office, c.code, line));
+        stop({.cause = Cause::RowCode, .file = QFileInfo(work.path).fileName(), .code = c.code, .count = line});
         return nullptr;
     }
     if (!readKeptOffices())
@@ -720,9 +708,8 @@ bool FolderAppend::carriedFiguresMatch(CarriedOffices &seen, const QString &path
         QString ways;
         if (!waysToTake(c.code, &ways))
             return false;
-        return refuse(path, QStringLiteral("it carries the closing entries of office %1, which this database does "
-                                           "not keep under office %2 and holds other figures for on %3. %4")
-                                .arg(c.code, m_office, Dates::toDisplay(m_run.date), ways));
+        return stop(
+            {.cause = Cause::CarriedOfficeHeld, .file = QFileInfo(path).fileName(), .code = c.code, .detail = ways});
     }
     return true;
 }
@@ -750,10 +737,7 @@ bool FolderAppend::lookUp(const QString &sql, const QString &code, QVariant *val
 }
 
 // What this database can do so that the closing entries of office a main
-// branch's file carries are taken: only the steps the windows here allow.
-// Branches keeps a regional, principal or GM office, kept by no other main
-// branch, under a branch; Delete Data, Branch Wise, takes a branch and
-// deletes the figures of the offices it keeps with its own.
+// branch's file carries are taken: the facts, looked up here.
 bool FolderAppend::waysToTake(const QString &office, QString *text)
 {
     QVariant type, senderType, mainBranch, keeps;
@@ -763,45 +747,29 @@ bool FolderAppend::waysToTake(const QString &office, QString *text)
                    &mainBranch)
         || !lookUp(QStringLiteral("SELECT count(*) FROM TBL_MAIN_BRANCH WHERE STR_MAIN_BR_CODE = ?"), office, &keeps))
         return false;
-    const bool senderMayKeep = !senderType.isNull() && BranchType::Branches.contains(senderType.toInt());
-    const bool keepable = !type.isNull() && BranchType::Keepable.contains(type.toInt());
-    QStringList ways;
-    if (senderMayKeep && keepable && mainBranch.isNull())
-        ways << QStringLiteral("key %1 under %2 in Branches").arg(office, m_office);
-    else if (senderMayKeep && keepable)
-        ways << QStringLiteral("in Branches, take %1 off the offices %3 keeps and key it under %2")
-                    .arg(office, m_office, mainBranch.toString());
-    else if (senderMayKeep && type.isNull() && isOfficeCode(office))
-        ways << QStringLiteral("enter %1 in Branches as a regional, principal or GM office and key it under %2")
-                    .arg(office, m_office);
-    if (!type.isNull() && BranchType::Branches.contains(type.toInt()) && keeps.toLongLong() == 0)
-        ways << QStringLiteral("delete the data of %1 for %2 first (Delete Data, Branch Wise)")
-                    .arg(office, Dates::toDisplay(m_run.date));
-    if (ways.isEmpty())
-        ways << QStringLiteral("office %2 can create the folder again without them, once it no longer keeps %1 in "
-                               "Branches")
-                    .arg(office, m_office);
-    *text = ways.join(QStringLiteral(", or "));
-    (*text)[0] = text->at(0).toUpper();
+    ExchangeWords::CarriedOffice facts;
+    facts.office = office;
+    facts.sender = m_office;
+    facts.date = m_run.date;
+    facts.senderMayKeep = !senderType.isNull() && BranchType::Branches.contains(senderType.toInt());
+    facts.known = !type.isNull();
+    facts.keepable = facts.known && BranchType::Keepable.contains(type.toInt());
+    facts.branch = facts.known && BranchType::Branches.contains(type.toInt());
+    facts.keptBy = mainBranch.toString();
+    facts.keepsOthers = keeps.toLongLong() > 0;
+    *text = ExchangeWords::carriedWays(facts);
     return true;
 }
 
-// Stops the append for cause, the folder refused: nothing of it stays.
-bool FolderAppend::stop(const QString &cause)
+// Stops the append for what it found, the folder refused: nothing of it stays.
+bool FolderAppend::stop(const ExchangeWords::Refusal &refusal)
 {
     if (m_tx)
         m_tx->rollback();
     m_result.status = AppendStatus::Refused;
-    m_result.cause = cause;
-    QString why = cause;
-    why[0] = why[0].toUpper();
-    say(why + QStringLiteral(".\nNothing was appended from the folder %1.").arg(QFileInfo(m_result.folder).fileName()));
+    m_result.cause = ExchangeWords::refusal(refusal, m_office, m_run.date);
+    say(ExchangeWords::nothingAppended(m_result.cause, QFileInfo(m_result.folder).fileName()));
     return false;
-}
-
-bool FolderAppend::refuse(const QString &file, const QString &why)
-{
-    return stop(QStringLiteral("the data file %1 cannot be appended: %2").arg(QFileInfo(file).fileName(), why));
 }
 
 // A failure of the database, worded by the one table: its cause in the
@@ -880,17 +848,9 @@ bool Appender::askAboutUnlisted(const QStringList &offices)
     QStringList names;
     for (const QString &path : std::as_const(unlisted))
         names << QFileInfo(path).fileName();
-    const bool one = names.size() == 1;
-    const Messages::NamedList named = Messages::nameList(names);
-    const QString question
-        = QStringLiteral("%1 %2 %3 no list of data files %4. A folder made by an earlier version of Orvalen never had "
-                         "one; a folder that has lost its list may be missing files, whose figures would then stay "
-                         "as they are in this database.\n\n")
-              .arg(one ? QStringLiteral("The folder") : QStringLiteral("The folders"), named.text,
-                   one ? QStringLiteral("has") : QStringLiteral("have"), contentsFileName())
-        + (one ? QStringLiteral("Append it all the same? No leaves it unappended.")
-               : QStringLiteral("Append them all the same? No leaves them unappended."));
-    if (Messages::confirmDiscard(question, QString(), named.details))
+    QString details;
+    const QString question = ExchangeWords::unlistedQuestion(names, &details);
+    if (Messages::confirmDiscard(question, QString(), details))
         d->chosenUnlisted = QSet<QString>(unlisted.cbegin(), unlisted.cend());
     return true;
 }
@@ -936,74 +896,6 @@ AppendResult Appender::append(const QString &office)
     if (result.status != AppendStatus::Appended)
         result.keptUnder.clear();
     return result;
-}
-
-namespace {
-// A kept office's own folder, appended but for its closing entries.
-QString keptOfficeLine(const QString &folder, const QString &mainBranch)
-{
-    const QString office = officeOfFolder(folder);
-    return QStringLiteral("%1: office %2 is kept under main branch %3 here, and a kept office's closing entries come "
-                          "only with its main branch's folder. Its other tables were appended, and the folder is left "
-                          "where it is: should %2 no longer be kept under %3, take it off the offices %3 keeps in "
-                          "Branches, and append the folder again.")
-        .arg(folder, office, mainBranch);
-}
-} // namespace
-
-QString runReport(const QList<AppendResult> &results, const QDate &date, QString *details)
-{
-    QStringList left, kept, emptied;
-    for (const AppendResult &r : results) {
-        const QString name = QFileInfo(r.folder).fileName();
-        if (!r.cause.isEmpty() && r.status != AppendStatus::Appended)
-            left << name + QStringLiteral(": ") + r.cause + u'.';
-        if (!r.keptUnder.isEmpty())
-            kept << keptOfficeLine(name, r.keptUnder);
-        for (const QString &office : r.emptiedKept)
-            emptied << QStringLiteral("%1 (kept under %2)").arg(office, officeOfFolder(QFileInfo(r.folder).fileName()));
-    }
-    QStringList parts, whole;
-    bool inPart = false;   // a list the text names only in part
-    if (!left.isEmpty()) {
-        // A line each, as many as a box names of a list; how many others on a line of its own.
-        const Messages::NamedList named = Messages::nameList(left, QStringLiteral("\n"));
-        inPart = !named.details.isEmpty();
-        const qsizetype shown = inPart ? named.text.count(u'\n') + 1 : left.size();
-        QString text = left.mid(0, shown).join(u'\n');
-        if (inPart)
-            text += QStringLiteral("\n... and %1 others (all %2 under Show Details)").arg(left.size() - shown).arg(left.size());
-        parts << (left.size() == 1 ? QStringLiteral("1 folder was not appended:\n")
-                                   : QStringLiteral("%1 folders were not appended:\n").arg(left.size()))
-                + text;
-        whole << left.join(u'\n');
-    }
-    if (!kept.isEmpty()) {
-        const Messages::NamedList named = Messages::nameList(kept, QStringLiteral("\n"));
-        inPart = inPart || !named.details.isEmpty();
-        const qsizetype shown = named.details.isEmpty() ? kept.size() : named.text.count(u'\n') + 1;
-        QString text = kept.mid(0, shown).join(u'\n');
-        if (shown < kept.size())
-            text += QStringLiteral("\n... and %1 others (all %2 under Show Details)").arg(kept.size() - shown).arg(kept.size());
-        parts << (kept.size() == 1 ? QStringLiteral("The closing entries of 1 folder were not appended:\n")
-                                   : QStringLiteral("The closing entries of %1 folders were not appended:\n")
-                                         .arg(kept.size()))
-                + text;
-        whole << kept.join(u'\n');
-    }
-    if (!emptied.isEmpty()) {
-        const Messages::NamedList named = Messages::nameList(emptied);
-        inPart = inPart || !named.details.isEmpty();
-        parts << QStringLiteral("The closing entries of %1 %2 for %3 were deleted: a main branch's closing entries "
-                                "replace those of every office kept under it here, and its folder carried none of "
-                                "them.")
-                     .arg(emptied.size() == 1 ? QStringLiteral("office") : QStringLiteral("the offices"), named.text,
-                          Dates::toDisplay(date));
-        whole << emptied.join(u'\n');
-    }
-    if (details)
-        *details = inPart ? whole.join(QStringLiteral("\n\n")) : QString();
-    return parts.join(QStringLiteral("\n\n"));
 }
 
 } // namespace DataExchange

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "dataexchange.h"
+
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 // What the exchange tells the clerk, worded in one place: the creation and
 // the append of folders find outcomes, and these words say them.
@@ -16,5 +19,77 @@ QString shownCode(const QString &code);
 // office sent.
 QString unstorableAtSender(const QString &office, const QString &code, const QDate &date);
 QString unstorableAtReceiver(const QString &office, const QString &code, qint64 line);
+
+// ---- The append ----------------------------------------------------------
+
+// What the append found that refuses a folder, as it found it.
+struct Refusal
+{
+    enum class Cause {
+        FolderCode,          // the folder's name gives a code no window stores (code)
+        ListNotAFile,        // the list is a folder, a pipe ... (detail: what it is)
+        ListUnreadable,      // detail: why
+        ListNamesNoTable,    // an earlier version's first run of Create, stopped
+        HalfWritten,         // an earlier version's run of Create, stopped (file: the ".part")
+        ListedFileMissing,   // count: the rows the list gives it
+        EmptiedFilePresent,  // the list gives table no rows
+        NotListed,           // a data file the list does not name
+        Unsound,             // the file cannot be read as it should (detail: the reader's why)
+        OtherSlice,          // the file is of another table, office or date (table, code, date)
+        NoSliceColumns,
+        ColumnsDiffer,       // detail: how
+        RowsOfAnother,       // rows of another office or closing date
+        RowRepeated,         // detail: the rows and their key
+        NotAsListed,         // the file differs from its entry in the list
+        RowCode,             // count: the line; code: the office code no window stores
+        CarriedOfficeHeld,   // code: the office carried; detail: the ways on (carriedWays)
+    };
+    Cause cause;
+    QString file{};     // the file's name; none where the folder as a whole is refused
+    QString code{};
+    QString table{};
+    QString detail{};
+    qint64 count = 0;
+    QDate date{};
+};
+
+// Why the folder of sender for date is refused, a clause: "the data file
+// X cannot be appended: ...".
+QString refusal(const Refusal &refusal, const QString &sender, const QDate &date);
+// "<Cause>.\nNothing was appended from the folder <folder>."
+QString nothingAppended(const QString &cause, const QString &folder);
+
+// What this database allows so that the closing entries of office, carried
+// by the folder of main branch sender, are taken: the facts looked up here.
+struct CarriedOffice
+{
+    QString office;
+    QString sender;
+    QDate date;
+    bool senderMayKeep = false;   // the sender is a branch that may keep offices here
+    bool known = false;           // the office is in Branches here
+    bool keepable = false;        // a regional, principal or GM office
+    bool branch = false;          // a branch (Delete Data, Branch Wise, takes it)
+    QString keptBy;               // the main branch that keeps it here, if any
+    bool keepsOthers = false;     // it keeps offices of its own here
+};
+QString carriedWays(const CarriedOffice &facts);
+
+// The question before a run appends folders that have no list.
+QString unlistedQuestion(const QStringList &folders, QString *details);
+
+// A kept office's own folder, appended but for its closing entries.
+QString keptOfficeLine(const QString &folder, const QString &office, const QString &mainBranch);
+
+// What a run's last message adds: the folders of results that were not
+// appended, each with why, the folders whose closing entries were left for
+// their main branch, and the offices whose closing entries a main branch's
+// folder deleted without carrying them; the first few of a long list, the
+// whole of it in *details. Empty when there is nothing to add.
+QString runReport(const QList<DataExchange::AppendResult> &results, const QDate &date, QString *details);
+
+// What a completion message adds for tables a run did not append because
+// this database does not exchange them; empty when there are none.
+QString notCataloguedNote(const QStringList &tables);
 
 } // namespace ExchangeWords

@@ -4,6 +4,7 @@
 #include "core/db/branchtypes.h"
 #include "core/values/messages.h"
 #include "dataexchange.h"
+#include "exchangewords.h"
 #include "ui_frmdata_extract.h"
 
 #include <QFileInfo>
@@ -11,6 +12,8 @@
 #include <QSet>
 
 using namespace DataExchange;
+using ExchangeWords::notCataloguedNote;
+using ExchangeWords::runReport;
 
 namespace {
 
