@@ -1,6 +1,7 @@
 #include "reportnotesstore.h"
 
 #include "core/db/appstate.h"
+#include "core/db/dbfailure.h"
 #include "core/db/recordset.h"
 #include "core/values/messages.h"
 
@@ -22,8 +23,10 @@ bool finish(Transaction &tx, bool ok, const QString &failure)
     if (ok)
         ok = tx.commit();
     if (!ok) {
+        DbConnection &db = appState().db;
+        const QSqlError error = db.lastError();
         tx.rollback();
-        Messages::critical(failure + QStringLiteral("\n\n") + dbFailureText(appState().db.lastError()));
+        Messages::critical(DbFailure::after(failure, db, error, DbFailure::Place::Save));
     }
     return ok;
 }
