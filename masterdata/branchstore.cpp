@@ -62,12 +62,12 @@ QList<OfficeItem> offices(const QString &sql)
 }
 
 // After the transaction has ended: no lock of this program's own is taken for another's.
-void tellNotSaved(Transaction &tx, const QString &what)
+void tellNotSaved(Transaction &tx, const QString &what, DbFailure::Place place)
 {
     DbConnection &db = appState().db;
     const QSqlError error = db.lastError();
     tx.rollback();
-    Messages::critical(DbFailure::after(what, db, error, DbFailure::Place::Save));
+    Messages::critical(DbFailure::after(what, db, error, place));
 }
 
 } // namespace
@@ -230,7 +230,8 @@ bool save(const BranchRecord &record, bool adding)
     if (ok)
         ok = tx.commit();
     if (!ok)
-        tellNotSaved(tx, QStringLiteral("The branch was not saved; the rows stored before are kept."));
+        tellNotSaved(tx, QStringLiteral("The branch was not saved; the rows stored before are kept."),
+                     DbFailure::Place::Save);
     return ok;
 }
 
@@ -245,7 +246,7 @@ bool remove(const QString &code)
     if (ok)
         ok = tx.commit();
     if (!ok)
-        tellNotSaved(tx, QStringLiteral("The branch was not deleted."));
+        tellNotSaved(tx, QStringLiteral("The branch was not deleted."), DbFailure::Place::Delete);
     return ok;
 }
 

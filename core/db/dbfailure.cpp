@@ -36,6 +36,7 @@ QString again(Place place)
     case Place::Restore: return QStringLiteral("restore again");
     case Place::DeleteDate: return QStringLiteral("delete again");
     case Place::Start: return QStringLiteral("try again");
+    case Place::Delete: return QStringLiteral("delete again");
     case Place::Import: return QStringLiteral("import again");
     case Place::CarryForward: return QStringLiteral("press Append again");
     case Place::Pick: return QStringLiteral("pick the branch again");

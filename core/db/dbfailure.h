@@ -34,14 +34,17 @@ enum class Place {
     Restore,
     DeleteDate,
     Start,
+    Delete,         // a window's Delete of a row
     Import,         // File, Fox Data Import
     CarryForward,   // a statement window's Append: last year's figures carried in
     Pick,           // the branch picker's Select
     Open,           // a window that writes its first rows as it opens
 };
-inline constexpr Place Places[] = {Place::Read,   Place::Save,         Place::Append, Place::Create,
-                                   Place::Backup, Place::Restore,      Place::DeleteDate, Place::Start,
-                                   Place::Import, Place::CarryForward, Place::Pick,   Place::Open};
+// Every place, for what goes over them all.
+inline constexpr Place Places[] = {
+    Place::Read,   Place::Save,   Place::Append, Place::Create,       Place::Backup, Place::Restore, Place::DeleteDate,
+    Place::Start,  Place::Delete, Place::Import, Place::CarryForward, Place::Pick,   Place::Open,
+};
 
 struct Failure
 {

@@ -40,20 +40,21 @@ const QList<std::pair<Kind, const char *>> kinds{
     {Kind::Other, "a fault of a statement"},
 };
 
-// What each place's way on names to do again once the cause is gone.
-const QMap<Place, QString> again{
-    {Place::Read, "try again"},
-    {Place::Save, "save again"},
-    {Place::Append, "append again"},
-    {Place::Create, "create the data files again"},
-    {Place::Backup, "back up again"},
-    {Place::Restore, "restore again"},
-    {Place::DeleteDate, "delete again"},
-    {Place::Start, "try again"},
-    {Place::Import, "import again"},
-    {Place::CarryForward, "press Append again"},
-    {Place::Pick, "pick the branch again"},
-    {Place::Open, "open the window again"},
+// Each place, and what its way on names to do again once the cause is gone.
+const QMap<Place, std::pair<const char *, QString>> places{
+    {Place::Read, {"a read", "try again"}},
+    {Place::Save, {"a Save", "save again"}},
+    {Place::Append, {"an append", "append again"}},
+    {Place::Create, {"Create Data File", "create the data files again"}},
+    {Place::Backup, {"the backup", "back up again"}},
+    {Place::Restore, {"the restore", "restore again"}},
+    {Place::DeleteDate, {"Delete Data", "delete again"}},
+    {Place::Start, {"the start", "try again"}},
+    {Place::Delete, {"a window's Delete", "delete again"}},
+    {Place::Import, {"the one-off import", "import again"}},
+    {Place::CarryForward, {"a carry-forward", "press Append again"}},
+    {Place::Pick, {"the branch picker", "pick the branch again"}},
+    {Place::Open, {"a window opening", "open the window again"}},
 };
 
 // A user this test's own namespace does not map: its files are another
@@ -99,7 +100,7 @@ void tst_dbfailure::wordsAtEveryPlace_data()
     QTest::addColumn<int>("place");
     for (const auto &[kind, name] : kinds)
         for (const Place place : DbFailure::Places)
-            QTest::newRow(qPrintable(QStringLiteral("%1, at %2").arg(QLatin1String(name), again.value(place))))
+            QTest::newRow(qPrintable(QStringLiteral("%1, at %2").arg(QLatin1String(name), QLatin1String(places.value(place).first))))
                 << int(kind) << int(place);
 }
 
@@ -147,7 +148,7 @@ void tst_dbfailure::wordsAtEveryPlace()
                               ? QStringLiteral("Restore a backup made before the damage in its place.")
                               : QStringLiteral("File, Data Restore replaces it with a backup made before the damage."));
     else
-        QVERIFY2(w.wayOn.endsWith(", and " + again.value(Place(place)) + ".") && w.wayOn[0].isUpper(),
+        QVERIFY2(w.wayOn.endsWith(", and " + places.value(Place(place)).second + ".") && w.wayOn[0].isUpper(),
                  qPrintable(w.wayOn));
     // A lock on another file names that file.
     f.held = "the backup";
