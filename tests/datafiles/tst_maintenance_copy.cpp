@@ -195,7 +195,8 @@ private slots:
     void restoreBesideLeftovers_data();
     void restoreBesideLeftovers();
     void unreadableBackupIsRefusedBeforeAnything();
-    void journalLeftUnderTheCopysNameIsNotRolledIntoIt();
+    void journalLeftUnderARestoresName_data();
+    void journalLeftUnderARestoresName();
     void failedBackupKeepsConnection_data();
     void failedBackupKeepsConnection();
     void backupFollowsALinkUnderTheDaysName_data();
@@ -617,6 +618,19 @@ void tst_maintenance_copy::leftoversBesideAWholeDatabaseAreSaid_data()
     QTest::newRow("the database as it was, that cannot be deleted on Yes: said so")
         << "database as it was, held" << true << QStringList{asked.arg(previous + ")", wayOn), stayed.arg(previous + ")")}
         << (databaseAlone + QStringList{"zpt.db.previous"});
+    const QString sameBytes = ", a copy with the same bytes as the database in use)";
+    const QString both = previous + sameBytes + "\n" + copy + sameBytes;
+    QTest::newRow("two copies with the database's bytes: both removed")
+        << "two same bytes" << true
+        << QStringList{"Beside the database file\n<db>\nlay what a restore that was stopped left:\n" + both
+                       + "\n\nThey held nothing that the database in use lacks, and have been removed."}
+        << databaseAlone;
+    QTest::newRow("two copies with the database's bytes that cannot be removed: said so")
+        << "two same bytes, held" << true
+        << QStringList{"Beside the database file\n<db>\nlie what a restore that was stopped left, which could not be "
+                       "removed:\n" + both + "\n\n<db>.previous: Device or resource busy\n<db>.restoring: Device or "
+                       "resource busy\n\nThey are left where they are, and the next start looks at them again."}
+        << (databaseAlone + QStringList{"zpt.db.previous", "zpt.db.restoring"});
 }
 
 // Only what holds nothing the database in use lacks goes unasked; what may
@@ -637,6 +651,9 @@ void tst_maintenance_copy::leftoversBesideAWholeDatabaseAreSaid()
     appState().db.close();
     if (left == "folder") {
         QVERIFY(QDir().mkpath(database + ".restoring/inside"));
+    } else if (left.startsWith("two same bytes")) {
+        QVERIFY(QFile::copy(database, previous));
+        QVERIFY(QFile::copy(database, database + ".restoring"));
     } else if (left.startsWith("copy")) {
         QVERIFY(QFile::copy(backup, database + ".restoring"));
         if (left == "copy cut short")
@@ -655,24 +672,32 @@ void tst_maintenance_copy::leftoversBesideAWholeDatabaseAreSaid()
     }
     const QString whyNotWhole = DatabaseFile::whyNotADatabase(database + ".restoring");
     // Mounted on itself, it cannot be removed (not even by root).
-    std::optional<ReadOnlyMount> held;
+    std::optional<ReadOnlyMount> held, alsoHeld;
     if (left.endsWith(", held")) {
         QVERIFY2(noPrivateMounts.isEmpty(), qPrintable(noPrivateMounts));
         held.emplace(previous);
         QVERIFY2(held->why().isEmpty(), qPrintable(held->why()));
+        if (left.startsWith("two")) {
+            alsoHeld.emplace(database + ".restoring");
+            QVERIFY2(alsoHeld->why().isEmpty(), qPrintable(alsoHeld->why()));
+        }
     }
     m_log->clear();
     m_log->defaultAnswer = yes ? Messages::Answer::Yes : Messages::Answer::No;
     logInAsAdmin();
     held.reset();
+    alsoHeld.reset();
     said.replaceInStrings("<db>", QDir::toNativeSeparators(database));
     said.replaceInStrings("<backups>", QDir::toNativeSeparators(DatabaseCopy::backupFolder()));
     said.replaceInStrings("<why>", whyNotWhole);
     QCOMPARE(m_log->texts(), said);
-    // A question that deletes defaults to No.
-    for (const Messages::Request &r : m_log->shown())
+    // A question that deletes defaults to No; what could not be removed is a warning.
+    for (const Messages::Request &r : m_log->shown()) {
         if (r.buttons == Messages::Buttons::YesNo)
             QCOMPARE(r.defaultButton, Messages::Answer::No);
+        else
+            QCOMPARE(r.icon, r.text.contains("could not be removed") ? Messages::Icon::Warning : Messages::Icon::Information);
+    }
     // The login goes on, on the database as it is.
     QCOMPARE(appState().LoginUserName, QStringLiteral("Admin"));
     QCOMPARE(branches(), QStringList{"00105"});
@@ -796,8 +821,11 @@ void tst_maintenance_copy::restoreBesideLeftovers_data()
     QTest::newRow("an unfinished copy: deleted on Yes, restored")
         << "copy cut short" << true << copy + ", not a whole database: <why>)" << true;
     // A removal is said only once it is seen done; one that fails is the cause.
-    QTest::newRow("the database under a second name that cannot be removed: refused for that")
-        << "second name, held" << false << previous + ", which is the database in use under a second name)" << false;
+    QTest::newRow("the database under a second name and a copy of its bytes, that cannot be removed: refused for that")
+        << "second name, held, and a copy of its bytes held" << false
+        << previous + ", which is the database in use under a second name)\n" + copy
+               + ", a copy with the same bytes as the database in use)"
+        << false;
     QTest::newRow("the database as it was, that cannot be removed on Yes, and an unfinished copy: refused for that")
         << "database as it was, held, and a copy cut short" << true << previous + ")" << true;
     // An empty database file is a missing one: the database as it was is kept, unasked.
@@ -831,13 +859,19 @@ void tst_maintenance_copy::restoreBesideLeftovers()
     named.replace("<db>", QDir::toNativeSeparators(database)).replace("<why>", DatabaseFile::whyNotADatabase(file));
     // Mounted on itself, it cannot be removed (not even by root).
     std::optional<ReadOnlyMount> held;
+    // Beside it, one that can go, or one that cannot either.
+    const QString copyCutShort = database + ".restoring";
+    std::optional<ReadOnlyMount> alsoHeld;
+    if (left.endsWith("a copy of its bytes held")) {
+        QVERIFY(QFile::copy(database, copyCutShort));
+        alsoHeld.emplace(copyCutShort);
+        QVERIFY2(alsoHeld->why().isEmpty(), qPrintable(alsoHeld->why()));
+    }
     if (left.contains(", held")) {
         QVERIFY2(noPrivateMounts.isEmpty(), qPrintable(noPrivateMounts));
         held.emplace(file);
         QVERIFY2(held->why().isEmpty(), qPrintable(held->why()));
     }
-    // Beside it, one that can go.
-    const QString copyCutShort = database + ".restoring";
     if (left.endsWith("and a copy cut short")) {
         QVERIFY(QFile::copy(backup, copyCutShort));
         QVERIFY(QFile::resize(copyCutShort, QFileInfo(backup).size() / 2));
@@ -855,27 +889,35 @@ void tst_maintenance_copy::restoreBesideLeftovers()
     m_log->defaultAnswer = yes ? Messages::Answer::Yes : Messages::Answer::No;
     const bool restored = DatabaseCopy::restore(backup);
     held.reset();
+    alsoHeld.reset();
     if (left.contains(", held")) {
         // Nothing else was done, and the cause is named with the way on;
         // only what is seen gone is said to be.
         const bool copy = left.endsWith("and a copy cut short");
+        const bool two = bool(left.endsWith("a copy of its bytes held"));
         QVERIFY(!restored);
         QCOMPARE(m_log->texts().size(), asked ? 2 : 1);
         if (copy)
             QVERIFY2(m_log->texts().first().contains(named + "\n" + copyNamed), qPrintable(m_log->texts().first()));
         QCOMPARE(m_log->last(), "ZPT_01-02-15.db could not be restored.\nBeside the database file\n"
-                                    + QDir::toNativeSeparators(database)
-                                    + "\nlies what an earlier restore that was stopped left, which could not be removed:\n"
-                                    + named + "\n\n" + QDir::toNativeSeparators(file)
-                                    + ": Device or resource busy\n\nHave it removed (its owner or an administrator can), "
-                                      "and restore again.\n\nThe database has not been changed."
+                                    + QDir::toNativeSeparators(database) + (two ? "\nlie" : "\nlies")
+                                    + " what an earlier restore that was stopped left, which could not be removed:\n"
+                                    + named + "\n\n" + QDir::toNativeSeparators(file) + ": Device or resource busy\n"
+                                    + (two ? QDir::toNativeSeparators(copyCutShort) + ": Device or resource busy\n" : "")
+                                    + (two ? "\nHave them removed" : "\nHave it removed")
+                                    + " (its owner or an administrator can), and restore again.\n\nThe database has "
+                                      "not been changed."
                                     + (copy ? "\n\nWhat an earlier restore that was stopped left has been removed:\n"
                                                   + copyNamed
                                             : QString()));
         QCOMPARE(hashOf(file), leftBytes);
         QCOMPARE(hashOf(database), before);
         QCOMPARE(branches(), (QStringList{"00105", "00107"}));
-        QCOMPARE(databaseFolderFiles(), (databaseAlone + QStringList{QFileInfo(file).fileName()}));
+        QStringList files = databaseAlone + QStringList{QFileInfo(file).fileName()};
+        if (two)
+            files << QFileInfo(copyCutShort).fileName();
+        files.sort();
+        QCOMPARE(databaseFolderFiles(), files);
         return;
     }
     if (left.endsWith("beside an empty one")) {
@@ -940,26 +982,46 @@ void tst_maintenance_copy::unreadableBackupIsRefusedBeforeAnything()
     QCOMPARE(databaseFolderFiles(), (databaseAlone + QStringList{"zpt.db.previous"}));
 }
 
-// A journal left under the names the restore makes its files under (their
-// file gone) holds another file's change: SQLite would roll it into the
-// copy, or into the database as it was, kept aside, should the restore be
-// stopped before it ends.
-void tst_maintenance_copy::journalLeftUnderTheCopysNameIsNotRolledIntoIt()
+void tst_maintenance_copy::journalLeftUnderARestoresName_data()
 {
+    QTest::addColumn<QString>("name");   // the restore's name the journal is left under
+    QTest::addColumn<bool>("held");      // it cannot be removed
+    QTest::newRow("under the copy's name: removed") << ".restoring" << false;
+    QTest::newRow("under the name of the database as it was: removed") << ".previous" << false;
+    QTest::newRow("under the copy's name, that cannot be removed: refused for that") << ".restoring" << true;
+    QTest::newRow("under the name of the database as it was, that cannot be removed: refused for that")
+        << ".previous" << true;
+}
+
+// A journal left under a name the restore makes its files under (its file
+// gone) holds another file's change: SQLite would roll it into the copy, or
+// into the database as it was, kept aside, should the restore be stopped
+// before it ends. It goes first; one that cannot go is the cause named.
+void tst_maintenance_copy::journalLeftUnderARestoresName()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, held);
     seedLedger(*m_db);
     QVERIFY(DatabaseCopy::backup(QDate(2015, 2, 1)));
     const qint64 backedUp = m_db->scalar("SELECT SUM(CR_ACCOUNT_FIGURE) FROM TBL_CLOSING_ENTRIES").toLongLong();
     m_db->exec("DELETE FROM TBL_CLOSING_ENTRIES WHERE rowid % 2 = 0");
-    const QString incoming = m_db->file() + ".restoring";
-    QVERIFY(QFile::copy(m_db->file(), incoming));
+    const qint64 changed = m_db->scalar("SELECT SUM(CR_ACCOUNT_FIGURE) FROM TBL_CLOSING_ENTRIES").toLongLong();
+    const QString left = m_db->file() + name;
+    QVERIFY(QFile::copy(m_db->file(), left));
     QProcess other;
-    QVERIFY(startOtherProgram(other, incoming, "BEGIN; UPDATE TBL_CLOSING_ENTRIES SET CR_ACCOUNT_FIGURE = 1;"));
+    QVERIFY(startOtherProgram(other, left, "BEGIN; UPDATE TBL_CLOSING_ENTRIES SET CR_ACCOUNT_FIGURE = 1;"));
     kill(other);
-    QVERIFY(QFile::remove(incoming));
-    QVERIFY(QFileInfo::exists(incoming + "-journal"));
-    const QString previous = m_db->file() + ".previous";
-    QVERIFY(QFile::copy(incoming + "-journal", previous + "-journal"));
+    QVERIFY(QFile::remove(left));
+    const QString journal = left + "-journal";
+    QVERIFY(QFileInfo::exists(journal));
+    std::optional<ReadOnlyMount> mounted;
+    if (held) {
+        QVERIFY2(noPrivateMounts.isEmpty(), qPrintable(noPrivateMounts));
+        mounted.emplace(journal);
+        QVERIFY2(mounted->why().isEmpty(), qPrintable(mounted->why()));
+    }
     // What a kill would leave as the copy takes the database's place.
+    const QString previous = m_db->file() + ".previous";
     bool looked = false;
     const Seam<std::function<void(const char *)>> atStep(DatabaseCopy::setStepHookForTests, [&](const char *step) {
         if (qstrcmp(step, "put in place") == 0) {
@@ -969,10 +1031,24 @@ void tst_maintenance_copy::journalLeftUnderTheCopysNameIsNotRolledIntoIt()
         }
     });
     m_log->clear();
-    QVERIFY(DatabaseCopy::restore(QDir(DatabaseCopy::backupFolder()).filePath("ZPT_01-02-15.db")));
+    const bool restored = DatabaseCopy::restore(QDir(DatabaseCopy::backupFolder()).filePath("ZPT_01-02-15.db"));
+    mounted.reset();
+    QCOMPARE(m_db->scalar("PRAGMA integrity_check").toString(), QStringLiteral("ok"));
+    if (held) {
+        QVERIFY(!restored);
+        QCOMPARE(m_log->texts(), QStringList{"ZPT_01-02-15.db could not be restored.\nWhat a restore that was stopped "
+                                             "left beside the database could not be removed:\n"
+                                             + QDir::toNativeSeparators(journal)
+                                             + ": Device or resource busy\n\nHave it removed (its owner or an "
+                                               "administrator can), and restore again.\n\nThe database has not been "
+                                               "changed."});
+        QCOMPARE(m_db->scalar("SELECT SUM(CR_ACCOUNT_FIGURE) FROM TBL_CLOSING_ENTRIES").toLongLong(), changed);
+        QCOMPARE(databaseFolderFiles(), (databaseAlone + QStringList{QFileInfo(journal).fileName()}));
+        return;
+    }
+    QVERIFY(restored);
     QVERIFY(looked);
     QCOMPARE(m_log->texts(), QStringList{"Data restore successfull. "});
-    QCOMPARE(m_db->scalar("PRAGMA integrity_check").toString(), QStringLiteral("ok"));
     QCOMPARE(m_db->count("TBL_CLOSING_ENTRIES"), 20000);
     QCOMPARE(m_db->scalar("SELECT SUM(CR_ACCOUNT_FIGURE) FROM TBL_CLOSING_ENTRIES").toLongLong(), backedUp);
     QCOMPARE(databaseFolderFiles(), databaseAlone);
@@ -1136,18 +1212,25 @@ void tst_maintenance_copy::restoreListsWhatItCanName()
 {
     const QString folder = DatabaseCopy::backupFolder();
     QVERIFY(DatabaseCopy::backup(QDate(2015, 2, 1)));
-    // A backup killed before its copy was checked and renamed.
-    const Seam<std::function<void(const char *)>> stop(DatabaseCopy::setStepHookForTests, [&](const char *step) {
-        if (qstrcmp(step, "copied") == 0)
-            QVERIFY(QFile::copy(QDir(folder).filePath("ZPT_02-02-15.db.partial"), QDir(folder).filePath("kept")));
-    });
-    QVERIFY(DatabaseCopy::backup(QDate(2015, 2, 2)));
+    {
+        // A backup killed before its copy was checked and renamed.
+        const Seam<std::function<void(const char *)>> stop(DatabaseCopy::setStepHookForTests, [&](const char *step) {
+            if (qstrcmp(step, "copied") == 0)
+                QVERIFY(QFile::copy(QDir(folder).filePath("ZPT_02-02-15.db.partial"), QDir(folder).filePath("kept")));
+        });
+        QVERIFY(DatabaseCopy::backup(QDate(2015, 2, 2)));
+    }
     QVERIFY(QFile::rename(QDir(folder).filePath("kept"), QDir(folder).filePath("ZPT_03-02-15.db.partial")));
     QCOMPARE(::mkfifo(QFile::encodeName(QDir(folder).filePath("ZPT_04-02-15.db")).constData(), 0600), 0);
     QCOMPARE(frmrestore::backups(), (QStringList{"ZPT_01-02-15.db", "ZPT_02-02-15.db", "ZPT_04-02-15.db"}));
     m_log->clear();
     QVERIFY(!DatabaseCopy::restore(QDir(folder).filePath("ZPT_04-02-15.db")));
     QVERIFY2(m_log->last().contains("It is a pipe (FIFO), not a backup file: pick a backup file."), qPrintable(m_log->last()));
+    // That day's backup is made over what the stopped one left.
+    m_log->clear();
+    QVERIFY(DatabaseCopy::backup(QDate(2015, 2, 3)));
+    QCOMPARE(m_log->texts(), QStringList{"Data Backup Completed .........."});
+    QVERIFY(!QFileInfo::exists(QDir(folder).filePath("ZPT_03-02-15.db.partial")));
 }
 
 void tst_maintenance_copy::restoreRefusesWhatIsNoDatabase_data()
