@@ -268,7 +268,8 @@ void TidyRestoreLeftovers(const RestoreOffer &restore)
         return;
     // Nothing tells the database restored over these from a new one made
     // beside them: they are never called unneeded, and go only when asked.
-    if (!Messages::confirmDiscard(question(database, found.asked, Meeting::Start, restore ? restore.folder() : QString())))
+    const QString backups = restore ? restore.folder() : QString();
+    if (!Messages::confirmDiscard(question(database, found.asked, Meeting::Start, backups)))
         return;
     if (const QString stayed = stayedNote(database, remove(found.asked), Meeting::Start); !stayed.isEmpty())
         Messages::warning(stayed);

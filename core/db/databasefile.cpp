@@ -347,7 +347,8 @@ QString removeWithCompanions(const QString &file)
         struct stat info;
         if ((::lstat(path.constData(), &info) != 0 && errno == ENOENT) || ::unlink(path.constData()) == 0)
             return true;
-        *why = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(name), QString::fromLocal8Bit(std::strerror(errno)));
+        *why = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(name),
+                                            QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     };
     // The file goes first, its journal or log only once it is gone: a kill

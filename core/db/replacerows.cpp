@@ -79,8 +79,8 @@ SaveOutcome ReplaceRowsIfUnchanged(const QList<RowReplace> &replaces, const std:
     }
     if (!ok) {
         tx.rollback();
-        Messages::critical(DbFailure::after(QStringLiteral("The record was not saved; the figures stored before are kept."),
-                                            db, error, DbFailure::Place::Save));
+        const QString lead = QStringLiteral("The record was not saved; the figures stored before are kept.");
+        Messages::critical(DbFailure::after(lead, db, error, DbFailure::Place::Save));
         return SaveOutcome::Failed;
     }
     return SaveOutcome::Saved;

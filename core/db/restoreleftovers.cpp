@@ -78,7 +78,7 @@ QString native(const QString &file)
     return QDir::toNativeSeparators(file);
 }
 
-// "what a restore that was stopped left" at the start; at a restore, "an earlier" one.
+// What the start calls them; a restore calls their maker an earlier restore.
 QString leftBy(Meeting meeting)
 {
     return meeting == Meeting::Start ? QStringLiteral("what a restore that was stopped left")
@@ -116,12 +116,13 @@ QString question(const QString &database, const QList<Leftover> &asked, Meeting 
                                                                                   : QStringLiteral("names"));
         ask = QStringLiteral("Delete %1, and restore %2? No restores nothing, and keeps %1.").arg(it, backup);
     } else {
-        const bool whole = std::any_of(asked.cbegin(), asked.cend(), [](const Leftover &l) { return l.notWhole.isEmpty(); });
-        if (whole)
+        const auto whole = [](const Leftover &l) { return l.notWhole.isEmpty(); };
+        if (std::any_of(asked.cbegin(), asked.cend(), whole))
             wayOn = QStringLiteral(" To put %1 in place of the database in use, move it into the backup folder%2and "
                                    "restore it from File, Data Restore.")
                         .arg(one ? QStringLiteral("it") : QStringLiteral("one that is a whole database"),
-                             backupFolder.isEmpty() ? QStringLiteral(" ") : QStringLiteral("\n%1\n").arg(native(backupFolder)));
+                             backupFolder.isEmpty() ? QStringLiteral(" ")
+                                                    : QStringLiteral("\n%1\n").arg(native(backupFolder)));
         ask = QStringLiteral("Delete %1 now? No keeps %1, and this is asked again at the next start.").arg(it);
     }
     return QStringLiteral("Beside the database file\n%1\n%2 %3:\n%4\n\n%5 hold figures that the database in use "

@@ -100,7 +100,8 @@ void tst_dbfailure::wordsAtEveryPlace_data()
     QTest::addColumn<int>("place");
     for (const auto &[kind, name] : kinds)
         for (const Place place : DbFailure::Places)
-            QTest::newRow(qPrintable(QStringLiteral("%1, at %2").arg(QLatin1String(name), QLatin1String(places.value(place).first))))
+            QTest::newRow(qPrintable(QStringLiteral("%1, at %2").arg(QLatin1String(name),
+                                                                     QLatin1String(places.value(place).first))))
                 << int(kind) << int(place);
 }
 
