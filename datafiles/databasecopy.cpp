@@ -4,7 +4,7 @@
 #include "core/db/connection.h"
 #include "core/db/databasefile.h"
 #include "core/db/dbconnection.h"
-#include "core/db/diskspace.h"
+#include "core/db/dbfailure.h"
 #include "core/db/programfolder.h"
 #include "core/db/regularfile.h"
 #include "core/db/restoreleftovers.h"
@@ -216,119 +216,173 @@ QString databaseFileInUse()
     return db.isOpen() ? db.fileName() : ProgramFolder::databaseFile();
 }
 
-bool backup(const QDate &today)
+namespace {
+
+// A backup in its steps, each of which fails with why or lets the next begin.
+class Backup
 {
-    const QString folder = backupFolder();
-    const QString named = QDir(folder).filePath(backupFileName(today));
-    // A link under the day's name is followed, as SQLite follows it: the
-    // backup replaces the file it names, beside which its journal would lie,
-    // and the link stays.
-    const bool linked = QFileInfo(named).isSymLink();
-    const QString target = linked ? DatabaseFile::resolved(named) : named;
-    const QString where = QFileInfo(target).absolutePath();
-    const QString partial = target + unfinishedSuffix();
-    DbConnection &db = appState().db;
-    DatabaseFile::Moves aside;
-    auto fail = [&](const QString &why) {
-        QFile::remove(partial);
-        Messages::critical(QStringLiteral("The backup could not be made.\n\n%1\n\n"
-                                          "The day's earlier backup, if there is one, is as it was.%2")
-                               .arg(why, notMovedBack(DatabaseFile::moveBack(aside))));
-        return false;
-    };
-    if (!db.isOpen() && !OpenConnection())
-        return false;
-    if (!QDir().mkpath(folder))
-        return fail(QStringLiteral("The folder %1 cannot be created.").arg(QDir::toNativeSeparators(folder)));
-    // Only a file is replaced by the day's backup.
-    QString kind = RegularFile::otherKind(named);
-    if (kind.isEmpty() && linked && QFileInfo(target).isSymLink())
-        kind = QStringLiteral("a link that leads round to itself");
-    if (!kind.isEmpty())
-        return fail(QStringLiteral("In the backup folder,\n%1\nis %2, not a backup file, and the backup cannot be "
-                                   "written under its name. Move it away, and back up again.")
-                        .arg(QDir::toNativeSeparators(named), kind));
-    QFile::remove(partial);
-    if (const QString why = cannotMake(partial); !why.isEmpty())
-        return fail(linked ? QStringLiteral("The folder\n%1\nthat the day's backup name\n%2\nlinks to cannot be "
-                                            "written: %3.\n\nMake it writable, or move the link away, and back up "
-                                            "again.")
-                                 .arg(QDir::toNativeSeparators(where), QDir::toNativeSeparators(named), why)
-                           : QStringLiteral("The backup folder\n%1\ncannot be written: %2.\n\nMake it writable, and back "
-                                            "up again.")
-                                 .arg(QDir::toNativeSeparators(folder), why));
-    // SQLite's own copy: a consistent state of the database, never half of a
-    // change another program is making. It refuses a file that exists.
-    bool copied = false;
-    QSqlError copyError;
-    // A writer's lock is waited for a moment, then the backup gives up.
-    copied = db.execute(QStringLiteral("VACUUM INTO ?"), {partial});
-    copyError = db.lastError();
-    if (!copied) {
-        const int code = copyError.nativeErrorCode().toInt();
-        if (DatabaseFile::isDamage(code))
-            return fail(QStringLiteral("The database\n%1\nis damaged: a backup of it would be damaged too.\n\n%2\n\n"
-                                       "File, Data Restore replaces it with a backup made before the damage.")
-                            .arg(QDir::toNativeSeparators(db.fileName()), dbFailureText(copyError)));
-        if (DatabaseFile::isBusy(code))
-            return fail(QStringLiteral("Another program is changing the database\n%1\n\n%2\n\nClose that program, or "
-                                       "let it finish, and back up again.")
-                            .arg(QDir::toNativeSeparators(db.fileName()), dbFailureText(copyError)));
-        // Named before the copy's room is given back.
-        if (DatabaseFile::isFull(code))
-            return fail(QStringLiteral("%1\n\n%2\n\nMake room on that disk (move older backups to another disk, for "
-                                       "instance), and back up again.")
-                            .arg(DiskSpace::fullDisk({where, DiskSpace::sqliteTemporaryFolder()},
-                                                     QFileInfo(db.fileName()).size()),
-                                 dbFailureText(copyError)));
-        return fail(dbFailureText(copyError));
+public:
+    explicit Backup(const QDate &today)
+        : m_named(QDir(backupFolder()).filePath(backupFileName(today))),
+          // A link under the day's name is followed, as SQLite follows it:
+          // the backup replaces the file it names, beside which its journal
+          // would lie, and the link stays.
+          m_linked(QFileInfo(m_named).isSymLink()),
+          m_target(m_linked ? DatabaseFile::resolved(m_named) : m_named),
+          m_where(QFileInfo(m_target).absolutePath()),
+          m_partial(m_target + unfinishedSuffix())
+    {
     }
-    step("copied");
-    QString why;
-    if (!syncFile(partial, &why))
-        return fail(why);
-    why = DatabaseFile::whyNotADatabase(partial);
-    if (why.isEmpty() && copyVersion(partial) != Schema::version(db))
-        why = QStringLiteral("it is not of the database's version.");
-    if (!why.isEmpty())
-        return fail(QStringLiteral("The copy did not check out: %1").arg(why));
-    step("checked");
+
+    bool run()
+    {
+        if (!appState().db.isOpen() && !OpenConnection())
+            return false;
+        using Step = std::optional<QString> (Backup::*)();
+        const std::pair<Step, const char *> steps[] = {{&Backup::makeRoom, nullptr},
+                                                       {&Backup::copy, "copied"},
+                                                       {&Backup::check, "checked"},
+                                                       {&Backup::setAsideEarlier, nullptr},
+                                                       {&Backup::replace, nullptr}};
+        for (const auto &[take, done] : steps) {
+            if (const std::optional<QString> why = (this->*take)())
+                return fail(*why);
+            if (done)
+                step(done);
+        }
+        return written();
+    }
+
+private:
+    // The new backup has taken the earlier one's place: no failure from here
+    // on may say that the earlier one is as it was.
+    bool written()
+    {
+        if (QString why; !FileWrite::syncFolder(m_where, &why)) {
+            Messages::critical(QStringLiteral("The backup has been written as\n%1\nbut the folder holding it could not "
+                                              "be written to disk: %2\n\nIt may be lost if the computer stops now: "
+                                              "back up again.")
+                                   .arg(QDir::toNativeSeparators(m_target), why));
+            return false;
+        }
+        step("replaced");
+        QString done = QStringLiteral("Data Backup Completed ..........");
+        if (!m_aside.isEmpty()) {
+            QStringList names;
+            for (const auto &m : std::as_const(m_aside))
+                names << m.second;
+            done += QStringLiteral("\n\nWhat SQLite had left beside the day's earlier backup has been moved aside:\n%1")
+                        .arg(QDir::toNativeSeparators(names.join(u'\n')));
+        }
+        Messages::inform(done, Messages::Icon::Information, QStringLiteral("       "));
+        return true;
+    }
+
+    // The backup folder, and a file that can be written under the day's name.
+    std::optional<QString> makeRoom()
+    {
+        const QString folder = backupFolder();
+        if (!QDir().mkpath(folder))
+            return QStringLiteral("The folder %1 cannot be created.").arg(QDir::toNativeSeparators(folder));
+        // Only a file is replaced by the day's backup.
+        QString kind = RegularFile::otherKind(m_named);
+        if (kind.isEmpty() && m_linked && QFileInfo(m_target).isSymLink())
+            kind = QStringLiteral("a link that leads round to itself");
+        if (!kind.isEmpty())
+            return QStringLiteral("In the backup folder,\n%1\nis %2, not a backup file, and the backup cannot be "
+                                  "written under its name. Move it away, and back up again.")
+                .arg(QDir::toNativeSeparators(m_named), kind);
+        QFile::remove(m_partial);
+        if (const QString why = cannotMake(m_partial); !why.isEmpty())
+            return m_linked ? QStringLiteral("The folder\n%1\nthat the day's backup name\n%2\nlinks to cannot be "
+                                             "written: %3.\n\nMake it writable, or move the link away, and back up "
+                                             "again.")
+                                  .arg(QDir::toNativeSeparators(m_where), QDir::toNativeSeparators(m_named), why)
+                            : QStringLiteral("The backup folder\n%1\ncannot be written: %2.\n\nMake it writable, and "
+                                             "back up again.")
+                                  .arg(QDir::toNativeSeparators(folder), why);
+        return {};
+    }
+
+    // SQLite's own copy: a consistent state of the database, never half of
+    // a change another program is making. Another program's lock is waited
+    // for a moment, then the backup gives up, as the failure table words it.
+    std::optional<QString> copy()
+    {
+        DbConnection &db = appState().db;
+        if (db.execute(QStringLiteral("VACUUM INTO ?"), {m_partial}))
+            return {};
+        // Named before the copy's room is given back: about the database's
+        // size was needed where the copy is written.
+        return DbFailure::after(QString(),
+                                DbFailure::classify(db.lastError(), db.fileName(), QFileInfo(db.fileName()).size(),
+                                                    {m_where}),
+                                DbFailure::Place::Backup);
+    }
+
+    std::optional<QString> check()
+    {
+        QString why;
+        if (!syncFile(m_partial, &why))
+            return why;
+        why = DatabaseFile::whyNotADatabase(m_partial);
+        if (why.isEmpty() && copyVersion(m_partial) != Schema::version(appState().db))
+            why = QStringLiteral("it is not of the database's version.");
+        if (!why.isEmpty())
+            return QStringLiteral("The copy did not check out: %1").arg(why);
+        return {};
+    }
+
     // A journal or log beside the day's earlier backup belongs to that file,
     // and SQLite would read it with the new one: it is moved aside first,
     // unless a program still holds that backup.
-    FileLock earlier;
-    if (const QStringList beside = DatabaseFile::companions(target); !beside.isEmpty()) {
+    std::optional<QString> setAsideEarlier()
+    {
+        const QStringList beside = DatabaseFile::companions(m_target);
+        if (beside.isEmpty())
+            return {};
+        QString why;
         bool busy = false;
-        if (QFileInfo::exists(target) && !earlier.take(target, FileLock::Exclusive, &why, &busy))
-            return fail(busy ? QStringLiteral("Another program is using the day's earlier backup, and keeps %1 beside "
-                                              "it: close it, and back up again.")
-                                   .arg(QDir::toNativeSeparators(beside.join(QStringLiteral(", "))))
-                             : QStringLiteral("The day's earlier backup cannot be locked: %1").arg(why));
-        if (!DatabaseFile::setAside(target, &aside, &why))
-            return fail(why);
+        if (QFileInfo::exists(m_target) && !m_earlier.take(m_target, FileLock::Exclusive, &why, &busy))
+            return busy ? QStringLiteral("Another program is using the day's earlier backup, and keeps %1 beside it: "
+                                         "close it, and back up again.")
+                              .arg(QDir::toNativeSeparators(beside.join(QStringLiteral(", "))))
+                        : QStringLiteral("The day's earlier backup cannot be locked: %1").arg(why);
+        if (!DatabaseFile::setAside(m_target, &m_aside, &why))
+            return why;
+        return {};
     }
-    if (!FileWrite::replace(partial, target, &why))
-        return fail(why);
-    // The new backup has taken the earlier one's place: no failure from here
-    // on may say that the earlier one is as it was.
-    if (!FileWrite::syncFolder(where, &why)) {
-        Messages::critical(QStringLiteral("The backup has been written as\n%1\nbut the folder holding it could not "
-                                          "be written to disk: %2\n\nIt may be lost if the computer stops now: "
-                                          "back up again.")
-                               .arg(QDir::toNativeSeparators(target), why));
+
+    std::optional<QString> replace()
+    {
+        if (QString why; !FileWrite::replace(m_partial, m_target, &why))
+            return why;
+        return {};
+    }
+
+    bool fail(const QString &why)
+    {
+        QFile::remove(m_partial);
+        Messages::critical(QStringLiteral("The backup could not be made.\n\n%1\n\n"
+                                          "The day's earlier backup, if there is one, is as it was.%2")
+                               .arg(why, notMovedBack(DatabaseFile::moveBack(m_aside))));
         return false;
     }
-    step("replaced");
-    QString done = QStringLiteral("Data Backup Completed ..........");
-    if (!aside.isEmpty()) {
-        QStringList names;
-        for (const auto &m : std::as_const(aside))
-            names << m.second;
-        done += QStringLiteral("\n\nWhat SQLite had left beside the day's earlier backup has been moved aside:\n%1")
-                    .arg(QDir::toNativeSeparators(names.join(u'\n')));
-    }
-    Messages::inform(done, Messages::Icon::Information, QStringLiteral("       "));
-    return true;
+
+    const QString m_named;     // the day's backup as named
+    const bool m_linked;
+    const QString m_target;    // the file itself, where the name is a link
+    const QString m_where;     // its folder
+    const QString m_partial;
+    FileLock m_earlier;
+    DatabaseFile::Moves m_aside;
+};
+
+} // namespace
+
+bool backup(const QDate &today)
+{
+    return Backup(today).run();
 }
 
 namespace {
@@ -403,8 +457,10 @@ private:
             return refused;
         if (const Outcome refused = clearEarlierLeftovers())
             return refused;
-        // What a kill left beside the name goes before a file is made there.
-        DatabaseFile::removeWithCompanions(m_incoming);
+        // What a kill left beside the name (a journal whose file is gone)
+        // goes before a file is made there: SQLite would roll it into the copy.
+        if (const QString stayed = DatabaseFile::removeWithCompanions(m_incoming); !stayed.isEmpty())
+            return cannotRemove(stayed);
         m_madeCopy = true;
         if (const QString cannot = cannotMake(m_incoming); !cannot.isEmpty())
             return Refusal{QStringLiteral("The folder of the database\n%1\ncannot be written: %2. A restore makes its "
@@ -413,7 +469,7 @@ private:
                                .arg(QDir::toNativeSeparators(m_folder), cannot)};
         bool busy = false;
         if (!m_lock.take(m_backup, FileLock::Shared, &why, &busy))
-            return Refusal{busy ? QStringLiteral("Another program is writing it: close it, and restore again.")
+            return Refusal{busy ? heldBy(m_backup, QStringLiteral("the backup"))
                                 : QStringLiteral("It cannot be read: %1").arg(why)};
         for (const QString &c : DatabaseFile::companions(m_backup))
             if (!c.endsWith(QLatin1String("-shm")))
@@ -436,40 +492,25 @@ private:
     }
 
     // What an earlier restore that was stopped left under the names this one
-    // works with: what holds nothing the database lacks goes; what may hold
-    // figures it lacks goes only when the user answers so. Beside a missing
-    // database, the database as it was is in nobody's way, and stays.
+    // works with, decided and worded as the start does.
     Outcome clearEarlierLeftovers()
     {
-        using RestoreLeftovers::Kind;
-        const bool database = holdsADatabase();
-        QList<RestoreLeftovers::Leftover> redundant, asked;
-        for (const RestoreLeftovers::Leftover &l : RestoreLeftovers::beside(m_target)) {
-            if (l.kind == Kind::Previous && !database)
-                m_leftoverNote += QStringLiteral("\n\n%1, the database as it was before a restore, which an earlier "
-                                                 "restore that was stopped left, is kept as it was: it may hold figures "
-                                                 "that the backup lacks.")
-                                      .arg(QDir::toNativeSeparators(l.file));
-            else
-                (l.redundant.isEmpty() ? asked : redundant) << l;
-        }
-        const bool one = asked.size() == 1;
-        if (!asked.isEmpty()
-            && !Messages::confirmDiscard(
-                QStringLiteral("Beside the database file\n%1\n%2 what an earlier restore that was stopped left, under "
-                               "the %3 this restore works with:\n%4\n\n%5 hold figures that the database in use "
-                               "lacks.\n\nDelete %6, and restore %7? No restores nothing, and keeps %6.")
-                    .arg(QDir::toNativeSeparators(m_target), one ? QStringLiteral("lies") : QStringLiteral("lie"),
-                         one ? QStringLiteral("name") : QStringLiteral("names"), RestoreLeftovers::named(asked),
-                         one ? QStringLiteral("It may") : QStringLiteral("They may"),
-                         one ? QStringLiteral("it") : QStringLiteral("them"), m_shown)))
+        using namespace RestoreLeftovers;
+        const Decision found = decide(m_target, Meeting::Restore);
+        for (const Leftover &l : found.kept)
+            m_leftoverNote += QStringLiteral("\n\n%1, the database as it was before a restore, which an earlier "
+                                             "restore that was stopped left, is kept as it was: it may hold figures "
+                                             "that the backup lacks.")
+                                  .arg(QDir::toNativeSeparators(l.file));
+        if (!found.asked.isEmpty()
+            && !Messages::confirmDiscard(question(m_target, found.asked, Meeting::Restore, QString(), m_shown)))
             return Refusal{{}, {}, true};
-        const QList<RestoreLeftovers::Leftover> gone = redundant + asked;
-        for (const RestoreLeftovers::Leftover &l : gone)
-            DatabaseFile::removeWithCompanions(l.file);
-        if (!gone.isEmpty())
-            m_leftoverNote += QStringLiteral("\n\nWhat an earlier restore that was stopped left has been removed:\n%1")
-                                  .arg(RestoreLeftovers::named(gone));
+        const Removal removal = remove(found.redundant + found.asked);
+        if (!removal.gone.isEmpty())
+            m_leftoverNote += QStringLiteral("\n\n") + goneNote(m_target, removal.gone, Meeting::Restore);
+        // Refused for its own cause: the restore could not go on under their names.
+        if (!removal.stayed.isEmpty())
+            return Refusal{stayedNote(m_target, removal, Meeting::Restore)};
         return {};
     }
 
@@ -491,12 +532,13 @@ private:
     Outcome setAside()
     {
         const bool present = QFileInfo::exists(m_target);
-        m_hadDatabase = holdsADatabase();
+        m_hadDatabase = !DatabaseFile::isMissing(m_target);
         bool readable = true;
         QString why;
         bool busy = false;
-        const QString inUse = QStringLiteral("Another program is using the database %1: close it, and restore again.")
-                                  .arg(QDir::toNativeSeparators(m_target));
+        const auto inUse = [this] {
+            return heldBy(m_target, QStringLiteral("the database %1").arg(QDir::toNativeSeparators(m_target)));
+        };
         // SQLite would wait for good on a pipe in its place or beside it.
         if (const QString strange = DatabaseFile::notAFile(m_target); present && !strange.isEmpty())
             return Refusal{QStringLiteral("%1, not a file: SQLite would wait on it for good. Move it away, and restore "
@@ -505,12 +547,12 @@ private:
         if (present) {
             if (!DatabaseFile::companions(m_target).isEmpty() && !DatabaseFile::settle(m_target, &why, &busy)) {
                 if (busy)
-                    return Refusal{inUse};
+                    return Refusal{inUse()};
                 readable = false;
             }
             step("lock");
             if (!m_lock.take(m_target, FileLock::Exclusive, &why, &busy))
-                return Refusal{busy ? inUse : QStringLiteral("The database file cannot be locked: %1").arg(why)};
+                return Refusal{busy ? inUse() : QStringLiteral("The database file cannot be locked: %1").arg(why)};
         }
         if (const Outcome refused = notReplaceableBeforeLogin())
             return refused;
@@ -528,7 +570,8 @@ private:
                                               "restore again.")
                                    .arg(QDir::toNativeSeparators(m_previous))};
             // What a kill left beside the name goes before a file is made there.
-            DatabaseFile::removeWithCompanions(m_previous);
+            if (const QString stayed = DatabaseFile::removeWithCompanions(m_previous); !stayed.isEmpty())
+                return cannotRemove(stayed);
         }
         if (m_hadDatabase && hardLink(m_target, m_previous) != 0 && !FileWrite::copy(m_target, m_previous, &why))
             return Refusal{QStringLiteral("The database file cannot be kept aside: %1").arg(why)};
@@ -557,8 +600,9 @@ private:
             const DatabaseFile::Moves stayed = DatabaseFile::moveBack(m_moved);
             m_moved.clear();
             // What could not go back stays where it is, named.
+            // A second name of the database that cannot go is the next start's to remove.
             if (stayed.isEmpty() && m_hadDatabase)
-                DatabaseFile::removeWithCompanions(m_previous);
+                (void)DatabaseFile::removeWithCompanions(m_previous);
             else
                 m_strayed = true;
             return Refusal{QStringLiteral("The database file cannot be replaced: %1").arg(why),
@@ -572,8 +616,9 @@ private:
     {
         m_lock.release();
         if (OpenConnection()) {
+            // One that cannot go the next start names, and asks about.
             if (m_hadDatabase)
-                DatabaseFile::removeWithCompanions(m_previous);
+                (void)DatabaseFile::removeWithCompanions(m_previous);
             FileWrite::syncFolder(m_folder);
             return {};
         }
@@ -604,7 +649,7 @@ private:
         // Only this restore's own copy: one an earlier restore left stays
         // where the user kept it.
         if (m_madeCopy)
-            DatabaseFile::removeWithCompanions(m_incoming);
+            (void)DatabaseFile::removeWithCompanions(m_incoming);
         // Opened again on the database as it is; a missing one is not
         // offered to be made anew here, and a damaged one before a login is
         // left to the login.
@@ -620,18 +665,28 @@ private:
     // open: only one SQLite finds damaged, or a missing (or empty) one.
     Outcome notReplaceableBeforeLogin() const
     {
-        if (m_unusable.isEmpty() || !holdsADatabase() || DatabaseFile::isDamaged(m_target))
+        if (m_unusable.isEmpty() || DatabaseFile::isMissing(m_target) || DatabaseFile::isDamaged(m_target))
             return {};
         return Refusal{QStringLiteral("Before a login a backup only takes the place of a damaged or missing database, "
                                       "and\n%1\nis not damaged now: log in, and restore from File, Data Restore.")
                            .arg(QDir::toNativeSeparators(m_target))};
     }
 
-    // An empty (0-byte) file is a missing database: nothing of it is kept aside.
-    bool holdsADatabase() const
+    // Another program's lock on file (the backup, or the database), in the
+    // failure table's words for the kind of lock it holds.
+    static QString heldBy(const QString &file, const QString &held)
     {
-        const QFileInfo database(m_target);
-        return database.exists() && database.size() > 0;
+        return DbFailure::text(DbFailure::words(DbFailure::lockOn(file, held), DbFailure::Place::Restore));
+    }
+
+    // What a kill left under a name the restore makes its files under, which
+    // could not be removed: its cause, not the copy's that would follow.
+    static Refusal cannotRemove(const QString &stayed)
+    {
+        return Refusal{QStringLiteral("What a restore that was stopped left beside the database could not be "
+                                      "removed:\n%1\n\nHave it removed (its owner or an administrator can), and restore "
+                                      "again.")
+                           .arg(stayed)};
     }
 
     QString readWithNote() const

@@ -23,7 +23,8 @@ QString databaseFileInUse();
 // day's backup (the file it names, where that is a link, and beside it), a
 // journal or log left beside that moved aside first: a
 // failure (a full disk, a lock another program holds on the database or on
-// the earlier backup) leaves the day's earlier backup as it was, and says so.
+// the earlier backup) leaves the day's earlier backup as it was, and says
+// so; a failure of the database in the failure table's words.
 bool backup(const QDate &today = QDate::currentDate());
 
 // Puts the backup file in place of the database. The backup is read as
@@ -37,8 +38,11 @@ bool backup(const QDate &today = QDate::currentDate());
 // (before a login), it replaces that file, and only while SQLite finds it
 // damaged or it is missing (or empty). Only regular files are read: a pipe,
 // device or socket named as the backup, or beside it or the database, is
-// refused by name. What an earlier restore that was stopped left is removed
-// (beside a missing database, the database as it was is kept) and said.
+// refused by name. What an earlier restore that was stopped left is decided
+// as the start decides it (RestoreLeftovers): removed, asked about, or,
+// beside a missing database, the database as it was kept; a removal is said
+// only once it is seen done, and one that fails refuses the restore, naming
+// it. Another program's lock is refused in the failure table's words.
 bool restore(const QString &backupFile, const QString &unusableDatabase = QString());
 
 // For tests: called with the name of each step of a backup as it is done

@@ -4,6 +4,7 @@
 
 #include "core/db/appstate.h"
 #include "core/db/branchtypes.h"
+#include "core/db/dbfailure.h"
 #include "core/db/recordset.h"
 #include "core/values/messages.h"
 
@@ -68,11 +69,16 @@ std::optional<QList<TableResult>> run(Mode mode, const QDate &date, const QStrin
     }
 
     DbConnection &db = appState().db;
-    Transaction tx(db);
-    if (!tx.isActive()) {
-        reportDbFailure(db.lastError());
+    // All tables or none: a run that stops half-way would leave the date
+    // partly deleted.
+    const auto fail = [&db](const QSqlError &error) {
+        Messages::inform(DbFailure::after(QString(), db, error, DbFailure::Place::DeleteDate,
+                                          QStringLiteral("Nothing has been deleted.")));
         return std::nullopt;
-    }
+    };
+    Transaction tx(db);
+    if (!tx.isActive())
+        return fail(db.lastError());
     QList<TableResult> results;
     for (catalogue.moveFirst(); !catalogue.eof(); catalogue.moveNext()) {
         TableResult r{catalogue.text(QStringLiteral("tbl_name"))};
@@ -87,18 +93,14 @@ std::optional<QList<TableResult>> run(Mode mode, const QDate &date, const QStrin
         if (!db.execute(sql, params, &rows)) {
             const QSqlError error = db.lastError();
             tx.rollback();
-            // All tables or none: a run that stops half-way would leave the
-            // date partly deleted.
-            Messages::inform(dbFailureText(error) + QStringLiteral("\n\nNothing has been deleted."));
-            return std::nullopt;
+            return fail(error);
         }
         r.deleted = rows > 0;
         results << r;
     }
-    if (!tx.commit()) {
-        Messages::inform(dbFailureText(db.lastError()) + QStringLiteral("\n\nNothing has been deleted."));
-        return std::nullopt;
-    }
+    // A commit that fails has rolled back.
+    if (!tx.commit())
+        return fail(db.lastError());
     return results;
 }
 

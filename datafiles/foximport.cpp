@@ -1,6 +1,7 @@
 #include "foximport.h"
 
 #include "core/db/appstate.h"
+#include "core/db/dbfailure.h"
 #include "core/db/recordset.h"
 #include "core/values/messages.h"
 #include "core/values/money.h"
@@ -233,7 +234,8 @@ bool run()
     if (!ok || !tx.commit()) {
         const QSqlError error = db.lastError();
         tx.rollback();
-        Messages::inform(dbFailureText(error) + nothingImported());
+        Messages::inform(DbFailure::after(QString(), db, error, DbFailure::Place::Import,
+                                          QStringLiteral("Nothing has been imported.")));
         return false;
     }
     Messages::inform(QStringLiteral("Successfull"));

@@ -1,6 +1,7 @@
 #include "accountstore.h"
 
 #include "core/db/appstate.h"
+#include "core/db/dbfailure.h"
 #include "core/db/recordset.h"
 #include "core/db/replacerows.h"
 #include "core/values/messages.h"
@@ -29,10 +30,14 @@ AccountRow rowAt(const Recordset &rs, int r)
     return row;
 }
 
-void reportSaveFailure()
+// After the transaction has ended: no lock of this program's own is taken for another's.
+void reportSaveFailure(Transaction &tx)
 {
-    Messages::critical(QStringLiteral("The account was not saved; nothing was changed.\n\n")
-                       + dbFailureText(appState().db.lastError()));
+    DbConnection &db = appState().db;
+    const QSqlError error = db.lastError();
+    tx.rollback();
+    Messages::critical(DbFailure::after(QStringLiteral("The account was not saved; nothing was changed."), db, error,
+                                        DbFailure::Place::Save));
 }
 } // namespace
 
@@ -187,13 +192,13 @@ SaveResult add(const AccountRow &row)
     DbConnection &db = appState().db;
     Transaction tx(db);
     if (!tx.isActive()) {
-        reportSaveFailure();
+        reportSaveFailure(tx);
         return SaveResult::Failed;
     }
     QSqlQuery q;
     if (!db.run(q, QStringLiteral("SELECT count(*) FROM TBL_ACCOUNT WHERE STR_ACCOUNT_CODE = ?"), {row.code})
         || !q.next()) {
-        reportSaveFailure();
+        reportSaveFailure(tx);
         return SaveResult::Failed;
     }
     if (q.value(0).toInt() > 0)
@@ -203,7 +208,7 @@ SaveResult add(const AccountRow &row)
                                    "PARENT_CODE, TRANSACTION_STATUS, STR_ACCOUNT_FOR) VALUES (?, ?, ?, ?, ?, ?)"),
                     {row.code, row.name, row.level, row.parent, row.status, row.accountFor})
         || !tx.commit()) {
-        reportSaveFailure();
+        reportSaveFailure(tx);
         return SaveResult::Failed;
     }
     return SaveResult::Saved;
@@ -216,13 +221,13 @@ SaveResult update(const AccountRow &row)
     DbConnection &db = appState().db;
     Transaction tx(db);
     if (!tx.isActive()) {
-        reportSaveFailure();
+        reportSaveFailure(tx);
         return SaveResult::Failed;
     }
     QSqlQuery q;
     if (!db.run(q, QStringLiteral("SELECT rowid FROM TBL_ACCOUNT WHERE STR_ACCOUNT_CODE = ? ORDER BY rowid LIMIT 1"),
                 {row.code})) {
-        reportSaveFailure();
+        reportSaveFailure(tx);
         return SaveResult::Failed;
     }
     if (!q.next())
@@ -233,7 +238,7 @@ SaveResult update(const AccountRow &row)
                                    "PARENT_CODE = ?, TRANSACTION_STATUS = ?, STR_ACCOUNT_FOR = ? WHERE rowid = ?"),
                     {row.code, row.name, row.level, row.parent, row.status, row.accountFor, rowid})
         || !tx.commit()) {
-        reportSaveFailure();
+        reportSaveFailure(tx);
         return SaveResult::Failed;
     }
     return SaveResult::Saved;

@@ -2,6 +2,7 @@
 
 #include "core/db/appstate.h"
 #include "core/db/branchtypes.h"
+#include "core/db/dbfailure.h"
 #include "core/db/recordset.h"
 #include "core/db/replacerows.h"
 #include "core/values/columnvalues.h"
@@ -60,9 +61,13 @@ QList<OfficeItem> offices(const QString &sql)
     return out;
 }
 
-void tellNotSaved(const QString &what)
+// After the transaction has ended: no lock of this program's own is taken for another's.
+void tellNotSaved(Transaction &tx, const QString &what, DbFailure::Place place)
 {
-    Messages::critical(what + QStringLiteral("\n\n") + dbFailureText(appState().db.lastError()));
+    DbConnection &db = appState().db;
+    const QSqlError error = db.lastError();
+    tx.rollback();
+    Messages::critical(DbFailure::after(what, db, error, place));
 }
 
 } // namespace
@@ -224,10 +229,9 @@ bool save(const BranchRecord &record, bool adding)
     }
     if (ok)
         ok = tx.commit();
-    if (!ok) {
-        tx.rollback();
-        tellNotSaved(QStringLiteral("The branch was not saved; the rows stored before are kept."));
-    }
+    if (!ok)
+        tellNotSaved(tx, QStringLiteral("The branch was not saved; the rows stored before are kept."),
+                     DbFailure::Place::Save);
     return ok;
 }
 
@@ -241,10 +245,8 @@ bool remove(const QString &code)
                       {code, code});
     if (ok)
         ok = tx.commit();
-    if (!ok) {
-        tx.rollback();
-        tellNotSaved(QStringLiteral("The branch was not deleted."));
-    }
+    if (!ok)
+        tellNotSaved(tx, QStringLiteral("The branch was not deleted."), DbFailure::Place::Delete);
     return ok;
 }
 

@@ -1,6 +1,7 @@
 #include "headstore.h"
 
 #include "core/db/appstate.h"
+#include "core/db/dbfailure.h"
 #include "core/db/recordset.h"
 #include "core/values/messages.h"
 #include "core/values/money.h"
@@ -119,9 +120,10 @@ bool save(const HeadDescription &d, const HeadRow &row)
     if (ok)
         ok = tx.commit();
     if (!ok) {
+        const QSqlError error = db.lastError();
         tx.rollback();
-        Messages::critical(QStringLiteral("The head was not saved; the heads stored before are kept.\n\n")
-                           + dbFailureText(db.lastError()));
+        Messages::critical(DbFailure::after(QStringLiteral("The head was not saved; the heads stored before are kept."),
+                                            db, error, DbFailure::Place::Save));
     }
     return ok;
 }

@@ -1,6 +1,7 @@
 #include "reportnotesstore.h"
 
 #include "core/db/appstate.h"
+#include "core/db/dbfailure.h"
 #include "core/db/recordset.h"
 #include "core/values/messages.h"
 
@@ -17,13 +18,15 @@ QVariantList values(const ReportNote &n)
     return {n.note, n.account, n.group, n.subGroup, n.subSubGroup, n.crDr};
 }
 
-bool finish(Transaction &tx, bool ok, const QString &failure)
+bool finish(Transaction &tx, bool ok, const QString &failure, DbFailure::Place place = DbFailure::Place::Save)
 {
     if (ok)
         ok = tx.commit();
     if (!ok) {
+        DbConnection &db = appState().db;
+        const QSqlError error = db.lastError();
         tx.rollback();
-        Messages::critical(failure + QStringLiteral("\n\n") + dbFailureText(appState().db.lastError()));
+        Messages::critical(DbFailure::after(failure, db, error, place));
     }
     return ok;
 }
@@ -83,7 +86,7 @@ bool remove(int note, const QString &account)
     DbConnection &db = appState().db;
     Transaction tx(db);
     const bool ok = tx.isActive() && db.execute(QString::fromLatin1(DeleteSql), {note, account});
-    return finish(tx, ok, QStringLiteral("The note was not deleted."));
+    return finish(tx, ok, QStringLiteral("The note was not deleted."), DbFailure::Place::Delete);
 }
 
 } // namespace ReportNotesStore

@@ -1,6 +1,7 @@
 #include "carryforward.h"
 
 #include "core/db/appstate.h"
+#include "core/db/dbfailure.h"
 #include "core/db/recordset.h"
 #include "core/values/messages.h"
 
@@ -111,9 +112,9 @@ bool RunCarryForward(const CarryForward &c, const QDate &closingDate)
     }
     if (!ok) {
         tx.rollback();
-        Messages::critical(QStringLiteral("The opening balances were not carried forward; the figures stored before "
-                                          "are kept.\n\n")
-                           + dbFailureText(error));
+        Messages::critical(DbFailure::after(QStringLiteral("The opening balances were not carried forward; the "
+                                                           "figures stored before are kept."),
+                                            db, error, DbFailure::Place::CarryForward));
     }
     return ok;
 }

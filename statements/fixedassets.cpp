@@ -1,6 +1,7 @@
 #include "fixedassets.h"
 
 #include "core/db/dbconnection.h"
+#include "core/db/dbfailure.h"
 #include "core/db/recordset.h"
 #include "core/values/messages.h"
 
@@ -31,8 +32,9 @@ bool importPreviousYear()
     auto fail = [&] {
         const QSqlError error = db.lastError();
         tx.rollback();
-        Messages::critical(QStringLiteral("The previous year's figures were not imported; nothing was changed.\n\n")
-                           + dbFailureText(error));
+        Messages::critical(DbFailure::after(QStringLiteral("The previous year's figures were not imported; nothing "
+                                                           "was changed."),
+                                            db, error, DbFailure::Place::CarryForward));
         return false;
     };
     if (!tx.isActive())

@@ -3,6 +3,7 @@
 #include "appstate.h"
 #include "databasefile.h"
 #include "datasource.h"
+#include "dbfailure.h"
 #include "regularfile.h"
 #include "restoreleftovers.h"
 #include "schema.h"
@@ -109,20 +110,17 @@ Leftovers offerLeftovers(const QString &database, const QString &state, const Re
     return Leftovers::CreateNew;
 }
 
-// "The database file <file> cannot be opened: <the cause>.", then the
-// system's code, then the way on where the cause gives one.
+// "The database file <file> cannot be opened: <the cause>.", then SQLite's
+// code, then the way on, as the failure table words them for the start;
+// where the database names no cause of the table's, detail says why. Asked
+// once the connection is closed: its own locks are gone.
 QString cannotBe(const QString &file, const QString &what, const QSqlError &error, const QString &detail)
 {
-    const int code = error.nativeErrorCode().toInt();
-    QString cause = QStringLiteral(".");
-    QString wayOn;
-    if (DatabaseFile::isDamage(code)) {
-        cause = QStringLiteral(": it is damaged.");
-    } else if (DatabaseFile::isBusy(code)) {
-        cause = QStringLiteral(": another program has it open and is changing it.");
-        wayOn = QStringLiteral("\n\nClose that program, or let it finish, and try again.");
-    }
-    return QStringLiteral("The database file\n%1\n%2%3\n\n%4%5").arg(native(file), what, cause, detail, wayOn);
+    const QString lead = QStringLiteral("The database file\n%1\n%2").arg(native(file), what);
+    const DbFailure::Failure failure = DbFailure::classify(error, file);
+    if (failure.kind == DbFailure::Kind::Other)
+        return lead + QStringLiteral(".\n\n") + detail;
+    return DbFailure::text(DbFailure::words(failure, DbFailure::Place::Start), lead);
 }
 
 // Where SQLite finds the file damaged and a restore is offered, text is
@@ -180,11 +178,9 @@ bool openConnection(const QString &databaseFile, const QString &namedBy, const R
         Messages::critical(whyNot);
         return false;
     }
-    // An empty file holds no database: it is taken for a missing one, and
-    // nothing is written into it before the user agrees.
-    const bool empty = info.isFile() && info.size() == 0;
-    const bool missing = !info.exists() || empty;
-    const QString state = empty ? QStringLiteral("is empty (0 bytes)") : QStringLiteral("does not exist");
+    // Nothing is written into an empty file before the user agrees.
+    const bool missing = DatabaseFile::isMissing(databaseFile);
+    const QString state = info.isFile() ? QStringLiteral("is empty (0 bytes)") : QStringLiteral("does not exist");
     Leftovers leftovers = missing ? offerLeftovers(real, state, restore) : Leftovers::None;
     if (leftoversNamed)
         *leftoversNamed = leftovers != Leftovers::None;
@@ -259,43 +255,22 @@ void ReportReadFailure(const QSqlError &error, const RestoreOffer &restore)
 
 void TidyRestoreLeftovers(const RestoreOffer &restore)
 {
+    using namespace RestoreLeftovers;
     const QString database = DatabaseFile::resolved(appState().db.fileName());
-    QList<RestoreLeftovers::Leftover> redundant, kept;
-    for (const RestoreLeftovers::Leftover &l : RestoreLeftovers::beside(database)) {
-        // Only regular files of ours are looked at; anything else is left alone.
-        if (!QFileInfo(l.file).isFile() || !DatabaseFile::notAFile(l.file).isEmpty())
-            continue;
-        (l.redundant.isEmpty() ? kept : redundant) << l;
-    }
-    for (const RestoreLeftovers::Leftover &l : std::as_const(redundant))
-        DatabaseFile::removeWithCompanions(l.file);
-    if (!redundant.isEmpty())
-        Messages::inform(QStringLiteral("Beside the database file\n%1\nlay what a restore that was stopped left:\n%2\n\n"
-                                        "%3 nothing that the database in use lacks, and %4 been removed.")
-                             .arg(native(database), RestoreLeftovers::named(redundant),
-                                  redundant.size() == 1 ? QStringLiteral("It held") : QStringLiteral("They held"),
-                                  redundant.size() == 1 ? QStringLiteral("has") : QStringLiteral("have")),
-                         Messages::Icon::Information);
-    if (kept.isEmpty())
+    const Decision found = decide(database, Meeting::Start);
+    const Removal unasked = remove(found.redundant);
+    QStringList said{goneNote(database, unasked.gone, Meeting::Start), stayedNote(database, unasked, Meeting::Start)};
+    said.removeAll(QString());
+    if (!said.isEmpty())
+        Messages::inform(said.join(QStringLiteral("\n\n")),
+                         unasked.stayed.isEmpty() ? Messages::Icon::Information : Messages::Icon::Warning);
+    if (found.asked.isEmpty())
         return;
     // Nothing tells the database restored over these from a new one made
     // beside them: they are never called unneeded, and go only when asked.
-    const bool one = kept.size() == 1;
-    const qsizetype whole = std::count_if(kept.cbegin(), kept.cend(),
-                                          [](const RestoreLeftovers::Leftover &l) { return l.notWhole.isEmpty(); });
-    QString wayOn;
-    if (whole > 0)
-        wayOn = QStringLiteral(" To put %1 in place of the database in use, move it into the backup folder%2and restore "
-                               "it from File, Data Restore.")
-                    .arg(one ? QStringLiteral("it") : QStringLiteral("one that is a whole database"),
-                         restore ? QStringLiteral("\n%1\n").arg(native(restore.folder())) : QStringLiteral(" "));
-    if (Messages::confirmDiscard(QStringLiteral("Beside the database file\n%1\n%2 what a restore that was stopped left:\n"
-                                                "%3\n\n%4 hold figures that the database in use lacks.%5\n\n"
-                                                "Delete %6 now? No keeps %6, and this is asked again at the next start.")
-                                     .arg(native(database), one ? QStringLiteral("lies") : QStringLiteral("lie"),
-                                          RestoreLeftovers::named(kept),
-                                          one ? QStringLiteral("It may") : QStringLiteral("They may"), wayOn,
-                                          one ? QStringLiteral("it") : QStringLiteral("them"))))
-        for (const RestoreLeftovers::Leftover &l : std::as_const(kept))
-            DatabaseFile::removeWithCompanions(l.file);
+    const QString backups = restore ? restore.folder() : QString();
+    if (!Messages::confirmDiscard(question(database, found.asked, Meeting::Start, backups)))
+        return;
+    if (const QString stayed = stayedNote(database, remove(found.asked), Meeting::Start); !stayed.isEmpty())
+        Messages::warning(stayed);
 }

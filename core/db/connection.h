@@ -43,12 +43,14 @@ bool OpenConnectionTo(const QString &databaseFile, const RestoreOffer &restore =
 // damaged, with the offer of restore (when given), as an open says it.
 void ReportReadFailure(const QSqlError &error, const RestoreOffer &restore);
 
-// What a stopped restore left beside the open database: a file that is the
-// database under a second name, or a copy with its bytes, is removed; any
-// other is named for what it is, with the way to put it in place (restore's
-// backup folder, when given), and deleted only when the user answers so.
-// Each is said. Called once by the start, after the open, unless that open
-// named them beside a missing database: what it kept stays kept.
+// What a stopped restore left beside the open database, decided and worded
+// as a restore does (RestoreLeftovers): a file that is the database under a
+// second name, or a copy with its bytes, is removed; any other is named for
+// what it is, with the way to put it in place (restore's backup folder, when
+// given), and deleted only when the user answers so. A removal is said once
+// it is seen done; one that fails is said with its cause. Called once by the
+// start, after the open, unless that open named them beside a missing
+// database: what it kept stays kept.
 void TidyRestoreLeftovers(const RestoreOffer &restore = {});
 
 // How OpenConnection finds the data source's file: the file, or empty with

@@ -338,17 +338,37 @@ QStringList companions(const QString &file)
     return out;
 }
 
-void removeWithCompanions(const QString &file)
+QString removeWithCompanions(const QString &file)
 {
+    const auto removed = [](const QString &name, QString *why) {
+        const QByteArray path = QFile::encodeName(name);
+        // Nothing there is nothing to remove: a read-only file system would
+        // refuse the unlink all the same.
+        struct stat info;
+        if ((::lstat(path.constData(), &info) != 0 && errno == ENOENT) || ::unlink(path.constData()) == 0)
+            return true;
+        *why = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(name),
+                                            QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    };
     // The file goes first, its journal or log only once it is gone: a kill
     // or a failure between leaves a journal whose file is gone, which nothing
     // reads and this call removes before a file is made under the name again.
     // The other order could leave the file without the journal it needs, to
     // be read as whole while it holds half a change.
-    if (!QFile::remove(file) && (QFileInfo::exists(file) || QFileInfo(file).isSymLink()))
-        return;
+    QString why;
+    if (!removed(file, &why))
+        return why;
     for (const QString &c : companions(file))
-        QFile::remove(c);
+        if (!removed(c, &why))
+            return why;
+    return QString();
+}
+
+bool isMissing(const QString &file)
+{
+    const QFileInfo info(file);
+    return !info.isFile() || info.size() == 0;
 }
 
 Sameness compare(const QString &a, const QString &b)

@@ -30,8 +30,16 @@ QString resolved(const QString &path);
 QStringList companions(const QString &file);
 
 // Removes file, then what SQLite keeps beside it (also where file is gone);
-// while file cannot be removed, what lies beside it stays with it.
-void removeWithCompanions(const QString &file);
+// while file cannot be removed, what lies beside it stays with it. Empty
+// once all of them are seen gone; else the first still there, with the
+// system's reason ("/db/zpt.db.previous: Device or resource busy").
+[[nodiscard]] QString removeWithCompanions(const QString &file);
+
+// True where no database is under the name: no file (its links followed),
+// or an empty (0-byte) one, which SQLite would take for a new, empty
+// database. Such a file is a missing database, asked about before anything
+// is written into it, and nothing of it is kept aside.
+bool isMissing(const QString &file);
 
 // Whether two paths hold one database: the same file under two names, or
 // separate files with the same bytes. Files only (their links followed).

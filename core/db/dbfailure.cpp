@@ -36,6 +36,11 @@ QString again(Place place)
     case Place::Restore: return QStringLiteral("restore again");
     case Place::DeleteDate: return QStringLiteral("delete again");
     case Place::Start: return QStringLiteral("try again");
+    case Place::Delete: return QStringLiteral("delete again");
+    case Place::Import: return QStringLiteral("import again");
+    case Place::CarryForward: return QStringLiteral("press Append again");
+    case Place::Pick: return QStringLiteral("pick the branch again");
+    case Place::Open: return QStringLiteral("open the window again");
     }
     return QStringLiteral("try again");
 }
@@ -45,6 +50,18 @@ QString sentence(QString clause)
     if (!clause.isEmpty())
         clause[0] = clause[0].toUpper();
     return clause;
+}
+
+Kind lockKind(const QString &file)
+{
+    switch (DatabaseFile::lockHolder(file)) {
+    case DatabaseFile::Holder::Exclusive: return Kind::Exclusive;
+    case DatabaseFile::Holder::Reader: return Kind::Reader;
+    // A lock let go since is told as the writer's it most often is.
+    case DatabaseFile::Holder::Writer:
+    case DatabaseFile::Holder::None: break;
+    }
+    return Kind::Writer;
 }
 
 } // namespace
@@ -60,15 +77,7 @@ Failure classify(const QSqlError &error, const QString &databaseFile, qint64 nee
         return f;
     switch (code & 0xff) {
     case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        switch (DatabaseFile::lockHolder(f.file)) {
-        case DatabaseFile::Holder::Exclusive: f.kind = Kind::Exclusive; break;
-        case DatabaseFile::Holder::Reader: f.kind = Kind::Reader; break;
-        // A lock let go since is told as the writer's it most often is.
-        case DatabaseFile::Holder::Writer:
-        case DatabaseFile::Holder::None: f.kind = Kind::Writer; break;
-        }
-        break;
+    case SQLITE_LOCKED: f.kind = lockKind(f.file); break;
     case SQLITE_READONLY:
     case SQLITE_PERM:
     case SQLITE_CANTOPEN:
@@ -94,26 +103,38 @@ Failure classify(const QSqlError &error, const QString &databaseFile, qint64 nee
     return f;
 }
 
+Failure lockOn(const QString &file, const QString &held)
+{
+    Failure f;
+    f.file = DatabaseFile::resolved(file);
+    f.kind = lockKind(f.file);
+    f.held = held;
+    return f;
+}
+
 Words words(const Failure &failure, Place place)
 {
     const QString file = QDir::toNativeSeparators(failure.file);
     const QString folder = QDir::toNativeSeparators(folderOf(failure.file));
     const QString then = again(place);
+    const QString held = failure.held.isEmpty() ? QStringLiteral("the database") : failure.held;
     Words w;
     w.code = failure.code;
     switch (failure.kind) {
     case Kind::Writer:
-        w.cause = QStringLiteral("another program has the database open and is changing it");
+        w.cause = QStringLiteral("another program has %1 open and is changing it").arg(held);
         w.wayOn = QStringLiteral("Close that program, or let it finish, and %1.").arg(then);
         break;
     case Kind::Reader:
-        w.cause = QStringLiteral("another program is reading the database, and a change can be written only once "
-                                 "it has finished");
+        w.cause = QStringLiteral("another program is reading %1, and a change can be written only once it has "
+                                 "finished")
+                      .arg(held);
         w.wayOn = QStringLiteral("Close that program, or let it finish reading, and %1.").arg(then);
         break;
     case Kind::Exclusive:
-        w.cause = QStringLiteral("another program keeps the database locked for itself, so that no other program "
-                                 "may read or change it");
+        w.cause = QStringLiteral("another program keeps %1 locked for itself, so that no other program may read "
+                                 "or change it")
+                      .arg(held);
         w.wayOn = QStringLiteral("Close that program, and %1.").arg(then);
         break;
     case Kind::FileReadOnly:
@@ -140,7 +161,10 @@ Words words(const Failure &failure, Place place)
         break;
     case Kind::Damaged:
         w.cause = QStringLiteral("the database file %1 is damaged, or is not a database").arg(file);
-        w.wayOn = QStringLiteral("File, Data Restore replaces it with a backup made before the damage.");
+        // Before a login File, Data Restore cannot be reached: the start offers the restore itself.
+        w.wayOn = place == Place::Start
+            ? QStringLiteral("Restore a backup made before the damage in its place.")
+            : QStringLiteral("File, Data Restore replaces it with a backup made before the damage.");
         break;
     case Kind::Other:
         w.cause = QStringLiteral("the database reported a failure");
@@ -157,6 +181,22 @@ QString text(const Words &words, const QString &lead, const QString &tail)
         if (!p.isEmpty())
             parts << p;
     return parts.join(QStringLiteral("\n\n"));
+}
+
+QString after(const QString &lead, const Failure &failure, Place place, const QString &tail)
+{
+    QStringList parts;
+    if (!lead.isEmpty())
+        parts << lead;
+    parts << (failure.kind == Kind::Other ? failure.code : text(words(failure, place)));
+    if (!tail.isEmpty())
+        parts << tail;
+    return parts.join(QStringLiteral("\n\n"));
+}
+
+QString after(const QString &lead, const DbConnection &db, const QSqlError &error, Place place, const QString &tail)
+{
+    return after(lead, classify(error, db.fileName()), place, tail);
 }
 
 QString message(const DbConnection &db, const QSqlError &error, Place place, const QString &lead, const QString &tail)

@@ -25,7 +25,26 @@ enum class Kind {
 };
 
 // Where the failure was met: what the clerk does again once the cause is gone.
-enum class Place { Read, Save, Append, Create, Backup, Restore, DeleteDate, Start };
+enum class Place {
+    Read,
+    Save,
+    Append,
+    Create,
+    Backup,
+    Restore,
+    DeleteDate,
+    Start,
+    Delete,         // a window's Delete of a row
+    Import,         // File, Fox Data Import
+    CarryForward,   // a statement window's Append: last year's figures carried in
+    Pick,           // the branch picker's Select
+    Open,           // a window that writes its first rows as it opens
+};
+// Every place, for what goes over them all.
+inline constexpr Place Places[] = {
+    Place::Read,   Place::Save,   Place::Append, Place::Create,       Place::Backup, Place::Restore, Place::DeleteDate,
+    Place::Start,  Place::Delete, Place::Import, Place::CarryForward, Place::Pick,   Place::Open,
+};
 
 struct Failure
 {
@@ -33,6 +52,7 @@ struct Failure
     QString code;       // "5    database is locked": SQLite's number and words
     QString file;       // the database file (the one a link names)
     QString disk;       // a full disk: which, the room it has and about how much is needed
+    QString held;       // a lock's: what the cause calls the file held; empty: "the database"
 };
 
 // Finds what error was, looking at the database file as it is now: which
@@ -44,6 +64,11 @@ struct Failure
 // taken for another's.
 Failure classify(const QSqlError &error, const QString &databaseFile, qint64 needed = 0,
                  const QStringList &written = {});
+
+// A lock another program holds on file, as found without SQLite (a lock
+// the restore could not take): which kind, and no code. held is what the
+// cause calls the file ("the backup ZPT_01-02-15.db"); empty: the database.
+Failure lockOn(const QString &file, const QString &held = QString());
 
 struct Words
 {
@@ -63,5 +88,16 @@ QString text(const Words &words, const QString &lead = QString(), const QString 
 // classify, words and text in one: the message of a failure on db.
 QString message(const DbConnection &db, const QSqlError &error, Place place, const QString &lead = QString(),
                 const QString &tail = QString());
+
+// A place's own message around the table's words: its lead, a sentence of
+// what failed and, where it says so, what was kept ("The record was not
+// saved; the figures stored before are kept."), then a paragraph each for
+// the cause, the detail, SQLite's code and the way on, then tail (what was
+// kept, where the lead does not say it). A fault of a statement (Other)
+// gives SQLite's "number, four blanks, description" alone between them.
+QString after(const QString &lead, const Failure &failure, Place place, const QString &tail = QString());
+// The same for a failure on db, classified after its transaction has ended.
+QString after(const QString &lead, const DbConnection &db, const QSqlError &error, Place place,
+              const QString &tail = QString());
 
 } // namespace DbFailure

@@ -1,6 +1,7 @@
 #include "replacerows.h"
 
 #include "appstate.h"
+#include "dbfailure.h"
 #include "recordset.h"
 
 #include "core/values/messages.h"
@@ -78,8 +79,8 @@ SaveOutcome ReplaceRowsIfUnchanged(const QList<RowReplace> &replaces, const std:
     }
     if (!ok) {
         tx.rollback();
-        Messages::critical(QStringLiteral("The record was not saved; the figures stored before are kept.\n\n")
-                           + dbFailureText(error));
+        const QString lead = QStringLiteral("The record was not saved; the figures stored before are kept.");
+        Messages::critical(DbFailure::after(lead, db, error, DbFailure::Place::Save));
         return SaveOutcome::Failed;
     }
     return SaveOutcome::Saved;
@@ -121,8 +122,11 @@ bool InsertRowsIfEmpty(const QString &table, const QString &insertSql, const QLi
     if (ok)
         ok = tx.commit();
     if (!ok) {
+        const QSqlError error = db.lastError();
         tx.rollback();
-        reportDbFailure(db.lastError());
+        Messages::critical(DbFailure::after(QStringLiteral("The first rows of this window's list could not be written; "
+                                                           "nothing was changed."),
+                                            db, error, DbFailure::Place::Open));
     }
     return ok;
 }

@@ -8,7 +8,8 @@
 #include <optional>
 
 // Deletes a key's rows and inserts the new ones in one transaction. On a
-// failure nothing changes, the user is told, and the answer is false.
+// failure nothing changes, the user is told (the failure table's words for
+// Save), and the answer is false.
 bool ReplaceRows(const QString &deleteSql, const QVariantList &deleteParams,
                  const QString &insertSql, const QList<QVariantList> &rows);
 
@@ -44,6 +45,7 @@ void setBeforeSaveTransactionForTests(std::function<void()> hook);
 std::optional<QStringList> StoredRows(const QString &table, const QStringList &columns, const QString &where,
                                       const QVariantList &params);
 
-// Fills an empty table with rows in one transaction; a table that holds any
-// row is left as it is. A failure is shown as the database's error.
+// Fills an empty table with rows in one transaction, as a window opens; a
+// table that holds any row is left as it is. A failure is shown as the
+// failure table words it.
 bool InsertRowsIfEmpty(const QString &table, const QString &insertSql, const QList<QVariantList> &rows);

@@ -122,7 +122,7 @@ void LogIn::createFirstUser(const QString &name, const QString &password)
         return;
     }
     QString whyNot;
-    if (!UserStore::save(name, password, &whyNot)) {
+    if (!UserStore::save(name, password, &whyNot, DbFailure::Place::Start)) {
         Messages::critical(QStringLiteral("The user could not be created.\n\n%1").arg(whyNot));
         return;
     }

@@ -4,6 +4,7 @@
 
 #include "core/db/appstate.h"
 #include "core/db/dbconnection.h"
+#include "core/db/dbfailure.h"
 #include "core/db/recordset.h"
 
 #include <QSqlError>
@@ -65,7 +66,7 @@ LoginResult checkLogin(const QList<UserRecord> &users, const QString &name, cons
     return result;
 }
 
-bool save(const QString &name, const QString &password, QString *whyNot)
+bool save(const QString &name, const QString &password, QString *whyNot, DbFailure::Place place)
 {
     // Hashing takes a moment: done before the write begins.
     const QString hash = PasswordHash::make(password);
@@ -74,8 +75,10 @@ bool save(const QString &name, const QString &password, QString *whyNot)
     DbConnection &db = appState().db;
     Transaction transaction(db);
     auto fail = [&] {
+        const QSqlError error = db.lastError();
+        transaction.rollback();
         if (whyNot)
-            *whyNot = dbFailureText(db.lastError());
+            *whyNot = DbFailure::after(QString(), db, error, place);
         return false;
     };
     if (!transaction.isActive())

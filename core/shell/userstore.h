@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/db/dbfailure.h"
+
 #include <QList>
 #include <QString>
 
@@ -38,7 +40,9 @@ LoginResult checkLogin(const QList<UserRecord> &users, const QString &name, cons
 
 // Adds the user, or replaces the stored user of the same name (in any letter
 // case) by one with the name as typed now: one transaction. On failure
-// nothing changes and whyNot tells why.
-bool save(const QString &name, const QString &password, QString *whyNot);
+// nothing changes and whyNot tells why, in the failure table's words for
+// place (what the clerk does again).
+bool save(const QString &name, const QString &password, QString *whyNot,
+          DbFailure::Place place = DbFailure::Place::Save);
 
 } // namespace UserStore

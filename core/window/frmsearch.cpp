@@ -6,6 +6,7 @@
 #include "modgeneral.h"
 
 #include "core/db/appstate.h"
+#include "core/db/dbfailure.h"
 #include "core/db/recordset.h"
 #include "core/values/messages.h"
 
@@ -132,11 +133,19 @@ void frmSearch::select()
 
     DbConnection &db = appState().db;
     Transaction tx(db);
-    bool ok = db.execute(QStringLiteral("UPDATE TBL_BRANCH SET SELECTION = ' '"));
+    bool ok = tx.isActive() && db.execute(QStringLiteral("UPDATE TBL_BRANCH SET SELECTION = ' '"));
     if (ok && current.isValid())
         ok = db.execute(QStringLiteral("UPDATE TBL_BRANCH SET SELECTION = '1' WHERE STR_BRANCH_CODE = ?"), {code});
     if (ok)
-        tx.commit();
+        ok = tx.commit();
+    if (!ok) {
+        const QSqlError error = db.lastError();
+        tx.rollback();
+        // The pick stands all the same: nothing reads the mark.
+        Messages::inform(DbFailure::after(QStringLiteral("The pick is taken, but it could not be marked in the "
+                                                         "branch list."),
+                                          db, error, DbFailure::Place::Pick));
+    }
     accept();
 }
 

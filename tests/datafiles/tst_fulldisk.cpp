@@ -6,6 +6,8 @@
 #include "core/db/appstate.h"
 #include "core/db/connection.h"
 #include "core/db/databasefile.h"
+#include "core/db/dbfailure.h"
+#include "core/db/diskspace.h"
 #include "core/db/programfolder.h"
 #include "core/db/schema.h"
 #include "core/shell/frmmdiform.h"
@@ -22,12 +24,14 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <QTest>
 
+#include <cmath>
 #include <sys/mount.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -52,6 +56,44 @@ qint64 freeBytes(const QString &folder)
     return ::statvfs(QFile::encodeName(folder).constData(), &s) == 0 ? qint64(s.f_bavail) * qint64(s.f_frsize) : -1;
 }
 
+// A room as a message shows it ("64.0 KB").
+QString shown(qint64 bytes)
+{
+    return QLocale::c().formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
+}
+
+// The bytes of a room a message shows ("64.0 KB"), to about a tenth of its unit.
+qint64 roomOf(const QString &room)
+{
+    const QStringList parts = room.split(u' ');
+    const QStringList units{"bytes", "KB", "MB", "GB"};
+    return qint64(parts.value(0).toDouble() * std::pow(1024.0, units.indexOf(parts.value(1))));
+}
+
+// An environment variable set while it lives, then as it was.
+class Variable
+{
+public:
+    Variable(const char *name, const QByteArray &value) : m_name(name), m_was(qgetenv(name)), m_set(qEnvironmentVariableIsSet(name))
+    {
+        qputenv(name, value);
+    }
+    ~Variable()
+    {
+        if (m_set)
+            qputenv(m_name, m_was);
+        else
+            qunsetenv(m_name);
+    }
+    Variable(const Variable &) = delete;
+    Variable &operator=(const Variable &) = delete;
+
+private:
+    const char *m_name;
+    QByteArray m_was;
+    bool m_set;
+};
+
 } // namespace
 
 class tst_fulldisk : public QObject
@@ -66,6 +108,8 @@ private slots:
     void dataFilesOnAFullDiskKeepTheEarlierOnes();
     void appendOnAFullDiskNamesItsOwnCause();
     void failedClearingIsNoSuccess();
+    void theDiskNamedIsTheOneFull_data();
+    void theDiskNamedIsTheOneFull();
 
 private:
     // A file system of about bytes mounted on folder (created) for this test.
@@ -144,16 +188,23 @@ void tst_fulldisk::backupOnAFullDiskKeepsTheEarlierOne()
     const QString day = QDir(DatabaseCopy::backupFolder()).filePath("ZPT_01-02-15.db");
     const QByteArray earlier = bytesOf(day);
     log.clear();
+    const qint64 room = freeBytes(DatabaseCopy::backupFolder());
     QVERIFY(!DatabaseCopy::backup(QDate(2015, 2, 1)));
     QCOMPARE(log.count(), 1);
-    // The disk that is full, named by its folder; then SQLite's code; then the way on.
+    // The cause, the disk that is full named by its folder with its room and
+    // about the database's size needed; then SQLite's code; then the way on.
     const QRegularExpression said(
-        "^The backup could not be made\\.\n\nThe disk that holds the folder\n"
+        "^The backup could not be made\\.\n\nA disk it writes to is full\\.\n\nThe disk that holds the folder\n"
         + QRegularExpression::escape(QDir::toNativeSeparators(DatabaseCopy::backupFolder()))
-        + "\nis full: it has [^,]+ free, and about [^,]+ are needed\\.\n\n13    database or disk is full\n\nMake room "
+        + "\nis full: it has ([^,]+) free, and about "
+        + QRegularExpression::escape(shown(QFileInfo(m_db->file()).size()))
+        + " are needed\\.\n\n13    database or disk is full\n\nMake room "
           "on that disk \\(move older backups to another disk, for instance\\), and back up again\\.\n\nThe day's "
           "earlier backup, if there is one, is as it was\\.$");
-    QVERIFY2(said.match(log.last()).hasMatch(), qPrintable(log.last()));
+    const QRegularExpressionMatch match = said.match(log.last());
+    QVERIFY2(match.hasMatch(), qPrintable(log.last()));
+    // The room it had as the copy failed: no more than before it began.
+    QVERIFY2(roomOf(match.captured(1)) <= room, qPrintable(match.captured(1) + " of " + shown(room)));
     QCOMPARE(bytesOf(day), earlier);
     QCOMPARE(QDir(DatabaseCopy::backupFolder()).entryList(QDir::Files), QStringList{"ZPT_01-02-15.db"});
     QVERIFY(appState().db.isOpen());
@@ -222,15 +273,19 @@ void tst_fulldisk::appendOnAFullDiskNamesItsOwnCause()
     QCOMPARE(int(DataExchange::appendOffice(appState().db, "00105", "00105", closing, incoming).status),
              int(DataExchange::AppendStatus::Failed));
     // The commit's own cause, not what a rollback after it said: the disk,
-    // in the clerk's words first, and the folder that was not appended.
+    // in the clerk's words first, and the folder that was not appended. It
+    // needs about as much room as the folder's files take, all of them; the
+    // room it has is the room after the rollback gave back its journal's.
+    qint64 needed = 0;
+    for (const QFileInfo &f : QDir(QDir(incoming).filePath(DataExchange::folderName("00105", closing))).entryInfoList(QDir::Files))
+        needed += f.size();
+    QVERIFY2(needed > freeBytes(folder), qPrintable(shown(needed)));
     QCOMPARE(log.texts().size(), 1);
-    const QRegularExpression said(
-        QRegularExpression::escape("Nothing was appended from the folder Data_file_00105_31_12_2014: a disk it writes "
-                                   "to is full.\n\nThe disk that holds the folder\n" + folder)
-        + "\n(is full: it has [^,]+ free, and about [^,]+ are needed|had no room left: it has [^,]+ free now)\\.\n\n"
-        + QRegularExpression::escape("13    database or disk is full\n\nMake room on that disk (move older backups to another "
-                                   "disk, for instance), and append again."));
-    QVERIFY2(said.match(log.last()).hasMatch(), qPrintable(log.last()));
+    QCOMPARE(log.last(), "Nothing was appended from the folder Data_file_00105_31_12_2014: a disk it writes to is "
+                         "full.\n\nThe disk that holds the folder\n"
+                         + folder + "\nis full: it has " + shown(freeBytes(folder)) + " free, and about " + shown(needed)
+                         + " are needed.\n\n13    database or disk is full\n\nMake room on that disk (move older "
+                           "backups to another disk, for instance), and append again.");
     QFile::remove(QDir(folder).filePath(".filler"));
     QCOMPARE(officeDigests(appState().db, {"00105"}, closing).value("00105"), before);
     QSqlQuery q;
@@ -285,6 +340,52 @@ void tst_fulldisk::failedClearingIsNoSuccess()
     QVERIFY(!QFileInfo::exists(folder));
     QVERIFY(QFileInfo::exists(aside));
     QCOMPARE(DataExchange::receivedFolders(incoming), QStringList());
+}
+
+void tst_fulldisk::theDiskNamedIsTheOneFull_data()
+{
+    QTest::addColumn<QStringList>("folders");   // in the order the write used them: "small", "big"
+    QTest::addColumn<qint64>("needed");
+    QTest::addColumn<QString>("named");         // the disk named
+    QTest::addColumn<bool>("full");             // named as full, else as the one that had no room left
+    // The room a failed write took has been given back: the least room is the likeliest cause.
+    QTest::newRow("none short of the room needed: the least room, used last") << QStringList{"big", "small"} << 0LL
+                                                                              << "small" << false;
+    QTest::newRow("none short of the room needed: the least room, used first") << QStringList{"small", "big"} << 0LL
+                                                                               << "small" << false;
+    QTest::newRow("one short of the room needed") << QStringList{"big", "small"} << qint64(1 << 20) << "small" << true;
+    QTest::newRow("both short of it: the first the write used") << QStringList{"big", "small"} << qint64(8 << 20)
+                                                                << "big" << true;
+    // SQLite keeps its temporary files where SQLITE_TMPDIR says, before TMPDIR.
+    QTest::newRow("SQLite's temporary folder, as SQLITE_TMPDIR names it") << QStringList{"big", "SQLITE_TMPDIR=small"}
+                                                                        << qint64(1 << 20) << "small" << true;
+}
+
+void tst_fulldisk::theDiskNamedIsTheOneFull()
+{
+    QFETCH(QStringList, folders);
+    QFETCH(qint64, needed);
+    QFETCH(QString, named);
+    QFETCH(bool, full);
+    const QHash<QString, QString> disk{{"small", QDir(m_db->folder()).filePath("small")},
+                                       {"big", QDir(m_db->folder()).filePath("big")}};
+    mountSmallDisk(disk["small"], 256 << 10);
+    mountSmallDisk(disk["big"], 4 << 20);
+    QString said;
+    if (folders.last().startsWith("SQLITE_TMPDIR=")) {
+        // A full disk as the table finds it: the database's folder, then SQLite's temporary one.
+        const Variable sqliteTemporary("SQLITE_TMPDIR", QFile::encodeName(disk[folders.last().mid(14)]));
+        const Variable temporary("TMPDIR", QFile::encodeName(disk["big"]));
+        QCOMPARE(DiskSpace::sqliteTemporaryFolder(), disk[named]);
+        const QSqlError error("", "database or disk is full", QSqlError::StatementError, "13");
+        said = DbFailure::classify(error, QDir(disk[folders.first()]).filePath("zpt.db"), needed).disk;
+    } else {
+        said = DiskSpace::fullDisk({disk[folders.value(0)], disk[folders.value(1)]}, needed);
+    }
+    const QString free = shown(freeBytes(disk[named]));
+    QCOMPARE(said, "The disk that holds the folder\n" + QDir::toNativeSeparators(disk[named])
+                       + (full ? "\nis full: it has " + free + " free, and about " + shown(needed) + " are needed."
+                               : "\nhad no room left: it has " + free + " free now."));
 }
 
 int main(int argc, char *argv[])

@@ -124,6 +124,17 @@ void kill(QProcess &tool)
     tool.waitForFinished();
 }
 
+// Lets the other program end what it began, and end: it leaves nothing to roll back.
+void finish(QProcess &tool)
+{
+    if (tool.state() == QProcess::NotRunning)
+        return;
+    tool.write("ROLLBACK;\n.quit\n");
+    tool.closeWriteChannel();
+    if (!tool.waitForFinished(10000))
+        kill(tool);
+}
+
 // The statement that makes the view QTOTALACCCHEQUE in this version.
 QString ledgerTotalNow()
 {
@@ -183,6 +194,9 @@ private slots:
     void keptLeftoversStayKept();
     void restoreBesideLeftovers_data();
     void restoreBesideLeftovers();
+    void unreadableBackupIsRefusedBeforeAnything();
+    void journalLeftUnderARestoresName_data();
+    void journalLeftUnderARestoresName();
     void failedBackupKeepsConnection_data();
     void failedBackupKeepsConnection();
     void backupFollowsALinkUnderTheDaysName_data();
@@ -340,7 +354,7 @@ void tst_maintenance_copy::backupBesideAnotherConnection_data()
     QTest::addColumn<QString>("held");
     QTest::addColumn<bool>("made");
     QTest::newRow("an uncommitted update: the committed state is copied") << "BEGIN IMMEDIATE" << true;
-    QTest::newRow("a writer's lock: no backup, the earlier one kept") << "BEGIN EXCLUSIVE" << false;
+    QTest::newRow("a lock kept exclusively: no backup, the earlier one kept") << "BEGIN EXCLUSIVE" << false;
 }
 
 void tst_maintenance_copy::backupBesideAnotherConnection()
@@ -351,29 +365,20 @@ void tst_maintenance_copy::backupBesideAnotherConnection()
     const QString dayFile = QDir(DatabaseCopy::backupFolder()).filePath("ZPT_01-02-15.db");
     const QByteArray earlier = hashOf(dayFile);
     m_db->exec("UPDATE TBL_BRANCH SET STR_BRANCH_NAME = 'Committed'");
-    {
-        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "writer");
-        other.setDatabaseName(m_db->file());
-        QVERIFY(other.open());
-        QSqlQuery w(other);
-        QVERIFY(w.exec(held));
-        QVERIFY(w.exec("UPDATE TBL_BRANCH SET STR_BRANCH_NAME = 'Half done'"));
-        m_log->clear();
-        QCOMPARE(DatabaseCopy::backup(QDate(2015, 2, 1)), made);
-        QVERIFY(w.exec("ROLLBACK"));
-        w.finish();
-        other.close();
-    }
-    QSqlDatabase::removeDatabase("writer");
+    QProcess other;
+    QVERIFY(startOtherProgram(other, m_db->file(), held + "; UPDATE TBL_BRANCH SET STR_BRANCH_NAME = 'Half done';"));
+    m_log->clear();
+    QCOMPARE(DatabaseCopy::backup(QDate(2015, 2, 1)), made);
+    finish(other);
     QCOMPARE(m_log->count(), 1);
     QVERIFY(appState().db.isOpen());
     QVERIFY(QDir(DatabaseCopy::backupFolder()).entryList(QDir::Files) == QStringList{"ZPT_01-02-15.db"});
     if (!made) {
         // The cause, then SQLite's code, then the way on.
-        QCOMPARE(m_log->last(), "The backup could not be made.\n\nAnother program is changing the database\n"
-                                    + QDir::toNativeSeparators(m_db->file())
-                                    + "\n\n5    database is locked\n\nClose that program, or let it finish, and back up "
-                                      "again.\n\nThe day's earlier backup, if there is one, is as it was.");
+        QCOMPARE(m_log->last(), "The backup could not be made.\n\nAnother program keeps the database locked for "
+                                "itself, so that no other program may read or change it.\n\n5    database is locked\n\n"
+                                "Close that program, and back up again.\n\nThe day's earlier backup, if there is one, is "
+                                "as it was.");
         QCOMPARE(hashOf(dayFile), earlier);
         return;
     }
@@ -397,7 +402,8 @@ void tst_maintenance_copy::leftoversOfABrokenRestoreAreOffered_data()
     QTest::addColumn<QString>("beside");     // "journal": a writer killed on the leftover; "log": on the missing
                                              // database ("again": beside one set aside before, "again, a
                                              // dangling link": beside a link set aside before that leads nowhere);
-                                             // "set aside before": journals an earlier start set aside
+                                             // "set aside before": journals an earlier start set aside;
+                                             // "empty database": the database's place holds an empty file
     QTest::addColumn<bool>("yes");
     QTest::addColumn<bool>("backup");        // a backup is there, and the restore is offered
     QTest::newRow("the database as it was, put back") << "previous" << "" << true << false;
@@ -408,6 +414,9 @@ void tst_maintenance_copy::leftoversOfABrokenRestoreAreOffered_data()
     QTest::newRow("a broken leftover, no backup: a new database, asked") << "broken" << "" << true << false;
     QTest::newRow("a broken leftover, no backup: declined") << "broken" << "" << false << false;
     QTest::newRow("a broken leftover and a backup: restored in its place") << "broken" << "" << true << true;
+    // An empty file is a missing database, for the restore the login offers too.
+    QTest::newRow("a broken leftover beside an empty database file, and a backup: restored in its place")
+        << "broken" << "empty database" << true << true;
     QTest::newRow("the database as it was, read with its journal") << "previous" << "journal" << true << false;
     QTest::newRow("the missing database's log set aside") << "previous" << "log" << true << false;
     // Every name it is set aside under ends so, as the question says.
@@ -446,6 +455,10 @@ void tst_maintenance_copy::leftoversOfABrokenRestoreAreOffered()
         expectedFiles << "zpt.db-shm.set-aside" << "zpt.db-wal.set-aside";
     } else {
         QVERIFY(QFile::rename(database, left));
+    }
+    if (beside == "empty database") {
+        QFile empty(database);
+        QVERIFY(empty.open(QIODevice::WriteOnly));
     }
     const QString earlierAside = database + "-wal.set-aside";
     if (beside == "set aside before") {
@@ -592,6 +605,32 @@ void tst_maintenance_copy::leftoversBesideAWholeDatabaseAreSaid_data()
     QTest::newRow("stopped after its last rename: the database as it was kept")
         << "database as it was" << false << QStringList{asked.arg(previous + ")", wayOn)}
         << (databaseAlone + QStringList{"zpt.db.previous"});
+    // A removal is said only once it is seen done.
+    const QString stayed = "Beside the database file\n<db>\nlies what a restore that was stopped left, which could not "
+                           "be removed:\n%1\n\n<db>.previous: Device or resource busy\n\nIt is left where it is, and "
+                           "the next start looks at it again.";
+    // Only regular files are looked at: anything else is left alone.
+    QTest::newRow("a folder under the copy's name: left alone") << "folder" << true << QStringList() << databaseAlone;
+    QTest::newRow("a copy with the database's bytes that cannot be removed: said so")
+        << "same bytes, held" << true
+        << QStringList{stayed.arg(previous + ", a copy with the same bytes as the database in use)")}
+        << (databaseAlone + QStringList{"zpt.db.previous"});
+    QTest::newRow("the database as it was, that cannot be deleted on Yes: said so")
+        << "database as it was, held" << true << QStringList{asked.arg(previous + ")", wayOn), stayed.arg(previous + ")")}
+        << (databaseAlone + QStringList{"zpt.db.previous"});
+    const QString sameBytes = ", a copy with the same bytes as the database in use)";
+    const QString both = previous + sameBytes + "\n" + copy + sameBytes;
+    QTest::newRow("two copies with the database's bytes: both removed")
+        << "two same bytes" << true
+        << QStringList{"Beside the database file\n<db>\nlay what a restore that was stopped left:\n" + both
+                       + "\n\nThey held nothing that the database in use lacks, and have been removed."}
+        << databaseAlone;
+    QTest::newRow("two copies with the database's bytes that cannot be removed: said so")
+        << "two same bytes, held" << true
+        << QStringList{"Beside the database file\n<db>\nlie what a restore that was stopped left, which could not be "
+                       "removed:\n" + both + "\n\n<db>.previous: Device or resource busy\n<db>.restoring: Device or "
+                       "resource busy\n\nThey are left where they are, and the next start looks at them again."}
+        << (databaseAlone + QStringList{"zpt.db.previous", "zpt.db.restoring"});
 }
 
 // Only what holds nothing the database in use lacks goes unasked; what may
@@ -610,7 +649,12 @@ void tst_maintenance_copy::leftoversBesideAWholeDatabaseAreSaid()
     const QString database = m_db->file();
     const QString previous = database + ".previous";
     appState().db.close();
-    if (left.startsWith("copy")) {
+    if (left == "folder") {
+        QVERIFY(QDir().mkpath(database + ".restoring/inside"));
+    } else if (left.startsWith("two same bytes")) {
+        QVERIFY(QFile::copy(database, previous));
+        QVERIFY(QFile::copy(database, database + ".restoring"));
+    } else if (left.startsWith("copy")) {
         QVERIFY(QFile::copy(backup, database + ".restoring"));
         if (left == "copy cut short")
             QVERIFY(QFile::resize(database + ".restoring", QFileInfo(backup).size() / 2));
@@ -619,7 +663,7 @@ void tst_maintenance_copy::leftoversBesideAWholeDatabaseAreSaid()
     } else {
         QVERIFY(QFile::copy(database, previous));
         // The backup had taken the database's place; this was the database.
-        if (left == "database as it was")
+        if (left.startsWith("database as it was"))
             onOtherConnection(previous, {"DELETE FROM TBL_BRANCH"});
         // The same size, other bytes: a size alone tells nothing.
         if (left == "same size, other bytes")
@@ -627,22 +671,40 @@ void tst_maintenance_copy::leftoversBesideAWholeDatabaseAreSaid()
         QCOMPARE(QFileInfo(previous).size(), QFileInfo(database).size());
     }
     const QString whyNotWhole = DatabaseFile::whyNotADatabase(database + ".restoring");
+    // Mounted on itself, it cannot be removed (not even by root).
+    std::optional<ReadOnlyMount> held, alsoHeld;
+    if (left.endsWith(", held")) {
+        QVERIFY2(noPrivateMounts.isEmpty(), qPrintable(noPrivateMounts));
+        held.emplace(previous);
+        QVERIFY2(held->why().isEmpty(), qPrintable(held->why()));
+        if (left.startsWith("two")) {
+            alsoHeld.emplace(database + ".restoring");
+            QVERIFY2(alsoHeld->why().isEmpty(), qPrintable(alsoHeld->why()));
+        }
+    }
     m_log->clear();
     m_log->defaultAnswer = yes ? Messages::Answer::Yes : Messages::Answer::No;
     logInAsAdmin();
+    held.reset();
+    alsoHeld.reset();
     said.replaceInStrings("<db>", QDir::toNativeSeparators(database));
     said.replaceInStrings("<backups>", QDir::toNativeSeparators(DatabaseCopy::backupFolder()));
     said.replaceInStrings("<why>", whyNotWhole);
     QCOMPARE(m_log->texts(), said);
-    // A question that deletes defaults to No.
-    for (const Messages::Request &r : m_log->shown())
+    // A question that deletes defaults to No; what could not be removed is a warning.
+    for (const Messages::Request &r : m_log->shown()) {
         if (r.buttons == Messages::Buttons::YesNo)
             QCOMPARE(r.defaultButton, Messages::Answer::No);
+        else
+            QCOMPARE(r.icon, r.text.contains("could not be removed") ? Messages::Icon::Warning : Messages::Icon::Information);
+    }
     // The login goes on, on the database as it is.
     QCOMPARE(appState().LoginUserName, QStringLiteral("Admin"));
     QCOMPARE(branches(), QStringList{"00105"});
     files.sort();
     QCOMPARE(databaseFolderFiles(), files);
+    if (left == "folder")
+        QVERIFY(QFileInfo(database + ".restoring/inside").isDir());
 }
 
 void tst_maintenance_copy::keptLeftoversStayKept_data()
@@ -758,6 +820,17 @@ void tst_maintenance_copy::restoreBesideLeftovers_data()
         << "copy cut short" << false << copy + ", not a whole database: <why>)" << true;
     QTest::newRow("an unfinished copy: deleted on Yes, restored")
         << "copy cut short" << true << copy + ", not a whole database: <why>)" << true;
+    // A removal is said only once it is seen done; one that fails is the cause.
+    QTest::newRow("the database under a second name and a copy of its bytes, that cannot be removed: refused for that")
+        << "second name, held, and a copy of its bytes held" << false
+        << previous + ", which is the database in use under a second name)\n" + copy
+               + ", a copy with the same bytes as the database in use)"
+        << false;
+    QTest::newRow("the database as it was, that cannot be removed on Yes, and an unfinished copy: refused for that")
+        << "database as it was, held, and a copy cut short" << true << previous + ")" << true;
+    // An empty database file is a missing one: the database as it was is kept, unasked.
+    QTest::newRow("the database as it was, beside an empty database file: kept, restored")
+        << "database as it was, beside an empty one" << false << "" << false;
 }
 
 // File, Data Restore beside what an earlier restore that was stopped left
@@ -774,7 +847,7 @@ void tst_maintenance_copy::restoreBesideLeftovers()
     seedBranch(*m_db, "00107", "Gulshan Branch", 1);
     const QString database = m_db->file();
     const QString file = database + (left == "copy cut short" ? ".restoring" : ".previous");
-    if (left == "second name") {
+    if (left.startsWith("second name")) {
         QCOMPARE(::link(QFile::encodeName(database).constData(), QFile::encodeName(file).constData()), 0);
     } else if (left == "copy cut short") {
         QVERIFY(QFile::copy(backup, file));
@@ -784,11 +857,80 @@ void tst_maintenance_copy::restoreBesideLeftovers()
         onOtherConnection(file, {"INSERT INTO TBL_BRANCH (STR_BRANCH_CODE, STR_BRANCH_NAME) VALUES ('00109', 'Only here')"});
     }
     named.replace("<db>", QDir::toNativeSeparators(database)).replace("<why>", DatabaseFile::whyNotADatabase(file));
+    // Mounted on itself, it cannot be removed (not even by root).
+    std::optional<ReadOnlyMount> held;
+    // Beside it, one that can go, or one that cannot either.
+    const QString copyCutShort = database + ".restoring";
+    std::optional<ReadOnlyMount> alsoHeld;
+    if (left.endsWith("a copy of its bytes held")) {
+        QVERIFY(QFile::copy(database, copyCutShort));
+        alsoHeld.emplace(copyCutShort);
+        QVERIFY2(alsoHeld->why().isEmpty(), qPrintable(alsoHeld->why()));
+    }
+    if (left.contains(", held")) {
+        QVERIFY2(noPrivateMounts.isEmpty(), qPrintable(noPrivateMounts));
+        held.emplace(file);
+        QVERIFY2(held->why().isEmpty(), qPrintable(held->why()));
+    }
+    if (left.endsWith("and a copy cut short")) {
+        QVERIFY(QFile::copy(backup, copyCutShort));
+        QVERIFY(QFile::resize(copyCutShort, QFileInfo(backup).size() / 2));
+    }
+    const QString copyNamed = QDir::toNativeSeparators(copyCutShort)
+        + "\n(the copy of a backup that a restore was putting in its place, not a whole database: "
+        + DatabaseFile::whyNotADatabase(copyCutShort) + ")";
+    if (left.endsWith("beside an empty one")) {
+        appState().db.close();
+        QVERIFY(QFile::resize(database, 0));
+    }
     const QByteArray leftBytes = hashOf(file);
     const QByteArray before = hashOf(database);
     m_log->clear();
     m_log->defaultAnswer = yes ? Messages::Answer::Yes : Messages::Answer::No;
     const bool restored = DatabaseCopy::restore(backup);
+    held.reset();
+    alsoHeld.reset();
+    if (left.contains(", held")) {
+        // Nothing else was done, and the cause is named with the way on;
+        // only what is seen gone is said to be.
+        const bool copy = left.endsWith("and a copy cut short");
+        const bool two = bool(left.endsWith("a copy of its bytes held"));
+        QVERIFY(!restored);
+        QCOMPARE(m_log->texts().size(), asked ? 2 : 1);
+        if (copy)
+            QVERIFY2(m_log->texts().first().contains(named + "\n" + copyNamed), qPrintable(m_log->texts().first()));
+        QCOMPARE(m_log->last(), "ZPT_01-02-15.db could not be restored.\nBeside the database file\n"
+                                    + QDir::toNativeSeparators(database) + (two ? "\nlie" : "\nlies")
+                                    + " what an earlier restore that was stopped left, which could not be removed:\n"
+                                    + named + "\n\n" + QDir::toNativeSeparators(file) + ": Device or resource busy\n"
+                                    + (two ? QDir::toNativeSeparators(copyCutShort) + ": Device or resource busy\n" : "")
+                                    + (two ? "\nHave them removed" : "\nHave it removed")
+                                    + " (its owner or an administrator can), and restore again.\n\nThe database has "
+                                      "not been changed."
+                                    + (copy ? "\n\nWhat an earlier restore that was stopped left has been removed:\n"
+                                                  + copyNamed
+                                            : QString()));
+        QCOMPARE(hashOf(file), leftBytes);
+        QCOMPARE(hashOf(database), before);
+        QCOMPARE(branches(), (QStringList{"00105", "00107"}));
+        QStringList files = databaseAlone + QStringList{QFileInfo(file).fileName()};
+        if (two)
+            files << QFileInfo(copyCutShort).fileName();
+        files.sort();
+        QCOMPARE(databaseFolderFiles(), files);
+        return;
+    }
+    if (left.endsWith("beside an empty one")) {
+        QCOMPARE(m_log->texts(), QStringList{"Data restore successfull. \n\n" + QDir::toNativeSeparators(file)
+                                             + ", the database as it was before a restore, which an earlier restore "
+                                               "that was stopped left, is kept as it was: it may hold figures that the "
+                                               "backup lacks."});
+        QVERIFY(restored);
+        QCOMPARE(hashOf(file), leftBytes);
+        QCOMPARE(branches(), QStringList{"00105"});
+        QCOMPARE(databaseFolderFiles(), (databaseAlone + QStringList{QFileInfo(file).fileName()}));
+        return;
+    }
     QCOMPARE(restored, yes || !asked);
     QStringList said = m_log->texts();
     if (asked) {
@@ -815,6 +957,100 @@ void tst_maintenance_copy::restoreBesideLeftovers()
                  && said[0].endsWith("\n\nWhat an earlier restore that was stopped left has been removed:\n" + named),
              qPrintable(said[0]));
     QCOMPARE(branches(), QStringList{"00105"});
+    QCOMPARE(databaseFolderFiles(), databaseAlone);
+}
+
+// A backup that cannot be read is refused before anything is asked or
+// removed: the clerk is never asked to delete what lies beside the
+// database for a restore that cannot happen.
+void tst_maintenance_copy::unreadableBackupIsRefusedBeforeAnything()
+{
+    const QString database = m_db->file();
+    const QString previous = database + ".previous";
+    QVERIFY(QFile::copy(database, previous));
+    onOtherConnection(previous, {"INSERT INTO TBL_BRANCH (STR_BRANCH_CODE, STR_BRANCH_NAME) VALUES ('00109', 'Only here')"});
+    const QByteArray kept = hashOf(previous);
+    // Picked from the list, then gone: the name leads nowhere.
+    QVERIFY(QDir().mkpath(DatabaseCopy::backupFolder()));
+    const QString gone = QDir(DatabaseCopy::backupFolder()).filePath("ZPT_01-02-15.db");
+    QVERIFY(QFile::link(QDir(m_db->folder()).filePath("moved away.db"), gone));
+    m_log->clear();
+    QVERIFY(!DatabaseCopy::restore(gone));
+    QCOMPARE(m_log->texts(), QStringList{"ZPT_01-02-15.db could not be restored.\nIt cannot be read: No such file or "
+                                         "directory\n\nThe database has not been changed."});
+    QCOMPARE(hashOf(previous), kept);
+    QCOMPARE(databaseFolderFiles(), (databaseAlone + QStringList{"zpt.db.previous"}));
+}
+
+void tst_maintenance_copy::journalLeftUnderARestoresName_data()
+{
+    QTest::addColumn<QString>("name");   // the restore's name the journal is left under
+    QTest::addColumn<bool>("held");      // it cannot be removed
+    QTest::newRow("under the copy's name: removed") << ".restoring" << false;
+    QTest::newRow("under the name of the database as it was: removed") << ".previous" << false;
+    QTest::newRow("under the copy's name, that cannot be removed: refused for that") << ".restoring" << true;
+    QTest::newRow("under the name of the database as it was, that cannot be removed: refused for that")
+        << ".previous" << true;
+}
+
+// A journal left under a name the restore makes its files under (its file
+// gone) holds another file's change: SQLite would roll it into the copy, or
+// into the database as it was, kept aside, should the restore be stopped
+// before it ends. It goes first; one that cannot go is the cause named.
+void tst_maintenance_copy::journalLeftUnderARestoresName()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, held);
+    seedLedger(*m_db);
+    QVERIFY(DatabaseCopy::backup(QDate(2015, 2, 1)));
+    const qint64 backedUp = m_db->scalar("SELECT SUM(CR_ACCOUNT_FIGURE) FROM TBL_CLOSING_ENTRIES").toLongLong();
+    m_db->exec("DELETE FROM TBL_CLOSING_ENTRIES WHERE rowid % 2 = 0");
+    const qint64 changed = m_db->scalar("SELECT SUM(CR_ACCOUNT_FIGURE) FROM TBL_CLOSING_ENTRIES").toLongLong();
+    const QString left = m_db->file() + name;
+    QVERIFY(QFile::copy(m_db->file(), left));
+    QProcess other;
+    QVERIFY(startOtherProgram(other, left, "BEGIN; UPDATE TBL_CLOSING_ENTRIES SET CR_ACCOUNT_FIGURE = 1;"));
+    kill(other);
+    QVERIFY(QFile::remove(left));
+    const QString journal = left + "-journal";
+    QVERIFY(QFileInfo::exists(journal));
+    std::optional<ReadOnlyMount> mounted;
+    if (held) {
+        QVERIFY2(noPrivateMounts.isEmpty(), qPrintable(noPrivateMounts));
+        mounted.emplace(journal);
+        QVERIFY2(mounted->why().isEmpty(), qPrintable(mounted->why()));
+    }
+    // What a kill would leave as the copy takes the database's place.
+    const QString previous = m_db->file() + ".previous";
+    bool looked = false;
+    const Seam<std::function<void(const char *)>> atStep(DatabaseCopy::setStepHookForTests, [&](const char *step) {
+        if (qstrcmp(step, "put in place") == 0) {
+            looked = true;
+            QVERIFY(QFileInfo::exists(previous));
+            QVERIFY(!QFileInfo::exists(previous + "-journal"));
+        }
+    });
+    m_log->clear();
+    const bool restored = DatabaseCopy::restore(QDir(DatabaseCopy::backupFolder()).filePath("ZPT_01-02-15.db"));
+    mounted.reset();
+    QCOMPARE(m_db->scalar("PRAGMA integrity_check").toString(), QStringLiteral("ok"));
+    if (held) {
+        QVERIFY(!restored);
+        QCOMPARE(m_log->texts(), QStringList{"ZPT_01-02-15.db could not be restored.\nWhat a restore that was stopped "
+                                             "left beside the database could not be removed:\n"
+                                             + QDir::toNativeSeparators(journal)
+                                             + ": Device or resource busy\n\nHave it removed (its owner or an "
+                                               "administrator can), and restore again.\n\nThe database has not been "
+                                               "changed."});
+        QCOMPARE(m_db->scalar("SELECT SUM(CR_ACCOUNT_FIGURE) FROM TBL_CLOSING_ENTRIES").toLongLong(), changed);
+        QCOMPARE(databaseFolderFiles(), (databaseAlone + QStringList{QFileInfo(journal).fileName()}));
+        return;
+    }
+    QVERIFY(restored);
+    QVERIFY(looked);
+    QCOMPARE(m_log->texts(), QStringList{"Data restore successfull. "});
+    QCOMPARE(m_db->count("TBL_CLOSING_ENTRIES"), 20000);
+    QCOMPARE(m_db->scalar("SELECT SUM(CR_ACCOUNT_FIGURE) FROM TBL_CLOSING_ENTRIES").toLongLong(), backedUp);
     QCOMPARE(databaseFolderFiles(), databaseAlone);
 }
 
@@ -848,8 +1084,8 @@ void tst_maintenance_copy::failedBackupKeepsConnection_data()
                                       "written: No such file or directory.\n\nMake it writable, or move the link away, "
                                       "and back up again.";
     QTest::newRow("a damaged database")
-        << "damaged" << "The database\n<database>\nis damaged: a backup of it would be damaged too.\n\n11    database "
-                        "disk image is malformed\n\nFile, Data Restore replaces it with a backup made before the damage.";
+        << "damaged" << "The database file <database> is damaged, or is not a database.\n\n11    database disk "
+                        "image is malformed\n\nFile, Data Restore replaces it with a backup made before the damage.";
     QTest::newRow("a journal beside the day's backup cannot be moved aside")
         << "a journal not moved aside" << "<day>-journal cannot be moved aside: Input/output error";
 }
@@ -976,18 +1212,25 @@ void tst_maintenance_copy::restoreListsWhatItCanName()
 {
     const QString folder = DatabaseCopy::backupFolder();
     QVERIFY(DatabaseCopy::backup(QDate(2015, 2, 1)));
-    // A backup killed before its copy was checked and renamed.
-    const Seam<std::function<void(const char *)>> stop(DatabaseCopy::setStepHookForTests, [&](const char *step) {
-        if (qstrcmp(step, "copied") == 0)
-            QVERIFY(QFile::copy(QDir(folder).filePath("ZPT_02-02-15.db.partial"), QDir(folder).filePath("kept")));
-    });
-    QVERIFY(DatabaseCopy::backup(QDate(2015, 2, 2)));
+    {
+        // A backup killed before its copy was checked and renamed.
+        const Seam<std::function<void(const char *)>> stop(DatabaseCopy::setStepHookForTests, [&](const char *step) {
+            if (qstrcmp(step, "copied") == 0)
+                QVERIFY(QFile::copy(QDir(folder).filePath("ZPT_02-02-15.db.partial"), QDir(folder).filePath("kept")));
+        });
+        QVERIFY(DatabaseCopy::backup(QDate(2015, 2, 2)));
+    }
     QVERIFY(QFile::rename(QDir(folder).filePath("kept"), QDir(folder).filePath("ZPT_03-02-15.db.partial")));
     QCOMPARE(::mkfifo(QFile::encodeName(QDir(folder).filePath("ZPT_04-02-15.db")).constData(), 0600), 0);
     QCOMPARE(frmrestore::backups(), (QStringList{"ZPT_01-02-15.db", "ZPT_02-02-15.db", "ZPT_04-02-15.db"}));
     m_log->clear();
     QVERIFY(!DatabaseCopy::restore(QDir(folder).filePath("ZPT_04-02-15.db")));
     QVERIFY2(m_log->last().contains("It is a pipe (FIFO), not a backup file: pick a backup file."), qPrintable(m_log->last()));
+    // That day's backup is made over what the stopped one left.
+    m_log->clear();
+    QVERIFY(DatabaseCopy::backup(QDate(2015, 2, 3)));
+    QCOMPARE(m_log->texts(), QStringList{"Data Backup Completed .........."});
+    QVERIFY(!QFileInfo::exists(QDir(folder).filePath("ZPT_03-02-15.db.partial")));
 }
 
 void tst_maintenance_copy::restoreRefusesWhatIsNoDatabase_data()
@@ -1191,8 +1434,20 @@ void tst_maintenance_copy::restoreBesideAnotherProgramsWrite_data()
                            "UPDATE TBL_CLOSING_ENTRIES SET CR_ACCOUNT_FIGURE = CR_ACCOUNT_FIGURE + 100000;";
     QTest::newRow("database: killed while deleting rows") << "database" << deleting << "killed" << true << "";
     QTest::newRow("database: killed while changing figures") << "database" << changing << "killed" << true << "";
+    // Refused in the failure table's words for the lock it holds: a change
+    // too large for its cache keeps the database for itself.
+    const QString exclusively = "Another program keeps <held> locked for itself, so that no other program may read or "
+                                "change it.\n\nClose that program, and restore again.";
     QTest::newRow("database: still writing")
-        << "database" << deleting << "running" << true << "Another program is using the database";
+        << "database" << deleting << "running" << true << QString(exclusively).replace("<held>", "the database <database>");
+    QTest::newRow("database: a writer's lock, nothing written yet")
+        << "database" << "BEGIN IMMEDIATE;" << "running" << true
+        << "Another program has the database <database> open and is changing it.\n\nClose that program, or let it "
+           "finish, and restore again.";
+    QTest::newRow("database: read by another program")
+        << "database" << "BEGIN; SELECT count(*) FROM TBL_CLOSING_ENTRIES;" << "running" << true
+        << "Another program is reading the database <database>, and a change can be written only once it has "
+           "finished.\n\nClose that program, or let it finish reading, and restore again.";
     QTest::newRow("database: killed, where no hard link can be made") << "database" << changing << "killed" << false << "";
     QTest::newRow("database: moved away from its log") << "database" << logged << "moved away" << true << "";
     QTest::newRow("database: cut short") << "database" << "" << "truncated" << true << "";
@@ -1213,14 +1468,20 @@ void tst_maintenance_copy::restoreBesideAnotherProgramsWrite_data()
         << "The database file cannot be replaced: Input/output error";
     QTest::newRow("backup: killed while changing figures") << "backup" << changing << "killed" << true << "";
     QTest::newRow("backup: killed while deleting rows") << "backup" << deleting << "killed" << true << "";
-    QTest::newRow("backup: still writing") << "backup" << changing << "running" << true << "Another program is writing it";
+    QTest::newRow("backup: still writing")
+        << "backup" << changing << "running" << true << QString(exclusively).replace("<held>", "the backup");
+    QTest::newRow("backup: a writer's lock, nothing written yet")
+        << "backup" << "BEGIN IMMEDIATE;" << "running" << true
+        << "Another program has the backup open and is changing it.\n\nClose that program, or let it finish, and "
+           "restore again.";
     QTest::newRow("backup: write-ahead-log mode, with its log")
         << "backup" << logged << "killed" << true << "ZPT_01-02-15.db-wal";
     // The day's next backup never lies beside the journal of the earlier one.
     QTest::newRow("backup: killed, then backed up again the same day")
         << "backup" << changing << "killed, backed up again" << true << "";
     QTest::newRow("backup: still writing, then backed up again the same day")
-        << "backup" << changing << "running, backed up again" << true << "Another program is writing it";
+        << "backup" << changing << "running, backed up again" << true
+        << QString(exclusively).replace("<held>", "the backup");
     // Read as SQLite reads it: with the journal beside the file the link names.
     QTest::newRow("backup through a link: killed while changing figures")
         << "linked backup" << changing << "killed" << true << "";
@@ -1479,7 +1740,7 @@ void tst_maintenance_copy::restoreWindow()
 
 void tst_maintenance_copy::damagedDatabaseIsRestoredAtTheLogin_data()
 {
-    QTest::addColumn<QString>("damage");    // "cut short", "header overwritten", "users' page overwritten", "held by a writer"
+    QTest::addColumn<QString>("damage");    // "cut short", "header overwritten", "users' page overwritten", "held exclusively"
     QTest::addColumn<bool>("yes");          // the answer to the offer
     QTest::addColumn<bool>("mended");       // the database is whole again when the restore locks it
     QTest::addColumn<QString>("said");      // what the last message says
@@ -1492,14 +1753,15 @@ void tst_maintenance_copy::damagedDatabaseIsRestoredAtTheLogin_data()
     // Nobody replaces a database the login could open.
     QTest::newRow("mended meanwhile: refused")
         << "header overwritten" << true << true << "is not damaged now: log in, and restore from File, Data Restore.";
-    QTest::newRow("busy, not damaged: no offer")
-        << "held by a writer" << true << false
-        << "cannot be opened: another program has it open and is changing it.\n\n5    database is locked\n\nClose "
-           "that program, or let it finish, and try again.";
+    QTest::newRow("held exclusively, not damaged: no offer")
+        << "held exclusively" << true << false
+        << "cannot be opened: another program keeps the database locked for itself, so that no other program may "
+           "read or change it.\n\n5    database is locked\n\nClose that program, and try again.";
     // Nothing to pick from: said, with what to do.
     QTest::newRow("cut short, no backup: no offer")
         << "cut short, no backup" << true << false
-        << "cannot be opened: it is damaged.\n\n11    database disk image is malformed\n\nThere is no backup to "
+        << "cannot be opened: the database file <database> is damaged, or is not a database.\n\n11    database disk "
+           "image is malformed\n\nRestore a backup made before the damage in its place.\n\nThere is no backup to "
            "restore in its place: the folder\n<folder>\nholds none.";
 }
 
@@ -1509,7 +1771,8 @@ void tst_maintenance_copy::damagedDatabaseIsRestoredAtTheLogin()
     QFETCH(bool, yes);
     QFETCH(bool, mended);
     QFETCH(QString, said);
-    said.replace("<folder>", QDir::toNativeSeparators(DatabaseCopy::backupFolder()));
+    said.replace("<folder>", QDir::toNativeSeparators(DatabaseCopy::backupFolder()))
+        .replace("<database>", QDir::toNativeSeparators(m_db->file()));
     const bool noBackup = damage.endsWith(", no backup");
     const Seam<int> quickHashes(PasswordHash::setIterations, 1000, PasswordHash::iterations());
     QString why;
@@ -1528,12 +1791,9 @@ void tst_maintenance_copy::damagedDatabaseIsRestoredAtTheLogin()
         pageSize = q.value(1).toLongLong();
     }
     appState().db.close();
-    std::optional<QSqlDatabase> writer;
-    if (damage == "held by a writer") {
-        writer = QSqlDatabase::addDatabase("QSQLITE", "writer");
-        writer->setDatabaseName(database);
-        QVERIFY(writer->open());
-        QVERIFY(QSqlQuery(*writer).exec("BEGIN EXCLUSIVE"));
+    QProcess other;
+    if (damage == "held exclusively") {
+        QVERIFY(startOtherProgram(other, database, "BEGIN EXCLUSIVE;"));
     } else {
         QFile f(database);
         QVERIFY(f.open(QIODevice::ReadWrite));
@@ -1592,16 +1852,11 @@ void tst_maintenance_copy::damagedDatabaseIsRestoredAtTheLogin()
     const Messages::Request &first = m_log->shown().first();
     QVERIFY(first.text.startsWith("The database file\n" + QDir::toNativeSeparators(database)
                                   + (damage == "users' page overwritten" ? "\ncannot be read" : "\ncannot be opened")));
-    const bool offered = damage != "held by a writer" && !noBackup;
+    const bool offered = damage != "held exclusively" && !noBackup;
     QCOMPARE(first.buttons, offered ? Messages::Buttons::YesNo : Messages::Buttons::Ok);
     QCOMPARE(windowShown, yes && offered);
     QVERIFY(login.isVisible());
-    if (writer) {
-        QVERIFY(QSqlQuery(*writer).exec("ROLLBACK"));
-        writer->close();
-        writer.reset();
-        QSqlDatabase::removeDatabase("writer");
-    }
+    finish(other);
     if (!yes || mended || !offered) {
         QCOMPARE(m_log->count(), mended ? 2 : 1);
         QCOMPARE(hashOf(database), mended ? hashOf(backup) : before);

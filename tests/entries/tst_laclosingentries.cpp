@@ -1,6 +1,7 @@
 // The assets-and-liabilities window, driven through its widgets; and the
 // rules it shares with the income-and-expenditure window.
 #include "closingfixture.h"
+#include "core/db/databasefile.h"
 #include "core/window/branchpicker.h"
 #include "entries/frmieclosingentries.h"
 #include "entries/frmlaclosingentries.h"
@@ -13,6 +14,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <memory>
+#include <sqlite3.h>
+#include <thread>
 
 namespace {
 // A new window, shown and active.
@@ -176,6 +179,8 @@ private slots:
     void unlistedRowsNamed_data();
     void unlistedRowsNamed();
     void failedWriteKeepsOldRows();
+    void saveBesideAnotherProgram_data();
+    void saveBesideAnotherProgram();
     void failedReadLeavesNothingLoaded_data();
     void failedReadLeavesNothingLoaded();
     void reloadRecheckAndRefill();
@@ -520,6 +525,75 @@ void tst_laclosingentries::failedWriteKeepsOldRows()
     QCOMPARE(log.texts(), QStringList{"Record Saved Properly"});
     QCOMPARE(storedFigures("00105"), (QStringList{"L0101=40000", "A0101=10000", "A0201=30000"}));
     QCOMPARE(ih6("00105"), QStringLiteral("Govt.=30000"));
+}
+
+void tst_laclosingentries::saveBesideAnotherProgram_data()
+{
+    QTest::addColumn<QString>("holds");   // what another program runs on the database as Save begins
+    QTest::addColumn<bool>("ends");       // it ends that within the moment a save waits for it
+    QTest::addColumn<QString>("said");    // after the lead; empty: saved
+    const QString read = "BEGIN; SELECT count(*) FROM TBL_CLOSING_ENTRIES";
+    QTest::newRow("a reader, past the moment")
+        << read << false
+        << "Another program is reading the database, and a change can be written only once it has finished.\n\n5    "
+           "database is locked\n\nClose that program, or let it finish reading, and save again.";
+    QTest::newRow("a reader that finishes within the moment") << read << true << "";
+    QTest::newRow("a writer, past the moment")
+        << "BEGIN IMMEDIATE" << false
+        << "Another program has the database open and is changing it.\n\n5    database is locked\n\nClose that "
+           "program, or let it finish, and save again.";
+    QTest::newRow("exclusively, past the moment")
+        << "BEGIN EXCLUSIVE" << false
+        << "Another program keeps the database locked for itself, so that no other program may read or change "
+           "it.\n\n5    database is locked\n\nClose that program, and save again.";
+    QTest::newRow("exclusively, let go within the moment") << "BEGIN EXCLUSIVE" << true << "";
+}
+
+// Another program's lock met by Save is waited for the moment the start
+// waits; past it the clerk is told which lock, SQLite's own code, and to
+// save again, and the figures stored before are kept.
+void tst_laclosingentries::saveBesideAnotherProgram()
+{
+    QFETCH(QString, holds);
+    QFETCH(bool, ends);
+    QFETCH(QString, said);
+    seedFigure(*m_db, "00105", "A0101", 10000);
+    seedFigure(*m_db, "00105", "A0201", 40000);
+    seedFigure(*m_db, "00105", "L0101", 50000);
+    m_db->exec("INSERT INTO TBL_INVESTMENT_ENTRIES VALUES ('00105', 'IH6', '2014-12-31', 'Govt.', 40000)");
+    const Seam<int> moment(DatabaseFile::setBusyWaitForTests, ends ? 5000 : 100, -1);
+    sqlite3 *other = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(m_db->file()).constData(), &other), SQLITE_OK);
+    std::thread ending;
+    const ChangeAsSaveBegins lock([&] {
+        QCOMPARE(sqlite3_exec(other, holds.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        if (ends)
+            ending = std::thread([other] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+            });
+    });
+
+    MessageLog log;
+    LA la;
+    la.enter("00105");
+    la.keyGrids("A0201=300", "L0101=400");
+    la.keyChecksAndSave("400", "400");
+    if (ending.joinable())
+        ending.join();
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    QVERIFY(lock.ran());
+    if (said.isEmpty()) {
+        QCOMPARE(log.texts(), QStringList{"Record Saved Properly"});
+        QCOMPARE(storedFigures("00105"), (QStringList{"L0101=40000", "A0101=10000", "A0201=30000"}));
+        return;
+    }
+    QCOMPARE(log.texts(), QStringList{"The record was not saved; the figures stored before are kept.\n\n" + said});
+    QCOMPARE(storedFigures("00105"), (QStringList{"A0101=10000", "A0201=40000", "L0101=50000"}));
+    QCOMPARE(ih6("00105"), QStringLiteral("Govt.=40000"));
+    // The typed figures stay on screen for another try.
+    QCOMPARE(la.amountOf(la.assets, "A0201"), QStringLiteral("300"));
 }
 
 void tst_laclosingentries::failedReadLeavesNothingLoaded_data()

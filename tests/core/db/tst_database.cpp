@@ -436,7 +436,9 @@ void tst_database::fileGoesBeforeItsJournal()
     QFile journal(name + "-journal");
     QVERIFY(journal.open(QIODevice::WriteOnly) && journal.write("journal") == 7);
     journal.close();
-    DatabaseFile::removeWithCompanions(name);
+    // It says what stayed, and why; nothing once all are seen gone.
+    QCOMPARE(DatabaseFile::removeWithCompanions(name),
+             kept ? QDir::toNativeSeparators(name) + ": Is a directory" : QString());
     QCOMPARE(QFileInfo::exists(name), file == "a folder");
     QCOMPARE(QFileInfo::exists(name + "-journal"), kept);
 }
