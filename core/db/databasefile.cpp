@@ -22,10 +22,12 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <memory>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace DatabaseFile {
@@ -247,30 +249,43 @@ bool isFull(int sqliteCode)
 
 Holder lockHolder(const QString &file)
 {
-    const int fd = RegularFile::open(resolved(file), O_RDONLY, nullptr);
-    if (fd < 0)
+    // Read from the kernel's list of locks, never through a descriptor of
+    // the file: closing one would let go every lock this process's own
+    // SQLite connections hold on it.
+    struct stat info;
+    if (::stat(QFile::encodeName(resolved(file)).constData(), &info) != 0)
         return Holder::None;
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly | QIODevice::Text))
+        return Holder::None;
+    const QByteArray inode = QByteArray::number(major(info.st_dev), 16).rightJustified(2, '0') + ':'
+        + QByteArray::number(minor(info.st_dev), 16).rightJustified(2, '0') + ':'
+        + QByteArray::number(qulonglong(info.st_ino));
     // SQLite's pending byte, then its reserved byte, then its 510 shared
     // bytes: a reader holds the shared bytes for reading, a writer the
     // reserved byte, and an exclusive lock the shared bytes for writing.
-    // An open file description's probe sees every process's locks.
-    const auto conflicting = [fd](off_t start, off_t length) {
-        struct flock range = {};
-        range.l_type = F_WRLCK;
-        range.l_whence = SEEK_SET;
-        range.l_start = start;
-        range.l_len = length;
-        return ::fcntl(fd, F_OFD_GETLK, &range) == 0 ? range.l_type : F_UNLCK;
-    };
-    constexpr off_t pending = 0x40000000;
-    const int shared = conflicting(pending + 2, 510);
-    const int reserved = conflicting(pending + 1, 1);
-    ::close(fd);
-    if (shared == F_WRLCK)
+    constexpr qint64 pending = 0x40000000, reserved = pending + 1, sharedFirst = pending + 2,
+                     sharedLast = pending + 511;
+    bool readers = false, writer = false, exclusive = false;
+    // "1: POSIX  ADVISORY  WRITE 1234 fe:00:10958216 1073741825 1073741825";
+    // a program waiting for a lock is listed after "->", and holds none.
+    for (const QByteArray &line : locks.readAll().split('\n')) {
+        const QList<QByteArray> f = line.simplified().split(' ');
+        if (f.size() < 8 || f.contains("->") || f[5] != inode)
+            continue;
+        const qint64 from = f[6].toLongLong();
+        const qint64 to = f[7] == "EOF" ? std::numeric_limits<qint64>::max() : f[7].toLongLong();
+        const bool write = f[3] == "WRITE";
+        if (from <= sharedLast && to >= sharedFirst)
+            (write ? exclusive : readers) = true;
+        if (write && from <= reserved && to >= reserved)
+            writer = true;
+    }
+    if (exclusive)
         return Holder::Exclusive;
-    if (reserved != F_UNLCK)
+    if (writer)
         return Holder::Writer;
-    return shared == F_RDLCK ? Holder::Reader : Holder::None;
+    return readers ? Holder::Reader : Holder::None;
 }
 
 bool isDamaged(const QString &file)

@@ -282,6 +282,8 @@ void tst_dbfailure::classifiesWhatIsMadeHere()
         }
         // Found with this program's own transaction ended.
         const DbFailure::Failure f = DbFailure::classify(error, file);
+        // Looking let go of no lock this process holds: found again, the same.
+        QCOMPARE(int(DbFailure::classify(error, file).kind), kind);
         sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close(other);
         QCOMPARE(error.nativeErrorCode(), code);
