@@ -5,6 +5,7 @@
 #include "core/db/schema.h"
 #include "datafiles/dataexchange.h"
 #include "datafiles/datafile.h"
+#include "datafiles/exchangewords.h"
 #include "datafiles/filewrite.h"
 #include "entries/traentries.h"
 #include "exchangefixture.h"
@@ -66,6 +67,8 @@ private slots:
     void rowsNoWindowHoldsAreRefused();
     void shortWriteNeverReplacesAGoodFile_data();
     void shortWriteNeverReplacesAGoodFile();
+    void folderTakesItsPlaceWhole_data();
+    void folderTakesItsPlaceWhole();
     void valueOfTheWrongKindRefusesTheFolder_data();
     void valueOfTheWrongKindRefusesTheFolder();
     void traNumberTheWindowTakesTravels_data();
@@ -627,9 +630,10 @@ void tst_dataexchange::firstRunStoppedHalfWayIsRefused_data()
     QTest::newRow("a half-written file shorter than a header") << "short part";
 }
 
-// A folder's first run that stops half way (the disk full within its
-// second file) leaves the list it wrote first, naming no table: refused for
-// that cause, never appended half, and created again it is appended.
+// An earlier version's first run that stopped half way (the disk full
+// within its second file) left the list it wrote first, naming no table:
+// refused for that cause, never appended half, and created again it is
+// appended. A run of this version so stopped leaves no folder at all.
 void tst_dataexchange::firstRunStoppedHalfWayIsRefused()
 {
     QFETCH(QString, beside);
@@ -638,18 +642,25 @@ void tst_dataexchange::firstRunStoppedHalfWayIsRefused()
     const QString whole = m_dir.filePath("whole");
     QVERIFY(createOfficeFiles(a, "00105", "00105", closing, whole).ok);
     const QDir made(QDir(whole).filePath(folderName("00105", closing)));
-    const qint64 list = QFileInfo(made.filePath("CONTENTS.txt")).size();
     const qint64 first = QFileInfo(made.filePath(fileName("TBL_CLOSING_ENTRIES", closing))).size();
-    QVERIFY(QFileInfo(made.filePath(fileName("TBL_ADJ_ENTRIES", closing))).size() > list);
 
     MessageLog log;
     {
-        const Seam budget(FileWrite::setWriteBudgetForTests, list + first, -1);
+        const Seam budget(FileWrite::setWriteBudgetForTests, first, -1);
         QVERIFY(!createOfficeFiles(a, "00105", "00105", closing, m_in).ok);
     }
+    QCOMPARE(QDir(m_in).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    QCOMPARE(int(appendOffice(m_b, "00105", "00105", closing).status), int(AppendStatus::NoFolder));
+    // As the earlier version left it: the first file, and the list it wrote first.
     const QDir half(QDir(m_in).filePath(folderName("00105", closing)));
-    QVERIFY(half.exists(fileName("TBL_CLOSING_ENTRIES", closing)));
-    QVERIFY(!half.exists(fileName("TBL_ADJ_ENTRIES", closing)));
+    QVERIFY(QDir().mkpath(half.path()));
+    QVERIFY(QFile::copy(made.filePath(fileName("TBL_CLOSING_ENTRIES", closing)),
+                        half.filePath(fileName("TBL_CLOSING_ENTRIES", closing))));
+    DataFile list;
+    QString error;
+    QVERIFY(DataFile::load(made.filePath("CONTENTS.txt"), &list, &error));
+    list.rows.clear();
+    QVERIFY(list.save(half.filePath("CONTENTS.txt"), &error));
     if (!beside.isEmpty()) {
         // As a kill within the second file leaves it.
         QFile part(half.filePath(fileName("TBL_ADJ_ENTRIES", closing) + ".part"));
@@ -892,28 +903,94 @@ void tst_dataexchange::shortWriteNeverReplacesAGoodFile()
     m_a->exec("UPDATE TBL_CLOSING_ENTRIES SET CR_ACCOUNT_FIGURE = CR_ACCOUNT_FIGURE + 1");
     m_a->exec("UPDATE TBL_ADJ_ENTRIES SET CR_BALANCE_AMOUNT = 7");
 
-    MessageLog log;
     const Seam budget(FileWrite::setWriteBudgetForTests, spare < 0 ? 0 : firstBefore.size() + spare, -1);
     const CreateResult r = createOfficeFiles(appState().db, "00105", "00105", closing, m_in);
     QVERIFY(!r.ok);
-    QCOMPARE(log.count(), 1);
-    QVERIFY2(log.last().contains("could not be written: the disk is full"), qPrintable(log.last()));
-    // Only a file read back whole counts as written; the one cut short never
-    // took the place of the earlier good file, and left nothing behind.
-    if (spare < 0) {
-        QVERIFY(r.tables.isEmpty());
-        QCOMPARE(bytesOf(first), firstBefore);
-    } else {
-        QCOMPARE(r.tables.size(), 1);
-        QVERIFY(r.tables[0].written);
-        QVERIFY(bytesOf(first) != firstBefore);
-        DataFile f;
-        QString error;
-        QVERIFY2(DataFile::load(first, &f, &error), qPrintable(error));
-    }
-    QVERIFY(log.last().contains(spare < 0 ? first : second));
+    QCOMPARE(int(r.cause), int(CreateCause::File));
+    const QString said = ExchangeWords::notCreated(r, closing);
+    QVERIFY2(said.startsWith("The data file " + (spare < 0 ? first : second)
+                             + " could not be written: the disk is full (the file could not be written whole).\n"
+                               "Nothing of this run was put in place: the office's folder of an earlier run, if there "
+                               "is one, is as it was. Once the cause is put right, create the data files again."),
+             qPrintable(said));
+    // Not even a file read back whole took the place of the earlier one: the
+    // folder is the earlier run's, whole, and nothing is left beside it.
+    QCOMPARE(r.tables.size(), spare < 0 ? 0 : 1);
+    for (const TableOutcome &t : r.tables)
+        QVERIFY(!t.written);
+    QCOMPARE(bytesOf(first), firstBefore);
     QCOMPARE(bytesOf(second), secondBefore);
+    QCOMPARE(QDir(m_in).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{folderName("00105", closing)});
     QCOMPARE(QDir(QFileInfo(first).path()).entryList({"*.part"}, QDir::Files), QStringList());
+}
+
+void tst_dataexchange::folderTakesItsPlaceWhole_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("said");   // why no folder of the run is there ("": it is)
+    const QString folder = "/Data_file_00105_31_12_2014 could not be written: Input/output error.";
+    QTest::newRow("the new folder cannot be synced")
+        << "sync" << folder + "\nNothing of this run was put in place: the office's folder of an earlier run, if there is "
+                              "one, is as it was. Once the cause is put right, create the data files again.";
+    QTest::newRow("the root cannot be synced, the new folder in place")
+        << "sync root" << " could not be written: Input/output error. Once the cause is put right, create the data "
+                          "files again.";
+    QTest::newRow("a file system that cannot swap two folders") << "no swap" << "";
+    // Its list empties what the receiver holds of it.
+    QTest::newRow("an office that has deleted all its figures") << "emptied" << "";
+}
+
+// A folder counts as made, and its tables as written, only once it is in
+// its place and that is on the disk; until then the earlier one is whole.
+void tst_dataexchange::folderTakesItsPlaceWhole()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, said);
+    DbConnection &a = appState().db;
+    sent("TBL_MATURITY");
+    QCOMPARE(int(appendOffice(m_b, "00105", "00105", closing).status), int(AppendStatus::Appended));
+    const auto earlier = receiverRows();
+    if (change == "emptied") {
+        for (const QString &t : catalogued(a))
+            m_a->exec(QStringLiteral("DELETE FROM %1").arg(quotedTable(t)));
+    } else {
+        m_a->exec("UPDATE TBL_CLOSING_ENTRIES SET CR_ACCOUNT_FIGURE = CR_ACCOUNT_FIGURE + 1");
+        m_a->exec("DELETE FROM TBL_MATURITY");
+    }
+    CreateResult r;
+    {
+        const Seam syncs(FileWrite::setFolderSyncBudgetForTests, change == "sync" ? 0 : change == "sync root" ? 1 : -1,
+                         -1);
+        const Seam noSwap(FileWrite::setNoSwapForTests, change == "no swap", false);
+        r = createOfficeFiles(a, "00105", "00105", closing, m_in);
+    }
+    const QString folder = QDir(m_in).filePath(folderName("00105", closing));
+    QCOMPARE(QDir(m_in).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{folderName("00105", closing)});
+    QCOMPARE(r.ok, said.isEmpty());
+    QCOMPARE(r.folder, said.isEmpty());
+    QCOMPARE(r.tables.size(), 14);
+    QStringList written;
+    for (const TableOutcome &t : r.tables)
+        if (t.written)
+            written << t.table;
+    QCOMPARE(written.size(), said.isEmpty() && change != "emptied" ? 13 : 0);
+    QVERIFY(!written.contains("TBL_MATURITY"));
+    QVERIFY(recordStatus(a, r.tables, closing, "00105"));
+    QCOMPARE(m_a->count("Backup_Summary", "backup_status = 'Yes'"), written.size());
+    const QString words = ExchangeWords::notCreated(r, closing);
+    QVERIFY2(said.isEmpty() ? words.isEmpty() : words.endsWith(said), qPrintable(words));
+    QCOMPARE(appendOffice(m_b, "00105", "00105", closing).status, AppendStatus::Appended);
+    if (change == "sync") {
+        QCOMPARE(receiverRows(), earlier);
+        return;
+    }
+    // The new folder, whole, whatever was said of it.
+    for (const QString &t : catalogued(a))
+        QCOMPARE(rowsOf(m_b, t), rowsOf(a, t));
+    if (change == "emptied")
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"CONTENTS.txt"});
 }
 
 void tst_dataexchange::valueOfTheWrongKindRefusesTheFolder_data()
@@ -1093,11 +1170,12 @@ void tst_dataexchange::senderRefusesValueOfTheWrongKind()
     MessageLog log;
     const CreateResult r = createOfficeFiles(appState().db, "00105", "00105", closing, m_in);
     QVERIFY(!r.ok);
-    QCOMPARE(log.count(), 1);
-    QVERIFY2(log.last().startsWith("The data file " + path + " cannot be written: in the table " + table + ", row "),
-             qPrintable(log.last()));
-    QVERIFY2(log.last().contains(reason), qPrintable(log.last()));
-    QVERIFY2(log.last().endsWith("\nCorrect the figures of office 00105 for 31/12/2014 first."), qPrintable(log.last()));
+    QCOMPARE(log.count(), 0);
+    const QString said = ExchangeWords::notCreated(r, closing);
+    QVERIFY2(said.startsWith("The data file " + path + " cannot be written: in the table " + table + ", row "),
+             qPrintable(said));
+    QVERIFY2(said.contains(reason), qPrintable(said));
+    QVERIFY2(said.endsWith("\nCorrect the figures of office 00105 for 31/12/2014 first."), qPrintable(said));
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), good);
@@ -1311,6 +1389,14 @@ void tst_dataexchange::officeCodesTravelAsTheWindowsHoldThem_data()
            "office can append it. In Branches, enter that office again under a code of five characters without "
            "blanks, keep it under 00105 in place of \"00 07\", and key its figures under the new code; then create "
            "the folder again.";
+    // Its rows come after the sender's, as stored and by code.
+    QTest::newRow("a kept office's code with a trailing blank")
+        << "00105" << "00107 " << false
+        << "The data files of office 00105 for 31/12/2014 cannot be written: it carries the office \"00107 \", an "
+           "office it keeps, whose code holds a blank or a control character. No window stores such a code, and no "
+           "office can append it. In Branches, enter that office again under a code of five characters without "
+           "blanks, keep it under 00105 in place of \"00107 \", and key its figures under the new code; then create "
+           "the folder again.";
     QTest::newRow("a kept office's code with a control character")
         << "00105" << "00\x01" "07" << false
         << "The data files of office 00105 for 31/12/2014 cannot be written: it carries the office \"00\\x0107\", an "
@@ -1343,7 +1429,9 @@ void tst_dataexchange::officeCodesTravelAsTheWindowsHoldThem()
     const CreateResult created = createOfficeFiles(a, office, office, closing, m_in);
     if (!refused.isEmpty()) {
         QVERIFY(!created.ok);
-        QCOMPARE(log.texts(), QStringList{refused});
+        QCOMPARE(ExchangeWords::notCreated(created, closing), refused);
+        QCOMPARE(log.count(), 0);
+        QCOMPARE(QDir(m_in).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
         return;
     }
     QVERIFY(created.ok);

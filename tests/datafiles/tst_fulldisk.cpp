@@ -12,6 +12,7 @@
 #include "core/window/windowregistry.h"
 #include "datafiles/databasecopy.h"
 #include "datafiles/dataexchange.h"
+#include "datafiles/exchangewords.h"
 #include "datafiles/datafiles.h"
 #include "exchangefixture.h"
 #include "mountnamespace.h"
@@ -195,8 +196,12 @@ void tst_fulldisk::dataFilesOnAFullDiskKeepTheEarlierOnes()
     const DataExchange::CreateResult r = DataExchange::createOfficeFiles(appState().db, "00105", "00105", closing, root);
     QVERIFY(!r.ok);
     QVERIFY(r.tables.isEmpty());
-    QCOMPARE(log.count(), 1);
-    QVERIFY2(log.last().contains("TBL_CLOSING_ENTRIES_31_12_2014.txt could not be written"), qPrintable(log.last()));
+    QCOMPARE(log.count(), 0);
+    const QString said = ExchangeWords::notCreated(r, closing);
+    QVERIFY2(said.contains("TBL_CLOSING_ENTRIES_31_12_2014.txt could not be written"), qPrintable(said));
+    // The new folder was made beside the earlier one, and goes with the failure.
+    QCOMPARE(QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             (QStringList{".filler", DataExchange::folderName("00105", closing)}));
     for (const QString &f : folder.entryList(QDir::Files))
         QCOMPARE(bytesOf(folder.filePath(f)), earlier.value(f));
     QCOMPARE(folder.entryList(QDir::Files).size(), earlier.size());
