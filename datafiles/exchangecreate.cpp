@@ -43,11 +43,6 @@ class Snapshot
 public:
     explicit Snapshot(DbConnection &db) : m_db(db)
     {
-        // Within the caller's transaction the reads are one snapshot already.
-        if (db.inTransaction()) {
-            m_open = m_ended = true;
-            return;
-        }
         QSqlQuery first;
         m_open = db.execute(QStringLiteral("BEGIN"))
             && db.run(first, QStringLiteral("SELECT 1 FROM sqlite_master LIMIT 1"));
@@ -268,10 +263,7 @@ bool OfficeFiles::addRows(const QString &table, const QStringList &columns, QSql
             return refuseRow(why);
         writer->endRow();
     } while (slice.next());
-    if (slice.lastError().isValid())
-        return failDatabase(slice.lastError());
-    slice.finish();
-    return true;
+    return !slice.lastError().isValid() || failDatabase(slice.lastError());
 }
 
 bool OfficeFiles::saveFile(const QString &table, DataFileWriter &writer)

@@ -488,6 +488,19 @@ void tst_crashsafety::createAgainKilledAtEachStep()
     QVERIFY(p.waitForFinished(30000));
     QCOMPARE(p.exitStatus(), QProcess::CrashExit);
 
+    // What the killed run left aside is under the working names alone.
+    QStringList left = QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    QCOMPARE(left.removeAll(DataExchange::folderName(office, closing)), leaves == QStringLiteral("none") ? 0 : 1);
+    const QString working = "." + DataExchange::folderName(office, closing);
+    QStringList aside;
+    if (swap || leaves != QStringLiteral("new"))
+        aside << working + ".creating";
+    if (!swap)
+        aside << working + ".replaced";
+    QCOMPARE(left, aside);
+    for (const QString &name : left)
+        QVERIFY(DataExchange::isWorkingFolder(name));
+
     const QString received = m_dir.filePath("received.db");
     QFile::remove(received);
     for (const QString &expected : {leaves, QStringLiteral("new")}) {

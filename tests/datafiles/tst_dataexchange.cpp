@@ -69,6 +69,8 @@ private slots:
     void shortWriteNeverReplacesAGoodFile();
     void folderTakesItsPlaceWhole_data();
     void folderTakesItsPlaceWhole();
+    void createSaysWhy_data();
+    void createSaysWhy();
     void valueOfTheWrongKindRefusesTheFolder_data();
     void valueOfTheWrongKindRefusesTheFolder();
     void traNumberTheWindowTakesTravels_data();
@@ -160,6 +162,9 @@ void tst_dataexchange::namesOfFoldersAndFiles()
     QCOMPARE(officeOfFolder(QString::fromUtf8("Data_file_0010\xF0\x9D\x9F\x98_31_12_2014")),
              QString::fromUtf8("0010\xF0\x9D\x9F\x98"));
     QCOMPARE(outgoingRoot(), QDir(m_a->folder()).filePath("OVL_Data_File"));
+    // What Create Data File works in, which no receiver reads.
+    QVERIFY(isWorkingFolder(".Data_file_00105_31_12_2014.creating"));
+    QVERIFY(!isWorkingFolder("Data_file_00105_31_12_2014"));
     m_incoming.reset();
     QCOMPARE(incomingRoot(), QDir::home().filePath("OVL_Data_File"));
 }
@@ -366,6 +371,15 @@ void tst_dataexchange::officeWithoutRowsWritesNothing()
     QVERIFY(recordStatus(a, r.tables, closing, "00105"));
     QCOMPARE(m_a->count("Backup_Summary"), 14);
     QCOMPARE(m_a->count("Backup_Summary", "backup_status = 'No' AND backup_date = '2014-12-31' AND Branch_code = '00105'"), 14);
+    // An office whose code no window stores, without figures now, but with
+    // an earlier version's folder: no folder under that code is made again.
+    QVERIFY(QDir().mkpath(QDir(m_out).filePath(folderName("00 05", closing))));
+    const CreateResult refused = createOfficeFiles(a, "00 05", "00 05", closing, m_out);
+    QCOMPARE(int(refused.cause), int(CreateCause::OfficeCode));
+    QVERIFY(ExchangeWords::notCreated(refused, closing).startsWith("The data files of office 00 05 for 31/12/2014 cannot "
+                                                                   "be written: the office's code \"00 05\" holds"));
+    QCOMPARE(QDir(m_out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{folderName("00 05", closing)});
 }
 
 void tst_dataexchange::emptiedTableLosesItsOldFile()
@@ -885,9 +899,10 @@ void tst_dataexchange::rowsNoWindowHoldsAreRefused()
 
 void tst_dataexchange::shortWriteNeverReplacesAGoodFile_data()
 {
-    QTest::addColumn<int>("spare");   // bytes the disk takes after the first file; -1: none at all
+    QTest::addColumn<int>("spare");   // bytes the disk takes after the first file; -1: none at all; -2: all but the list
     QTest::newRow("full from the start") << -1;
     QTest::newRow("full within the second file") << 200;
+    QTest::newRow("full at the list") << -2;
 }
 
 void tst_dataexchange::shortWriteNeverReplacesAGoodFile()
@@ -902,20 +917,30 @@ void tst_dataexchange::shortWriteNeverReplacesAGoodFile()
     const QByteArray firstBefore = bytesOf(first), secondBefore = bytesOf(second);
     m_a->exec("UPDATE TBL_CLOSING_ENTRIES SET CR_ACCOUNT_FIGURE = CR_ACCOUNT_FIGURE + 1");
     m_a->exec("UPDATE TBL_ADJ_ENTRIES SET CR_BALANCE_AMOUNT = 7");
+    qint64 files = 0;   // the bytes of this run's data files
+    if (spare == -2) {
+        const QString probe = m_dir.filePath("probe");
+        QVERIFY(createOfficeFiles(appState().db, "00105", "00105", closing, probe).ok);
+        const QDir made(QDir(probe).filePath(folderName("00105", closing)));
+        for (const QFileInfo &f : made.entryInfoList({"TBL_*"}, QDir::Files))
+            files += f.size();
+    }
 
-    const Seam budget(FileWrite::setWriteBudgetForTests, spare < 0 ? 0 : firstBefore.size() + spare, -1);
+    const Seam budget(FileWrite::setWriteBudgetForTests, spare == -2 ? files : spare < 0 ? 0 : firstBefore.size() + spare,
+                      -1);
     const CreateResult r = createOfficeFiles(appState().db, "00105", "00105", closing, m_in);
     QVERIFY(!r.ok);
-    QCOMPARE(int(r.cause), int(CreateCause::File));
+    QCOMPARE(int(r.cause), int(spare == -2 ? CreateCause::List : CreateCause::File));
     const QString said = ExchangeWords::notCreated(r, closing);
-    QVERIFY2(said.startsWith("The data file " + (spare < 0 ? first : second)
-                             + " could not be written: the disk is full (the file could not be written whole).\n"
+    const QString what = spare == -2 ? "The list of data files " + QFileInfo(first).path() + "/CONTENTS.txt"
+                                     : "The data file " + (spare < 0 ? first : second);
+    QVERIFY2(said.startsWith(what + " could not be written: the disk is full (the file could not be written whole).\n"
                                "Nothing of this run was put in place: the office's folder of an earlier run, if there "
                                "is one, is as it was. Once the cause is put right, create the data files again."),
              qPrintable(said));
     // Not even a file read back whole took the place of the earlier one: the
     // folder is the earlier run's, whole, and nothing is left beside it.
-    QCOMPARE(r.tables.size(), spare < 0 ? 0 : 1);
+    QCOMPARE(r.tables.size(), spare == -1 ? 0 : spare == -2 ? 14 : 1);
     for (const TableOutcome &t : r.tables)
         QVERIFY(!t.written);
     QCOMPARE(bytesOf(first), firstBefore);
@@ -936,9 +961,19 @@ void tst_dataexchange::folderTakesItsPlaceWhole_data()
     QTest::newRow("the root cannot be synced, the new folder in place")
         << "sync root" << " could not be written: Input/output error. Once the cause is put right, create the data "
                           "files again.";
+    QTest::newRow("a root made by the run, whose own folder cannot be synced")
+        << "sync new root" << " could not be written: Input/output error. Once the cause is put right, create the data "
+                              "files again.";
     QTest::newRow("a file system that cannot swap two folders") << "no swap" << "";
+    // Removed as a link: what it points to is not the run's to remove.
+    QTest::newRow("the earlier folder a link to a folder elsewhere") << "link" << "";
+    // The office's figures are read as one snapshot: a change of two tables
+    // lands wholly before or after them, never between.
+    QTest::newRow("another program changes two tables meanwhile") << "meanwhile" << "";
     // Its list empties what the receiver holds of it.
     QTest::newRow("an office that has deleted all its figures") << "emptied" << "";
+    QTest::newRow("an office that has deleted all its figures, its folder set aside by a stopped run")
+        << "emptied aside" << "";
 }
 
 // A folder counts as made, and its tables as written, only once it is in
@@ -951,21 +986,48 @@ void tst_dataexchange::folderTakesItsPlaceWhole()
     sent("TBL_MATURITY");
     QCOMPARE(int(appendOffice(m_b, "00105", "00105", closing).status), int(AppendStatus::Appended));
     const auto earlier = receiverRows();
-    if (change == "emptied") {
+    const QString folder = QDir(m_in).filePath(folderName("00105", closing));
+    if (change.startsWith("emptied")) {
         for (const QString &t : catalogued(a))
             m_a->exec(QStringLiteral("DELETE FROM %1").arg(quotedTable(t)));
+        // As a run killed between its renames leaves it, on a file system that cannot swap.
+        if (change == "emptied aside")
+            QVERIFY(QDir().rename(folder, QDir(m_in).filePath("." + folderName("00105", closing) + ".replaced")));
     } else {
         m_a->exec("UPDATE TBL_CLOSING_ENTRIES SET CR_ACCOUNT_FIGURE = CR_ACCOUNT_FIGURE + 1");
         m_a->exec("DELETE FROM TBL_MATURITY");
     }
+    const QString elsewhere = m_dir.filePath("elsewhere");
+    if (change == "link") {
+        QDir(elsewhere).removeRecursively();
+        QVERIFY(QDir().mkpath(elsewhere));
+        QVERIFY(QDir().rename(folder, QDir(elsewhere).filePath("earlier")));
+        QVERIFY(QFile::link(QDir(elsewhere).filePath("earlier"), folder));
+    } else if (change == "sync new root") {
+        QVERIFY(QDir(m_in).removeRecursively());
+    }
+    sqlite3 *other = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(m_a->file()).constData(), &other), SQLITE_OK);
+    std::function<void(const char *)> meanwhile;
+    if (change == "meanwhile")
+        meanwhile = [other, done = false](const char *step) mutable {
+            if (done || qstrcmp(step, "data file written") != 0)
+                return;
+            done = true;
+            if (sqlite3_exec(other, "BEGIN; UPDATE TBL_CLOSING_ENTRIES SET CR_ACCOUNT_FIGURE = 5; "
+                                    "UPDATE TBL_ADJ_ENTRIES SET CR_BALANCE_AMOUNT = 5; COMMIT",
+                             nullptr, nullptr, nullptr) != SQLITE_OK)
+                sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        };
     CreateResult r;
     {
-        const Seam syncs(FileWrite::setFolderSyncBudgetForTests, change == "sync" ? 0 : change == "sync root" ? 1 : -1,
-                         -1);
+        const Seam syncs(FileWrite::setFolderSyncBudgetForTests,
+                         change == "sync" ? 0 : change == "sync root" ? 1 : change == "sync new root" ? 2 : -1, -1);
         const Seam noSwap(FileWrite::setNoSwapForTests, change == "no swap", false);
+        const Seam steps(FileWrite::setStepHookForTests, meanwhile);
         r = createOfficeFiles(a, "00105", "00105", closing, m_in);
     }
-    const QString folder = QDir(m_in).filePath(folderName("00105", closing));
+    sqlite3_close(other);
     QCOMPARE(QDir(m_in).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{folderName("00105", closing)});
     QCOMPARE(r.ok, said.isEmpty());
@@ -975,7 +1037,7 @@ void tst_dataexchange::folderTakesItsPlaceWhole()
     for (const TableOutcome &t : r.tables)
         if (t.written)
             written << t.table;
-    QCOMPARE(written.size(), said.isEmpty() && change != "emptied" ? 13 : 0);
+    QCOMPARE(written.size(), said.isEmpty() && !change.startsWith("emptied") ? 13 : 0);
     QVERIFY(!written.contains("TBL_MATURITY"));
     QVERIFY(recordStatus(a, r.tables, closing, "00105"));
     QCOMPARE(m_a->count("Backup_Summary", "backup_status = 'Yes'"), written.size());
@@ -989,8 +1051,101 @@ void tst_dataexchange::folderTakesItsPlaceWhole()
     // The new folder, whole, whatever was said of it.
     for (const QString &t : catalogued(a))
         QCOMPARE(rowsOf(m_b, t), rowsOf(a, t));
-    if (change == "emptied")
+    if (change.startsWith("emptied")) {
         QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"CONTENTS.txt"});
+        QCOMPARE(rowsOf(m_b, "TBL_CLOSING_ENTRIES").size(), 0);
+    }
+    if (change == "link")
+        QCOMPARE(QDir(QDir(elsewhere).filePath("earlier")).entryList(QDir::Files).size(), 15);
+}
+
+void tst_dataexchange::createSaysWhy_data()
+{
+    QTest::addColumn<int>("cause");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("problem");
+    QTest::addColumn<QString>("box");    // Branch wise
+    QTest::addColumn<QString>("line");   // in a PO/RO run's last message
+    const QString kept = "\nNothing of this run was put in place: the office's folder of an earlier run, if there is "
+                         "one, is as it was. Once the cause is put right, create the data files again.";
+    const QString folder = "/p/OVL_Data_File/Data_file_00105_31_12_2014";
+    const QString aside = "/p/OVL_Data_File/.Data_file_00105_31_12_2014.creating";
+    QTest::newRow("a row no window holds")
+        << int(CreateCause::Row) << folder + "/TBL_MATURITY_31_12_2014.txt"
+        << "row 2 holds 12.5 in the column CR_LUPTO1_YEAR, where an amount (a whole number of paise) belongs"
+        << "The data file " + folder + "/TBL_MATURITY_31_12_2014.txt cannot be written: in the table TBL_MATURITY, "
+           "row 2 holds 12.5 in the column CR_LUPTO1_YEAR, where an amount (a whole number of paise) belongs.\nCorrect "
+           "the figures of office 00105 for 31/12/2014 first."
+        << "in the table TBL_MATURITY, row 2 holds 12.5 in the column CR_LUPTO1_YEAR, where an amount (a whole number "
+           "of paise) belongs; correct its figures first.";
+    QTest::newRow("a stopped run's folder that cannot be removed")
+        << int(CreateCause::Leftover) << aside << aside + "/x: Device or resource busy"
+        << "The folder " + aside + ", left by a run of Create Data File that was stopped before its end, could not be "
+           "deleted (" + aside + "/x: Device or resource busy). Delete it, then create the data files again."
+        << aside + ", left by a run of Create Data File that was stopped before its end, could not be deleted (" + aside
+               + "/x: Device or resource busy): delete it.";
+    QTest::newRow("no folder can be made") << int(CreateCause::Folder) << "/p/OVL_Data_File" << "Not a directory"
+                                           << "No folder could be made in /p/OVL_Data_File: Not a directory." + kept
+                                           << "no folder could be made in /p/OVL_Data_File: Not a directory.";
+    QTest::newRow("a data file") << int(CreateCause::File) << folder + "/TBL_MATURITY_31_12_2014.txt"
+                                 << "No space left on device"
+                                 << "The data file " + folder + "/TBL_MATURITY_31_12_2014.txt could not be written: No "
+                                    "space left on device." + kept
+                                 << "the data file TBL_MATURITY_31_12_2014.txt could not be written: No space left on "
+                                    "device.";
+    QTest::newRow("the list") << int(CreateCause::List) << folder + "/CONTENTS.txt" << "No space left on device"
+                              << "The list of data files " + folder + "/CONTENTS.txt could not be written: No space left "
+                                 "on device." + kept
+                              << "its list of data files could not be written: No space left on device.";
+    QTest::newRow("the folder's sync") << int(CreateCause::Sync) << folder << "Input/output error"
+                                       << "The folder " + folder + " could not be written: Input/output error." + kept
+                                       << "the folder " + folder + " could not be written: Input/output error.";
+    QTest::newRow("the folder's place") << int(CreateCause::Place) << folder << "Device or resource busy"
+                                        << "The folder " + folder + " could not be put in place: Device or resource "
+                                           "busy." + kept
+                                        << "its folder could not be put in place: Device or resource busy.";
+    // A read the append shares said it already; a PO/RO run stops there.
+    QTest::newRow("the database, said already") << int(CreateCause::Database) << "" << "" << ""
+                                                << "No data file of office 00105 for 31/12/2014 was written.\n\nThe run "
+                                                   "stopped there; the folders it made before it stay: 00106.";
+}
+
+// The one wording step of Create Data File's outcomes, cause by cause.
+void tst_dataexchange::createSaysWhy()
+{
+    QFETCH(int, cause);
+    QFETCH(QString, path);
+    QFETCH(QString, problem);
+    QFETCH(QString, box);
+    QFETCH(QString, line);
+    CreateResult made;
+    made.office = "00106";
+    made.ok = made.folder = true;
+    CreateResult r;
+    r.office = "00105";
+    r.cause = CreateCause(cause);
+    r.path = path;
+    r.problem = problem;
+    r.table = "TBL_MATURITY";
+    QCOMPARE(ExchangeWords::notCreated(r, closing), box);
+    QString details;
+    if (r.cause == CreateCause::Database) {
+        QCOMPARE(ExchangeWords::createStopped({made, r}, closing, &details), line);
+        QCOMPARE(ExchangeWords::createStopped({r}, closing, &details),
+                 "No data file of office 00105 for 31/12/2014 was written.\n\nThe run stopped there; it had made no "
+                 "folder before it.");
+    } else if (r.cause == CreateCause::Folder) {
+        QCOMPARE(ExchangeWords::createRun(1, 0, {r}, closing, &details),
+                 "Total Branch under this PO/RO: 1  Data File Complete of 0 Branch.\n\nNo office got a folder for "
+                 "31/12/2014 in this run.\n\n1 office got no folder in this run; its folder from an earlier run, if it "
+                 "has one, is left as it was, with that run's figures:\n00105: " + line);
+    } else {
+        QCOMPARE(ExchangeWords::createRun(2, 1, {made, r}, closing, &details),
+                 "Total Branch under this PO/RO: 2  Data File Complete of 1 Branch.\n\n1 office got a folder for "
+                 "31/12/2014 in this run: 00106.\n\n1 office got no folder in this run; its folder from an earlier "
+                 "run, if it has one, is left as it was, with that run's figures:\n00105: " + line);
+    }
+    QCOMPARE(details, QString());
 }
 
 void tst_dataexchange::valueOfTheWrongKindRefusesTheFolder_data()

@@ -348,6 +348,7 @@ void tst_datafilewindows::createPoroWiseTriesEveryOffice()
     seedSlice(*m_db, "00105", closing);
     seedSlice(*m_db, "00106", closing);
     seedSlice(*m_db, "00107", closing, false);
+    seedBranch(*m_db, "00110", "Idle", 1, "00200");   // no figures: no folder, nothing to say
     for (const QString &code : refused) {
         seedBranch(*m_db, code, "office " + code, 1, "00200");
         seedSlice(*m_db, code, closing);
@@ -383,7 +384,7 @@ void tst_datafilewindows::createPoroWiseTriesEveryOffice()
           "that run's figures:\n"
         : QString::number(lines.size()) + " offices got no folder in this run; their folders from an earlier run, if "
                                           "they have any, are left as they were, with that run's figures:\n";
-    QCOMPARE(log.texts(), QStringList{"Total Branch under this PO/RO: " + QString::number(3 + refused.size())
+    QCOMPARE(log.texts(), QStringList{"Total Branch under this PO/RO: " + QString::number(4 + refused.size())
                                       + "  Data File Complete of " + QString::number(2 + refused.size())
                                       + " Branch.\n\n" + QString::number(made.size())
                                       + " offices got a folder for 31/12/2014 in this run: " + made.join(", ") + ".\n\n"
@@ -404,24 +405,38 @@ void tst_datafilewindows::createPoroWiseTriesEveryOffice()
 
 void tst_datafilewindows::createStoppedByTheDatabase_data()
 {
-    QTest::addColumn<bool>("poro");
-    QTest::newRow("Branch wise") << false;
-    QTest::newRow("PO/RO wise, after a first office") << true;
+    QTest::addColumn<QString>("when");   // another program takes its lock
+    QTest::addColumn<QString>("said");
+    const QString exclusive = "No data file of office 00106 for 31/12/2014 was written: another program keeps the "
+                              "database locked for itself, so that no other program may read or change it.\n\n5    "
+                              "database is locked\n\nClose that program, and create the data files again.";
+    QTest::newRow("Branch wise") << "start" << exclusive;
+    QTest::newRow("PO/RO wise, after a first office")
+        << "first folder" << exclusive + "\n\nThe run stopped there; the folders it made before it stay: 00105.";
+    QTest::newRow("Branch wise, the run's record")
+        << "record" << "Create Data File could not record its run in the catalogue of exchanged tables (Backup_Summary): "
+                       "another program has the database open and is changing it.\n\n5    database is locked\n\nClose "
+                       "that program, or let it finish, and create the data files again.";
 }
 
-// Another program locks the database for itself: Create says so, with
-// SQLite's code and the way on; a PO/RO run stops there, naming what it made.
+// Another program holds the database: Create says so, with SQLite's code and
+// the way on; a PO/RO run stops there, naming the folders it made.
 void tst_datafilewindows::createStoppedByTheDatabase()
 {
-    QFETCH(bool, poro);
+    QFETCH(QString, when);
+    QFETCH(QString, said);
+    const bool poro = when == "first folder";
     seedSlice(*m_db, "00105", closing);
     seedSlice(*m_db, "00106", closing);
     const Seam<int> wait(DatabaseFile::setBusyWaitForTests, 50, -1);
     sqlite3 *other = nullptr;
     QCOMPARE(sqlite3_open(QFile::encodeName(m_db->file()).constData(), &other), SQLITE_OK);
-    const auto lock = [other] { return sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr); };
+    // For itself, or (once the office's figures are read) as a writer.
+    const auto lock = [other, when] {
+        return sqlite3_exec(other, when == "record" ? "BEGIN IMMEDIATE" : "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+    };
     std::optional<Seam<std::function<void(const char *)>>> atFirstFolder;
-    if (poro)
+    if (when != "start")
         atFirstFolder.emplace(FileWrite::setStepHookForTests, [&lock](const char *step) {
             if (qstrcmp(step, "folder in place") == 0)
                 lock();
@@ -432,22 +447,17 @@ void tst_datafilewindows::createStoppedByTheDatabase()
         choose("optporowise");
     enter(poro ? "00200" : "00106");
     enter("31/12/2014");
-    if (!poro)
+    if (when == "start")
         QCOMPARE(lock(), SQLITE_OK);
     QTest::keyClick(button("cmdDatafile"), Qt::Key_Return);
     atFirstFolder.reset();
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
-    QCOMPARE(log.texts(), QStringList{"No data file of office 00106 for 31/12/2014 was written: another program keeps the "
-                                      "database locked for itself, so that no other program may read or change it."
-                                      "\n\n5    database is locked\n\nClose that program, and create the data files "
-                                      "again."
-                                      + QString(poro ? "\n\nThe run stopped there; the folders it made before it stay: "
-                                                       "00105."
-                                                     : "")});
-    QCOMPARE(grid()->rowCount(), 0);
+    QCOMPARE(log.texts(), QStringList{said});
+    QCOMPARE(grid()->rowCount(), when == "record" ? 14 : 0);
     QCOMPARE(QDir(ProgramFolder::file("OVL_Data_File")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-             poro ? QStringList{folderName("00105", closing)} : QStringList());
+             when == "start" ? QStringList() : QStringList{folderName(when == "record" ? "00106" : "00105", closing)});
+    QCOMPARE(m_db->count("Backup_Summary", "backup_status IS NOT NULL"), 0);
     QVERIFY(m_w->findChild<QProgressBar *>("ProgressBar1")->isHidden());
 }
 

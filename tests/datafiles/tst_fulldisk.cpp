@@ -65,6 +65,8 @@ private slots:
     void backupOnAFullDiskKeepsTheEarlierOne();
     void restoreOnAFullDiskChangesNothing();
     void dataFilesOnAFullDiskKeepTheEarlierOnes();
+    void createNamesWhatItCannotMove_data();
+    void createNamesWhatItCannotMove();
     void appendOnAFullDiskNamesItsOwnCause();
     void failedClearingIsNoSuccess();
 
@@ -205,6 +207,40 @@ void tst_fulldisk::dataFilesOnAFullDiskKeepTheEarlierOnes()
     for (const QString &f : folder.entryList(QDir::Files))
         QCOMPARE(bytesOf(folder.filePath(f)), earlier.value(f));
     QCOMPARE(folder.entryList(QDir::Files).size(), earlier.size());
+}
+
+void tst_fulldisk::createNamesWhatItCannotMove_data()
+{
+    QTest::addColumn<QString>("stuck");   // what a file system mounted on it holds in place
+    QTest::addColumn<int>("cause");
+    QTest::newRow("a stopped run's folder") << ".Data_file_00105_31_12_2014.creating" << int(DataExchange::CreateCause::Leftover);
+    QTest::newRow("the office's earlier folder") << "Data_file_00105_31_12_2014" << int(DataExchange::CreateCause::Place);
+    QTest::newRow("a file where the folders go") << "" << int(DataExchange::CreateCause::Folder);
+}
+
+// What Create Data File cannot remove, move or make is named, and the
+// office's folder is as the run found it.
+void tst_fulldisk::createNamesWhatItCannotMove()
+{
+    QFETCH(QString, stuck);
+    QFETCH(int, cause);
+    seedEveryTable(appState().db, {"00105"}, closing, 0);
+    QString root = QDir(m_db->folder()).filePath("outgoing");
+    if (stuck.isEmpty()) {
+        QFile file(root);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        root += "/OVL_Data_File";
+    } else {
+        mountSmallDisk(QDir(root).filePath(stuck), 64 << 10);
+    }
+    const QStringList before = QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    const DataExchange::CreateResult r = DataExchange::createOfficeFiles(appState().db, "00105", "00105", closing, root);
+    QCOMPARE(int(r.cause), cause);
+    const QString said = ExchangeWords::notCreated(r, closing);
+    const QString why = stuck.isEmpty() ? "Not a directory" : "Device or resource busy";
+    QVERIFY2(said.contains(why), qPrintable(said));
+    QVERIFY2(said.contains(stuck.isEmpty() ? root : QDir(root).filePath(stuck)), qPrintable(said));
+    QCOMPARE(QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
 }
 
 void tst_fulldisk::appendOnAFullDiskNamesItsOwnCause()
