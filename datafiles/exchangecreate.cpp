@@ -208,15 +208,10 @@ bool OfficeFiles::makeFolder()
         m_result.code = m_office;
         return fail(CreateCause::OfficeCode, QString(), QString());
     }
-    const auto why = [] { return QString::fromLocal8Bit(std::strerror(errno)); };
+    const auto made = [](const QString &folder) { return ::mkdir(QFile::encodeName(folder).constData(), 0755) == 0; };
     m_rootMade = !QFileInfo(m_root).isDir();
-    if (m_rootMade && !QDir().mkpath(m_root)) {
-        // mkpath says only that it failed: the root's own mkdir says why.
-        ::mkdir(QFile::encodeName(m_root).constData(), 0755);
-        return fail(CreateCause::Folder, m_root, why());
-    }
-    if (::mkdir(QFile::encodeName(m_working).constData(), 0755) != 0)
-        return fail(CreateCause::Folder, m_root, why());
+    if ((m_rootMade && !made(m_root)) || !made(m_working))
+        return fail(CreateCause::Folder, m_root, QString::fromLocal8Bit(std::strerror(errno)));
     m_made = true;
     return true;
 }
@@ -328,8 +323,6 @@ bool OfficeFiles::fail(CreateCause cause, const QString &path, const QString &pr
 
 bool OfficeFiles::failDatabase(const QSqlError &error)
 {
-    // Classified once no lock of ours is held, so that none is taken for another's.
-    m_snapshot->end();
     m_result.database = DbFailure::classify(error, m_db.fileName());
     return fail(CreateCause::Database, QString(), QString());
 }

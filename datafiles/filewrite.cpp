@@ -174,14 +174,13 @@ bool placeFolder(const QString &made, const QString &target, const QString &asid
     const QByteArray from = QFile::encodeName(made), to = QFile::encodeName(target);
     if (!exists(target))
         return std::rename(from.constData(), to.constData()) == 0 || failed(error, errno);
-    if (!noSwap()) {
-        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_EXCHANGE) == 0) {
-            *earlier = made;
-            return true;
-        }
-        if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
-            return failed(error, errno);
+    if (!noSwap() && ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_EXCHANGE) == 0) {
+        *earlier = made;
+        return true;
     }
+    // Where the file system cannot swap (or the swap fails), the earlier
+    // folder goes aside first: a failure stops at that rename, and a stop
+    // between the two renames leaves no folder.
     const QByteArray away = QFile::encodeName(aside);
     if (std::rename(to.constData(), away.constData()) != 0)
         return failed(error, errno);

@@ -71,6 +71,7 @@ private slots:
     void folderTakesItsPlaceWhole();
     void createSaysWhy_data();
     void createSaysWhy();
+    void databaseFailingMidwayKeepsTheFolder();
     void valueOfTheWrongKindRefusesTheFolder_data();
     void valueOfTheWrongKindRefusesTheFolder();
     void traNumberTheWindowTakesTravels_data();
@@ -1146,6 +1147,49 @@ void tst_dataexchange::createSaysWhy()
                  "run, if it has one, is left as it was, with that run's figures:\n00105: " + line);
     }
     QCOMPARE(details, QString());
+}
+
+// A failure of the database while a table's rows are read (SQLite
+// interrupted midway, here) is worded by the one table, and the office's
+// folder is as the run found it.
+void tst_dataexchange::databaseFailingMidwayKeepsTheFolder()
+{
+    const QString ledger = sent("TBL_CLOSING_ENTRIES");
+    QFile file(ledger);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    m_a->exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+              "INSERT INTO TBL_CLOSING_ENTRIES SELECT printf('B%04d', i), '00105', '2014-12-31', i, 'asha', "
+              "'2015-01-02 10:00:00' FROM n");
+    // SQLite's steps until the ledger's file is written, counted; then the
+    // same run is interrupted within the ledger's rows, which most of them read.
+    struct Steps { qint64 done = 0, until = -1, ledger = 0; } steps;
+    sqlite3_progress_handler(appState().db.sqlite(), 10, [](void *s) {
+        auto *steps = static_cast<Steps *>(s);
+        return int(steps->until >= 0 && ++steps->done > steps->until);
+    }, &steps);
+    {
+        const Seam count(FileWrite::setStepHookForTests, [&steps](const char *step) {
+            if (!steps.ledger && qstrcmp(step, "data file written") == 0)
+                steps.ledger = steps.done;
+        });
+        steps.until = std::numeric_limits<qint64>::max();
+        QVERIFY(createOfficeFiles(appState().db, "00105", "00105", closing, m_dir.filePath("probe")).ok);
+    }
+    QVERIFY(steps.ledger > 100);
+    steps.done = 0;
+    steps.until = steps.ledger * 9 / 10;
+    const CreateResult r = createOfficeFiles(appState().db, "00105", "00105", closing, m_in);
+    sqlite3_progress_handler(appState().db.sqlite(), 0, nullptr, nullptr);
+    QCOMPARE(int(r.cause), int(CreateCause::Database));
+    QCOMPARE(ExchangeWords::notCreated(r, closing), QStringLiteral("No data file of office 00105 for 31/12/2014 was "
+                                                                   "written: the database reported a failure.\n\n9    "
+                                                                   "interrupted"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+    QCOMPARE(QDir(m_in).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{folderName("00105", closing)});
 }
 
 void tst_dataexchange::valueOfTheWrongKindRefusesTheFolder_data()

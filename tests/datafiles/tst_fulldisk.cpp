@@ -213,9 +213,14 @@ void tst_fulldisk::createNamesWhatItCannotMove_data()
 {
     QTest::addColumn<QString>("stuck");   // what a file system mounted on it holds in place
     QTest::addColumn<int>("cause");
-    QTest::newRow("a stopped run's folder") << ".Data_file_00105_31_12_2014.creating" << int(DataExchange::CreateCause::Leftover);
-    QTest::newRow("the office's earlier folder") << "Data_file_00105_31_12_2014" << int(DataExchange::CreateCause::Place);
-    QTest::newRow("a file where the folders go") << "" << int(DataExchange::CreateCause::Folder);
+    QTest::addColumn<QString>("why");
+    QTest::newRow("a folder in a stopped run's folder") << ".Data_file_00105_31_12_2014.creating/x"
+                                                        << int(DataExchange::CreateCause::Leftover) << "Device or resource busy";
+    QTest::newRow("the office's earlier folder") << "Data_file_00105_31_12_2014" << int(DataExchange::CreateCause::Place)
+                                                 << "Device or resource busy";
+    QTest::newRow("a file where the folders go") << "" << int(DataExchange::CreateCause::Folder) << "Not a directory";
+    QTest::newRow("a read-only disk where the folders go") << "read-only" << int(DataExchange::CreateCause::Folder)
+                                                           << "Read-only file system";
 }
 
 // What Create Data File cannot remove, move or make is named, and the
@@ -224,11 +229,17 @@ void tst_fulldisk::createNamesWhatItCannotMove()
 {
     QFETCH(QString, stuck);
     QFETCH(int, cause);
+    QFETCH(QString, why);
     seedEveryTable(appState().db, {"00105"}, closing, 0);
     QString root = QDir(m_db->folder()).filePath("outgoing");
     if (stuck.isEmpty()) {
         QFile file(root);
         QVERIFY(file.open(QIODevice::WriteOnly));
+        root += "/OVL_Data_File";
+    } else if (stuck == "read-only") {
+        mountSmallDisk(root, 64 << 10);
+        QCOMPARE(::mount("tmpfs", QFile::encodeName(root).constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+        stuck.clear();
         root += "/OVL_Data_File";
     } else {
         mountSmallDisk(QDir(root).filePath(stuck), 64 << 10);
@@ -237,7 +248,6 @@ void tst_fulldisk::createNamesWhatItCannotMove()
     const DataExchange::CreateResult r = DataExchange::createOfficeFiles(appState().db, "00105", "00105", closing, root);
     QCOMPARE(int(r.cause), cause);
     const QString said = ExchangeWords::notCreated(r, closing);
-    const QString why = stuck.isEmpty() ? "Not a directory" : "Device or resource busy";
     QVERIFY2(said.contains(why), qPrintable(said));
     QVERIFY2(said.contains(stuck.isEmpty() ? root : QDir(root).filePath(stuck)), qPrintable(said));
     QCOMPARE(QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
