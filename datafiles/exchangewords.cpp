@@ -61,17 +61,16 @@ QString cause(const CreateResult &r)
 }
 
 // "office: why." a line each, as many as a box names of a list, then how
-// many others; the whole list for the details.
-QString lines(const QStringList &items, bool *inPart, QString *whole)
+// many others; the whole list, when named in part, for the details.
+QString lines(const QStringList &items, QString *whole)
 {
     const Messages::NamedList named = Messages::nameList(items, QStringLiteral("\n"));
-    *inPart = *inPart || !named.details.isEmpty();
-    const qsizetype shown = named.details.isEmpty() ? items.size() : named.text.count(u'\n') + 1;
-    QString text = items.mid(0, shown).join(u'\n');
-    if (shown < items.size())
-        text += QStringLiteral("\n... and %1 others (all %2 under Show Details)").arg(items.size() - shown).arg(items.size());
-    *whole = items.join(u'\n');
-    return text;
+    *whole = named.details;
+    if (named.details.isEmpty())
+        return named.text;
+    const qsizetype shown = named.text.count(u'\n') + 1;
+    return items.mid(0, shown).join(u'\n')
+        + QStringLiteral("\n... and %1 others (all %2 under Show Details)").arg(items.size() - shown).arg(items.size());
 }
 
 // What a run did before it ended: the offices that got a folder, and those
@@ -88,11 +87,8 @@ QStringList told(const QList<CreateResult> &results, bool stopped, const QDate &
         }
     }
     QStringList parts;
-    bool inPart = false;
-    QStringList whole;
     const Messages::NamedList named = Messages::nameList(made);
-    inPart = !named.details.isEmpty();
-    whole << named.details;
+    QStringList whole{named.details};
     if (stopped)
         parts << (made.isEmpty() ? QStringLiteral("The run stopped there; it had made no folder before it.")
                                  : QStringLiteral("The run stopped there; the folders it made before it stay: %1.")
@@ -105,7 +101,7 @@ QStringList told(const QList<CreateResult> &results, bool stopped, const QDate &
                           Dates::toDisplay(date), named.text);
     if (!refused.isEmpty()) {
         QString all;
-        const QString text = lines(refused, &inPart, &all);
+        const QString text = lines(refused, &all);
         whole << all;
         parts << (refused.size() == 1 ? QStringLiteral("1 office got no folder in this run; its folder from an earlier "
                                                        "run, if it has one, is left as it was, with that run's "
@@ -118,7 +114,7 @@ QStringList told(const QList<CreateResult> &results, bool stopped, const QDate &
     }
     if (details) {
         whole.removeAll(QString());
-        *details = inPart ? whole.join(QStringLiteral("\n\n")) : QString();
+        *details = whole.join(QStringLiteral("\n\n"));
     }
     return parts;
 }

@@ -1135,6 +1135,21 @@ void tst_dataexchange::createSaysWhy()
         QCOMPARE(ExchangeWords::createStopped({r}, closing, &details),
                  "No data file of office 00105 for 31/12/2014 was written.\n\nThe run stopped there; it had made no "
                  "folder before it.");
+    } else if (r.cause == CreateCause::File) {
+        // Many made, few refused: the made named in part, all of them under the details.
+        QList<CreateResult> results;
+        QStringList nine;
+        for (int i = 1; i <= 9; ++i) {
+            results << made;
+            results.last().office = nine.emplace_back(QStringLiteral("0020%1").arg(i));
+        }
+        QCOMPARE(ExchangeWords::createRun(10, 9, results << r, closing, &details),
+                 "Total Branch under this PO/RO: 10  Data File Complete of 9 Branch.\n\n9 offices got a folder for "
+                 "31/12/2014 in this run: 00201, 00202, 00203, 00204, 00205 and 4 others (all 9 under Show Details)."
+                 "\n\n1 office got no folder in this run; its folder from an earlier run, if it has one, is left as it "
+                 "was, with that run's figures:\n00105: " + line);
+        QCOMPARE(details, nine.join('\n'));
+        return;
     } else if (r.cause == CreateCause::Folder) {
         QCOMPARE(ExchangeWords::createRun(1, 0, {r}, closing, &details),
                  "Total Branch under this PO/RO: 1  Data File Complete of 0 Branch.\n\nNo office got a folder for "
@@ -1167,14 +1182,13 @@ void tst_dataexchange::databaseFailingMidwayKeepsTheFolder()
     struct Steps { qint64 done = 0, until = -1, ledger = 0; } steps;
     sqlite3_progress_handler(appState().db.sqlite(), 10, [](void *s) {
         auto *steps = static_cast<Steps *>(s);
-        return int(steps->until >= 0 && ++steps->done > steps->until);
+        return int(++steps->done == steps->until);
     }, &steps);
     {
         const Seam count(FileWrite::setStepHookForTests, [&steps](const char *step) {
             if (!steps.ledger && qstrcmp(step, "data file written") == 0)
                 steps.ledger = steps.done;
         });
-        steps.until = std::numeric_limits<qint64>::max();
         QVERIFY(createOfficeFiles(appState().db, "00105", "00105", closing, m_dir.filePath("probe")).ok);
     }
     QVERIFY(steps.ledger > 100);
@@ -1190,6 +1204,15 @@ void tst_dataexchange::databaseFailingMidwayKeepsTheFolder()
     QCOMPARE(file.readAll(), before);
     QCOMPARE(QDir(m_in).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{folderName("00105", closing)});
+    // A catalogued table the database lacks: its slice cannot be read.
+    m_a->exec("INSERT INTO Backup_Summary (tbl_name) VALUES ('TBL_NOWHERE')");
+    const CreateResult missing = createOfficeFiles(appState().db, "00105", "00105", closing, m_in);
+    QCOMPARE(ExchangeWords::notCreated(missing, closing),
+             QStringLiteral("No data file of office 00105 for 31/12/2014 was written: the database reported a "
+                            "failure.\n\n1    no such table: TBL_NOWHERE"));
+    file.close();
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
 }
 
 void tst_dataexchange::valueOfTheWrongKindRefusesTheFolder_data()

@@ -400,7 +400,9 @@ void tst_datafilewindows::createPoroWiseTriesEveryOffice()
         folders << folderName(code, closing);
     QCOMPARE(QDir(ProgramFolder::file("OVL_Data_File")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              folders);
-    QVERIFY(m_w->findChild<QProgressBar *>("ProgressBar1")->isHidden());
+    const QProgressBar *bar = m_w->findChild<QProgressBar *>("ProgressBar1");
+    QVERIFY(bar->isHidden());
+    QCOMPARE(bar->value(), bar->maximum());
 }
 
 void tst_datafilewindows::createStoppedByTheDatabase_data()
