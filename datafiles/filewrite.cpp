@@ -150,9 +150,10 @@ bool removeTree(const QString &path, QString *error)
 {
     const QByteArray name = QFile::encodeName(path);
     struct stat st;
-    if (::lstat(name.constData(), &st) != 0)
-        return errno == ENOENT || errno == ENOTDIR || failed(error, errno);
-    if (S_ISDIR(st.st_mode)) {
+    if (::lstat(name.constData(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return true;
+    } else if (S_ISDIR(st.st_mode)) {
         const QDir dir(path);
         for (const QString &entry : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
             if (!removeTree(dir.filePath(entry), error))
