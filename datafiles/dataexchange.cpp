@@ -20,11 +20,6 @@
 #include <algorithm>
 #include <functional>
 
-#include <cerrno>
-#include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace DataExchange {
 
 namespace {
@@ -510,29 +505,6 @@ namespace {
 // run lists, asks about or appends.
 const QString clearedPrefix = QStringLiteral(".cleared-");
 
-// Removes path and all it holds; a link is removed as a link, never
-// followed. False with the first thing that could not go, and why.
-bool removeTree(const QString &path, QString *why)
-{
-    const QByteArray name = QFile::encodeName(path);
-    const auto failed = [&] {
-        if (why)
-            *why = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path),
-                                                QString::fromLocal8Bit(std::strerror(errno)));
-        return false;
-    };
-    struct stat info;
-    if (::lstat(name.constData(), &info) != 0)
-        return errno == ENOENT || failed();
-    if (!S_ISDIR(info.st_mode))
-        return ::unlink(name.constData()) == 0 || failed();
-    const QDir dir(path);
-    for (const QString &entry : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-        if (!removeTree(dir.filePath(entry), why))
-            return false;
-    return ::rmdir(name.constData()) == 0 || failed();
-}
-
 } // namespace
 
 bool clearAppendedFolders(const QStringList &appended, QStringList *notAppended, QString *whyNot, const QString &root)
@@ -541,7 +513,7 @@ bool clearAppendedFolders(const QStringList &appended, QStringList *notAppended,
     // What a stopped clearing left hidden goes first; what cannot go stays
     // hidden, where no run reads it.
     for (const QString &name : dir.entryList({clearedPrefix + u'*'}, QDir::AllEntries | QDir::Hidden | QDir::System))
-        removeTree(dir.filePath(name), nullptr);
+        FileWrite::removeTree(dir.filePath(name), nullptr);
     notAppended->clear();
     for (const QString &name : receivedFolders(root)) {
         if (!appended.contains(name)) {
@@ -551,7 +523,7 @@ bool clearAppendedFolders(const QStringList &appended, QStringList *notAppended,
         const QString path = dir.filePath(name);
         const QString cleared = dir.filePath(clearedPrefix + name);
         QString why;
-        if (!removeTree(cleared, &why) || !FileWrite::replace(path, cleared, &why)) {
+        if (!FileWrite::removeTree(cleared, &why) || !FileWrite::replace(path, cleared, &why)) {
             if (whyNot)
                 *whyNot = QStringLiteral("The folder %1 has been appended, but could not be deleted: %2.\n\nIt stays "
                                          "where it is, and the next All run appends it again; delete it by hand "
@@ -560,7 +532,7 @@ bool clearAppendedFolders(const QStringList &appended, QStringList *notAppended,
             return false;
         }
         FileWrite::syncFolder(root);
-        if (!removeTree(cleared, &why)) {
+        if (!FileWrite::removeTree(cleared, &why)) {
             if (whyNot)
                 *whyNot = QStringLiteral("The folder %1 has been appended and set aside as %2, where no run reads it, "
                                          "but could not be deleted whole: %3.\n\nDelete what is left of it by hand.")

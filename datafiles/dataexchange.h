@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/db/dbfailure.h"
 #include "datafile.h"
 
 #include <QDate>
@@ -9,6 +10,7 @@
 #include <QVariantList>
 
 #include <memory>
+#include <optional>
 
 class DbConnection;
 
@@ -80,32 +82,72 @@ int countRows(DbConnection &db, const QString &table, const QString &office, con
 
 // ---- Sending side -------------------------------------------------------
 
+// Whether name is one a receiver never lists or reads: a name beginning with
+// ".". Create Data File makes each folder beside its place in the same root,
+// under ".Data_file_<office>_<dd_mm_yyyy>.creating" (where, once the new
+// folder has taken the office folder's place, the earlier one waits to be
+// removed), and sets an earlier folder aside under
+// ".Data_file_<office>_<dd_mm_yyyy>.replaced" where the file system cannot
+// swap two folders. What a stopped run left there the next run of the office
+// and date removes first.
+bool isWorkingFolder(const QString &name);
+
 struct TableOutcome
 {
     qint64 catalogueRow = 0;
     QString table;
-    bool written = false;
+    bool written = false;   // its file is in the office's folder, which this run put in place
+};
+
+// Why an office got no folder of this run: what was met, for the one step
+// that words it (ExchangeWords).
+enum class CreateCause {
+    None,
+    Row,          // a row no window could hold: table, path (its file), problem
+    OfficeCode,   // an office code no window stores: code
+    Leftover,     // what a stopped run left could not be removed: path, problem
+    Folder,       // no folder could be made in the root: path (the root), problem
+    File,         // a data file could not be written: path, problem
+    List,         // the folder's list could not be written: path, problem
+    Sync,         // the folder could not be made durable: path, problem
+    Place,        // the new folder could not take its place: path, problem
+    Database,     // the database failed: database
 };
 
 struct CreateResult
 {
-    bool ok = false;                     // false: a failure was shown and the office stopped
+    QString office;
+    bool ok = false;                     // false: cause says why; nothing was shown
+    bool folder = false;                 // this run's folder is in place
     bool closingEntriesHadRows = false;
-    QList<TableOutcome> tables;
+    QList<TableOutcome> tables;          // the tables reached, in the catalogue's order
+    CreateCause cause = CreateCause::None;
+    QString path, table, problem, code;
+    // The office's folder is as this run found it (there or not): every
+    // failure but one after the new folder took its place.
+    bool earlierKept = true;
+    // Database: the failure, classified as it was met; none where a read
+    // the append shares showed it already.
+    std::optional<DbFailure::Failure> database;
 };
 
-// Writes office's data files for date under root: one file per catalogued
-// table whose slice has rows. A table whose slice is empty has its file of an
-// earlier run removed, so the folder never carries figures the office no
-// longer holds. A table counts as written only once its file has been read
-// back, checked and synced; a failure is shown and stops the office. Last,
-// a folder gets its list of every table of the run (an emptied one with 0
-// rows), so that it travels whole.
+// Writes office's folder for date under root, whole or not at all: every
+// catalogued table's slice with rows as a file, read back, checked and
+// synced, and last its list of every table of the run (an emptied one with
+// 0 rows), made where no receiver reads and then put in the place of the
+// office's earlier folder in one step. Until then the earlier folder is as
+// it was. An office without rows gets no folder, unless it had one (which
+// then lists every table with 0 rows, so that the receiver empties them).
+// What a stopped run left beside the folder goes first. The office's slices
+// are read as one snapshot. Nothing is shown: the result says what happened.
 CreateResult createOfficeFiles(DbConnection &db, const QString &office, const QString &codeBox,
                                const QDate &date, const QString &root = outgoingRoot());
 
-// Records a branch-wise run in the catalogue's status columns, in one transaction.
-bool recordStatus(DbConnection &db, const QList<TableOutcome> &tables, const QDate &date, const QString &codeBox);
+// Records a branch-wise run in the catalogue's status columns, in one
+// transaction; false, with the failure classified in *failure when given,
+// nothing shown.
+bool recordStatus(DbConnection &db, const QList<TableOutcome> &tables, const QDate &date, const QString &codeBox,
+                  DbFailure::Failure *failure = nullptr);
 
 // The offices whose controlling office is poro, in code order.
 bool officesUnder(DbConnection &db, const QString &poro, QStringList *offices);

@@ -811,8 +811,10 @@ bool DataFileWriter::save(const QString &fileName)
         if (!ok)
             why = QStringLiteral("it did not read back as written (%1)").arg(check.error());
     }
-    if (ok)
+    if (ok) {
+        FileWrite::step("data file under its temporary name");
         ok = FileWrite::replace(temporary, fileName, &why);
+    }
     if (!ok) {
         QFile::remove(temporary);
         m_error = why;

@@ -1,11 +1,9 @@
-// Creating a folder: the sending office writes its slices and their list.
+// Creating a folder: the sending office writes its slices and their list
+// where no receiver reads them, and puts the folder in place whole.
 #include "dataexchange_p.h"
 
 #include "core/db/dbconnection.h"
 #include "core/values/columnvalues.h"
-#include "core/values/dates.h"
-#include "core/values/messages.h"
-#include "exchangewords.h"
 #include "filewrite.h"
 
 #include <QDir>
@@ -14,26 +12,19 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+
 namespace DataExchange {
 
 namespace {
 
-// A run stopped before its end (killed, the power gone) left its files
-// half written under a temporary name: they go before anything else, so
-// that no receiver finds them beside the files of this run. Empty, or why
-// one could not be deleted.
-QString removeStoppedRunsParts(const QString &folder, bool *changed)
+// Where the new folder is made, and where an earlier one waits to be
+// removed: hidden names, which no receiver takes for a data-file folder.
+QString workingName(const QString &office, const QDate &date, const char *suffix)
 {
-    const QDir dir(folder);
-    for (const QString &name : dir.entryList({u'*' + DataFileWriter::temporarySuffix()}, QDir::Files | QDir::System | QDir::Hidden)) {
-        QFile leftover(dir.filePath(name));
-        if (!leftover.remove())
-            return QStringLiteral("The file %1, left half written by a run of Create Data File that was stopped before "
-                                  "its end, could not be deleted: %2. Delete it, then run Create Data File again.")
-                .arg(leftover.fileName(), leftover.errorString());
-        *changed = true;
-    }
-    return QString();
+    return u'.' + folderName(office, date) + QLatin1String(suffix);
 }
 
 // A row whose key an earlier row of the file has: why the file is not
@@ -45,13 +36,49 @@ QString repeatedKey(RowKeys &keys, const DataFileWriter &writer)
     return first ? keys.repeated(QStringLiteral("row"), row, first, writer.values()) : QString();
 }
 
-// One office's folder for one date, written table by table.
+// An office's reads as one snapshot: another program's change lands wholly
+// before or after them, and its lock is met (and waited for) once, here.
+class Snapshot
+{
+public:
+    explicit Snapshot(DbConnection &db) : m_db(db)
+    {
+        QSqlQuery first;
+        m_open = db.execute(QStringLiteral("BEGIN"))
+            && db.run(first, QStringLiteral("SELECT 1 FROM sqlite_master LIMIT 1"));
+        if (!m_open)
+            m_error = db.lastError();
+    }
+    ~Snapshot() { end(); }
+    Snapshot(const Snapshot &) = delete;
+    Snapshot &operator=(const Snapshot &) = delete;
+
+    bool isOpen() const { return m_open; }
+    QSqlError error() const { return m_error; }
+    // A read has nothing to undo; once ended, no lock of ours is held.
+    void end()
+    {
+        if (!m_ended)
+            m_db.execute(QStringLiteral("ROLLBACK"));
+        m_ended = true;
+    }
+
+private:
+    DbConnection &m_db;
+    bool m_open = false;
+    bool m_ended = false;
+    QSqlError m_error;
+};
+
+// One office's folder for one date, made whole beside its place.
 class OfficeFiles
 {
 public:
     OfficeFiles(DbConnection &db, const QString &office, const QString &codeBox, const QDate &date, const QString &root)
         : m_db(db), m_office(office), m_codeBox(codeBox), m_date(date), m_root(root),
-          m_folder(QDir(root).filePath(folderName(office, date))), m_hadFolder(QFileInfo(m_folder).isDir()),
+          m_target(QDir(root).filePath(folderName(office, date))),
+          m_working(QDir(root).filePath(workingName(office, date, ".creating"))),
+          m_aside(QDir(root).filePath(workingName(office, date, ".replaced"))),
           m_list(listHeader(office, date), listRules())
     {
     }
@@ -59,147 +86,222 @@ public:
     CreateResult run();
 
 private:
+    // The steps: each false once it has set the cause.
+    bool removeLeftovers();
     bool writeTable(const CatalogueRow &row);
-    bool placeholderList();
+    bool openSlice(const QString &table, QSqlQuery *slice);
+    bool makeFolder();
+    bool startFile(const QString &table, const QSqlRecord &record, DataFileHeader *header, QList<ColumnRule> *rules);
+    bool addRows(const QString &table, const QStringList &columns, QSqlQuery &slice, DataFileWriter *writer);
+    bool saveFile(const QString &table, DataFileWriter &writer);
+    bool saveList();
+    bool putInPlace();
+
     void addToList(const QString &table, qint64 rows, const QByteArray &checksum);
-    bool syncFolders();
-    bool stop(const QString &message);
+    // The path a message names: in the office's folder, as the clerk finds it.
+    QString shownPath(const QString &name) const { return QDir(m_target).filePath(name); }
+    bool fail(CreateCause cause, const QString &path, const QString &problem);
+    bool failDatabase(const QSqlError &error);
+    // A read the append shares has shown its failure already.
+    bool failShown();
 
     DbConnection &m_db;
     const QString m_office, m_codeBox;
     const QDate m_date;
-    const QString m_root, m_folder;
-    const bool m_hadFolder;
-    bool m_changed = false;
+    const QString m_root, m_target, m_working, m_aside;
+    std::optional<Snapshot> m_snapshot;
+    bool m_made = false;       // the working folder is there
+    bool m_rootMade = false;   // and the root with it
     DataFileWriter m_list;
+    QList<bool> m_hasFile;     // per table reached: its file is in the working folder
     CreateResult m_result;
 };
 
 CreateResult OfficeFiles::run()
 {
-    QList<CatalogueRow> catalogue;
-    if (!readCatalogue(m_db, &catalogue))
+    m_result.office = m_office;
+    m_snapshot.emplace(m_db);
+    if (!m_snapshot->isOpen()) {
+        failDatabase(m_snapshot->error());
         return m_result;
-    if (m_hadFolder) {
-        if (const QString why = removeStoppedRunsParts(m_folder, &m_changed); !why.isEmpty()) {
-            stop(why);
-            return m_result;
-        }
     }
-    for (const CatalogueRow &row : std::as_const(catalogue))
-        if (!writeTable(row))
-            return m_result;
-    // Written last: until it is, the list of an earlier run no longer
-    // matches the files, and the folder is refused rather than appended half.
-    if (QFileInfo(m_folder).isDir()) {
-        const QString path = QDir(m_folder).filePath(contentsFileName());
-        m_changed = true;
-        if (!m_list.save(path)) {
-            stop(QStringLiteral("The list of data files %1 could not be written: %2").arg(path, m_list.error()));
-            return m_result;
-        }
+    QList<CatalogueRow> catalogue;
+    if (!readCatalogue(m_db, &catalogue)) {
+        failShown();
+        return m_result;
     }
-    m_result.ok = syncFolders();
+    // An earlier folder, in its place or set aside by a stopped run: the
+    // receiver may hold its figures, which an emptied office's list empties.
+    const bool hadFolder = QFileInfo(m_target).isDir() || QFileInfo(m_aside).isDir();
+    bool ok = removeLeftovers();
+    for (qsizetype i = 0; ok && i < catalogue.size(); ++i)
+        ok = writeTable(catalogue[i]);
+    m_snapshot->end();
+    if (ok && (m_made || hadFolder))
+        ok = makeFolder() && saveList() && putInPlace();
+    if (!ok) {
+        // Never read, and removed by the next run at the latest.
+        if (m_made)
+            FileWrite::removeTree(m_working, nullptr);
+        return m_result;
+    }
+    m_result.ok = true;
     return m_result;
+}
+
+// What a stopped run left under the working names: never a receiver's, and
+// gone before this run writes.
+bool OfficeFiles::removeLeftovers()
+{
+    for (const QString &leftover : {m_working, m_aside}) {
+        QString why;
+        if (!FileWrite::removeTree(leftover, &why))
+            return fail(CreateCause::Leftover, leftover, why);
+    }
+    return true;
 }
 
 bool OfficeFiles::writeTable(const CatalogueRow &row)
 {
-    QStringList offices;
-    if (!sliceOffices(m_db, row.table, m_office, m_codeBox, &offices))
-        return stop(QString());
-    QVariantList params;
-    const QString sql = QStringLiteral("SELECT * FROM ") + quotedTable(row.table) + sliceWhere(offices, m_date, &params);
     QSqlQuery slice;
-    if (!m_db.run(slice, sql, params)) {
-        reportDbFailure(m_db.lastError());
-        return stop(QString());
-    }
-    const QString path = QDir(m_folder).filePath(fileName(row.table, m_date));
-    TableOutcome outcome{row.rowId, row.table, false};
-    if (!slice.next()) {
-        if (slice.lastError().isValid()) {
-            reportDbFailure(slice.lastError());
-            return stop(QString());
-        }
-        if (QFileInfo::exists(path)) {
-            if (!QFile::remove(path))
-                return stop(QStringLiteral("The data file %1 of an earlier run could not be removed.").arg(path));
-            m_changed = true;
-        }
-        addToList(row.table, 0, {});
-        m_result.tables << outcome;
-        return true;
-    }
-    if (isClosingEntries(row.table))
-        m_result.closingEntriesHadRows = true;
-    if (!QDir().mkpath(m_folder))
-        return stop(QStringLiteral("The folder %1 could not be created.").arg(m_folder));
-    if (!placeholderList())
+    if (!openSlice(row.table, &slice))
         return false;
+    const bool hasRows = slice.next();
+    if (!hasRows) {
+        if (slice.lastError().isValid())
+            return failDatabase(slice.lastError());
+        addToList(row.table, 0, {});
+    } else {
+        if (isClosingEntries(row.table))
+            m_result.closingEntriesHadRows = true;
+        DataFileHeader header;
+        QList<ColumnRule> rules;
+        if (!makeFolder() || !startFile(row.table, slice.record(), &header, &rules))
+            return false;
+        DataFileWriter writer(header, rules);
+        if (!addRows(row.table, header.columns, slice, &writer) || !saveFile(row.table, writer))
+            return false;
+    }
+    m_result.tables << TableOutcome{row.rowId, row.table, false};
+    m_hasFile << hasRows;
+    return true;
+}
 
-    DataFileHeader header;
-    header.table = row.table;
-    header.office = m_office;
-    header.date = m_date;
-    const QSqlRecord record = slice.record();
+bool OfficeFiles::openSlice(const QString &table, QSqlQuery *slice)
+{
+    QStringList offices;
+    if (!sliceOffices(m_db, table, m_office, m_codeBox, &offices))
+        return failShown();
+    QVariantList params;
+    const QString sql = QStringLiteral("SELECT * FROM ") + quotedTable(table) + sliceWhere(offices, m_date, &params);
+    return m_db.run(*slice, sql, params) || failDatabase(m_db.lastError());
+}
+
+// The folder under its working name, at the first file (or for the list
+// alone, of an office that had a folder).
+bool OfficeFiles::makeFolder()
+{
+    if (m_made)
+        return true;
+    // Its name carries the code: a folder no receiver could append is never made.
+    if (!isStoredOfficeCode(m_office)) {
+        m_result.code = m_office;
+        return fail(CreateCause::OfficeCode, QString(), QString());
+    }
+    const auto made = [](const QString &folder) { return ::mkdir(QFile::encodeName(folder).constData(), 0755) == 0; };
+    m_rootMade = !QFileInfo(m_root).isDir();
+    if ((m_rootMade && !made(m_root)) || !made(m_working))
+        return fail(CreateCause::Folder, m_root, QString::fromLocal8Bit(std::strerror(errno)));
+    m_made = true;
+    return true;
+}
+
+bool OfficeFiles::startFile(const QString &table, const QSqlRecord &record, DataFileHeader *header,
+                            QList<ColumnRule> *rules)
+{
+    header->table = table;
+    header->office = m_office;
+    header->date = m_date;
     for (int c = 0; c < record.count(); ++c)
-        header.columns << record.fieldName(c);
-    QList<ColumnRule> rules;
-    if (!columnRules(m_db, row.table, header.columns, &rules, &header.types))
-        return stop(QString());
-    DataFileWriter writer(header, rules);
+        header->columns << record.fieldName(c);
+    return columnRules(m_db, table, header->columns, rules, &header->types) || failShown();
+}
+
+// Every row of the slice, each value checked against its column, no key
+// twice, and every office code one a window stores: rows come in the
+// table's stored order, so a kept office's code may follow the sender's.
+bool OfficeFiles::addRows(const QString &table, const QStringList &columns, QSqlQuery &slice, DataFileWriter *writer)
+{
     auto refuseRow = [&](const QString &why) {
-        return stop(QStringLiteral("The data file %1 cannot be written: in the table %2, %3.\n"
-                                   "Correct the figures of office %4 for %5 first.")
-                        .arg(path, row.table, why, m_office, Dates::toDisplay(m_date)));
+        m_result.table = table;
+        return fail(CreateCause::Row, shownPath(fileName(table, m_date)), why);
     };
-    RowKeys keys(row.table, header.columns);
-    const int codeColumn = columnIndex(header.columns, QStringLiteral("STR_BRANCH_CODE"));
+    RowKeys keys(table, columns);
+    const int codeColumn = columnIndex(columns, QStringLiteral("STR_BRANCH_CODE"));
+    const int count = int(columns.size());
     QString soundCode;   // the last code found sound: most rows repeat it
     do {
         if (codeColumn >= 0) {
             const QString code = slice.value(codeColumn).toString();
             if (code != soundCode) {
-                if (!isStoredOfficeCode(code))
-                    return stop(ExchangeWords::unstorableAtSender(m_office, code, m_date));
+                if (!isStoredOfficeCode(code)) {
+                    m_result.code = code;
+                    return fail(CreateCause::OfficeCode, QString(), QString());
+                }
                 soundCode = code;
             }
         }
-        for (int c = 0; c < record.count(); ++c) {
-            if (!writer.add(slice.value(c)))
-                return refuseRow(writer.error());
-        }
-        if (const QString why = repeatedKey(keys, writer); !why.isEmpty())
+        for (int c = 0; c < count; ++c)
+            if (!writer->add(slice.value(c)))
+                return refuseRow(writer->error());
+        if (const QString why = repeatedKey(keys, *writer); !why.isEmpty())
             return refuseRow(why);
-        writer.endRow();
+        writer->endRow();
     } while (slice.next());
-    if (slice.lastError().isValid()) {
-        reportDbFailure(slice.lastError());
-        return stop(QString());
-    }
-    slice.finish();
-    m_changed = true;
-    if (!writer.save(path))
-        return stop(QStringLiteral("The data file %1 could not be written: %2").arg(path, writer.error()));
-    addToList(row.table, writer.rowCount(), writer.checksum());
-    outcome.written = true;
-    m_result.tables << outcome;
+    return !slice.lastError().isValid() || failDatabase(slice.lastError());
+}
+
+bool OfficeFiles::saveFile(const QString &table, DataFileWriter &writer)
+{
+    const QString name = fileName(table, m_date);
+    if (!writer.save(QDir(m_working).filePath(name)))
+        return fail(CreateCause::File, shownPath(name), writer.error());
+    addToList(table, writer.rowCount(), writer.checksum());
+    FileWrite::step("data file written");
     return true;
 }
 
-// A folder's first run lists nothing until it is done: a run that stops
-// half way leaves this list naming no table, and the receiver refuses the
-// folder for that cause rather than append it half.
-bool OfficeFiles::placeholderList()
+bool OfficeFiles::saveList()
 {
-    const QString listPath = QDir(m_folder).filePath(contentsFileName());
-    if (QFileInfo::exists(listPath))
-        return true;
-    DataFileWriter nothingYet(listHeader(m_office, m_date), listRules());
-    m_changed = true;
-    if (!nothingYet.save(listPath))
-        return stop(QStringLiteral("The list of data files %1 could not be written: %2").arg(listPath, nothingYet.error()));
+    if (!m_list.save(QDir(m_working).filePath(contentsFileName())))
+        return fail(CreateCause::List, shownPath(contentsFileName()), m_list.error());
+    FileWrite::step("list written");
+    return true;
+}
+
+// Every file and the list are on the disk once their folder is; then the
+// folder takes its place in one step, and only then are the tables written.
+bool OfficeFiles::putInPlace()
+{
+    QString why;
+    if (!FileWrite::syncFolder(m_working, &why))
+        return fail(CreateCause::Sync, m_target, why);
+    FileWrite::step("folder synced");
+    QString earlier;
+    if (!FileWrite::placeFolder(m_working, m_target, m_aside, &earlier, &why))
+        return fail(CreateCause::Place, m_target, why);
+    m_result.earlierKept = false;
+    FileWrite::step("folder in place");
+    if (!FileWrite::syncFolder(m_root, &why)
+        || (m_rootMade && !FileWrite::syncFolder(QFileInfo(m_root).absolutePath(), &why)))
+        return fail(CreateCause::Sync, m_root, why);
+    // Under a working name, never read: what is not removed now, the next
+    // run of the office and date removes.
+    if (!earlier.isEmpty())
+        FileWrite::removeTree(earlier, nullptr);
+    m_result.folder = true;
+    for (qsizetype i = 0; i < m_result.tables.size(); ++i)
+        m_result.tables[i].written = m_hasFile[i];
     return true;
 }
 
@@ -211,31 +313,32 @@ void OfficeFiles::addToList(const QString &table, qint64 rows, const QByteArray 
     m_list.endRow();
 }
 
-// The files written so far are on the disk once their folder is: before
-// any table is said to be written.
-bool OfficeFiles::syncFolders()
+bool OfficeFiles::fail(CreateCause cause, const QString &path, const QString &problem)
 {
-    QString why;
-    if (m_changed
-        && (!FileWrite::syncFolder(m_folder, &why) || (!m_hadFolder && !FileWrite::syncFolder(m_root, &why)))) {
-        Messages::inform(QStringLiteral("The folder %1 could not be written: %2").arg(m_folder, why));
-        for (TableOutcome &t : m_result.tables)
-            t.written = false;
-        return false;
-    }
-    return true;
-}
-
-// Always false: the office stops, with message shown when there is one.
-bool OfficeFiles::stop(const QString &message)
-{
-    if (!message.isEmpty())
-        Messages::inform(message);
-    syncFolders();
+    m_result.cause = cause;
+    m_result.path = path;
+    m_result.problem = problem;
     return false;
 }
 
+bool OfficeFiles::failDatabase(const QSqlError &error)
+{
+    m_result.database = DbFailure::classify(error, m_db.fileName());
+    return fail(CreateCause::Database, QString(), QString());
+}
+
+bool OfficeFiles::failShown()
+{
+    m_result.database.reset();
+    return fail(CreateCause::Database, QString(), QString());
+}
+
 } // namespace
+
+bool isWorkingFolder(const QString &name)
+{
+    return name.startsWith(u'.');
+}
 
 CreateResult createOfficeFiles(DbConnection &db, const QString &office, const QString &codeBox, const QDate &date,
                                const QString &root)
@@ -243,21 +346,26 @@ CreateResult createOfficeFiles(DbConnection &db, const QString &office, const QS
     return OfficeFiles(db, office, codeBox, date, root).run();
 }
 
-bool recordStatus(DbConnection &db, const QList<TableOutcome> &tables, const QDate &date, const QString &codeBox)
+bool recordStatus(DbConnection &db, const QList<TableOutcome> &tables, const QDate &date, const QString &codeBox,
+                  DbFailure::Failure *failure)
 {
-    Transaction tx(db);
-    bool ok = tx.isActive();
-    for (qsizetype i = 0; ok && i < tables.size(); ++i) {
-        const TableOutcome &t = tables[i];
-        ok = db.execute(QStringLiteral("UPDATE Backup_Summary SET backup_date = ?, backup_status = ?, Branch_code = ? "
-                                       "WHERE rowid = ?"),
-                        {date, t.written ? QStringLiteral("Yes") : QStringLiteral("No"), codeBox, t.catalogueRow});
+    QSqlError error;
+    {
+        Transaction tx(db);
+        bool ok = tx.isActive();
+        for (qsizetype i = 0; ok && i < tables.size(); ++i) {
+            const TableOutcome &t = tables[i];
+            ok = db.execute(QStringLiteral("UPDATE Backup_Summary SET backup_date = ?, backup_status = ?, "
+                                           "Branch_code = ? WHERE rowid = ?"),
+                            {date, t.written ? QStringLiteral("Yes") : QStringLiteral("No"), codeBox, t.catalogueRow});
+        }
+        if (ok && tx.commit())
+            return true;
+        error = db.lastError();
     }
-    if (!ok || !tx.commit()) {
-        reportDbFailure(db.lastError());
-        return false;
-    }
-    return true;
+    if (failure)
+        *failure = DbFailure::classify(error, db.fileName());
+    return false;
 }
 
 bool officesUnder(DbConnection &db, const QString &poro, QStringList *offices)

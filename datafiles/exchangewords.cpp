@@ -5,13 +5,126 @@
 #include "core/values/columnvalues.h"
 #include "datafile.h"
 
+#include <QDir>
 #include <QFileInfo>
+
+using DataExchange::CreateCause;
+using DataExchange::CreateResult;
 
 namespace ExchangeWords {
 
 namespace {
 // Said wherever a code no window stores is refused.
 const QString never = QStringLiteral("No window stores such a code, and no office can append it.");
+
+// Why a code no window stores cannot travel, after "cannot be written: ".
+QString unstorable(const QString &office, const QString &code)
+{
+    const QString shown = shownCode(code);
+    if (code.compare(office, Qt::CaseInsensitive) == 0)
+        return QStringLiteral("the office's code %1 holds a blank or a control character. ").arg(shown) + never
+            + QStringLiteral(" In Branches, enter the office again under a code of five characters without blanks, "
+                             "and key its figures under the new code; then create its folder again.");
+    return QStringLiteral("it carries the office %1, an office it keeps, whose code holds a blank or a control "
+                          "character. ")
+               .arg(shown)
+        + never
+        + QStringLiteral(" In Branches, enter that office again under a code of five characters without blanks, keep "
+                         "it under %1 in place of %2, and key its figures under the new code; then create the folder "
+                         "again.")
+              .arg(office, shown);
+}
+
+// Why, as a clause after the office's code in a run's summary; a file by
+// its name, in the office's folder.
+QString cause(const CreateResult &r)
+{
+    const QString name = QFileInfo(r.path).fileName();
+    switch (r.cause) {
+    case CreateCause::None:
+    case CreateCause::Database:   // a run stops there, and says so first
+        break;
+    case CreateCause::Row: return QStringLiteral("in the table %1, %2; correct its figures first").arg(r.table, r.problem);
+    case CreateCause::OfficeCode: return unstorable(r.office, r.code);
+    case CreateCause::Leftover:
+        return QStringLiteral("%1, left by a run of Create Data File that was stopped before its end, could not be "
+                              "deleted (%2): delete it")
+            .arg(QDir::toNativeSeparators(r.path), r.problem);
+    case CreateCause::Folder:
+        return QStringLiteral("no folder could be made in %1: %2").arg(QDir::toNativeSeparators(r.path), r.problem);
+    case CreateCause::File: return QStringLiteral("the data file %1 could not be written: %2").arg(name, r.problem);
+    case CreateCause::List: return QStringLiteral("its list of data files could not be written: %1").arg(r.problem);
+    case CreateCause::Sync:
+        return QStringLiteral("the folder %1 could not be written: %2").arg(QDir::toNativeSeparators(r.path), r.problem);
+    case CreateCause::Place: return QStringLiteral("its folder could not be put in place: %1").arg(r.problem);
+    }
+    return QString();
+}
+
+// "office: why." a line each, as many as a box names of a list, then how
+// many others; the whole list, when named in part, for the details.
+QString lines(const QStringList &items, QString *whole)
+{
+    const Messages::NamedList named = Messages::nameList(items, QStringLiteral("\n"));
+    *whole = named.details;
+    if (named.details.isEmpty())
+        return named.text;
+    const qsizetype shown = named.text.count(u'\n') + 1;
+    return items.mid(0, shown).join(u'\n')
+        + QStringLiteral("\n... and %1 others (all %2 under Show Details)").arg(items.size() - shown).arg(items.size());
+}
+
+// What a run did before it ended: the offices that got a folder, and those
+// that did not, with why.
+QStringList told(const QList<CreateResult> &results, bool stopped, const QDate &date, QString *details)
+{
+    QStringList made, refused;
+    for (const CreateResult &r : results) {
+        if (r.folder)
+            made << r.office;
+        else if (!r.ok) {
+            const QString why = cause(r);
+            refused << r.office + QStringLiteral(": ") + why + (why.endsWith(u'.') ? QString() : QStringLiteral("."));
+        }
+    }
+    QStringList parts;
+    const Messages::NamedList named = Messages::nameList(made);
+    QStringList whole{named.details};
+    if (stopped)
+        parts << (made.isEmpty() ? QStringLiteral("The run stopped there; it had made no folder before it.")
+                                 : QStringLiteral("The run stopped there; the folders it made before it stay: %1.")
+                                       .arg(named.text));
+    else if (made.isEmpty())
+        parts << QStringLiteral("No office got a folder for %1 in this run.").arg(Dates::toDisplay(date));
+    else
+        parts << QStringLiteral("%1 got a folder for %2 in this run: %3.")
+                     .arg(made.size() == 1 ? QStringLiteral("1 office") : QStringLiteral("%1 offices").arg(made.size()),
+                          Dates::toDisplay(date), named.text);
+    if (!refused.isEmpty()) {
+        QString all;
+        const QString text = lines(refused, &all);
+        whole << all;
+        parts << (refused.size() == 1 ? QStringLiteral("1 office got no folder in this run; its folder from an earlier "
+                                                       "run, if it has one, is left as it was, with that run's "
+                                                       "figures:\n")
+                                      : QStringLiteral("%1 offices got no folder in this run; their folders from an "
+                                                       "earlier run, if they have any, are left as they were, with that "
+                                                       "run's figures:\n")
+                                            .arg(refused.size()))
+                + text;
+    }
+    if (details) {
+        whole.removeAll(QString());
+        *details = whole.join(QStringLiteral("\n\n"));
+    }
+    return parts;
+}
+
+QString lead(const QString &office, const QDate &date)
+{
+    return QStringLiteral("No data file of office %1 for %2 was written").arg(office, Dates::toDisplay(date));
+}
+
 } // namespace
 
 QString shownCode(const QString &code)
@@ -26,22 +139,8 @@ QString shownCode(const QString &code)
 
 QString unstorableAtSender(const QString &office, const QString &code, const QDate &date)
 {
-    const QString shown = shownCode(code);
-    const QString intro =
-        QStringLiteral("The data files of office %1 for %2 cannot be written: ").arg(office, Dates::toDisplay(date));
-    if (code.compare(office, Qt::CaseInsensitive) == 0)
-        return intro + QStringLiteral("the office's code %1 holds a blank or a control character. ").arg(shown) + never
-            + QStringLiteral(" In Branches, enter the office again under a code of five characters without blanks, "
-                             "and key its figures under the new code; then create its folder again.");
-    return intro
-        + QStringLiteral("it carries the office %1, an office it keeps, whose code holds a blank or a control "
-                         "character. ")
-              .arg(shown)
-        + never
-        + QStringLiteral(" In Branches, enter that office again under a code of five characters without blanks, keep "
-                         "it under %1 in place of %2, and key its figures under the new code; then create the folder "
-                         "again.")
-              .arg(office, shown);
+    return QStringLiteral("The data files of office %1 for %2 cannot be written: ").arg(office, Dates::toDisplay(date))
+        + unstorable(office, code);
 }
 
 QString unstorableAtReceiver(const QString &office, const QString &code, qint64 line)
@@ -68,17 +167,13 @@ QString createAgain(const QString &sender, const QDate &date)
         .arg(sender, Dates::toDisplay(date));
 }
 
-// Lines under a heading, as many as a box names of a list, with how many
-// others on a line of their own; *inPart when the text names them only in part.
-QString lines(const QStringList &all, const QString &one, const QString &many, bool *inPart)
+// Lines under a heading; *inPart when the text names them only in part.
+QString headed(const QStringList &all, const QString &one, const QString &many, bool *inPart)
 {
-    const Messages::NamedList named = Messages::nameList(all, QStringLiteral("\n"));
-    const qsizetype shown = named.details.isEmpty() ? all.size() : named.text.count(u'\n') + 1;
-    QString text = all.mid(0, shown).join(u'\n');
-    if (shown < all.size()) {
+    QString whole;
+    const QString text = lines(all, &whole);
+    if (!whole.isEmpty())
         *inPart = true;
-        text += QStringLiteral("\n... and %1 others (all %2 under Show Details)").arg(all.size() - shown).arg(all.size());
-    }
     return (all.size() == 1 ? one : many.arg(all.size())) + u'\n' + text;
 }
 
@@ -220,13 +315,13 @@ QString runReport(const QList<DataExchange::AppendResult> &results, const QDate 
     QStringList parts, whole;
     bool inPart = false;   // a list the text names only in part
     if (!left.isEmpty()) {
-        parts << lines(left, QStringLiteral("1 folder was not appended:"), QStringLiteral("%1 folders were not appended:"),
-                       &inPart);
+        parts << headed(left, QStringLiteral("1 folder was not appended:"), QStringLiteral("%1 folders were not appended:"),
+                        &inPart);
         whole << left.join(u'\n');
     }
     if (!kept.isEmpty()) {
-        parts << lines(kept, QStringLiteral("The closing entries of 1 folder were not appended:"),
-                       QStringLiteral("The closing entries of %1 folders were not appended:"), &inPart);
+        parts << headed(kept, QStringLiteral("The closing entries of 1 folder were not appended:"),
+                        QStringLiteral("The closing entries of %1 folders were not appended:"), &inPart);
         whole << kept.join(u'\n');
     }
     if (!emptied.isEmpty()) {
@@ -253,6 +348,69 @@ QString notCataloguedNote(const QStringList &tables)
                           "Backup_Summary, does not name %3).")
         .arg(one ? QStringLiteral("the table") : QStringLiteral("the tables"), tables.join(QStringLiteral(", ")),
              one ? QStringLiteral("it") : QStringLiteral("them"));
+}
+
+// ---- Create Data File ----------------------------------------------------
+
+QString notCreated(const CreateResult &r, const QDate &date)
+{
+    const QString path = QDir::toNativeSeparators(r.path);
+    QString said;
+    switch (r.cause) {
+    case CreateCause::None: return QString();
+    case CreateCause::Row:
+        return QStringLiteral("The data file %1 cannot be written: in the table %2, %3.\nCorrect the figures of office "
+                              "%4 for %5 first.")
+            .arg(path, r.table, r.problem, r.office, Dates::toDisplay(date));
+    case CreateCause::OfficeCode: return unstorableAtSender(r.office, r.code, date);
+    case CreateCause::Database:
+        return r.database ? DbFailure::text(DbFailure::words(*r.database, DbFailure::Place::Create), lead(r.office, date))
+                          : QString();
+    case CreateCause::Leftover:
+        return QStringLiteral("The folder %1, left by a run of Create Data File that was stopped before its end, could "
+                              "not be deleted (%2). Delete it, then create the data files again.")
+            .arg(path, r.problem);
+    case CreateCause::Folder: said = QStringLiteral("No folder could be made in %1: %2.").arg(path, r.problem); break;
+    case CreateCause::File: said = QStringLiteral("The data file %1 could not be written: %2.").arg(path, r.problem); break;
+    case CreateCause::List:
+        said = QStringLiteral("The list of data files %1 could not be written: %2.").arg(path, r.problem);
+        break;
+    case CreateCause::Sync: said = QStringLiteral("The folder %1 could not be written: %2.").arg(path, r.problem); break;
+    case CreateCause::Place:
+        said = QStringLiteral("The folder %1 could not be put in place: %2.").arg(path, r.problem);
+        break;
+    }
+    if (r.earlierKept)
+        said += QStringLiteral("\nNothing of this run was put in place: the office's folder of an earlier run, if there "
+                               "is one, is as it was.");
+    return said + QStringLiteral(" Once the cause is put right, create the data files again.");
+}
+
+QString createRun(qsizetype offices, int complete, const QList<CreateResult> &results, const QDate &date,
+                  QString *details)
+{
+    return (QStringList{QStringLiteral("Total Branch under this PO/RO: %1  Data File Complete of %2 Branch.")
+                            .arg(offices)
+                            .arg(complete)}
+            + told(results, false, date, details))
+        .join(QStringLiteral("\n\n"));
+}
+
+QString createStopped(const QList<CreateResult> &results, const QDate &date, QString *details)
+{
+    const CreateResult &failed = results.last();
+    const QString why = failed.database
+        ? DbFailure::text(DbFailure::words(*failed.database, DbFailure::Place::Create), lead(failed.office, date))
+        : lead(failed.office, date) + u'.';
+    return (QStringList{why} + told(results.mid(0, results.size() - 1), true, date, details))
+        .join(QStringLiteral("\n\n"));
+}
+
+QString statusNotRecorded(const DbFailure::Failure &failure)
+{
+    return DbFailure::text(DbFailure::words(failure, DbFailure::Place::Create),
+                           QStringLiteral("Create Data File could not record its run in the catalogue of exchanged "
+                                          "tables (Backup_Summary)"));
 }
 
 } // namespace ExchangeWords

@@ -3,6 +3,7 @@
 #include "dataexchange.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -91,5 +92,23 @@ QString runReport(const QList<DataExchange::AppendResult> &results, const QDate 
 // What a completion message adds for tables a run did not append because
 // this database does not exchange them; empty when there are none.
 QString notCataloguedNote(const QStringList &tables);
+
+// Why an office got no folder of a Create Data File run for date, as its own
+// box says it; empty where nothing is to be said (it got its folder, or had
+// none to get, or a failure was shown already).
+QString notCreated(const DataExchange::CreateResult &result, const QDate &date);
+
+// A PO/RO run's last message: the count of offices and of those whose
+// closing entries had rows (complete), then which offices got a folder in
+// this run and which did not, with why; the first few of a long list, the
+// whole of it in *details.
+QString createRun(qsizetype offices, int complete, const QList<DataExchange::CreateResult> &results,
+                  const QDate &date, QString *details);
+// A PO/RO run that a failure of the database stopped at the last of results:
+// why, then what the run had done before it.
+QString createStopped(const QList<DataExchange::CreateResult> &results, const QDate &date, QString *details);
+
+// A branch-wise run whose record in the catalogue's status columns failed.
+QString statusNotRecorded(const DbFailure::Failure &failure);
 
 } // namespace ExchangeWords

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace FileWrite {
@@ -22,9 +23,34 @@ qint64 &budget()
     return bytes;
 }
 
+int &syncBudget()
+{
+    static int syncs = -1;
+    return syncs;
+}
+
+bool &noSwap()
+{
+    static bool no = false;
+    return no;
+}
+
+std::function<void(const char *)> &stepHook()
+{
+    static std::function<void(const char *)> hook;
+    return hook;
+}
+
 QString reason(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
+}
+
+bool failed(QString *error, int number)
+{
+    if (error)
+        *error = reason(number);
+    return false;
 }
 
 } // namespace
@@ -32,6 +58,27 @@ QString reason(int error)
 void setWriteBudgetForTests(qint64 bytes)
 {
     budget() = bytes;
+}
+
+void setFolderSyncBudgetForTests(int syncs)
+{
+    syncBudget() = syncs;
+}
+
+void setNoSwapForTests(bool no)
+{
+    noSwap() = no;
+}
+
+void setStepHookForTests(std::function<void(const char *step)> hook)
+{
+    stepHook() = std::move(hook);
+}
+
+void step(const char *name)
+{
+    if (stepHook())
+        stepHook()(name);
 }
 
 bool writeAll(int fd, const char *data, qint64 size, QString *error)
@@ -67,6 +114,10 @@ bool sync(int fd, QString *error)
 
 bool syncFolder(const QString &folder, QString *error)
 {
+    if (syncBudget() == 0)
+        return failed(error, EIO);
+    if (syncBudget() > 0)
+        --syncBudget();
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         if (error)
@@ -87,6 +138,61 @@ bool replace(const QString &from, const QString &to, QString *error)
     if (error)
         *error = reason(errno);
     return false;
+}
+
+bool exists(const QString &path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+bool removeTree(const QString &path, QString *error)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st;
+    if (::lstat(name.constData(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return true;
+    } else if (S_ISDIR(st.st_mode)) {
+        const QDir dir(path);
+        for (const QString &entry : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+            if (!removeTree(dir.filePath(entry), error))
+                return false;
+        if (::rmdir(name.constData()) == 0 || errno == ENOENT)
+            return true;
+    } else if (::unlink(name.constData()) == 0 || errno == ENOENT) {
+        return true;
+    }
+    const int e = errno;
+    if (error)
+        *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), reason(e));
+    return false;
+}
+
+bool placeFolder(const QString &made, const QString &target, const QString &aside, QString *earlier, QString *error)
+{
+    earlier->clear();
+    const QByteArray from = QFile::encodeName(made), to = QFile::encodeName(target);
+    if (!exists(target))
+        return std::rename(from.constData(), to.constData()) == 0 || failed(error, errno);
+    if (!noSwap() && ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_EXCHANGE) == 0) {
+        *earlier = made;
+        return true;
+    }
+    // Where the file system cannot swap (or the swap fails), the earlier
+    // folder goes aside first: a failure stops at that rename, and a stop
+    // between the two renames leaves no folder.
+    const QByteArray away = QFile::encodeName(aside);
+    if (std::rename(to.constData(), away.constData()) != 0)
+        return failed(error, errno);
+    step("earlier folder set aside");
+    if (std::rename(from.constData(), to.constData()) != 0) {
+        const int e = errno;
+        std::rename(away.constData(), to.constData());
+        return failed(error, e);
+    }
+    *earlier = aside;
+    return true;
 }
 
 bool copy(const QString &from, const QString &to, QString *error)

@@ -4,10 +4,13 @@
 #include "core/db/branchtypes.h"
 #include "core/values/messages.h"
 #include "dataexchange.h"
+#include "exchangewords.h"
 #include "ui_frmdata_file.h"
 
 #include <QLineEdit>
 #include <QProgressBar>
+
+using namespace DataExchange;
 
 frmData_File::frmData_File(QWidget *parent) : ExchangeWindow(parent), ui(std::make_unique<Ui::frmData_File>())
 {
@@ -51,32 +54,50 @@ void frmData_File::run()
     const QString code = codeText();
     if (mode() == Mode::BranchWise) {
         gridSettings();
-        const DataExchange::CreateResult result = DataExchange::createOfficeFiles(db, code, code, *date);
+        const CreateResult result = createOfficeFiles(db, code, code, *date);
         for (const auto &t : result.tables)
             AddGridRow(ui->MSFlexGrid1, {t.table, ui->TxtClosingDate->text(),
                                          t.written ? QStringLiteral("Yes") : QStringLiteral("No"), code});
-        DataExchange::recordStatus(db, result.tables, *date, code);
+        if (const QString said = ExchangeWords::notCreated(result, *date); !said.isEmpty())
+            Messages::inform(said);
+        // The database that just failed is not asked again.
+        DbFailure::Failure failure;
+        if (result.cause != CreateCause::Database && !recordStatus(db, result.tables, *date, code, &failure))
+            Messages::inform(ExchangeWords::statusNotRecorded(failure));
     } else {
         QStringList offices;
-        if (DataExchange::officesUnder(db, code, &offices) && !offices.isEmpty()) {
-            ui->ProgressBar1->setRange(0, int(offices.size()));
-            ui->ProgressBar1->setValue(0);
-            ui->ProgressBar1->show();
-            int done = 0;
-            bool ok = true;
-            for (int i = 0; i < offices.size() && ok; ++i) {
-                const DataExchange::CreateResult result = DataExchange::createOfficeFiles(db, offices[i], code, *date);
-                ok = result.ok;
-                if (result.closingEntriesHadRows)
-                    ++done;
-                ui->ProgressBar1->setValue(i + 1);
-                ui->ProgressBar1->repaint();
-            }
-            if (ok)
-                Messages::inform(QStringLiteral("Total Branch under this PO/RO: %1  Data File Complete of %2 Branch.")
-                                     .arg(offices.size())
-                                     .arg(done));
-        }
+        if (officesUnder(db, code, &offices) && !offices.isEmpty())
+            runPoro(offices, code, *date);
     }
     finishRun();
+}
+
+// Every office is tried: one refused (its figures, or a file that could not
+// be written) is named in the run's last message, and the others go on. A
+// failure of the database stops the run: it concerns every office, and each
+// would wait for another program's lock again.
+void frmData_File::runPoro(const QStringList &offices, const QString &poro, const QDate &date)
+{
+    DbConnection &db = appState().db;
+    ui->ProgressBar1->setRange(0, int(offices.size()));
+    ui->ProgressBar1->setValue(0);
+    ui->ProgressBar1->show();
+    int complete = 0;
+    QList<CreateResult> results;
+    for (int i = 0; i < offices.size(); ++i) {
+        results << createOfficeFiles(db, offices[i], poro, date);
+        if (results.last().cause == CreateCause::Database) {
+            QString details;
+            const QString said = ExchangeWords::createStopped(results, date, &details);
+            Messages::inform(said, Messages::Icon::Warning, QString(), details);
+            return;
+        }
+        if (results.last().closingEntriesHadRows)
+            ++complete;
+        ui->ProgressBar1->setValue(i + 1);
+        ui->ProgressBar1->repaint();
+    }
+    QString details;
+    const QString said = ExchangeWords::createRun(offices.size(), complete, results, date, &details);
+    Messages::inform(said, Messages::Icon::None, QString(), details);
 }

@@ -20,5 +20,7 @@ protected:
     void run() override;
 
 private:
+    void runPoro(const QStringList &offices, const QString &poro, const QDate &date);
+
     std::unique_ptr<Ui::frmData_File> ui;
 };

@@ -11,6 +11,7 @@
 #include "core/values/messages.h"
 #include "datafiles/databasecopy.h"
 #include "datafiles/dataexchange.h"
+#include "datafiles/filewrite.h"
 #include "exchangefixture.h"
 #include "mountnamespace.h"
 #include "testsupport.h"
@@ -23,6 +24,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -121,6 +123,19 @@ int childMain(const QStringList &args)
         const QString root = args.value(2);
         return DataExchange::clearAppendedFolders(DataExchange::receivedFolders(root), &left, nullptr, root) ? 0 : 9;
     }
+    // The first office's folder, killed at the nth time the step is reached.
+    if (mode == QLatin1String("create-at")) {
+        const QByteArray at = args.value(3).toLatin1();
+        int left = args.value(4).toInt();
+        const Seam stopAt(FileWrite::setStepHookForTests, [at, &left](const char *name) {
+            if (at == name && --left == 0)
+                std::raise(SIGKILL);
+        });
+        const Seam noSwap(FileWrite::setNoSwapForTests, args.value(5) == QLatin1String("no swap"), false);
+        DataExchange::createOfficeFiles(appState().db, officeCodes().first(), officeCodes().first(), closing,
+                                        args.value(2));
+        return 9;
+    }
     if (mode == QLatin1String("backup"))
         return DatabaseCopy::backup(backupDay) ? 0 : 5;
     if (mode == QLatin1String("restore") || mode == QLatin1String("restore-at"))
@@ -207,6 +222,8 @@ private slots:
     void appendKilledAtRandom();
     void createKilledAtRandom();
     void clearingKilledAtRandom();
+    void createAgainKilledAtEachStep_data();
+    void createAgainKilledAtEachStep();
     void backupKilledAtRandom();
     void restoreKilledAtRandom();
     void restoreKilledBetweenItsSteps_data();
@@ -365,9 +382,11 @@ void tst_crashsafety::appendKilledAtRandom()
     QVERIFY2(partly > 0, "no run was killed halfway through");
 }
 
-// A Create Data File run killed at any moment, the figures of every table
-// but the ledger then deleted, and a whole run: every folder is appended,
-// and the receiver holds what the sender holds.
+// A Create Data File run killed at any moment leaves every office's folder
+// whole or none (what it was making lies aside, under a name no receiver
+// reads); the figures of every table but the ledger then deleted, and a
+// whole run: every folder is appended, the receiver holds what the sender
+// holds, and nothing is left aside.
 void tst_crashsafety::createKilledAtRandom()
 {
     resetFolder();
@@ -379,13 +398,31 @@ void tst_crashsafety::createKilledAtRandom()
         QString error;
         QVERIFY(db.open(empty) && Schema::migrate(db, &error));
     }
-    int leftHalfWritten = 0;
+    const QString received = m_dir.filePath("received.db");
+    const auto appendAll = [&](const QString &at, const QHash<QString, QByteArray> &sent) {
+        QVERIFY(replaceFile(empty, received));
+        DbConnection receiver;
+        QVERIFY(receiver.open(received));
+        MessageLog log;
+        QStringList offices;
+        for (const QString &office : officeCodes()) {
+            const auto status = DataExchange::appendOffice(receiver, office, office, closing, root).status;
+            QVERIFY2(status == DataExchange::AppendStatus::Appended || status == DataExchange::AppendStatus::NoFolder,
+                     qPrintable(QStringLiteral("%1, office %2: %3").arg(at, office, log.texts().join(' '))));
+            if (status == DataExchange::AppendStatus::Appended)
+                offices << office;
+        }
+        const auto digests = officeDigests(receiver, offices, closing);
+        for (const QString &office : offices)
+            QVERIFY2(digests[office] == sent[office], qPrintable(QStringLiteral("%1, office %2").arg(at, office)));
+    };
+    int leftAside = 0;
     for (int run = 0; run < Runs / 2; ++run) {
         QDir(root).removeRecursively();
         resetFolder();
         killedRun({"create", m_folder, root}, span);
-        QDirIterator parts(root, {"*.part"}, QDir::Files, QDirIterator::Subdirectories);
-        leftHalfWritten += parts.hasNext();
+        leftAside += !QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).filter(QRegularExpression("^\\.")).isEmpty();
+        appendAll(QStringLiteral("run %1, killed").arg(run), m_before);
         QHash<QString, QByteArray> sent;
         {
             DbConnection sender;
@@ -396,19 +433,104 @@ void tst_crashsafety::createKilledAtRandom()
             sent = officeDigests(sender, officeCodes(), closing);
         }
         fullRun({"create", m_folder, root});
-        const QString received = m_dir.filePath("received.db");
-        QVERIFY(replaceFile(empty, received));
-        DbConnection receiver;
-        QVERIFY(receiver.open(received));
-        MessageLog log;
-        for (const QString &office : officeCodes())
-            QVERIFY2(DataExchange::appendOffice(receiver, office, office, closing, root).status
-                         == DataExchange::AppendStatus::Appended,
-                     qPrintable(QStringLiteral("run %1, office %2: %3").arg(run).arg(office, log.texts().join(' '))));
-        QCOMPARE(officeDigests(receiver, officeCodes(), closing), sent);
+        QCOMPARE(QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), Offices);
+        appendAll(QStringLiteral("run %1, then whole").arg(run), sent);
+        if (QTest::currentTestFailed())
+            return;
     }
-    qInfo("%d of %d kills left a half-written file", leftHalfWritten, Runs / 2);
-    QVERIFY2(leftHalfWritten > 0, "no run was killed while it wrote a file");
+    qInfo("%d of %d kills left a folder half made, aside", leftAside, Runs / 2);
+    QVERIFY2(leftAside > 0, "no run was killed while it made a folder");
+}
+
+void tst_crashsafety::createAgainKilledAtEachStep_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<int>("nth");
+    QTest::addColumn<bool>("swap");       // the file system swaps two folders in one step
+    QTest::addColumn<QString>("leaves");  // the folder the receiver then finds: "earlier", "new" or "none"
+    QTest::newRow("while the first file is written") << "data file under its temporary name" << 1 << true << "earlier";
+    QTest::newRow("after the first file") << "data file written" << 1 << true << "earlier";
+    QTest::newRow("while a later file is written") << "data file under its temporary name" << 7 << true << "earlier";
+    QTest::newRow("after a later file") << "data file written" << 7 << true << "earlier";
+    QTest::newRow("after the list") << "list written" << 1 << true << "earlier";
+    QTest::newRow("after the folder is synced") << "folder synced" << 1 << true << "earlier";
+    QTest::newRow("swapped, the earlier folder not yet removed") << "folder in place" << 1 << true << "new";
+    QTest::newRow("no swap: the earlier folder set aside") << "earlier folder set aside" << 1 << false << "none";
+    QTest::newRow("no swap: in place, the earlier folder not yet removed") << "folder in place" << 1 << false << "new";
+}
+
+// A run of Create Data File over an office's whole folder, killed at each of
+// its steps: the receiver finds the earlier whole folder, the new whole one,
+// or none, and appends exactly one run's figures; the next run removes what
+// the killed one left, and its folder is appended.
+void tst_crashsafety::createAgainKilledAtEachStep()
+{
+    QFETCH(QString, step);
+    QFETCH(int, nth);
+    QFETCH(bool, swap);
+    QFETCH(QString, leaves);
+    const QString office = officeCodes().first();
+    const QString root = m_dir.filePath("again");
+    QDir(root).removeRecursively();
+    // The earlier run: the sending figures of the whole test.
+    DbConnection earlier;
+    QVERIFY(earlier.open(m_dir.filePath("sender.db")));
+    QVERIFY(DataExchange::createOfficeFiles(earlier, office, office, closing, root).ok);
+    // This run: other figures, a table the office has emptied since.
+    resetFolder();
+    {
+        DbConnection db;
+        QVERIFY(db.open(databaseIn(m_folder)));
+        QVERIFY(db.execute("DELETE FROM TBL_MATURITY WHERE STR_BRANCH_CODE = ?", {office}));
+    }
+    DbConnection again;
+    QVERIFY(again.open(databaseIn(m_folder)));
+    const QHash<QString, QByteArray> digest{{"earlier", m_after[office]},
+                                            {"new", officeDigests(again, {office}, closing)[office]}};
+    QVERIFY(digest["new"] != m_before[office]);
+
+    QProcess p;
+    QVERIFY(startChild(p, {"create-at", m_folder, root, step, QString::number(nth), swap ? "swap" : "no swap"}));
+    QVERIFY(p.waitForFinished(30000));
+    QCOMPARE(p.exitStatus(), QProcess::CrashExit);
+
+    // What the killed run left aside is under the working names alone.
+    QStringList left = QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    QCOMPARE(left.removeAll(DataExchange::folderName(office, closing)), leaves == QStringLiteral("none") ? 0 : 1);
+    const QString working = "." + DataExchange::folderName(office, closing);
+    QStringList aside;
+    if (swap || leaves != QStringLiteral("new"))
+        aside << working + ".creating";
+    if (!swap)
+        aside << working + ".replaced";
+    QCOMPARE(left, aside);
+    for (const QString &name : left)
+        QVERIFY(DataExchange::isWorkingFolder(name));
+
+    const QString received = m_dir.filePath("received.db");
+    QFile::remove(received);
+    for (const QString &expected : {leaves, QStringLiteral("new")}) {
+        DbConnection receiver;
+        QString error;
+        QVERIFY(receiver.open(received) && Schema::migrate(receiver, &error));
+        MessageLog log;
+        const auto status = DataExchange::appendOffice(receiver, office, office, closing, root).status;
+        QCOMPARE(log.texts(), QStringList());
+        if (expected == QStringLiteral("none")) {
+            QCOMPARE(int(status), int(DataExchange::AppendStatus::NoFolder));
+        } else {
+            QCOMPARE(int(status), int(DataExchange::AppendStatus::Appended));
+            QVERIFY2(officeDigests(receiver, {office}, closing)[office] == digest[expected], qPrintable(expected));
+        }
+        receiver.close();
+        QVERIFY(QFile::remove(received));
+        // The next run: what the killed one left goes first.
+        if (expected == leaves) {
+            QVERIFY(DataExchange::createOfficeFiles(again, office, office, closing, root).ok);
+            QCOMPARE(QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                     QStringList{DataExchange::folderName(office, closing)});
+        }
+    }
 }
 
 // An All run killed while it deletes the folders it appended leaves each

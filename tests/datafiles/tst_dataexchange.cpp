@@ -5,6 +5,7 @@
 #include "core/db/schema.h"
 #include "datafiles/dataexchange.h"
 #include "datafiles/datafile.h"
+#include "datafiles/exchangewords.h"
 #include "datafiles/filewrite.h"
 #include "entries/traentries.h"
 #include "exchangefixture.h"
@@ -66,6 +67,11 @@ private slots:
     void rowsNoWindowHoldsAreRefused();
     void shortWriteNeverReplacesAGoodFile_data();
     void shortWriteNeverReplacesAGoodFile();
+    void folderTakesItsPlaceWhole_data();
+    void folderTakesItsPlaceWhole();
+    void createSaysWhy_data();
+    void createSaysWhy();
+    void databaseFailingMidwayKeepsTheFolder();
     void valueOfTheWrongKindRefusesTheFolder_data();
     void valueOfTheWrongKindRefusesTheFolder();
     void traNumberTheWindowTakesTravels_data();
@@ -160,6 +166,9 @@ void tst_dataexchange::namesOfFoldersAndFiles()
     QCOMPARE(officeOfFolder(QString::fromUtf8("Data_file_0010\xF0\x9D\x9F\x98_31_12_2014")),
              QString::fromUtf8("0010\xF0\x9D\x9F\x98"));
     QCOMPARE(outgoingRoot(), QDir(m_a->folder()).filePath("OVL_Data_File"));
+    // What Create Data File works in, which no receiver reads.
+    QVERIFY(isWorkingFolder(".Data_file_00105_31_12_2014.creating"));
+    QVERIFY(!isWorkingFolder("Data_file_00105_31_12_2014"));
     m_incoming.reset();
     QCOMPARE(incomingRoot(), QDir::home().filePath("OVL_Data_File"));
 }
@@ -366,6 +375,15 @@ void tst_dataexchange::officeWithoutRowsWritesNothing()
     QVERIFY(recordStatus(a, r.tables, closing, "00105"));
     QCOMPARE(m_a->count("Backup_Summary"), 14);
     QCOMPARE(m_a->count("Backup_Summary", "backup_status = 'No' AND backup_date = '2014-12-31' AND Branch_code = '00105'"), 14);
+    // An office whose code no window stores, without figures now, but with
+    // an earlier version's folder: no folder under that code is made again.
+    QVERIFY(QDir().mkpath(QDir(m_out).filePath(folderName("00 05", closing))));
+    const CreateResult refused = createOfficeFiles(a, "00 05", "00 05", closing, m_out);
+    QCOMPARE(int(refused.cause), int(CreateCause::OfficeCode));
+    QVERIFY(ExchangeWords::notCreated(refused, closing).startsWith("The data files of office 00 05 for 31/12/2014 cannot "
+                                                                   "be written: the office's code \"00 05\" holds"));
+    QCOMPARE(QDir(m_out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{folderName("00 05", closing)});
 }
 
 void tst_dataexchange::emptiedTableLosesItsOldFile()
@@ -620,9 +638,10 @@ void tst_dataexchange::firstRunStoppedHalfWayIsRefused_data()
     QTest::newRow("a half-written file shorter than a header") << "short part";
 }
 
-// A folder's first run that stops half way (the disk full within its
-// second file) leaves the list it wrote first, naming no table: refused for
-// that cause, never appended half, and created again it is appended.
+// An earlier version's first run that stopped half way (the disk full
+// within its second file) left the list it wrote first, naming no table:
+// refused for that cause, never appended half, and created again it is
+// appended. A run of this version so stopped leaves no folder at all.
 void tst_dataexchange::firstRunStoppedHalfWayIsRefused()
 {
     QFETCH(QString, beside);
@@ -631,18 +650,25 @@ void tst_dataexchange::firstRunStoppedHalfWayIsRefused()
     const QString whole = m_dir.filePath("whole");
     QVERIFY(createOfficeFiles(a, "00105", "00105", closing, whole).ok);
     const QDir made(QDir(whole).filePath(folderName("00105", closing)));
-    const qint64 list = QFileInfo(made.filePath("CONTENTS.txt")).size();
     const qint64 first = QFileInfo(made.filePath(fileName("TBL_CLOSING_ENTRIES", closing))).size();
-    QVERIFY(QFileInfo(made.filePath(fileName("TBL_ADJ_ENTRIES", closing))).size() > list);
 
     MessageLog log;
     {
-        const Seam budget(FileWrite::setWriteBudgetForTests, list + first, -1);
+        const Seam budget(FileWrite::setWriteBudgetForTests, first, -1);
         QVERIFY(!createOfficeFiles(a, "00105", "00105", closing, m_in).ok);
     }
+    QCOMPARE(QDir(m_in).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    QCOMPARE(int(appendOffice(m_b, "00105", "00105", closing).status), int(AppendStatus::NoFolder));
+    // As the earlier version left it: the first file, and the list it wrote first.
     const QDir half(QDir(m_in).filePath(folderName("00105", closing)));
-    QVERIFY(half.exists(fileName("TBL_CLOSING_ENTRIES", closing)));
-    QVERIFY(!half.exists(fileName("TBL_ADJ_ENTRIES", closing)));
+    QVERIFY(QDir().mkpath(half.path()));
+    QVERIFY(QFile::copy(made.filePath(fileName("TBL_CLOSING_ENTRIES", closing)),
+                        half.filePath(fileName("TBL_CLOSING_ENTRIES", closing))));
+    DataFile list;
+    QString error;
+    QVERIFY(DataFile::load(made.filePath("CONTENTS.txt"), &list, &error));
+    list.rows.clear();
+    QVERIFY(list.save(half.filePath("CONTENTS.txt"), &error));
     if (!beside.isEmpty()) {
         // As a kill within the second file leaves it.
         QFile part(half.filePath(fileName("TBL_ADJ_ENTRIES", closing) + ".part"));
@@ -867,9 +893,10 @@ void tst_dataexchange::rowsNoWindowHoldsAreRefused()
 
 void tst_dataexchange::shortWriteNeverReplacesAGoodFile_data()
 {
-    QTest::addColumn<int>("spare");   // bytes the disk takes after the first file; -1: none at all
+    QTest::addColumn<int>("spare");   // bytes the disk takes after the first file; -1: none at all; -2: all but the list
     QTest::newRow("full from the start") << -1;
     QTest::newRow("full within the second file") << 200;
+    QTest::newRow("full at the list") << -2;
 }
 
 void tst_dataexchange::shortWriteNeverReplacesAGoodFile()
@@ -884,29 +911,301 @@ void tst_dataexchange::shortWriteNeverReplacesAGoodFile()
     const QByteArray firstBefore = bytesOf(first), secondBefore = bytesOf(second);
     m_a->exec("UPDATE TBL_CLOSING_ENTRIES SET CR_ACCOUNT_FIGURE = CR_ACCOUNT_FIGURE + 1");
     m_a->exec("UPDATE TBL_ADJ_ENTRIES SET CR_BALANCE_AMOUNT = 7");
+    qint64 files = 0;   // the bytes of this run's data files
+    if (spare == -2) {
+        const QString probe = m_dir.filePath("probe");
+        QVERIFY(createOfficeFiles(appState().db, "00105", "00105", closing, probe).ok);
+        const QDir made(QDir(probe).filePath(folderName("00105", closing)));
+        for (const QFileInfo &f : made.entryInfoList({"TBL_*"}, QDir::Files))
+            files += f.size();
+    }
 
-    MessageLog log;
-    const Seam budget(FileWrite::setWriteBudgetForTests, spare < 0 ? 0 : firstBefore.size() + spare, -1);
+    const Seam budget(FileWrite::setWriteBudgetForTests, spare == -2 ? files : spare < 0 ? 0 : firstBefore.size() + spare,
+                      -1);
     const CreateResult r = createOfficeFiles(appState().db, "00105", "00105", closing, m_in);
     QVERIFY(!r.ok);
-    QCOMPARE(log.count(), 1);
-    QVERIFY2(log.last().contains("could not be written: the disk is full"), qPrintable(log.last()));
-    // Only a file read back whole counts as written; the one cut short never
-    // took the place of the earlier good file, and left nothing behind.
-    if (spare < 0) {
-        QVERIFY(r.tables.isEmpty());
-        QCOMPARE(bytesOf(first), firstBefore);
-    } else {
-        QCOMPARE(r.tables.size(), 1);
-        QVERIFY(r.tables[0].written);
-        QVERIFY(bytesOf(first) != firstBefore);
-        DataFile f;
-        QString error;
-        QVERIFY2(DataFile::load(first, &f, &error), qPrintable(error));
-    }
-    QVERIFY(log.last().contains(spare < 0 ? first : second));
+    QCOMPARE(int(r.cause), int(spare == -2 ? CreateCause::List : CreateCause::File));
+    const QString said = ExchangeWords::notCreated(r, closing);
+    const QString what = spare == -2 ? "The list of data files " + QFileInfo(first).path() + "/CONTENTS.txt"
+                                     : "The data file " + (spare < 0 ? first : second);
+    QVERIFY2(said.startsWith(what + " could not be written: the disk is full (the file could not be written whole).\n"
+                               "Nothing of this run was put in place: the office's folder of an earlier run, if there "
+                               "is one, is as it was. Once the cause is put right, create the data files again."),
+             qPrintable(said));
+    // Not even a file read back whole took the place of the earlier one: the
+    // folder is the earlier run's, whole, and nothing is left beside it.
+    QCOMPARE(r.tables.size(), spare == -1 ? 0 : spare == -2 ? 14 : 1);
+    for (const TableOutcome &t : r.tables)
+        QVERIFY(!t.written);
+    QCOMPARE(bytesOf(first), firstBefore);
     QCOMPARE(bytesOf(second), secondBefore);
+    QCOMPARE(QDir(m_in).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{folderName("00105", closing)});
     QCOMPARE(QDir(QFileInfo(first).path()).entryList({"*.part"}, QDir::Files), QStringList());
+}
+
+void tst_dataexchange::folderTakesItsPlaceWhole_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("said");   // why no folder of the run is there ("": it is)
+    const QString folder = "/Data_file_00105_31_12_2014 could not be written: Input/output error.";
+    QTest::newRow("the new folder cannot be synced")
+        << "sync" << folder + "\nNothing of this run was put in place: the office's folder of an earlier run, if there is "
+                              "one, is as it was. Once the cause is put right, create the data files again.";
+    QTest::newRow("the root cannot be synced, the new folder in place")
+        << "sync root" << " could not be written: Input/output error. Once the cause is put right, create the data "
+                          "files again.";
+    QTest::newRow("a root made by the run, whose own folder cannot be synced")
+        << "sync new root" << " could not be written: Input/output error. Once the cause is put right, create the data "
+                              "files again.";
+    QTest::newRow("a file system that cannot swap two folders") << "no swap" << "";
+    // Removed as a link: what it points to is not the run's to remove.
+    QTest::newRow("the earlier folder a link to a folder elsewhere") << "link" << "";
+    // The office's figures are read as one snapshot: a change of two tables
+    // lands wholly before or after them, never between.
+    QTest::newRow("another program changes two tables meanwhile") << "meanwhile" << "";
+    // Its list empties what the receiver holds of it.
+    QTest::newRow("an office that has deleted all its figures") << "emptied" << "";
+    QTest::newRow("an office that has deleted all its figures, its folder set aside by a stopped run")
+        << "emptied aside" << "";
+}
+
+// A folder counts as made, and its tables as written, only once it is in
+// its place and that is on the disk; until then the earlier one is whole.
+void tst_dataexchange::folderTakesItsPlaceWhole()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, said);
+    DbConnection &a = appState().db;
+    sent("TBL_MATURITY");
+    QCOMPARE(int(appendOffice(m_b, "00105", "00105", closing).status), int(AppendStatus::Appended));
+    const auto earlier = receiverRows();
+    const QString folder = QDir(m_in).filePath(folderName("00105", closing));
+    if (change.startsWith("emptied")) {
+        for (const QString &t : catalogued(a))
+            m_a->exec(QStringLiteral("DELETE FROM %1").arg(quotedTable(t)));
+        // As a run killed between its renames leaves it, on a file system that cannot swap.
+        if (change == "emptied aside")
+            QVERIFY(QDir().rename(folder, QDir(m_in).filePath("." + folderName("00105", closing) + ".replaced")));
+    } else {
+        m_a->exec("UPDATE TBL_CLOSING_ENTRIES SET CR_ACCOUNT_FIGURE = CR_ACCOUNT_FIGURE + 1");
+        m_a->exec("DELETE FROM TBL_MATURITY");
+    }
+    const QString elsewhere = m_dir.filePath("elsewhere");
+    if (change == "link") {
+        QDir(elsewhere).removeRecursively();
+        QVERIFY(QDir().mkpath(elsewhere));
+        QVERIFY(QDir().rename(folder, QDir(elsewhere).filePath("earlier")));
+        QVERIFY(QFile::link(QDir(elsewhere).filePath("earlier"), folder));
+    } else if (change == "sync new root") {
+        QVERIFY(QDir(m_in).removeRecursively());
+    }
+    sqlite3 *other = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(m_a->file()).constData(), &other), SQLITE_OK);
+    std::function<void(const char *)> meanwhile;
+    if (change == "meanwhile")
+        meanwhile = [other, done = false](const char *step) mutable {
+            if (done || qstrcmp(step, "data file written") != 0)
+                return;
+            done = true;
+            if (sqlite3_exec(other, "BEGIN; UPDATE TBL_CLOSING_ENTRIES SET CR_ACCOUNT_FIGURE = 5; "
+                                    "UPDATE TBL_ADJ_ENTRIES SET CR_BALANCE_AMOUNT = 5; COMMIT",
+                             nullptr, nullptr, nullptr) != SQLITE_OK)
+                sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        };
+    CreateResult r;
+    {
+        const Seam syncs(FileWrite::setFolderSyncBudgetForTests,
+                         change == "sync" ? 0 : change == "sync root" ? 1 : change == "sync new root" ? 2 : -1, -1);
+        const Seam noSwap(FileWrite::setNoSwapForTests, change == "no swap", false);
+        const Seam steps(FileWrite::setStepHookForTests, meanwhile);
+        r = createOfficeFiles(a, "00105", "00105", closing, m_in);
+    }
+    sqlite3_close(other);
+    QCOMPARE(QDir(m_in).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{folderName("00105", closing)});
+    QCOMPARE(r.ok, said.isEmpty());
+    QCOMPARE(r.folder, said.isEmpty());
+    QCOMPARE(r.tables.size(), 14);
+    QStringList written;
+    for (const TableOutcome &t : r.tables)
+        if (t.written)
+            written << t.table;
+    QCOMPARE(written.size(), said.isEmpty() && !change.startsWith("emptied") ? 13 : 0);
+    QVERIFY(!written.contains("TBL_MATURITY"));
+    QVERIFY(recordStatus(a, r.tables, closing, "00105"));
+    QCOMPARE(m_a->count("Backup_Summary", "backup_status = 'Yes'"), written.size());
+    const QString words = ExchangeWords::notCreated(r, closing);
+    QVERIFY2(said.isEmpty() ? words.isEmpty() : words.endsWith(said), qPrintable(words));
+    QCOMPARE(appendOffice(m_b, "00105", "00105", closing).status, AppendStatus::Appended);
+    if (change == "sync") {
+        QCOMPARE(receiverRows(), earlier);
+        return;
+    }
+    // The new folder, whole, whatever was said of it.
+    for (const QString &t : catalogued(a))
+        QCOMPARE(rowsOf(m_b, t), rowsOf(a, t));
+    if (change.startsWith("emptied")) {
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"CONTENTS.txt"});
+        QCOMPARE(rowsOf(m_b, "TBL_CLOSING_ENTRIES").size(), 0);
+    }
+    if (change == "link")
+        QCOMPARE(QDir(QDir(elsewhere).filePath("earlier")).entryList(QDir::Files).size(), 15);
+}
+
+void tst_dataexchange::createSaysWhy_data()
+{
+    QTest::addColumn<int>("cause");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("problem");
+    QTest::addColumn<QString>("box");    // Branch wise
+    QTest::addColumn<QString>("line");   // in a PO/RO run's last message
+    const QString kept = "\nNothing of this run was put in place: the office's folder of an earlier run, if there is "
+                         "one, is as it was. Once the cause is put right, create the data files again.";
+    const QString folder = "/p/OVL_Data_File/Data_file_00105_31_12_2014";
+    const QString aside = "/p/OVL_Data_File/.Data_file_00105_31_12_2014.creating";
+    QTest::newRow("a row no window holds")
+        << int(CreateCause::Row) << folder + "/TBL_MATURITY_31_12_2014.txt"
+        << "row 2 holds 12.5 in the column CR_LUPTO1_YEAR, where an amount (a whole number of paise) belongs"
+        << "The data file " + folder + "/TBL_MATURITY_31_12_2014.txt cannot be written: in the table TBL_MATURITY, "
+           "row 2 holds 12.5 in the column CR_LUPTO1_YEAR, where an amount (a whole number of paise) belongs.\nCorrect "
+           "the figures of office 00105 for 31/12/2014 first."
+        << "in the table TBL_MATURITY, row 2 holds 12.5 in the column CR_LUPTO1_YEAR, where an amount (a whole number "
+           "of paise) belongs; correct its figures first.";
+    QTest::newRow("a stopped run's folder that cannot be removed")
+        << int(CreateCause::Leftover) << aside << aside + "/x: Device or resource busy"
+        << "The folder " + aside + ", left by a run of Create Data File that was stopped before its end, could not be "
+           "deleted (" + aside + "/x: Device or resource busy). Delete it, then create the data files again."
+        << aside + ", left by a run of Create Data File that was stopped before its end, could not be deleted (" + aside
+               + "/x: Device or resource busy): delete it.";
+    QTest::newRow("no folder can be made") << int(CreateCause::Folder) << "/p/OVL_Data_File" << "Not a directory"
+                                           << "No folder could be made in /p/OVL_Data_File: Not a directory." + kept
+                                           << "no folder could be made in /p/OVL_Data_File: Not a directory.";
+    QTest::newRow("a data file") << int(CreateCause::File) << folder + "/TBL_MATURITY_31_12_2014.txt"
+                                 << "No space left on device"
+                                 << "The data file " + folder + "/TBL_MATURITY_31_12_2014.txt could not be written: No "
+                                    "space left on device." + kept
+                                 << "the data file TBL_MATURITY_31_12_2014.txt could not be written: No space left on "
+                                    "device.";
+    QTest::newRow("the list") << int(CreateCause::List) << folder + "/CONTENTS.txt" << "No space left on device"
+                              << "The list of data files " + folder + "/CONTENTS.txt could not be written: No space left "
+                                 "on device." + kept
+                              << "its list of data files could not be written: No space left on device.";
+    QTest::newRow("the folder's sync") << int(CreateCause::Sync) << folder << "Input/output error"
+                                       << "The folder " + folder + " could not be written: Input/output error." + kept
+                                       << "the folder " + folder + " could not be written: Input/output error.";
+    QTest::newRow("the folder's place") << int(CreateCause::Place) << folder << "Device or resource busy"
+                                        << "The folder " + folder + " could not be put in place: Device or resource "
+                                           "busy." + kept
+                                        << "its folder could not be put in place: Device or resource busy.";
+    // A read the append shares said it already; a PO/RO run stops there.
+    QTest::newRow("the database, said already") << int(CreateCause::Database) << "" << "" << ""
+                                                << "No data file of office 00105 for 31/12/2014 was written.\n\nThe run "
+                                                   "stopped there; the folders it made before it stay: 00106.";
+}
+
+// The one wording step of Create Data File's outcomes, cause by cause.
+void tst_dataexchange::createSaysWhy()
+{
+    QFETCH(int, cause);
+    QFETCH(QString, path);
+    QFETCH(QString, problem);
+    QFETCH(QString, box);
+    QFETCH(QString, line);
+    CreateResult made;
+    made.office = "00106";
+    made.ok = made.folder = true;
+    CreateResult r;
+    r.office = "00105";
+    r.cause = CreateCause(cause);
+    r.path = path;
+    r.problem = problem;
+    r.table = "TBL_MATURITY";
+    QCOMPARE(ExchangeWords::notCreated(r, closing), box);
+    QString details;
+    if (r.cause == CreateCause::Database) {
+        QCOMPARE(ExchangeWords::createStopped({made, r}, closing, &details), line);
+        QCOMPARE(ExchangeWords::createStopped({r}, closing, &details),
+                 "No data file of office 00105 for 31/12/2014 was written.\n\nThe run stopped there; it had made no "
+                 "folder before it.");
+    } else if (r.cause == CreateCause::File) {
+        // Many made, few refused: the made named in part, all of them under the details.
+        QList<CreateResult> results;
+        QStringList nine;
+        for (int i = 1; i <= 9; ++i) {
+            results << made;
+            results.last().office = nine.emplace_back(QStringLiteral("0020%1").arg(i));
+        }
+        QCOMPARE(ExchangeWords::createRun(10, 9, results << r, closing, &details),
+                 "Total Branch under this PO/RO: 10  Data File Complete of 9 Branch.\n\n9 offices got a folder for "
+                 "31/12/2014 in this run: 00201, 00202, 00203, 00204, 00205 and 4 others (all 9 under Show Details)."
+                 "\n\n1 office got no folder in this run; its folder from an earlier run, if it has one, is left as it "
+                 "was, with that run's figures:\n00105: " + line);
+        QCOMPARE(details, nine.join('\n'));
+        return;
+    } else if (r.cause == CreateCause::Folder) {
+        QCOMPARE(ExchangeWords::createRun(1, 0, {r}, closing, &details),
+                 "Total Branch under this PO/RO: 1  Data File Complete of 0 Branch.\n\nNo office got a folder for "
+                 "31/12/2014 in this run.\n\n1 office got no folder in this run; its folder from an earlier run, if it "
+                 "has one, is left as it was, with that run's figures:\n00105: " + line);
+    } else {
+        QCOMPARE(ExchangeWords::createRun(2, 1, {made, r}, closing, &details),
+                 "Total Branch under this PO/RO: 2  Data File Complete of 1 Branch.\n\n1 office got a folder for "
+                 "31/12/2014 in this run: 00106.\n\n1 office got no folder in this run; its folder from an earlier "
+                 "run, if it has one, is left as it was, with that run's figures:\n00105: " + line);
+    }
+    QCOMPARE(details, QString());
+}
+
+// A failure of the database while a table's rows are read (SQLite
+// interrupted midway, here) is worded by the one table, and the office's
+// folder is as the run found it.
+void tst_dataexchange::databaseFailingMidwayKeepsTheFolder()
+{
+    const QString ledger = sent("TBL_CLOSING_ENTRIES");
+    QFile file(ledger);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    m_a->exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+              "INSERT INTO TBL_CLOSING_ENTRIES SELECT printf('B%04d', i), '00105', '2014-12-31', i, 'asha', "
+              "'2015-01-02 10:00:00' FROM n");
+    // SQLite's steps until the ledger's file is written, counted; then the
+    // same run is interrupted within the ledger's rows, which most of them read.
+    struct Steps { qint64 done = 0, until = -1, ledger = 0; } steps;
+    sqlite3_progress_handler(appState().db.sqlite(), 10, [](void *s) {
+        auto *steps = static_cast<Steps *>(s);
+        return int(++steps->done == steps->until);
+    }, &steps);
+    {
+        const Seam count(FileWrite::setStepHookForTests, [&steps](const char *step) {
+            if (!steps.ledger && qstrcmp(step, "data file written") == 0)
+                steps.ledger = steps.done;
+        });
+        QVERIFY(createOfficeFiles(appState().db, "00105", "00105", closing, m_dir.filePath("probe")).ok);
+    }
+    QVERIFY(steps.ledger > 100);
+    steps.done = 0;
+    steps.until = steps.ledger * 9 / 10;
+    const CreateResult r = createOfficeFiles(appState().db, "00105", "00105", closing, m_in);
+    sqlite3_progress_handler(appState().db.sqlite(), 0, nullptr, nullptr);
+    QCOMPARE(int(r.cause), int(CreateCause::Database));
+    QCOMPARE(ExchangeWords::notCreated(r, closing), QStringLiteral("No data file of office 00105 for 31/12/2014 was "
+                                                                   "written: the database reported a failure.\n\n9    "
+                                                                   "interrupted"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+    QCOMPARE(QDir(m_in).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{folderName("00105", closing)});
+    // A catalogued table the database lacks: its slice cannot be read.
+    m_a->exec("INSERT INTO Backup_Summary (tbl_name) VALUES ('TBL_NOWHERE')");
+    const CreateResult missing = createOfficeFiles(appState().db, "00105", "00105", closing, m_in);
+    QCOMPARE(ExchangeWords::notCreated(missing, closing),
+             QStringLiteral("No data file of office 00105 for 31/12/2014 was written: the database reported a "
+                            "failure.\n\n1    no such table: TBL_NOWHERE"));
+    file.close();
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
 }
 
 void tst_dataexchange::valueOfTheWrongKindRefusesTheFolder_data()
@@ -1086,11 +1385,12 @@ void tst_dataexchange::senderRefusesValueOfTheWrongKind()
     MessageLog log;
     const CreateResult r = createOfficeFiles(appState().db, "00105", "00105", closing, m_in);
     QVERIFY(!r.ok);
-    QCOMPARE(log.count(), 1);
-    QVERIFY2(log.last().startsWith("The data file " + path + " cannot be written: in the table " + table + ", row "),
-             qPrintable(log.last()));
-    QVERIFY2(log.last().contains(reason), qPrintable(log.last()));
-    QVERIFY2(log.last().endsWith("\nCorrect the figures of office 00105 for 31/12/2014 first."), qPrintable(log.last()));
+    QCOMPARE(log.count(), 0);
+    const QString said = ExchangeWords::notCreated(r, closing);
+    QVERIFY2(said.startsWith("The data file " + path + " cannot be written: in the table " + table + ", row "),
+             qPrintable(said));
+    QVERIFY2(said.contains(reason), qPrintable(said));
+    QVERIFY2(said.endsWith("\nCorrect the figures of office 00105 for 31/12/2014 first."), qPrintable(said));
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), good);
@@ -1309,6 +1609,14 @@ void tst_dataexchange::officeCodesTravelAsTheWindowsHoldThem_data()
            "office can append it. In Branches, enter that office again under a code of five characters without "
            "blanks, keep it under 00105 in place of \"00 07\", and key its figures under the new code; then create "
            "the folder again.";
+    // Its rows come after the sender's, as stored and by code.
+    QTest::newRow("a kept office's code with a trailing blank")
+        << "00105" << "00107 " << false
+        << "The data files of office 00105 for 31/12/2014 cannot be written: it carries the office \"00107 \", an "
+           "office it keeps, whose code holds a blank or a control character. No window stores such a code, and no "
+           "office can append it. In Branches, enter that office again under a code of five characters without "
+           "blanks, keep it under 00105 in place of \"00107 \", and key its figures under the new code; then create "
+           "the folder again.";
     QTest::newRow("a kept office's code with a control character")
         << "00105" << "00\x01" "07" << false
         << "The data files of office 00105 for 31/12/2014 cannot be written: it carries the office \"00\\x0107\", an "
@@ -1341,7 +1649,9 @@ void tst_dataexchange::officeCodesTravelAsTheWindowsHoldThem()
     const CreateResult created = createOfficeFiles(a, office, office, closing, m_in);
     if (!refused.isEmpty()) {
         QVERIFY(!created.ok);
-        QCOMPARE(log.texts(), QStringList{refused});
+        QCOMPARE(ExchangeWords::notCreated(created, closing), refused);
+        QCOMPARE(log.count(), 0);
+        QCOMPARE(QDir(m_in).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
         return;
     }
     QVERIFY(created.ok);

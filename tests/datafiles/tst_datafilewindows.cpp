@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -71,6 +72,10 @@ private slots:
     void createOnAFullDisk();
     void codesRefusedByMode();
     void createPoroWise();
+    void createPoroWiseTriesEveryOffice_data();
+    void createPoroWiseTriesEveryOffice();
+    void createStoppedByTheDatabase_data();
+    void createStoppedByTheDatabase();
     void poroWithoutOfficesIsSilent();
     void appendBranchWiseShowsCounts();
     void lockedDatabaseIsNamedAndTheRunRepeats();
@@ -244,37 +249,27 @@ void tst_datafilewindows::createOnAFullDisk()
     QVERIFY(createOfficeFiles(appState().db, "00105", "00105", closing, probe.path()).ok);
     const qint64 ledger = QFileInfo(probe.filePath("Data_file_00105_31_12_2014/TBL_CLOSING_ENTRIES_31_12_2014.txt")).size();
     MessageLog log;
-    // The folder's list is written first, naming nothing: a run that stops
-    // early leaves it so.
-    QTemporaryDir stopped;
-    {
-        const Seam budget(FileWrite::setWriteBudgetForTests,
-                          ledger + QFileInfo(probe.filePath("Data_file_00105_31_12_2014/CONTENTS.txt")).size(), -1);
-        QVERIFY(!createOfficeFiles(appState().db, "00105", "00105", closing, stopped.path()).ok);
-    }
-    const qint64 list = QFileInfo(stopped.filePath("Data_file_00105_31_12_2014/CONTENTS.txt")).size();
-    QVERIFY(list > 0);
-    log.clear();
     QVERIFY(open("frmData_File"));
     enter("00105");
     enter("31/12/2014");
     {
-        const Seam budget(FileWrite::setWriteBudgetForTests, list + ledger + 10, -1);
+        const Seam budget(FileWrite::setWriteBudgetForTests, ledger + 10, -1);
         QTest::keyClick(button("cmdDatafile"), Qt::Key_Return);
     }
 
     QCOMPARE(log.count(), 1);
-    QVERIFY2(log.last().contains("TBL_MATURITY_31_12_2014.txt could not be written: the disk is full"), qPrintable(log.last()));
-    // "Yes" only for the file read back whole; the run stopped at the one cut short.
+    QVERIFY2(log.last().startsWith("The data file " + ProgramFolder::file("OVL_Data_File/Data_file_00105_31_12_2014/"
+                                                                          "TBL_MATURITY_31_12_2014.txt")
+                                   + " could not be written: the disk is full"),
+             qPrintable(log.last()));
+    // No file of the run was put in place: "No" for every table it reached,
+    // even the one read back whole, and no folder at all.
     QCOMPARE(grid()->rowCount(), 9);
-    QCOMPARE(grid()->item(0, 2)->text(), QStringLiteral("Yes"));
-    for (int r = 1; r < grid()->rowCount(); ++r)
+    for (int r = 0; r < grid()->rowCount(); ++r)
         QCOMPARE(grid()->item(r, 2)->text(), QStringLiteral("No"));
-    QCOMPARE(m_db->count("Backup_Summary", "backup_status = 'Yes'"), 1);
-    const QDir folder(ProgramFolder::file("OVL_Data_File/Data_file_00105_31_12_2014"));
-    // Its list names nothing yet: the folder is refused if it is ever appended.
-    QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden),
-             QStringList({"CONTENTS.txt", "TBL_CLOSING_ENTRIES_31_12_2014.txt"}));
+    QCOMPARE(m_db->count("Backup_Summary", "backup_status = 'Yes'"), 0);
+    QCOMPARE(QDir(ProgramFolder::file("OVL_Data_File")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
 }
 
 void tst_datafilewindows::codesRefusedByMode()
@@ -323,7 +318,8 @@ void tst_datafilewindows::createPoroWise()
     QCOMPARE(m_w->findChild<QLabel *>("lblBranchName")->text(), QStringLiteral("Dhaka PO"));
     enter("31/12/2014");
     QTest::keyClick(button("cmdDatafile"), Qt::Key_Return);
-    QCOMPARE(log.texts(), QStringList{"Total Branch under this PO/RO: 3  Data File Complete of 2 Branch."});
+    QCOMPARE(log.texts(), QStringList{"Total Branch under this PO/RO: 3  Data File Complete of 2 Branch.\n\n3 offices "
+                                      "got a folder for 31/12/2014 in this run: 00105, 00106, 00107."});
     QCOMPARE(grid()->rowCount(), 0);
     QCOMPARE(m_db->count("Backup_Summary", "backup_status IS NOT NULL"), 0);   // only a branch-wise run records
     QCOMPARE(QDir(ProgramFolder::file("OVL_Data_File/Data_file_00107_31_12_2014")).entryList(QDir::Files),
@@ -331,6 +327,142 @@ void tst_datafilewindows::createPoroWise()
     QVERIFY(QFileInfo::exists(ProgramFolder::file("OVL_Data_File/Data_file_00106_31_12_2014/TBL_CLOSING_ENTRIES_31_12_2014.txt")));
     QVERIFY(m_w->findChild<QProgressBar *>("ProgressBar1")->isHidden());
     QVERIFY(m_w->findChild<QRadioButton *>("optbranchwise")->isChecked());
+}
+
+void tst_datafilewindows::createPoroWiseTriesEveryOffice_data()
+{
+    QTest::addColumn<QStringList>("refused");   // offices under the PO/RO whose code holds a blank
+    QTest::addColumn<bool>("keeps");            // 00106 keeps an office whose code holds one
+    QTest::newRow("an office whose code holds a blank") << QStringList{"00 08"} << false;
+    QTest::newRow("an office that keeps one whose code holds a blank") << QStringList() << true;
+    QStringList nine;
+    for (int i = 11; i <= 19; ++i)
+        nine << QStringLiteral("00 %1").arg(i);
+    QTest::newRow("nine offices refused") << nine << false;
+}
+
+// A refused office does not stop the others: each gets its folder, and the
+// run's one last message names the refused with why.
+void tst_datafilewindows::createPoroWiseTriesEveryOffice()
+{
+    QFETCH(QStringList, refused);
+    QFETCH(bool, keeps);
+    seedSlice(*m_db, "00105", closing);
+    seedSlice(*m_db, "00106", closing);
+    seedSlice(*m_db, "00107", closing, false);
+    seedBranch(*m_db, "00110", "Idle", 1, "00200");   // no figures: no folder, nothing to say
+    for (const QString &code : refused) {
+        seedBranch(*m_db, code, "office " + code, 1, "00200");
+        seedSlice(*m_db, code, closing);
+    }
+    if (keeps) {
+        // Its rows follow 00106's, as stored and by code.
+        m_db->exec("INSERT INTO TBL_MAIN_BRANCH VALUES ('00106', '00109 ')");
+        seedSlice(*m_db, "00109 ", closing);
+    }
+    MessageLog log;
+    QVERIFY(open("frmData_File"));
+    choose("optporowise");
+    enter("00200");
+    enter("31/12/2014");
+    QTest::keyClick(button("cmdDatafile"), Qt::Key_Return);
+
+    const auto own = [](const QString &code) {
+        return code + ": the office's code \"" + code + "\" holds a blank or a control character. No window stores such "
+               "a code, and no office can append it. In Branches, enter the office again under a code of five characters "
+               "without blanks, and key its figures under the new code; then create its folder again.";
+    };
+    QStringList lines;
+    for (const QString &code : refused)
+        lines << own(code);
+    if (keeps)
+        lines << "00106: it carries the office \"00109 \", an office it keeps, whose code holds a blank or a control "
+                 "character. No window stores such a code, and no office can append it. In Branches, enter that office "
+                 "again under a code of five characters without blanks, keep it under 00106 in place of \"00109 \", and "
+                 "key its figures under the new code; then create the folder again.";
+    const QStringList made = keeps ? QStringList{"00105", "00107"} : QStringList{"00105", "00106", "00107"};
+    const QString none = lines.size() == 1
+        ? "1 office got no folder in this run; its folder from an earlier run, if it has one, is left as it was, with "
+          "that run's figures:\n"
+        : QString::number(lines.size()) + " offices got no folder in this run; their folders from an earlier run, if "
+                                          "they have any, are left as they were, with that run's figures:\n";
+    QCOMPARE(log.texts(), QStringList{"Total Branch under this PO/RO: " + QString::number(4 + refused.size())
+                                      + "  Data File Complete of " + QString::number(2 + refused.size())
+                                      + " Branch.\n\n" + QString::number(made.size())
+                                      + " offices got a folder for 31/12/2014 in this run: " + made.join(", ") + ".\n\n"
+                                      + none
+                                      + (lines.size() > 8 ? lines.mid(0, 5).join('\n') + "\n... and 4 others (all 9 under "
+                                                                                          "Show Details)"
+                                                          : lines.join('\n'))});
+    QCOMPARE(log.shown().last().details, lines.size() > 8 ? lines.join('\n') : QString());
+    if (!grabFolder().isEmpty())   // the box as the clerk sees it
+        onTheRealBox(log.shown().last(), [](QMessageBox *box) { grabForReview(box, "create_poro_summary"); });
+    QStringList folders;
+    for (const QString &code : made)
+        folders << folderName(code, closing);
+    QCOMPARE(QDir(ProgramFolder::file("OVL_Data_File")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             folders);
+    const QProgressBar *bar = m_w->findChild<QProgressBar *>("ProgressBar1");
+    QVERIFY(bar->isHidden());
+    QCOMPARE(bar->value(), bar->maximum());
+}
+
+void tst_datafilewindows::createStoppedByTheDatabase_data()
+{
+    QTest::addColumn<QString>("when");   // another program takes its lock
+    QTest::addColumn<QString>("said");
+    const QString exclusive = "No data file of office 00106 for 31/12/2014 was written: another program keeps the "
+                              "database locked for itself, so that no other program may read or change it.\n\n5    "
+                              "database is locked\n\nClose that program, and create the data files again.";
+    QTest::newRow("Branch wise") << "start" << exclusive;
+    QTest::newRow("PO/RO wise, after a first office")
+        << "first folder" << exclusive + "\n\nThe run stopped there; the folders it made before it stay: 00105.";
+    QTest::newRow("Branch wise, the run's record")
+        << "record" << "Create Data File could not record its run in the catalogue of exchanged tables (Backup_Summary): "
+                       "another program has the database open and is changing it.\n\n5    database is locked\n\nClose "
+                       "that program, or let it finish, and create the data files again.";
+}
+
+// Another program holds the database: Create says so, with SQLite's code and
+// the way on; a PO/RO run stops there, naming the folders it made.
+void tst_datafilewindows::createStoppedByTheDatabase()
+{
+    QFETCH(QString, when);
+    QFETCH(QString, said);
+    const bool poro = when == "first folder";
+    seedSlice(*m_db, "00105", closing);
+    seedSlice(*m_db, "00106", closing);
+    const Seam<int> wait(DatabaseFile::setBusyWaitForTests, 50, -1);
+    sqlite3 *other = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(m_db->file()).constData(), &other), SQLITE_OK);
+    // For itself, or (once the office's figures are read) as a writer.
+    const auto lock = [other, when] {
+        return sqlite3_exec(other, when == "record" ? "BEGIN IMMEDIATE" : "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+    };
+    std::optional<Seam<std::function<void(const char *)>>> atFirstFolder;
+    if (when != "start")
+        atFirstFolder.emplace(FileWrite::setStepHookForTests, [&lock](const char *step) {
+            if (qstrcmp(step, "folder in place") == 0)
+                lock();
+        });
+    MessageLog log;
+    QVERIFY(open("frmData_File"));
+    if (poro)
+        choose("optporowise");
+    enter(poro ? "00200" : "00106");
+    enter("31/12/2014");
+    if (when == "start")
+        QCOMPARE(lock(), SQLITE_OK);
+    QTest::keyClick(button("cmdDatafile"), Qt::Key_Return);
+    atFirstFolder.reset();
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    QCOMPARE(log.texts(), QStringList{said});
+    QCOMPARE(grid()->rowCount(), when == "record" ? 14 : 0);
+    QCOMPARE(QDir(ProgramFolder::file("OVL_Data_File")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             when == "start" ? QStringList() : QStringList{folderName(when == "record" ? "00106" : "00105", closing)});
+    QCOMPARE(m_db->count("Backup_Summary", "backup_status IS NOT NULL"), 0);
+    QVERIFY(m_w->findChild<QProgressBar *>("ProgressBar1")->isHidden());
 }
 
 void tst_datafilewindows::poroWithoutOfficesIsSilent()

@@ -14,6 +14,7 @@
 #include "core/window/windowregistry.h"
 #include "datafiles/databasecopy.h"
 #include "datafiles/dataexchange.h"
+#include "datafiles/exchangewords.h"
 #include "datafiles/datafiles.h"
 #include "exchangefixture.h"
 #include "mountnamespace.h"
@@ -106,6 +107,8 @@ private slots:
     void backupOnAFullDiskKeepsTheEarlierOne();
     void restoreOnAFullDiskChangesNothing();
     void dataFilesOnAFullDiskKeepTheEarlierOnes();
+    void createNamesWhatItCannotMove_data();
+    void createNamesWhatItCannotMove();
     void appendOnAFullDiskNamesItsOwnCause();
     void failedClearingIsNoSuccess();
     void theDiskNamedIsTheOneFull_data();
@@ -246,11 +249,59 @@ void tst_fulldisk::dataFilesOnAFullDiskKeepTheEarlierOnes()
     const DataExchange::CreateResult r = DataExchange::createOfficeFiles(appState().db, "00105", "00105", closing, root);
     QVERIFY(!r.ok);
     QVERIFY(r.tables.isEmpty());
-    QCOMPARE(log.count(), 1);
-    QVERIFY2(log.last().contains("TBL_CLOSING_ENTRIES_31_12_2014.txt could not be written"), qPrintable(log.last()));
+    QCOMPARE(log.count(), 0);
+    const QString said = ExchangeWords::notCreated(r, closing);
+    QVERIFY2(said.contains("TBL_CLOSING_ENTRIES_31_12_2014.txt could not be written"), qPrintable(said));
+    // The new folder was made beside the earlier one, and goes with the failure.
+    QCOMPARE(QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             (QStringList{".filler", DataExchange::folderName("00105", closing)}));
     for (const QString &f : folder.entryList(QDir::Files))
         QCOMPARE(bytesOf(folder.filePath(f)), earlier.value(f));
     QCOMPARE(folder.entryList(QDir::Files).size(), earlier.size());
+}
+
+void tst_fulldisk::createNamesWhatItCannotMove_data()
+{
+    QTest::addColumn<QString>("stuck");   // what a file system mounted on it holds in place
+    QTest::addColumn<int>("cause");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("a folder in a stopped run's folder") << ".Data_file_00105_31_12_2014.creating/x"
+                                                        << int(DataExchange::CreateCause::Leftover) << "Device or resource busy";
+    QTest::newRow("the office's earlier folder") << "Data_file_00105_31_12_2014" << int(DataExchange::CreateCause::Place)
+                                                 << "Device or resource busy";
+    QTest::newRow("a file where the folders go") << "" << int(DataExchange::CreateCause::Folder) << "Not a directory";
+    QTest::newRow("a read-only disk where the folders go") << "read-only" << int(DataExchange::CreateCause::Folder)
+                                                           << "Read-only file system";
+}
+
+// What Create Data File cannot remove, move or make is named, and the
+// office's folder is as the run found it.
+void tst_fulldisk::createNamesWhatItCannotMove()
+{
+    QFETCH(QString, stuck);
+    QFETCH(int, cause);
+    QFETCH(QString, why);
+    seedEveryTable(appState().db, {"00105"}, closing, 0);
+    QString root = QDir(m_db->folder()).filePath("outgoing");
+    if (stuck.isEmpty()) {
+        QFile file(root);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        root += "/OVL_Data_File";
+    } else if (stuck == "read-only") {
+        mountSmallDisk(root, 64 << 10);
+        QCOMPARE(::mount("tmpfs", QFile::encodeName(root).constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+        stuck.clear();
+        root += "/OVL_Data_File";
+    } else {
+        mountSmallDisk(QDir(root).filePath(stuck), 64 << 10);
+    }
+    const QStringList before = QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    const DataExchange::CreateResult r = DataExchange::createOfficeFiles(appState().db, "00105", "00105", closing, root);
+    QCOMPARE(int(r.cause), cause);
+    const QString said = ExchangeWords::notCreated(r, closing);
+    QVERIFY2(said.contains(why), qPrintable(said));
+    QVERIFY2(said.contains(stuck.isEmpty() ? root : QDir(root).filePath(stuck)), qPrintable(said));
+    QCOMPARE(QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
 }
 
 void tst_fulldisk::appendOnAFullDiskNamesItsOwnCause()
