@@ -480,11 +480,16 @@ bool readList(const QString &path, const QString &office, const QDate &date, QHa
 
 // ---- The folders received ------------------------------------------------
 
+bool isWorkingFolder(const QString &name)
+{
+    return name.startsWith(u'.');
+}
+
 QStringList receivedFolders(const QString &root)
 {
     QStringList out;
     for (const QString &name : QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name))
-        if (name.size() > 2 && !name.startsWith(u'.'))
+        if (name.size() > 2 && !isWorkingFolder(name))
             out << name;
     return out;
 }

@@ -83,7 +83,9 @@ int countRows(DbConnection &db, const QString &table, const QString &office, con
 // ---- Sending side -------------------------------------------------------
 
 // Whether name is one a receiver never lists or reads: a name beginning with
-// ".". Create Data File makes each folder beside its place in the same root,
+// ".", which no data-file folder has. An All run clears an appended folder
+// out of the list under ".cleared-<folder>" before it deletes it; Create
+// Data File makes each folder beside its place in the same root,
 // under ".Data_file_<office>_<dd_mm_yyyy>.creating" (where, once the new
 // folder has taken the office folder's place, the earlier one waits to be
 // removed), and sets an earlier folder aside under
@@ -249,9 +251,8 @@ private:
     std::unique_ptr<Private> d;
 };
 
-// The folders in root whose names are longer than two characters, by name;
-// a hidden name (".name") is never a data-file folder: what a run works on
-// or clears away is hidden so.
+// The folders in root whose names are longer than two characters, by name,
+// but for working folders (isWorkingFolder).
 QStringList receivedFolders(const QString &root = incomingRoot());
 // The office code of a folder's name: what stands between "Data_file_" and
 // the date; characters 11 to 15 of a name that does not end with a date.

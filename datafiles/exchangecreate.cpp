@@ -335,11 +335,6 @@ bool OfficeFiles::failShown()
 
 } // namespace
 
-bool isWorkingFolder(const QString &name)
-{
-    return name.startsWith(u'.');
-}
-
 CreateResult createOfficeFiles(DbConnection &db, const QString &office, const QString &codeBox, const QDate &date,
                                const QString &root)
 {

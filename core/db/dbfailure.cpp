@@ -199,9 +199,4 @@ QString after(const QString &lead, const DbConnection &db, const QSqlError &erro
     return after(lead, classify(error, db.fileName()), place, tail);
 }
 
-QString message(const DbConnection &db, const QSqlError &error, Place place, const QString &lead, const QString &tail)
-{
-    return text(words(classify(error, db.fileName()), place), lead, tail);
-}
-
 } // namespace DbFailure

@@ -85,10 +85,6 @@ Words words(const Failure &failure, Place place);
 // "<lead>: cause." ("Nothing was appended from the folder ...: another program ...").
 QString text(const Words &words, const QString &lead = QString(), const QString &tail = QString());
 
-// classify, words and text in one: the message of a failure on db.
-QString message(const DbConnection &db, const QSqlError &error, Place place, const QString &lead = QString(),
-                const QString &tail = QString());
-
 // A place's own message around the table's words: its lead, a sentence of
 // what failed and, where it says so, what was kept ("The record was not
 // saved; the figures stored before are kept."), then a paragraph each for
