@@ -706,6 +706,8 @@ void tst_dataexchange::unsoundFileRefusesTheFolder_data()
     QTest::newRow("another table") << "swap" << "carries the table TBL_ADJ_ENTRIES";
     QTest::newRow("newer version") << "version" << "newer version";
     QTest::newRow("line ends changed in a copy") << "crlf" << "its line ends were changed when it was copied";
+    // Every column it has is the table's, but not every column of the table.
+    QTest::newRow("a column short") << "column" << "its columns do not match the table TBL_SUSPENSE_ENTRIES";
 }
 
 void tst_dataexchange::unsoundFileRefusesTheFolder()
@@ -743,6 +745,15 @@ void tst_dataexchange::unsoundFileRefusesTheFolder()
         bytes = other.readAll();
     } else if (damage == "crlf") {
         bytes.replace("\n", "\r\n");
+    } else if (damage == "column") {
+        DataFile f;
+        QString error;
+        QVERIFY(DataFile::load(victim, &f, &error));
+        f.columns.removeLast();
+        f.types.removeLast();
+        for (QList<QVariant> &row : f.rows)
+            row.removeLast();
+        bytes = f.serialise();
     } else if (damage == "version") {
         DataFile f;
         QString error;
@@ -1829,6 +1840,13 @@ void tst_dataexchange::clearAppendedFolders()
     QVERIFY(createOfficeFiles(a, "00108", "00108", closing, elsewhere).ok);
     const QString linked = QDir(elsewhere).filePath(folderName("00108", closing));
     QVERIFY(QFile::link(linked, QDir(m_in).filePath(folderName("00108", closing))));
+    // A file under a folder's name is no folder.
+    {
+        QFile stray(QDir(m_in).filePath(folderName("00109", closing)));
+        QVERIFY(stray.open(QIODevice::WriteOnly));
+    }
+    QCOMPARE(int(appendOffice(m_b, "00109", "", closing).status), int(AppendStatus::NoFolder));
+    QVERIFY(QFile::remove(QDir(m_in).filePath(folderName("00109", closing))));
     // A copy made by hand, and an empty folder.
     QVERIFY(QDir().mkpath(QDir(m_in).filePath("Data_file_00105_31_12_2014 - Copy")));
     QVERIFY(QDir().mkpath(QDir(m_in).filePath("Data_file_00107_31_12_2014")));

@@ -113,6 +113,8 @@ private slots:
     void failedClearingIsNoSuccess();
     void theDiskNamedIsTheOneFull_data();
     void theDiskNamedIsTheOneFull();
+    void sqliteTemporaryFolderAsSQLitePicksIt_data();
+    void sqliteTemporaryFolderAsSQLitePicksIt();
 
 private:
     // A file system of about bytes mounted on folder (created) for this test.
@@ -405,6 +407,9 @@ void tst_fulldisk::theDiskNamedIsTheOneFull_data()
     QTest::newRow("none short of the room needed: the least room, used first") << QStringList{"small", "big"} << 0LL
                                                                                << "small" << false;
     QTest::newRow("one short of the room needed") << QStringList{"big", "small"} << qint64(1 << 20) << "small" << true;
+    // A folder whose room cannot be told is passed over.
+    QTest::newRow("a folder gone, the other with the least room") << QStringList{"gone", "small"} << 0LL << "small"
+                                                                  << false;
     QTest::newRow("both short of it: the first the write used") << QStringList{"big", "small"} << qint64(8 << 20)
                                                                 << "big" << true;
     // SQLite keeps its temporary files where SQLITE_TMPDIR says, before TMPDIR.
@@ -419,7 +424,8 @@ void tst_fulldisk::theDiskNamedIsTheOneFull()
     QFETCH(QString, named);
     QFETCH(bool, full);
     const QHash<QString, QString> disk{{"small", QDir(m_db->folder()).filePath("small")},
-                                       {"big", QDir(m_db->folder()).filePath("big")}};
+                                       {"big", QDir(m_db->folder()).filePath("big")},
+                                       {"gone", QDir(m_db->folder()).filePath("gone")}};
     mountSmallDisk(disk["small"], 256 << 10);
     mountSmallDisk(disk["big"], 4 << 20);
     QString said;
@@ -437,6 +443,40 @@ void tst_fulldisk::theDiskNamedIsTheOneFull()
     QCOMPARE(said, "The disk that holds the folder\n" + QDir::toNativeSeparators(disk[named])
                        + (full ? "\nis full: it has " + free + " free, and about " + shown(needed) + " are needed."
                                : "\nhad no room left: it has " + free + " free now."));
+}
+
+void tst_fulldisk::sqliteTemporaryFolderAsSQLitePicksIt_data()
+{
+    QTest::addColumn<QString>("sqlite");   // SQLITE_TMPDIR: "folder", "file", "gone", or unset
+    QTest::addColumn<QString>("tmpdir");   // TMPDIR, the same
+    QTest::addColumn<QString>("picked");
+    QTest::newRow("SQLITE_TMPDIR first") << "folder" << "other" << "folder";
+    QTest::newRow("a file under SQLITE_TMPDIR is passed over") << "file" << "other" << "other";
+    QTest::newRow("a folder gone is passed over") << "gone" << "other" << "other";
+    QTest::newRow("neither set") << "" << "" << "/var/tmp";
+}
+
+// SQLite puts its temporary files in the first of these that is a folder
+// it may write: that disk may be the one full.
+void tst_fulldisk::sqliteTemporaryFolderAsSQLitePicksIt()
+{
+    QFETCH(QString, sqlite);
+    QFETCH(QString, tmpdir);
+    QFETCH(QString, picked);
+    QTemporaryDir dir;
+    const QHash<QString, QString> path{{"folder", dir.filePath("folder")},
+                                       {"other", dir.filePath("other")},
+                                       {"file", dir.filePath("file")},
+                                       {"gone", dir.filePath("gone")}};
+    QVERIFY(QDir().mkpath(path["folder"]) && QDir().mkpath(path["other"]));
+    {
+        QFile file(path["file"]);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    }
+    const Variable sqliteTemporary("SQLITE_TMPDIR", QFile::encodeName(path.value(sqlite)));
+    const Variable temporary("TMPDIR", QFile::encodeName(path.value(tmpdir)));
+    QCOMPARE(DiskSpace::sqliteTemporaryFolder(), path.value(picked, picked));
 }
 
 int main(int argc, char *argv[])

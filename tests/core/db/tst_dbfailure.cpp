@@ -92,6 +92,7 @@ private slots:
     void aPlaceLeadsAndKeeps();
     void classifiesWhatIsMadeHere_data();
     void classifiesWhatIsMadeHere();
+    void cannotOpenIsNoRightsWhereRightsAreThere();
 };
 
 void tst_dbfailure::wordsAtEveryPlace_data()
@@ -295,6 +296,19 @@ void tst_dbfailure::classifiesWhatIsMadeHere()
     const DbFailure::Failure f = DbFailure::classify(error, file);
     QCOMPARE(int(f.kind), kind);
     QCOMPARE(f.file, DatabaseFile::resolved(file));
+}
+
+// SQLite cannot open a folder standing in the file's place: nothing there
+// is read-only, so no right is named as the cause.
+void tst_dbfailure::cannotOpenIsNoRightsWhereRightsAreThere()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("zpt.db");
+    QVERIFY(QDir().mkpath(file));
+    DbConnection db;
+    QVERIFY(!db.open(file));
+    QCOMPARE(db.lastError().nativeErrorCode(), QStringLiteral("14"));
+    QCOMPARE(int(DbFailure::classify(db.lastError(), file).kind), int(Kind::Other));
 }
 
 int main(int argc, char *argv[])
