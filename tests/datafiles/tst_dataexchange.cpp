@@ -90,7 +90,9 @@ private slots:
     void folderOfACodeNoWindowStoresIsRefused();
     void appendWaitsForAnotherProgram_data();
     void appendWaitsForAnotherProgram();
+    void unreadableKeptOfficesStopTheAppend_data();
     void unreadableKeptOfficesStopTheAppend();
+    void refusalHoldsNoLockWhileItIsShown();
     void keptOfficesFolderIsCheckedWhole_data();
     void keptOfficesFolderIsCheckedWhole();
     void clearAppendedFolders();
@@ -470,6 +472,8 @@ void tst_dataexchange::folderTravelsWhole_data()
     QTest::newRow("a file of the earlier run") << "earlier" << "" << false << "TBL_MATURITY_31_12_2014.txt";
     QTest::newRow("a file of a table listed as emptied") << "emptied" << "" << false << "TBL_MATURITY_31_12_2014.txt";
     QTest::newRow("the list altered") << "list" << "" << false << "CONTENTS.txt";
+    QTest::newRow("a list of other columns") << "list columns" << "" << false
+                                             << "its columns are not those of a list of data files";
     QTest::newRow("a copy of a data file the list does not name")
         << "copy" << "" << false << "TBL_MATURITY_31_12_2014 - Copy.txt";
     QTest::newRow("a data file of a table not exchanged here") << "unknown" << "" << false << "TBL_EXTRA_31_12_2014.txt";
@@ -551,6 +555,12 @@ void tst_dataexchange::folderTravelsWhole()
         bytes[at + 2] = '3';
         QVERIFY(f.seek(0));
         f.write(bytes);
+    } else if (change == "list columns") {
+        DataFile f;
+        QString error;
+        QVERIFY(DataFile::load(list, &f, &error));
+        f.columns[1] = "ROWS";
+        QVERIFY2(f.save(list, &error), qPrintable(error));
     } else if (change == "copy") {
         QVERIFY(QFile::copy(earlier, QDir(folder).filePath(said)));
     } else if (change == "part" || change == "part missing") {
@@ -1772,11 +1782,23 @@ void tst_dataexchange::appendWaitsForAnotherProgram()
     QCOMPARE(rowsOf(m_b, "TBL_MATURITY").size(), 0);
 }
 
+void tst_dataexchange::unreadableKeptOfficesStopTheAppend_data()
+{
+    QTest::addColumn<bool>("emptied");   // the main branch's closing entries, listed with no rows
+    QTest::newRow("closing entries sent") << false;
+    QTest::newRow("closing entries emptied") << true;
+}
+
 // A read of the offices a main branch keeps that fails half way is a
-// failure of the append, never an office that keeps nobody.
+// failure of the append, never an office that keeps nobody, and nothing of
+// the folder goes in after it.
 void tst_dataexchange::unreadableKeptOfficesStopTheAppend()
 {
-    sent("TBL_CLOSING_ENTRIES");
+    QFETCH(bool, emptied);
+    seedEveryTable(appState().db, {"00105"}, closing, 0);
+    if (emptied)
+        m_a->exec("DELETE FROM TBL_CLOSING_ENTRIES");
+    QVERIFY(createOfficeFiles(appState().db, "00105", "00105", closing, m_in).ok);
     // Its rows cannot be read once the main branch is asked for.
     seed(m_b, "DROP TABLE TBL_MAIN_BRANCH");
     seed(m_b, "CREATE VIEW TBL_MAIN_BRANCH (STR_MAIN_BR_CODE, STR_CTRL_BR_CODE) AS "
@@ -1788,6 +1810,28 @@ void tst_dataexchange::unreadableKeptOfficesStopTheAppend()
     QCOMPARE(log.texts(), QStringList{"Nothing was appended from the folder Data_file_00105_31_12_2014: the database "
                                       "reported a failure.\n\n1    integer overflow"});
     QCOMPARE(receiverRows(), before);
+}
+
+// The database is let go before the clerk is told why a folder was
+// refused: another program waits for no box.
+void tst_dataexchange::refusalHoldsNoLockWhileItIsShown()
+{
+    const QString maturity = sent("TBL_MATURITY");
+    {
+        QFile f(maturity);
+        QVERIFY(f.resize(f.size() - 20));
+    }
+    int freeWhileShown = -1;
+    const QString file = m_b.fileName();
+    const Seam<Messages::Handler> shown(Messages::setHandler, Messages::Handler([&](const Messages::Request &) {
+        sqlite3 *other = nullptr;
+        sqlite3_open(QFile::encodeName(file).constData(), &other);
+        freeWhileShown = sqlite3_exec(other, "BEGIN IMMEDIATE; ROLLBACK", nullptr, nullptr, nullptr) == SQLITE_OK;
+        sqlite3_close(other);
+        return Messages::Answer::Ok;
+    }));
+    QCOMPARE(int(appendOffice(m_b, "00105", "00105", closing).status), int(AppendStatus::Refused));
+    QCOMPARE(freeWhileShown, 1);
 }
 
 void tst_dataexchange::keptOfficesFolderIsCheckedWhole_data()

@@ -1466,6 +1466,10 @@ void tst_maintenance_copy::restoreBesideAnotherProgramsWrite_data()
     QTest::newRow("database: the last rename fails, a journal of no change beside it")
         << "database" << "" << "last rename fails, a journal beside" << true
         << "The database file cannot be replaced: Input/output error";
+    // The copy never takes its place beside a journal of the database as it was.
+    QTest::newRow("database: a journal of no change beside it that cannot go with it")
+        << "database" << "" << "journal's rename fails, a journal beside" << true
+        << "The database file cannot be replaced: Input/output error";
     QTest::newRow("backup: killed while changing figures") << "backup" << changing << "killed" << true << "";
     QTest::newRow("backup: killed while deleting rows") << "backup" << deleting << "killed" << true << "";
     QTest::newRow("backup: still writing")
@@ -1534,8 +1538,9 @@ void tst_maintenance_copy::restoreBesideAnotherProgramsWrite()
         QVERIFY2(readOnly->why().isEmpty(), qPrintable(readOnly->why()));
     }
     std::optional<Seam<std::function<int(const char *, const char *)>>> noRename;
-    if (then.startsWith("last rename fails")) {
-        const QByteArray target = QFile::encodeName(DatabaseFile::resolved(database));
+    if (then.startsWith("last rename fails") || then.startsWith("journal's rename fails")) {
+        const QByteArray target = QFile::encodeName(DatabaseFile::resolved(database))
+            + (then.startsWith("journal") ? ".previous-journal" : "");
         noRename.emplace(DatabaseFile::setRenameForTests, [target](const char *from, const char *to) {
             if (target == to) {
                 errno = EIO;

@@ -78,6 +78,7 @@ private slots:
     void valuesAreStoredLiterally();
     void transactionRollsBack();
     void storedRowsAreTheSameInAnyOrderWritten();
+    void folderThatCannotBeMadeIsNamed();
     void missingFileAsksBeforeCreating_data();
     void missingFileAsksBeforeCreating();
     void foreignFileIsRefused();
@@ -288,6 +289,25 @@ void tst_database::storedRowsAreTheSameInAnyOrderWritten()
     QVERIFY(first);
     QCOMPARE(written({rows[2], rows[0], rows[1]}), first);
     QVERIFY(written({rows[2], rows[0], {"SH2", 201}}) != first);
+}
+
+// A file where the database's folder should be: asked to create the
+// database, the start names the folder, and opens nothing.
+void tst_database::folderThatCannotBeMadeIsNamed()
+{
+    QTemporaryDir dir;
+    const Seam folder(ProgramFolder::setPath, dir.path(), ProgramFolder::path());
+    const QString file = ProgramFolder::databaseFile();
+    {
+        QFile blocker(QFileInfo(file).path());
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+    }
+    MessageLog log;
+    log.answerYes();
+    QVERIFY(!OpenConnectionTo(file));
+    QCOMPARE(log.last(), QStringLiteral("The folder %1 cannot be created.").arg(QDir::toNativeSeparators(QFileInfo(file).path())));
+    QVERIFY(!appState().db.isOpen());
+    appState().reset();
 }
 
 void tst_database::missingFileAsksBeforeCreating_data()
