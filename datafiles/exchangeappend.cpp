@@ -179,7 +179,7 @@ public:
     bool beginTransaction();
     bool readMainBranch();
     bool replaceSlices();
-    bool commit();
+    void commit();
     bool fail(const QSqlError &error);
 
 private:
@@ -426,10 +426,12 @@ bool FolderAppend::replaceSlices()
     return true;
 }
 
-bool FolderAppend::commit()
+void FolderAppend::commit()
 {
-    if (!m_tx->commit())
-        return fail(m_run.db.lastError());
+    if (!m_tx->commit()) {
+        fail(m_run.db.lastError());
+        return;
+    }
     m_result.status = AppendStatus::Appended;
     m_result.tables = m_appended;
     m_result.notCatalogued = m_notCatalogued;
@@ -437,7 +439,6 @@ bool FolderAppend::commit()
     for (const QString &table : std::as_const(m_notCatalogued))
         if (!m_run.notCatalogued.contains(table, Qt::CaseInsensitive))
             m_run.notCatalogued << table;
-    return true;
 }
 
 bool FolderAppend::removeSlice(Statement &remove, const QByteArray &code, qint64 *removed)

@@ -407,6 +407,9 @@ void tst_fulldisk::theDiskNamedIsTheOneFull_data()
     QTest::newRow("none short of the room needed: the least room, used first") << QStringList{"small", "big"} << 0LL
                                                                                << "small" << false;
     QTest::newRow("one short of the room needed") << QStringList{"big", "small"} << qint64(1 << 20) << "small" << true;
+    // A disk with no room at all is the least room.
+    QTest::newRow("no room at all on the first, used first") << QStringList{"small:full", "big"} << 0LL << "small"
+                                                             << false;
     // A folder whose room cannot be told is passed over.
     QTest::newRow("a folder gone, the other with the least room") << QStringList{"gone", "small"} << 0LL << "small"
                                                                   << false;
@@ -428,6 +431,11 @@ void tst_fulldisk::theDiskNamedIsTheOneFull()
                                        {"gone", QDir(m_db->folder()).filePath("gone")}};
     mountSmallDisk(disk["small"], 256 << 10);
     mountSmallDisk(disk["big"], 4 << 20);
+    if (folders.first().endsWith(":full")) {
+        folders.first().chop(5);
+        fill(disk["small"], 0);
+        QCOMPARE(freeBytes(disk["small"]), 0);
+    }
     QString said;
     if (folders.last().startsWith("SQLITE_TMPDIR=")) {
         // A full disk as the table finds it: the database's folder, then SQLite's temporary one.
