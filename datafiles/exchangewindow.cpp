@@ -217,6 +217,20 @@ void ExchangeWindow::finishRun()
     FocusLater(this, m_c.code);
 }
 
+void ExchangeWindow::startProgress(int steps)
+{
+    m_c.progress->setRange(0, steps);
+    m_c.progress->setValue(0);
+    m_c.progress->show();
+}
+
+void ExchangeWindow::showProgress(int done)
+{
+    m_c.progress->setValue(done);
+    // The run holds the event loop: the bar is painted now.
+    m_c.progress->repaint();
+}
+
 void ExchangeWindow::stayForAnotherTry()
 {
     m_c.progress->hide();

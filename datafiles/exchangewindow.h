@@ -64,6 +64,10 @@ protected:
     virtual void dateAccepted();
     virtual void run() = 0;
 
+    // The progress bar of a run over steps, shown at 0; then at each step done.
+    void startProgress(int steps);
+    void showProgress(int done);
+
     // After a run: start unavailable, Branch wise again, focus to the code box.
     void finishRun();
     // After a run a failure of the database stopped: the code, the date and

@@ -8,7 +8,6 @@
 #include "ui_frmdata_extract.h"
 
 #include <QFileInfo>
-#include <QProgressBar>
 #include <QSet>
 
 using namespace DataExchange;
@@ -151,9 +150,7 @@ void frmData_extract::run()
             return stayForAnotherTry();
         }
         if (!offices.isEmpty()) {
-            ui->ProgressBar1->setRange(0, int(offices.size()));
-            ui->ProgressBar1->setValue(0);
-            ui->ProgressBar1->show();
+            startProgress(int(offices.size()));
             int appended = 0;
             QList<AppendResult> results;
             for (int i = 0; i < offices.size(); ++i) {
@@ -165,8 +162,7 @@ void frmData_extract::run()
                 results << r;
                 if (r.status == AppendStatus::Appended)
                     ++appended;
-                ui->ProgressBar1->setValue(i + 1);
-                ui->ProgressBar1->repaint();
+                showProgress(i + 1);
             }
             informRunEnd(withNote(QStringLiteral("Total Branch under this PO/RO: %1  Extract Complete of %2 Branch.")
                                       .arg(offices.size())
@@ -207,9 +203,7 @@ bool frmData_extract::runAll(const QDate &date)
         informStopped(appender.failure(), {}, date);
         return false;
     }
-    ui->ProgressBar1->setRange(0, int(folders.size()));
-    ui->ProgressBar1->setValue(0);
-    ui->ProgressBar1->show();
+    startProgress(int(folders.size()));
     int appended = 0;
     QStringList appendedFolders;
     QList<AppendResult> results;
@@ -228,8 +222,7 @@ bool frmData_extract::runAll(const QDate &date)
                     appendedFolders << QFileInfo(r.folder).fileName();
             }
         }
-        ui->ProgressBar1->setValue(i + 1);
-        ui->ProgressBar1->repaint();
+        showProgress(i + 1);
     }
     Messages::inform(withNote(QStringLiteral("Append Complete of %1").arg(appended), appender));
 

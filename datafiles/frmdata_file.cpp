@@ -8,7 +8,6 @@
 #include "ui_frmdata_file.h"
 
 #include <QLineEdit>
-#include <QProgressBar>
 
 using namespace DataExchange;
 
@@ -79,9 +78,7 @@ void frmData_File::run()
 void frmData_File::runPoro(const QStringList &offices, const QString &poro, const QDate &date)
 {
     DbConnection &db = appState().db;
-    ui->ProgressBar1->setRange(0, int(offices.size()));
-    ui->ProgressBar1->setValue(0);
-    ui->ProgressBar1->show();
+    startProgress(int(offices.size()));
     int complete = 0;
     QList<CreateResult> results;
     for (int i = 0; i < offices.size(); ++i) {
@@ -94,8 +91,7 @@ void frmData_File::runPoro(const QStringList &offices, const QString &poro, cons
         }
         if (results.last().closingEntriesHadRows)
             ++complete;
-        ui->ProgressBar1->setValue(i + 1);
-        ui->ProgressBar1->repaint();
+        showProgress(i + 1);
     }
     QString details;
     const QString said = ExchangeWords::createRun(offices.size(), complete, results, date, &details);
