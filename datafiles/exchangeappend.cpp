@@ -679,20 +679,14 @@ bool FolderAppend::readHeldFigures(const QString &table, const QByteArray &code,
         return fail(sqliteError(m_run.handle));
     held->bindText(1, code);
     held->bindText(2, m_iso);
-    bool row = false;
-    for (;;) {
-        if (!held->step(&row))
-            return fail(held->error());
-        if (!row)
-            return true;
-        sqlite3_stmt *st = held->get();
-        const QByteArray account(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)),
-                                 sqlite3_column_bytes(st, 0));
-        const QString figure = sqlite3_column_type(st, 1) == SQLITE_NULL
-            ? QStringLiteral("no value")
-            : QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)));
-        *figures << figureKey(account, figure);
-    }
+    if (!held->each([figures](sqlite3_stmt *st) {
+            const QByteArray account(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)),
+                                     sqlite3_column_bytes(st, 0));
+            const QString figure = sqlite3_column_type(st, 1) == SQLITE_NULL ? QStringLiteral("no value") : text(st, 1);
+            *figures << figureKey(account, figure);
+        }))
+        return fail(held->error());
+    return true;
 }
 
 // An office not kept under the sender, whose figures are held here, takes
