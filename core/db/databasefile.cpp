@@ -22,12 +22,10 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <limits>
 #include <memory>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace DatabaseFile {
@@ -247,45 +245,64 @@ bool isFull(int sqliteCode)
     return (sqliteCode & 0xff) == SQLITE_FULL;
 }
 
+namespace {
+
+// A descriptor of a database file to look at its locks through, kept open:
+// closing any descriptor of a file lets go every lock this process holds on
+// it, its own SQLite connections' among them. One of a file that has since
+// been deleted is closed: nobody can reach that file to be kept out of it.
+int lookingDescriptor(const QString &file)
+{
+    static QHash<QPair<quint64, quint64>, int> kept;
+    for (auto it = kept.begin(); it != kept.end();) {
+        struct stat st;
+        if (::fstat(it.value(), &st) == 0 && st.st_nlink > 0) {
+            ++it;
+            continue;
+        }
+        ::close(it.value());
+        it = kept.erase(it);
+    }
+    struct stat st;
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0)
+        return -1;
+    const QPair<quint64, quint64> id{quint64(st.st_dev), quint64(st.st_ino)};
+    if (const auto it = kept.constFind(id); it != kept.cend())
+        return it.value();
+    const int fd = RegularFile::open(file, O_RDONLY, nullptr);
+    if (fd >= 0)
+        kept.insert(id, fd);
+    return fd;
+}
+
+} // namespace
+
 Holder lockHolder(const QString &file)
 {
-    // Read from the kernel's list of locks, never through a descriptor of
-    // the file: closing one would let go every lock this process's own
-    // SQLite connections hold on it.
-    struct stat info;
-    if (::stat(QFile::encodeName(resolved(file)).constData(), &info) != 0)
+    const int fd = lookingDescriptor(resolved(file));
+    if (fd < 0)
         return Holder::None;
-    QFile locks(QStringLiteral("/proc/locks"));
-    if (!locks.open(QIODevice::ReadOnly | QIODevice::Text))
-        return Holder::None;
-    const QByteArray inode = QByteArray::number(major(info.st_dev), 16).rightJustified(2, '0') + ':'
-        + QByteArray::number(minor(info.st_dev), 16).rightJustified(2, '0') + ':'
-        + QByteArray::number(qulonglong(info.st_ino));
     // SQLite's pending byte, then its reserved byte, then its 510 shared
     // bytes: a reader holds the shared bytes for reading, a writer the
     // reserved byte, and an exclusive lock the shared bytes for writing.
-    constexpr qint64 pending = 0x40000000, reserved = pending + 1, sharedFirst = pending + 2,
-                     sharedLast = pending + 511;
-    bool readers = false, writer = false, exclusive = false;
-    // "1: POSIX  ADVISORY  WRITE 1234 fe:00:10958216 1073741825 1073741825";
-    // a program waiting for a lock is listed after "->", and holds none.
-    for (const QByteArray &line : locks.readAll().split('\n')) {
-        const QList<QByteArray> f = line.simplified().split(' ');
-        if (f.size() < 8 || f.contains("->") || f[5] != inode)
-            continue;
-        const qint64 from = f[6].toLongLong();
-        const qint64 to = f[7] == "EOF" ? std::numeric_limits<qint64>::max() : f[7].toLongLong();
-        const bool write = f[3] == "WRITE";
-        if (from <= sharedLast && to >= sharedFirst)
-            (write ? exclusive : readers) = true;
-        if (write && from <= reserved && to >= reserved)
-            writer = true;
-    }
-    if (exclusive)
+    // An open file description's probe sees every process's locks, this
+    // one's too.
+    const auto conflicting = [fd](off_t start, off_t length) {
+        struct flock range = {};
+        range.l_type = F_WRLCK;
+        range.l_whence = SEEK_SET;
+        range.l_start = start;
+        range.l_len = length;
+        return ::fcntl(fd, F_OFD_GETLK, &range) == 0 ? range.l_type : F_UNLCK;
+    };
+    constexpr off_t pending = 0x40000000;
+    const int shared = conflicting(pending + 2, 510);
+    const int reserved = conflicting(pending + 1, 1);
+    if (shared == F_WRLCK)
         return Holder::Exclusive;
-    if (writer)
+    if (reserved != F_UNLCK)
         return Holder::Writer;
-    return readers ? Holder::Reader : Holder::None;
+    return shared == F_RDLCK ? Holder::Reader : Holder::None;
 }
 
 bool isDamaged(const QString &file)
