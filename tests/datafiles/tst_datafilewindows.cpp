@@ -98,6 +98,8 @@ private:
     QWidget *open(const QString &name);
     // Appends as the clerk does: "branch" (00105), "poro" (00200) or "all", for 31/12/2014.
     void appendBy(const QString &mode);
+    // Creates PO/RO wise as the clerk does, for 31/12/2014.
+    void createPoroWise(const QString &poro);
     QLineEdit *box(const char *name) const { return m_w->findChild<QLineEdit *>(name); }
     QPushButton *button(const char *name) const { return m_w->findChild<QPushButton *>(name); }
     QTableWidget *grid() const { return m_w->findChild<QTableWidget *>("MSFlexGrid1"); }
@@ -362,10 +364,7 @@ void tst_datafilewindows::createPoroWiseTriesEveryOffice()
     }
     MessageLog log;
     QVERIFY(open("frmData_File"));
-    choose("optporowise");
-    enter("00200");
-    enter("31/12/2014");
-    QTest::keyClick(button("cmdDatafile"), Qt::Key_Return);
+    createPoroWise("00200");
 
     const auto own = [](const QString &code) {
         return code + ": the office's code \"" + code + "\" holds a blank or a control character. No window stores such "
@@ -469,10 +468,7 @@ void tst_datafilewindows::poroWithoutOfficesIsSilent()
 {
     MessageLog log;
     QVERIFY(open("frmData_File"));
-    choose("optporowise");
-    enter("00300");
-    enter("31/12/2014");
-    QTest::keyClick(button("cmdDatafile"), Qt::Key_Return);
+    createPoroWise("00300");
     QCOMPARE(log.count(), 0);
     QVERIFY(!button("cmdDatafile")->isEnabled());
     QVERIFY(!QFileInfo::exists(ProgramFolder::file("OVL_Data_File")));
@@ -1005,6 +1001,14 @@ void tst_datafilewindows::deleteDataIsOfferedOnlyWhereItDeletes()
     appendBy("branch");
     QCOMPARE(log.texts(), QStringList());
     QCOMPARE(m_db->count("TBL_CLOSING_ENTRIES", "STR_BRANCH_CODE = '00107' AND CR_ACCOUNT_FIGURE = 222"), 3);
+}
+
+void tst_datafilewindows::createPoroWise(const QString &poro)
+{
+    choose("optporowise");
+    enter(poro);
+    enter("31/12/2014");
+    QTest::keyClick(button("cmdDatafile"), Qt::Key_Return);
 }
 
 void tst_datafilewindows::appendBy(const QString &mode)
