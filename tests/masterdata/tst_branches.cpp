@@ -1,6 +1,8 @@
 #include "core/db/appstate.h"
 #include "masterdata/branchstore.h"
 #include "masterdata/frmbranches.h"
+#include "grab.h"
+#include "look.h"
 #include "testsupport.h"
 
 #include <QAbstractItemView>
@@ -9,6 +11,7 @@
 #include <QFrame>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -292,6 +295,8 @@ void tst_branches::checksBeforeSaving()
     QCOMPARE(log.texts(), QStringList{message});
     QCOMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(), focus);
     QCOMPARE(m_db->count("TBL_BRANCH"), 1);
+    if (!grabFolder().isEmpty() && code == "10/07")   // the box as the clerk sees it
+        onTheRealBox(log.shown().last(), [](QMessageBox *box) { grabForReview(box, "branches_code_refused"); });
 }
 
 void tst_branches::headOfficeIsNeverWritten()
