@@ -50,7 +50,7 @@ namespace OfficeCode {
 namespace {
 
 // Besides '/', the characters a stick's or a Windows share's names refuse.
-constexpr char16_t NotInFolderNames[] = u"/\\:*?\"<>|";
+constexpr std::u32string_view NotInFolderNames = U"/\\:*?\"<>|";
 
 Fault faultOf(char32_t c)
 {
@@ -58,7 +58,7 @@ Fault faultOf(char32_t c)
         return Fault::Invisible;
     if (QChar::isSpace(c))
         return Fault::Blank;
-    if (c < 0x80 && std::u16string_view(NotInFolderNames).find(char16_t(c)) != std::u16string_view::npos)
+    if (NotInFolderNames.find(c) != std::u32string_view::npos)
         return Fault::FolderName;
     return Fault::None;
 }
@@ -98,8 +98,10 @@ QString described(const Finding &f)
     case Fault::Length:
         if (f.characters == 0)
             return QStringLiteral("no character");
-        return f.stored ? QStringLiteral("%1 characters, more than the %2 a code may have").arg(f.characters).arg(LongestStored)
-                        : QStringLiteral("%1 characters, not five").arg(f.characters);
+        if (f.stored)
+            return QStringLiteral("%1 characters, more than the %2 a code may have").arg(f.characters).arg(LongestStored);
+        return f.characters == 1 ? QStringLiteral("1 character, not five")
+                                 : QStringLiteral("%1 characters, not five").arg(f.characters);
     case Fault::Blank:
         return f.character == u' ' ? QStringLiteral("a blank") : QStringLiteral("a blank (%1)").arg(unicodeName(f.character));
     case Fault::Invisible: return QStringLiteral("an invisible character (%1)").arg(unicodeName(f.character));
@@ -115,8 +117,8 @@ QString described(const Finding &f)
 QString newCodeRule()
 {
     QString any;
-    for (const char16_t c : std::u16string_view(NotInFolderNames))
-        any += (any.isEmpty() ? QString() : QStringLiteral(" ")) + QChar(c);
+    for (const char32_t c : NotInFolderNames)
+        any += (any.isEmpty() ? QString() : QStringLiteral(" ")) + QChar(char16_t(c));
     static_assert(NewLength == 5, "the words say five");
     return QStringLiteral("five characters, without blanks, invisible characters or any of %1").arg(any);
 }

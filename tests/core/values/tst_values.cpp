@@ -273,6 +273,7 @@ void tst_values::officeCodes_data()
     QTest::newRow("five digits") << "00105" << "" << "";
     QTest::newRow("letters, a dot, a hyphen and an underscore") << "A.b-_" << "" << "";
     QTest::newRow("an older code of four") << "0107" << "4 characters, not five" << "";
+    QTest::newRow("one character") << "7" << "1 character, not five" << "";
     QTest::newRow("as many as the code box took") << "01234567890123456789" << "20 characters, not five" << "";
     QTest::newRow("one more than the code box took")
         << "012345678901234567890" << "21 characters, not five" << "21 " + outside;
@@ -281,6 +282,8 @@ void tst_values::officeCodes_data()
     QTest::newRow("five, one beyond UTF-16's first plane") << QString::fromUtf8("0010\xF0\x9D\x9F\x98") << "" << "";
     QTest::newRow("twenty beyond UTF-16's first plane")
         << QString::fromUtf8("\xF0\x9D\x9F\x98").repeated(20) << "20 characters, not five" << "";
+    // Its last 16 bits are a slash's: a character is compared whole.
+    QTest::newRow("a letter beyond UTF-16's first plane") << QString::fromUtf8("0010\xF0\x90\x80\xAF") << "" << "";
     QTest::newRow("a slash") << "10/07" << "'/', which no folder's name can hold" << "'/', which no folder's name can hold";
     for (const char *c : {"\\", ":", "*", "?", "\"", "<", ">", "|"}) {
         const QString said = QStringLiteral("'%1', which a folder's name cannot hold on a USB stick or a Windows share").arg(c);
