@@ -130,6 +130,7 @@ private slots:
     void deleteRemovesLinksBothWays();
     void failedSaveWritesNothing();
     void newCodeTakesTheRuleInEitherMode();
+    void failedLookUpOfANewCodeIsSaidOnce();
 
 private:
     TestDatabase *m_db = nullptr;
@@ -290,6 +291,8 @@ void tst_branches::checksBeforeSaving()
     MessageLog log;
     BranchesWindow b;
     b.fill(code, name, type, controller);
+    QCoreApplication::processEvents();   // the window's first focus
+    b.ctrl()->setFocus();                // where the clerk was last
     b.click("CmdSave");
     QCoreApplication::processEvents();
     QCOMPARE(log.texts(), QStringList{message});
@@ -591,6 +594,22 @@ void tst_branches::newCodeTakesTheRuleInEitherMode()
     b.click("CmdSave");
     QCOMPARE(log.count(), 1);
     QVERIFY2(log.last().contains("cannot hold '/'"), qPrintable(log.last()));
+    QCOMPARE(m_db->count("TBL_BRANCH"), 1);
+}
+
+// Whether a code the rule refuses is stored already cannot be read: the
+// failure is said once, and nothing more is checked or written.
+void tst_branches::failedLookUpOfANewCodeIsSaidOnce()
+{
+    seedBranch(*m_db, "00018", "HEAD OFFICE", 5, "00018");
+    MessageLog log;
+    BranchesWindow b;
+    b.fill("10/07", "Name", 0, "00018");
+    m_db->exec("ALTER TABLE TBL_BRANCH RENAME TO TBL_BRANCH_GONE");
+    b.click("CmdSave");
+    QCOMPARE(log.count(), 1);
+    QVERIFY2(log.last().contains("no such table: TBL_BRANCH"), qPrintable(log.last()));
+    m_db->exec("ALTER TABLE TBL_BRANCH_GONE RENAME TO TBL_BRANCH");
     QCOMPARE(m_db->count("TBL_BRANCH"), 1);
 }
 
