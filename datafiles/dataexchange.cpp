@@ -308,6 +308,9 @@ QString contentsFileName()
 
 QString findNoCase(const QString &folder, const QString &name, bool wantFolder)
 {
+    // One entry of folder, never a path into another.
+    if (name.contains(u'/'))
+        return QString();
     const QDir dir(folder);
     const QFileInfo exact(dir.filePath(name));
     if (exact.exists() && exact.isDir() == wantFolder)

@@ -40,7 +40,7 @@ QString fileName(const QString &table, const QDate &date);           // "TBL_MAT
 QString contentsFileName();
 
 // An entry of folder whose name matches name without regard to case, or an
-// empty text. Received folders come from other machines, so the letter case
+// empty text (always for a name that holds '/'). Received folders come from other machines, so the letter case
 // of their names is not to be relied on.
 QString findNoCase(const QString &folder, const QString &name, bool wantFolder);
 

@@ -120,6 +120,12 @@ private:
 CreateResult OfficeFiles::run()
 {
     m_result.office = m_office;
+    // Every path of the run carries the code: none is made of one no window stores.
+    if (!isStoredOfficeCode(m_office)) {
+        m_result.code = m_office;
+        fail(CreateCause::OfficeCode, QString(), QString());
+        return m_result;
+    }
     m_snapshot.emplace(m_db);
     if (!m_snapshot->isOpen()) {
         failDatabase(m_snapshot->error());
@@ -203,11 +209,6 @@ bool OfficeFiles::makeFolder()
 {
     if (m_made)
         return true;
-    // Its name carries the code: a folder no receiver could append is never made.
-    if (!isStoredOfficeCode(m_office)) {
-        m_result.code = m_office;
-        return fail(CreateCause::OfficeCode, QString(), QString());
-    }
     const auto made = [](const QString &folder) { return ::mkdir(QFile::encodeName(folder).constData(), 0755) == 0; };
     m_rootMade = !QFileInfo(m_root).isDir();
     if ((m_rootMade && !made(m_root)) || !made(m_working))

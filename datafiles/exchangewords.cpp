@@ -15,24 +15,29 @@ namespace ExchangeWords {
 
 namespace {
 // Said wherever a code no window stores is refused.
-const QString never = QStringLiteral("No window stores such a code, and no office can append it.");
+const QString never = QStringLiteral("No window stores such a code now, and no office can append it.");
+
+// What is at fault in a code no window stores, after "holds".
+QString fault(const QString &code)
+{
+    return OfficeCode::described(OfficeCode::examine(code, true));
+}
 
 // Why a code no window stores cannot travel, after "cannot be written: ".
 QString unstorable(const QString &office, const QString &code)
 {
     const QString shown = shownCode(code);
+    const QString rule = OfficeCode::newCodeRule();
     if (code.compare(office, Qt::CaseInsensitive) == 0)
-        return QStringLiteral("the office's code %1 holds a blank or a control character. ").arg(shown) + never
-            + QStringLiteral(" In Branches, enter the office again under a code of five characters without blanks, "
-                             "and key its figures under the new code; then create its folder again.");
-    return QStringLiteral("it carries the office %1, an office it keeps, whose code holds a blank or a control "
-                          "character. ")
-               .arg(shown)
+        return QStringLiteral("the office's code %1 holds %2. ").arg(shown, fault(code)) + never
+            + QStringLiteral(" In Branches, enter the office again under a code of %1, and key its figures under the "
+                             "new code; then create its folder again.")
+                  .arg(rule);
+    return QStringLiteral("it carries the office %1, an office it keeps, whose code holds %2. ").arg(shown, fault(code))
         + never
-        + QStringLiteral(" In Branches, enter that office again under a code of five characters without blanks, keep "
-                         "it under %1 in place of %2, and key its figures under the new code; then create the folder "
-                         "again.")
-              .arg(office, shown);
+        + QStringLiteral(" In Branches, enter that office again under a code of %1, keep it under %2 in place of %3, "
+                         "and key its figures under the new code; then create the folder again.")
+              .arg(rule, office, shown);
 }
 
 // Why, as a clause after the office's code in a run's summary; a file by
@@ -145,15 +150,14 @@ QString unstorableAtSender(const QString &office, const QString &code, const QDa
 
 QString unstorableAtReceiver(const QString &office, const QString &code, qint64 line)
 {
-    const QString rule = QStringLiteral("an office code holds no blank or control character");
     const QString again = QStringLiteral("must create the folder again with this version of Orvalen, which names the "
                                          "office to correct");
     if (line <= 0)
-        return QStringLiteral("the folder's office code %1 is one no window stores: %2. Office %1 %3")
-            .arg(shownCode(code), rule, again);
-    return QStringLiteral("line %1 holds the office code %2, which no window stores: %3. Office %4 %5")
+        return QStringLiteral("the folder's office code %1 is one no window stores: it holds %2. Office %1 %3")
+            .arg(shownCode(code), fault(code), again);
+    return QStringLiteral("line %1 holds the office code %2, which no window stores: the code holds %3. Office %4 %5")
         .arg(line)
-        .arg(shownCode(code), rule, office, again);
+        .arg(shownCode(code), fault(code), office, again);
 }
 
 // ---- The append ----------------------------------------------------------

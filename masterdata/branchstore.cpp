@@ -14,9 +14,23 @@
 
 namespace BranchStore {
 
-bool isOfficeCode(const QString &code)
+QString newCodeRefusal(const QString &code)
 {
-    return ::isOfficeCode(code);
+    using namespace OfficeCode;
+    const Finding found = examine(code, false);
+    const QString ask = QStringLiteral("Provide a branch code of %1.").arg(newCodeRule());
+    switch (found.fault) {
+    case Fault::None: return QString();
+    case Fault::Length: return ask;
+    case Fault::FolderName:
+        return QStringLiteral("The office's data files go in a folder named after its code, so a branch code cannot "
+                              "hold %1. ")
+                   .arg(described(found))
+            + ask;
+    case Fault::Blank:
+    case Fault::Invisible: break;
+    }
+    return QStringLiteral("A branch code cannot hold %1. ").arg(described(found)) + ask;
 }
 
 namespace {

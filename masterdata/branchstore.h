@@ -41,10 +41,9 @@ namespace BranchStore {
 
 inline constexpr char HeadOfficeCode[] = "00018";
 
-// Whether a new office may take the code: every window reads an office code
-// as the first five characters of a list item, and a box trims its blanks,
-// so a code is five characters, none of them blank.
-bool isOfficeCode(const QString &code);
+// Why a new office may not take the code, naming what is at fault; empty
+// when it may.
+QString newCodeRefusal(const QString &code);
 
 // The seven type names; the index of a name is its type id.
 const QStringList &typeNames();

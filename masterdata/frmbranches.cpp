@@ -232,12 +232,19 @@ bool frmBranches::valiedEntry()
             focusLater(ui->txtBranchCode);
         return false;
     }
-    // Codes stored before keep theirs; a new office takes one every window can read.
-    if (addMode() && !BranchStore::isOfficeCode(ui->txtBranchCode->text())) {
-        Messages::inform(QStringLiteral("Provide a branch code of five characters, without blanks or invisible "
-                                        "characters."));
-        focusLater(ui->txtBranchCode);
-        return false;
+    // A code not stored yet is new in either mode, and takes the rule; one
+    // stored earlier keeps its code.
+    if (const QString refused = BranchStore::newCodeRefusal(ui->txtBranchCode->text()); !refused.isEmpty()) {
+        bool ok = false;
+        const bool stored = BranchStore::exists(ui->txtBranchCode->text(), &ok);
+        if (!ok)
+            return false;
+        if (!stored) {
+            Messages::inform(refused);
+            if (ui->txtBranchCode->isEnabled())
+                focusLater(ui->txtBranchCode);
+            return false;
+        }
     }
     if (ui->txtBranchName->text().isEmpty()) {
         Messages::inform(QStringLiteral("Provide branch name."));

@@ -3,6 +3,7 @@
 #include "money.h"
 
 #include <limits>
+#include <string_view>
 
 namespace WholeNumbers {
 
@@ -44,34 +45,92 @@ QString described(Kind kind)
 
 } // namespace WholeNumbers
 
+namespace OfficeCode {
+
 namespace {
 
-// The characters of code, or -1 where one is a blank or cannot be seen (a
-// control character, a lone half of a surrogate pair).
-qsizetype codeCharacters(const QString &code)
+// Besides '/', the characters a stick's or a Windows share's names refuse.
+constexpr std::u32string_view NotInFolderNames = U"/\\:*?\"<>|";
+
+Fault faultOf(char32_t c)
 {
-    qsizetype characters = 0;
-    for (qsizetype i = 0; i < code.size(); ++i, ++characters) {
+    if (!QChar::isPrint(c))
+        return Fault::Invisible;
+    if (QChar::isSpace(c))
+        return Fault::Blank;
+    if (NotInFolderNames.find(c) != std::u32string_view::npos)
+        return Fault::FolderName;
+    return Fault::None;
+}
+
+QString unicodeName(char32_t c)
+{
+    return QStringLiteral("U+") + QString::number(uint(c), 16).toUpper().rightJustified(4, u'0');
+}
+
+} // namespace
+
+Finding examine(const QString &code, bool stored)
+{
+    Finding f;
+    f.stored = stored;
+    for (qsizetype i = 0; i < code.size(); ++i, ++f.characters) {
         char32_t c = code[i].unicode();
         if (QChar::isHighSurrogate(c) && i + 1 < code.size() && code[i + 1].isLowSurrogate()) {
             c = QChar::surrogateToUcs4(code[i], code[i + 1]);
             ++i;
         }
-        if (QChar::isSpace(c) || !QChar::isPrint(c))
-            return -1;
+        if (const Fault fault = faultOf(c); fault != Fault::None) {
+            f.fault = fault;
+            f.character = c;
+            return f;
+        }
     }
-    return characters;
+    if (stored ? f.characters < 1 || f.characters > LongestStored : f.characters != NewLength)
+        f.fault = Fault::Length;
+    return f;
 }
 
-} // namespace
+QString described(const Finding &f)
+{
+    switch (f.fault) {
+    case Fault::None: break;
+    case Fault::Length:
+        if (f.characters == 0)
+            return QStringLiteral("no character");
+        if (f.stored)
+            return QStringLiteral("%1 characters, more than the %2 a code may have").arg(f.characters).arg(LongestStored);
+        return f.characters == 1 ? QStringLiteral("1 character, not five")
+                                 : QStringLiteral("%1 characters, not five").arg(f.characters);
+    case Fault::Blank:
+        return f.character == u' ' ? QStringLiteral("a blank") : QStringLiteral("a blank (%1)").arg(unicodeName(f.character));
+    case Fault::Invisible: return QStringLiteral("an invisible character (%1)").arg(unicodeName(f.character));
+    case Fault::FolderName:
+        return u'\'' + QString(QChar(f.character))
+            + (f.character == u'/' ? QStringLiteral("', which no folder's name can hold")
+                                   : QStringLiteral("', which a folder's name cannot hold on a USB stick or a Windows "
+                                                    "share"));
+    }
+    return QString();
+}
+
+QString newCodeRule()
+{
+    QString any;
+    for (const char32_t c : NotInFolderNames)
+        any += (any.isEmpty() ? QString() : QStringLiteral(" ")) + QChar(char16_t(c));
+    static_assert(NewLength == 5, "the words say five");
+    return QStringLiteral("five characters, without blanks, invisible characters or any of %1").arg(any);
+}
+
+} // namespace OfficeCode
 
 bool isOfficeCode(const QString &code)
 {
-    return codeCharacters(code) == 5;
+    return OfficeCode::examine(code, false).fault == OfficeCode::Fault::None;
 }
 
 bool isStoredOfficeCode(const QString &code)
 {
-    const qsizetype characters = codeCharacters(code);
-    return characters >= 1 && characters <= 20;
+    return OfficeCode::examine(code, true).fault == OfficeCode::Fault::None;
 }

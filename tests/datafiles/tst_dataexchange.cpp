@@ -87,7 +87,10 @@ private slots:
     void listThatIsNoFileRefusesTheFolder();
     void officeCodesTravelAsTheWindowsHoldThem_data();
     void officeCodesTravelAsTheWindowsHoldThem();
+    void folderOfACodeNoWindowStoresIsRefused_data();
     void folderOfACodeNoWindowStoresIsRefused();
+    void createMakesNoPathOfACodeThatCannotNameAFolder();
+    void appendMakesNoPathOfACodeThatCannotNameAFolder();
     void appendWaitsForAnotherProgram_data();
     void appendWaitsForAnotherProgram();
     void unreadableKeptOfficesStopTheAppend_data();
@@ -815,17 +818,27 @@ void tst_dataexchange::rowsNoWindowHoldsAreRefused_data()
     QTest::newRow("account codes apart in the case of a letter beyond ASCII")
         << "TBL_CLOSING_ENTRIES" << QString::fromUtf8("case \xC3\x89" "0101") << "";
     // What the sender's windows hold travels; a code no window stores does not.
-    const QString noWindow = "which no window stores: an office code holds no blank or control character. Office "
-                             "00105 must create the folder again with this version of Orvalen, which names the office "
-                             "to correct";
+    const auto noWindow = [](const QString &what) {
+        return "which no window stores: the code holds " + what + ". Office 00105 must create the folder again with "
+               "this version of Orvalen, which names the office to correct";
+    };
     QTest::newRow("a kept office's code with a trailing blank")
-        << "TBL_CLOSING_ENTRIES" << "00107 " << "line 11 holds the office code \"00107 \", " + noWindow;
+        << "TBL_CLOSING_ENTRIES" << "00107 " << "line 11 holds the office code \"00107 \", " + noWindow("a blank");
     QTest::newRow("a no-break space in an office code")
         << "TBL_CLOSING_ENTRIES" << QString::fromUtf8("00\xC2\xA0""07")
-        << QString::fromUtf8("line 11 holds the office code \"00\xC2\xA0""07\", ") + noWindow;
+        << QString::fromUtf8("line 11 holds the office code \"00\xC2\xA0""07\", ") + noWindow("a blank (U+00A0)");
     QTest::newRow("an office code longer than the code box took")
         << "TBL_CLOSING_ENTRIES" << "001070010700107001070"
-        << "line 11 holds the office code \"001070010700107001070\", " + noWindow;
+        << "line 11 holds the office code \"001070010700107001070\", "
+               + noWindow("21 characters, more than the 20 a code may have");
+    // Codes an earlier version stored, which cannot name a folder.
+    QTest::newRow("a kept office's code with a slash")
+        << "TBL_CLOSING_ENTRIES" << "10/07"
+        << "line 11 holds the office code \"10/07\", " + noWindow("'/', which no folder's name can hold");
+    QTest::newRow("a kept office's code with a colon")
+        << "TBL_CLOSING_ENTRIES" << "10:07"
+        << "line 11 holds the office code \"10:07\", "
+               + noWindow("':', which a folder's name cannot hold on a USB stick or a Windows share");
     QTest::newRow("an older four-character office code") << "TBL_CLOSING_ENTRIES" << "0107" << "";
     QTest::newRow("five characters, one beyond UTF-16's first plane")
         << "TBL_CLOSING_ENTRIES" << QString::fromUtf8("0010\xF0\x9D\x9F\x98") << "";
@@ -1623,34 +1636,32 @@ void tst_dataexchange::officeCodesTravelAsTheWindowsHoldThem_data()
     QTest::newRow("the sender's own older code") << "0105" << "00107" << false << "";
     QTest::newRow("five characters, one beyond UTF-16's first plane")
         << "00105" << QString::fromUtf8("0010\xF0\x9D\x9F\x98") << false << "";
-    QTest::newRow("a kept office's code with a blank")
-        << "00105" << "00 07" << false
-        << "The data files of office 00105 for 31/12/2014 cannot be written: it carries the office \"00 07\", an "
-           "office it keeps, whose code holds a blank or a control character. No window stores such a code, and no "
-           "office can append it. In Branches, enter that office again under a code of five characters without "
-           "blanks, keep it under 00105 in place of \"00 07\", and key its figures under the new code; then create "
-           "the folder again.";
+    const QString rule = "five characters, without blanks, invisible characters or any of / \\ : * ? \" < > |";
+    const auto kept = [rule](const QString &code, const QString &what) {
+        return "The data files of office 00105 for 31/12/2014 cannot be written: it carries the office \"" + code
+               + "\", an office it keeps, whose code holds " + what + ". No window stores such a code now, and no "
+               "office can append it. In Branches, enter that office again under a code of " + rule + ", keep it under "
+               "00105 in place of \"" + code + "\", and key its figures under the new code; then create the folder again.";
+    };
+    const auto own = [rule](const QString &code, const QString &what) {
+        return "The data files of office " + code + " for 31/12/2014 cannot be written: the office's code \"" + code
+               + "\" holds " + what + ". No window stores such a code now, and no office can append it. In Branches, "
+               "enter the office again under a code of " + rule + ", and key its figures under the new code; then "
+               "create its folder again.";
+    };
+    QTest::newRow("a kept office's code with a blank") << "00105" << "00 07" << false << kept("00 07", "a blank");
     // Its rows come after the sender's, as stored and by code.
     QTest::newRow("a kept office's code with a trailing blank")
-        << "00105" << "00107 " << false
-        << "The data files of office 00105 for 31/12/2014 cannot be written: it carries the office \"00107 \", an "
-           "office it keeps, whose code holds a blank or a control character. No window stores such a code, and no "
-           "office can append it. In Branches, enter that office again under a code of five characters without "
-           "blanks, keep it under 00105 in place of \"00107 \", and key its figures under the new code; then create "
-           "the folder again.";
+        << "00105" << "00107 " << false << kept("00107 ", "a blank");
     QTest::newRow("a kept office's code with a control character")
-        << "00105" << "00\x01" "07" << false
-        << "The data files of office 00105 for 31/12/2014 cannot be written: it carries the office \"00\\x0107\", an "
-           "office it keeps, whose code holds a blank or a control character. No window stores such a code, and no "
-           "office can append it. In Branches, enter that office again under a code of five characters without "
-           "blanks, keep it under 00105 in place of \"00\\x0107\", and key its figures under the new code; then "
-           "create the folder again.";
-    QTest::newRow("the sender's own code with a blank")
-        << "00 05" << "00107" << false
-        << "The data files of office 00 05 for 31/12/2014 cannot be written: the office's code \"00 05\" holds a "
-           "blank or a control character. No window stores such a code, and no office can append it. In Branches, "
-           "enter the office again under a code of five characters without blanks, and key its figures under the new "
-           "code; then create its folder again.";
+        << "00105" << "00\x01" "07" << false << kept("00\\x0107", "an invisible character (U+0001)");
+    QTest::newRow("the sender's own code with a blank") << "00 05" << "00107" << false << own("00 05", "a blank");
+    // Codes an earlier version stored, which cannot name a folder.
+    QTest::newRow("a kept office's code with a slash")
+        << "00105" << "10/07" << false << kept("10/07", "'/', which no folder's name can hold");
+    QTest::newRow("the sender's own code with a colon")
+        << "10:05" << "00107" << false
+        << own("10:05", "':', which a folder's name cannot hold on a USB stick or a Windows share");
 }
 
 // One rule at both ends: what the sender's Branches window holds travels,
@@ -1686,24 +1697,36 @@ void tst_dataexchange::officeCodesTravelAsTheWindowsHoldThem()
                  rowsOf(a, "TBL_CLOSING_ENTRIES", sliceWhereText(code, closing)));
 }
 
-// A folder an earlier build wrote for an office whose code holds a blank,
-// as an All run reads the code from the folder's name.
+void tst_dataexchange::folderOfACodeNoWindowStoresIsRefused_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("what");   // what the refusal says is at fault
+    QTest::newRow("a blank") << "00 05" << "a blank";
+    // A name this computer holds, which a stick or a share refuses.
+    QTest::newRow("a colon") << "10:05" << "':', which a folder's name cannot hold on a USB stick or a Windows share";
+    QTest::newRow("a pipe") << "10|05" << "'|', which a folder's name cannot hold on a USB stick or a Windows share";
+}
+
+// A folder an earlier build wrote for an office whose code no window stores
+// now, as an All run reads the code from the folder's name.
 void tst_dataexchange::folderOfACodeNoWindowStoresIsRefused()
 {
+    QFETCH(QString, code);
+    QFETCH(QString, what);
     m_a->exec("INSERT INTO TBL_CLOSING_ENTRIES VALUES ('A0101', '00105', '2014-12-31', 100, 'asha', '2015-01-02 10:00:00')");
     QVERIFY(createOfficeFiles(appState().db, "00105", "00105", closing, m_out).ok);
     const QDir made(QDir(m_out).filePath(folderName("00105", closing)));
-    const QDir folder(QDir(m_in).filePath(folderName("00 05", closing)));
+    const QDir folder(QDir(m_in).filePath(folderName(code, closing)));
     QVERIFY(QDir().mkpath(folder.path()));
     QString error;
     DataFile ledger, list;
     QVERIFY(DataFile::load(made.filePath(fileName("TBL_CLOSING_ENTRIES", closing)), &ledger, &error));
-    ledger.office = "00 05";
-    ledger.rows[0][1] = QStringLiteral("00 05");
+    ledger.office = code;
+    ledger.rows[0][1] = code;
     const QString ledgerPath = folder.filePath(fileName("TBL_CLOSING_ENTRIES", closing));
     QVERIFY(ledger.save(ledgerPath, &error));
     QVERIFY(DataFile::load(made.filePath("CONTENTS.txt"), &list, &error));
-    list.office = "00 05";
+    list.office = code;
     QFile saved(ledgerPath);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     const QByteArray bytes = saved.readAll();
@@ -1711,14 +1734,58 @@ void tst_dataexchange::folderOfACodeNoWindowStoresIsRefused()
         if (entry[0].toString() == "TBL_CLOSING_ENTRIES")
             entry[2] = QString::fromLatin1(bytes.mid(bytes.lastIndexOf("end\t") + 4, 64));
     QVERIFY(list.save(folder.filePath("CONTENTS.txt"), &error));
-    QCOMPARE(officeOfFolder(QFileInfo(folder.path()).fileName()), QStringLiteral("00 05"));
+    QCOMPARE(officeOfFolder(QFileInfo(folder.path()).fileName()), code);
 
     MessageLog log;
-    QCOMPARE(int(appendOffice(m_b, "00 05", "", closing).status), int(AppendStatus::Refused));
-    QCOMPARE(log.texts(), QStringList{"The folder's office code \"00 05\" is one no window stores: an office code "
-                                      "holds no blank or control character. Office \"00 05\" must create the folder "
-                                      "again with this version of Orvalen, which names the office to correct.\n"
-                                      "Nothing was appended from the folder Data_file_00 05_31_12_2014."});
+    QCOMPARE(int(appendOffice(m_b, code, "", closing).status), int(AppendStatus::Refused));
+    QCOMPARE(log.texts(), QStringList{"The folder's office code \"" + code + "\" is one no window stores: it holds "
+                                      + what + ". Office \"" + code + "\" must create the folder again with this "
+                                      "version of Orvalen, which names the office to correct.\nNothing was appended "
+                                      "from the folder " + folderName(code, closing) + "."});
+    QCOMPARE(rowsOf(m_b, "TBL_CLOSING_ENTRIES").size(), 0);
+}
+
+// A code that cannot name a folder leads no step of Create into another
+// folder: what is there stays, and the code is named as the cause.
+void tst_dataexchange::createMakesNoPathOfACodeThatCannotNameAFolder()
+{
+    m_a->exec("INSERT INTO TBL_CLOSING_ENTRIES VALUES ('A0101', '10/07', '2014-12-31', 100, 'asha', '2015-01-02 10:00:00')");
+    // Where the working and earlier folders of "10/07" would lead.
+    const QString planted = QDir(m_out).filePath(".Data_file_10/07_31_12_2014.creating");
+    const QString earlier = QDir(m_out).filePath("Data_file_10/07_31_12_2014");
+    for (const QString &path : {planted, earlier}) {
+        QVERIFY(QDir().mkpath(path));
+        QFile note(QDir(path).filePath("note.txt"));
+        QVERIFY(note.open(QIODevice::WriteOnly));
+    }
+    MessageLog log;
+    const CreateResult r = createOfficeFiles(appState().db, "10/07", "10/07", closing, m_out);
+    QVERIFY(!r.ok);
+    QCOMPARE(int(r.cause), int(CreateCause::OfficeCode));
+    QVERIFY2(ExchangeWords::notCreated(r, closing)
+                 .startsWith("The data files of office 10/07 for 31/12/2014 cannot be written: the office's code "
+                             "\"10/07\" holds '/', which no folder's name can hold."),
+             qPrintable(ExchangeWords::notCreated(r, closing)));
+    QCOMPARE(log.count(), 0);
+    QCOMPARE(QDir(m_out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             (QStringList{".Data_file_10", "Data_file_10"}));
+    for (const QString &path : {planted, earlier})
+        QCOMPARE(QDir(path).entryList(QDir::Files), QStringList{"note.txt"});
+}
+
+// Nor does the append look for the folder of such a code inside another
+// folder: a folder is one entry of the root.
+void tst_dataexchange::appendMakesNoPathOfACodeThatCannotNameAFolder()
+{
+    m_a->exec("INSERT INTO TBL_CLOSING_ENTRIES VALUES ('A0101', '00107', '2014-12-31', 100, 'asha', '2015-01-02 10:00:00')");
+    QVERIFY(createOfficeFiles(appState().db, "00107", "00107", closing, m_out).ok);
+    // Where the folder of "10/07" would lead: a sound folder of another office.
+    QVERIFY(QDir().mkpath(QDir(m_in).filePath("Data_file_10")));
+    QVERIFY(QDir().rename(QDir(m_out).filePath(folderName("00107", closing)),
+                          QDir(m_in).filePath("Data_file_10/07_31_12_2014")));
+    MessageLog log;
+    QCOMPARE(int(appendOffice(m_b, "10/07", "10/07", closing).status), int(AppendStatus::NoFolder));
+    QCOMPARE(log.count(), 0);
     QCOMPARE(rowsOf(m_b, "TBL_CLOSING_ENTRIES").size(), 0);
 }
 

@@ -74,6 +74,7 @@ private slots:
     void createPoroWise();
     void createPoroWiseTriesEveryOffice_data();
     void createPoroWiseTriesEveryOffice();
+    void createRefusesAStoredCodeByItsCharacter();
     void createStoppedByTheDatabase_data();
     void createStoppedByTheDatabase();
     void poroWithoutOfficesIsSilent();
@@ -366,19 +367,20 @@ void tst_datafilewindows::createPoroWiseTriesEveryOffice()
     QVERIFY(open("frmData_File"));
     createPoroWise("00200");
 
-    const auto own = [](const QString &code) {
-        return code + ": the office's code \"" + code + "\" holds a blank or a control character. No window stores such "
-               "a code, and no office can append it. In Branches, enter the office again under a code of five characters "
-               "without blanks, and key its figures under the new code; then create its folder again.";
+    const QString rule = "five characters, without blanks, invisible characters or any of / \\ : * ? \" < > |";
+    const auto own = [rule](const QString &code) {
+        return code + ": the office's code \"" + code + "\" holds a blank. No window stores such a code now, and no "
+               "office can append it. In Branches, enter the office again under a code of " + rule + ", and key its "
+               "figures under the new code; then create its folder again.";
     };
     QStringList lines;
     for (const QString &code : refused)
         lines << own(code);
     if (keeps)
-        lines << "00106: it carries the office \"00109 \", an office it keeps, whose code holds a blank or a control "
-                 "character. No window stores such a code, and no office can append it. In Branches, enter that office "
-                 "again under a code of five characters without blanks, keep it under 00106 in place of \"00109 \", and "
-                 "key its figures under the new code; then create the folder again.";
+        lines << "00106: it carries the office \"00109 \", an office it keeps, whose code holds a blank. No window "
+                 "stores such a code now, and no office can append it. In Branches, enter that office again under a "
+                 "code of " + rule + ", keep it under 00106 in place of \"00109 \", and key its figures under the new "
+                 "code; then create the folder again.";
     const QStringList made = keeps ? QStringList{"00105", "00107"} : QStringList{"00105", "00106", "00107"};
     const QString none = lines.size() == 1
         ? "1 office got no folder in this run; its folder from an earlier run, if it has one, is left as it was, with "
@@ -386,8 +388,8 @@ void tst_datafilewindows::createPoroWiseTriesEveryOffice()
         : QString::number(lines.size()) + " offices got no folder in this run; their folders from an earlier run, if "
                                           "they have any, are left as they were, with that run's figures:\n";
     QCOMPARE(log.texts(), QStringList{"Total Branch under this PO/RO: " + QString::number(4 + refused.size())
-                                      + "  Data File Complete of " + QString::number(2 + refused.size())
-                                      + " Branch.\n\n" + QString::number(made.size())
+                                      // An office refused for its own code is not counted.
+                                      + "  Data File Complete of 2 Branch.\n\n" + QString::number(made.size())
                                       + " offices got a folder for 31/12/2014 in this run: " + made.join(", ") + ".\n\n"
                                       + none
                                       + (lines.size() > 8 ? lines.mid(0, 5).join('\n') + "\n... and 4 others (all 9 under "
@@ -404,6 +406,29 @@ void tst_datafilewindows::createPoroWiseTriesEveryOffice()
     const QProgressBar *bar = m_w->findChild<QProgressBar *>("ProgressBar1");
     QVERIFY(bar->isHidden());
     QCOMPARE(bar->value(), bar->maximum());
+}
+
+// An office an earlier version stored under a code no folder's name can
+// hold: Create names the code and the character, not the folder.
+void tst_datafilewindows::createRefusesAStoredCodeByItsCharacter()
+{
+    seedBranch(*m_db, "10/07", "Uttara", 1, "00200");
+    seedSlice(*m_db, "10/07", closing);
+    MessageLog log;
+    QVERIFY(open("frmData_File"));
+    enter("10/07");
+    QCOMPARE(m_w->findChild<QLabel *>("lblBranchName")->text(), QStringLiteral("Uttara"));
+    enter("31122014");
+    QTest::keyClick(button("cmdDatafile"), Qt::Key_Return);
+    QCOMPARE(log.texts(),
+             QStringList{"The data files of office 10/07 for 31/12/2014 cannot be written: the office's code \"10/07\" "
+                         "holds '/', which no folder's name can hold. No window stores such a code now, and no office "
+                         "can append it. In Branches, enter the office again under a code of five characters, without blanks, invisible characters or any of / \\ : * ? \" < > |, and key its "
+                         "figures under the new code; then create its folder again."});
+    if (!grabFolder().isEmpty())   // the box as the clerk sees it
+        onTheRealBox(log.shown().last(), [](QMessageBox *box) { grabForReview(box, "create_code_refused"); });
+    QCOMPARE(QDir(ProgramFolder::file("OVL_Data_File")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
 }
 
 void tst_datafilewindows::createStoppedByTheDatabase_data()

@@ -1,6 +1,8 @@
 #include "core/db/appstate.h"
 #include "masterdata/branchstore.h"
 #include "masterdata/frmbranches.h"
+#include "grab.h"
+#include "look.h"
 #include "testsupport.h"
 
 #include <QAbstractItemView>
@@ -9,6 +11,7 @@
 #include <QFrame>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -126,6 +129,8 @@ private slots:
     void editLoadsStoredValues();
     void deleteRemovesLinksBothWays();
     void failedSaveWritesNothing();
+    void newCodeTakesTheRuleInEitherMode();
+    void failedLookUpOfANewCodeIsSaidOnce();
 
 private:
     TestDatabase *m_db = nullptr;
@@ -243,19 +248,36 @@ void tst_branches::checksBeforeSaving_data()
     QTest::newRow("no type") << "00401" << "Name" << -1 << "00018" << "Provide branch type." << "cboBranchType";
     QTest::newRow("no controller") << "00401" << "Name" << 0 << "" << "Provide controlling branch."
                                    << "cboControllingBranch";
-    // Every window reads the first five characters of an item as the office code.
-    const QString fiveCharacters
-        = QStringLiteral("Provide a branch code of five characters, without blanks or invisible characters.");
+    // Every window reads the first five characters of an item as the office code,
+    // and the office's data files go in a folder named after it.
+    const QString fiveCharacters = QStringLiteral("Provide a branch code of five characters, without blanks, invisible "
+                                                  "characters or any of / \\ : * ? \" < > |.");
     QTest::newRow("code of seven characters") << "1234567" << "Name" << 0 << "00018" << fiveCharacters << "txtBranchCode";
     QTest::newRow("code of four characters") << "1234" << "Name" << 0 << "00018" << fiveCharacters << "txtBranchCode";
-    QTest::newRow("code with a blank") << "0040 " << "Name" << 0 << "00018" << fiveCharacters << "txtBranchCode";
+    QTest::newRow("code with a blank") << "0040 " << "Name" << 0 << "00018"
+                                       << "A branch code cannot hold a blank. " + fiveCharacters << "txtBranchCode";
     // Pasted, a control character looks like nothing in the box.
-    QTest::newRow("code with a control character") << QStringLiteral("004\u00071") << "Name" << 0 << "00018"
-                                                   << fiveCharacters << "txtBranchCode";
-    QTest::newRow("code ending in DEL") << QStringLiteral("0040\u007F") << "Name" << 0 << "00018" << fiveCharacters
+    QTest::newRow("code with a control character")
+        << QStringLiteral("004\u00071") << "Name" << 0 << "00018"
+        << "A branch code cannot hold an invisible character (U+0007). " + fiveCharacters << "txtBranchCode";
+    QTest::newRow("code ending in DEL")
+        << QStringLiteral("0040\u007F") << "Name" << 0 << "00018"
+        << "A branch code cannot hold an invisible character (U+007F). " + fiveCharacters << "txtBranchCode";
+    QTest::newRow("code with a byte-order mark")
+        << QStringLiteral("\uFEFF0040") << "Name" << 0 << "00018"
+        << "A branch code cannot hold an invisible character (U+FEFF). " + fiveCharacters << "txtBranchCode";
+    const QString folder = "The office's data files go in a folder named after its code, so a branch code cannot hold ";
+    QTest::newRow("code with a slash") << "10/07" << "Name" << 0 << "00018"
+                                       << folder + "'/', which no folder's name can hold. " + fiveCharacters
                                        << "txtBranchCode";
-    QTest::newRow("code with a byte-order mark") << QStringLiteral("\uFEFF0040") << "Name" << 0 << "00018"
-                                                 << fiveCharacters << "txtBranchCode";
+    QTest::newRow("code with a colon")
+        << "10:07" << "Name" << 0 << "00018"
+        << folder + "':', which a folder's name cannot hold on a USB stick or a Windows share. " + fiveCharacters
+        << "txtBranchCode";
+    QTest::newRow("code with a backslash")
+        << "10\\07" << "Name" << 0 << "00018"
+        << folder + "'\\', which a folder's name cannot hold on a USB stick or a Windows share. " + fiveCharacters
+        << "txtBranchCode";
 }
 
 void tst_branches::checksBeforeSaving()
@@ -269,11 +291,15 @@ void tst_branches::checksBeforeSaving()
     MessageLog log;
     BranchesWindow b;
     b.fill(code, name, type, controller);
+    QCoreApplication::processEvents();   // the window's first focus
+    b.ctrl()->setFocus();                // where the clerk was last
     b.click("CmdSave");
     QCoreApplication::processEvents();
     QCOMPARE(log.texts(), QStringList{message});
     QCOMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(), focus);
     QCOMPARE(m_db->count("TBL_BRANCH"), 1);
+    if (!grabFolder().isEmpty() && code == "10/07")   // the box as the clerk sees it
+        onTheRealBox(log.shown().last(), [](QMessageBox *box) { grabForReview(box, "branches_code_refused"); });
 }
 
 void tst_branches::headOfficeIsNeverWritten()
@@ -454,6 +480,8 @@ void tst_branches::editLoadsStoredValues_data()
     QTest::newRow("five characters") << "00100";
     // Stored before codes had five characters: it keeps its code and can be changed.
     QTest::newRow("four characters, stored earlier") << "0100";
+    // A new office could not take it; one stored earlier is still changed.
+    QTest::newRow("a slash, stored earlier") << "10/07";
 }
 
 void tst_branches::editLoadsStoredValues()
@@ -552,6 +580,37 @@ void tst_branches::failedSaveWritesNothing()
     QVERIFY(!log.texts().contains("Record Saved Properly"));
     QCOMPARE(m_db->count("TBL_BRANCH", "STR_BRANCH_CODE = '00100'"), 0);
     QCOMPARE(b.code()->text(), QStringLiteral("00100"));
+}
+
+// A code typed in adding mode is still new when Editing Branch is chosen
+// before Save: no mode stores a new code the rule refuses.
+void tst_branches::newCodeTakesTheRuleInEitherMode()
+{
+    seedBranch(*m_db, "00018", "HEAD OFFICE", 5, "00018");
+    MessageLog log;
+    BranchesWindow b;
+    b.fill("10/07", "Name", 0, "00018");
+    b.editMode();
+    b.click("CmdSave");
+    QCOMPARE(log.count(), 1);
+    QVERIFY2(log.last().contains("cannot hold '/'"), qPrintable(log.last()));
+    QCOMPARE(m_db->count("TBL_BRANCH"), 1);
+}
+
+// Whether a code the rule refuses is stored already cannot be read: the
+// failure is said once, and nothing more is checked or written.
+void tst_branches::failedLookUpOfANewCodeIsSaidOnce()
+{
+    seedBranch(*m_db, "00018", "HEAD OFFICE", 5, "00018");
+    MessageLog log;
+    BranchesWindow b;
+    b.fill("10/07", "Name", 0, "00018");
+    m_db->exec("ALTER TABLE TBL_BRANCH RENAME TO TBL_BRANCH_GONE");
+    b.click("CmdSave");
+    QCOMPARE(log.count(), 1);
+    QVERIFY2(log.last().contains("no such table: TBL_BRANCH"), qPrintable(log.last()));
+    m_db->exec("ALTER TABLE TBL_BRANCH_GONE RENAME TO TBL_BRANCH");
+    QCOMPARE(m_db->count("TBL_BRANCH"), 1);
 }
 
 QTEST_MAIN(tst_branches)

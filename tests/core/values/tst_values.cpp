@@ -1,3 +1,4 @@
+#include "core/values/columnvalues.h"
 #include "core/values/dates.h"
 #include "core/values/money.h"
 
@@ -24,6 +25,8 @@ private slots:
     void dateBox_data();
     void dateBox();
     void dateStorage();
+    void officeCodes_data();
+    void officeCodes();
 };
 
 void tst_values::moneyParse_data()
@@ -259,6 +262,64 @@ void tst_values::dateStorage()
     QCOMPARE(Dates::toIsoTimestamp(QDateTime(QDate(2014, 1, 5), QTime(7, 8, 9))),
              QStringLiteral("2014-01-05 07:08:09"));
     QVERIFY(!Dates::fromIso(QStringLiteral("31/12/2014")).isValid());
+}
+
+void tst_values::officeCodes_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("asNew");      // what is at fault in a new office's code; empty: taken
+    QTest::addColumn<QString>("asStored");   // in one stored earlier
+    const QString outside = "characters, more than the 20 a code may have";
+    QTest::newRow("five digits") << "00105" << "" << "";
+    QTest::newRow("letters, a dot, a hyphen and an underscore") << "A.b-_" << "" << "";
+    QTest::newRow("an older code of four") << "0107" << "4 characters, not five" << "";
+    QTest::newRow("one character") << "7" << "1 character, not five" << "";
+    QTest::newRow("as many as the code box took") << "01234567890123456789" << "20 characters, not five" << "";
+    QTest::newRow("one more than the code box took")
+        << "012345678901234567890" << "21 characters, not five" << "21 " + outside;
+    QTest::newRow("empty") << "" << "no character" << "no character";
+    // Counted in characters, not UTF-16 units.
+    QTest::newRow("five, one beyond UTF-16's first plane") << QString::fromUtf8("0010\xF0\x9D\x9F\x98") << "" << "";
+    QTest::newRow("twenty beyond UTF-16's first plane")
+        << QString::fromUtf8("\xF0\x9D\x9F\x98").repeated(20) << "20 characters, not five" << "";
+    // Its last 16 bits are a slash's: a character is compared whole.
+    QTest::newRow("a letter beyond UTF-16's first plane") << QString::fromUtf8("0010\xF0\x90\x80\xAF") << "" << "";
+    QTest::newRow("a slash") << "10/07" << "'/', which no folder's name can hold" << "'/', which no folder's name can hold";
+    for (const char *c : {"\\", ":", "*", "?", "\"", "<", ">", "|"}) {
+        const QString said = QStringLiteral("'%1', which a folder's name cannot hold on a USB stick or a Windows share").arg(c);
+        QTest::addRow("%s, which a stick refuses", c) << QStringLiteral("10%107").arg(c) << said << said;
+    }
+    QTest::newRow("a blank") << "00 05" << "a blank" << "a blank";
+    QTest::newRow("a trailing blank") << "0105 " << "a blank" << "a blank";
+    QTest::newRow("a no-break space") << QStringLiteral("00\u00A005") << "a blank (U+00A0)" << "a blank (U+00A0)";
+    QTest::newRow("a tab") << "00\t05" << "an invisible character (U+0009)" << "an invisible character (U+0009)";
+    QTest::newRow("NUL") << QString::fromLatin1("00\0" "05", 5) << "an invisible character (U+0000)"
+                         << "an invisible character (U+0000)";
+    QTest::newRow("DEL") << "0010\x7f" << "an invisible character (U+007F)" << "an invisible character (U+007F)";
+    QTest::newRow("a byte-order mark") << QStringLiteral("\uFEFF0040") << "an invisible character (U+FEFF)"
+                                       << "an invisible character (U+FEFF)";
+    QTest::newRow("a lone half of a surrogate pair")
+        << QString::fromUtf16(u"00\xD800" "05") << "an invisible character (U+D800)" << "an invisible character (U+D800)";
+    QTest::newRow("an invisible tag beyond UTF-16's first plane")
+        << QString::fromUtf8("001\xF3\xA0\x80\x81" "5") << "an invisible character (U+E0001)"
+        << "an invisible character (U+E0001)";
+    QTest::newRow("the first fault from the left") << "1/2 3" << "'/', which no folder's name can hold"
+                                                   << "'/', which no folder's name can hold";
+    QTest::newRow("a character before the length") << "012345678901234567890 " << "a blank" << "a blank";
+}
+
+// One rule for every place that stores or uses a code, and the words that
+// name what is at fault.
+void tst_values::officeCodes()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, asNew);
+    QFETCH(QString, asStored);
+    QCOMPARE(OfficeCode::described(OfficeCode::examine(code, false)), asNew);
+    QCOMPARE(OfficeCode::described(OfficeCode::examine(code, true)), asStored);
+    QCOMPARE(isOfficeCode(code), asNew.isEmpty());
+    QCOMPARE(isStoredOfficeCode(code), asStored.isEmpty());
+    QCOMPARE(OfficeCode::newCodeRule(), "five characters, without blanks, invisible characters or any of / \\ : * ? \" < > |");
 }
 
 QTEST_APPLESS_MAIN(tst_values)
