@@ -1,6 +1,15 @@
 # Shared build rules. Each subsystem folder is one static library whose
 # sources are every .cpp/.h/.ui/.qrc in the folder (and its sub-folders), so
 # adding a window needs no edit of the build files.
+# Every target of a sanitized build, Qt's generated sources included. The
+# lists in use are mostly Qt's, which _GLIBCXX_ASSERTIONS does not check:
+# QT_FORCE_ASSERTS keeps the index checks of Qt's containers in any build type.
+if(ORVALEN_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_compile_definitions(_GLIBCXX_ASSERTIONS QT_FORCE_ASSERTS)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 function(orvalen_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
 endfunction()
@@ -23,6 +32,13 @@ endfunction()
 # long before CTest's timeout of the whole program. The slowest function
 # takes about 12 s on a busy machine.
 set(ORVALEN_TEST_FUNCTION_TIMEOUT 60000)
+set(ORVALEN_TEST_TIMEOUT 300)
+# Sanitized code runs two to three times slower; and Qt 6.4's watchdog can
+# miss a function's start and count it with the ones before it.
+if(ORVALEN_SANITIZE)
+  math(EXPR ORVALEN_TEST_FUNCTION_TIMEOUT "${ORVALEN_TEST_FUNCTION_TIMEOUT} * 3")
+  math(EXPR ORVALEN_TEST_TIMEOUT "${ORVALEN_TEST_TIMEOUT} * 3")
+endif()
 
 # Every tst_*.cpp of a test folder is one test executable, run offscreen.
 function(orvalen_tests)
@@ -37,6 +53,6 @@ function(orvalen_tests)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTEST_FUNCTION_TIMEOUT=${ORVALEN_TEST_FUNCTION_TIMEOUT}"
-      TIMEOUT 300)
+      TIMEOUT ${ORVALEN_TEST_TIMEOUT})
   endforeach()
 endfunction()
