@@ -1434,20 +1434,21 @@ void tst_maintenance_copy::restoreBesideAnotherProgramsWrite_data()
                            "UPDATE TBL_CLOSING_ENTRIES SET CR_ACCOUNT_FIGURE = CR_ACCOUNT_FIGURE + 100000;";
     QTest::newRow("database: killed while deleting rows") << "database" << deleting << "killed" << true << "";
     QTest::newRow("database: killed while changing figures") << "database" << changing << "killed" << true << "";
-    // Refused in the failure table's words for the lock it holds: a change
-    // too large for its cache keeps the database for itself.
+    // Refused in the failure table's words for the lock it holds, with
+    // SQLite's code for it: a change too large for its cache keeps the
+    // database for itself.
     const QString exclusively = "Another program keeps <held> locked for itself, so that no other program may read or "
-                                "change it.\n\nClose that program, and restore again.";
+                                "change it.\n\n5    database is locked\n\nClose that program, and restore again.";
     QTest::newRow("database: still writing")
         << "database" << deleting << "running" << true << QString(exclusively).replace("<held>", "the database <database>");
     QTest::newRow("database: a writer's lock, nothing written yet")
         << "database" << "BEGIN IMMEDIATE;" << "running" << true
-        << "Another program has the database <database> open and is changing it.\n\nClose that program, or let it "
-           "finish, and restore again.";
+        << "Another program has the database <database> open and is changing it.\n\n5    database is locked\n\n"
+           "Close that program, or let it finish, and restore again.";
     QTest::newRow("database: read by another program")
         << "database" << "BEGIN; SELECT count(*) FROM TBL_CLOSING_ENTRIES;" << "running" << true
         << "Another program is reading the database <database>, and a change can be written only once it has "
-           "finished.\n\nClose that program, or let it finish reading, and restore again.";
+           "finished.\n\n5    database is locked\n\nClose that program, or let it finish reading, and restore again.";
     QTest::newRow("database: killed, where no hard link can be made") << "database" << changing << "killed" << false << "";
     QTest::newRow("database: moved away from its log") << "database" << logged << "moved away" << true << "";
     QTest::newRow("database: cut short") << "database" << "" << "truncated" << true << "";
@@ -1476,8 +1477,8 @@ void tst_maintenance_copy::restoreBesideAnotherProgramsWrite_data()
         << "backup" << changing << "running" << true << QString(exclusively).replace("<held>", "the backup");
     QTest::newRow("backup: a writer's lock, nothing written yet")
         << "backup" << "BEGIN IMMEDIATE;" << "running" << true
-        << "Another program has the backup open and is changing it.\n\nClose that program, or let it finish, and "
-           "restore again.";
+        << "Another program has the backup open and is changing it.\n\n5    database is locked\n\nClose that "
+           "program, or let it finish, and restore again.";
     QTest::newRow("backup: write-ahead-log mode, with its log")
         << "backup" << logged << "killed" << true << "ZPT_01-02-15.db-wal";
     // The day's next backup never lies beside the journal of the earlier one.

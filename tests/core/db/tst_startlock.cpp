@@ -1,0 +1,164 @@
+// The start's lock: only a living copy of the program keeps another off the
+// database. Whatever a stopped start or a power cut left in the lock file
+// (nothing, half of it, a process that has ended or is another program) is
+// taken over; a lock that a living process holds refuses the start, naming
+// that process only where its file names one that lives.
+#include "core/db/appstate.h"
+#include "core/db/connection.h"
+#include "core/db/programfolder.h"
+#include "testsupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSysInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+
+// The number of a process that has ended.
+qint64 endedProcess()
+{
+    QProcess p;
+    p.start(QStringLiteral("true"), QStringList());
+    p.waitForStarted();
+    const qint64 pid = p.processId();
+    p.waitForFinished();
+    return pid;
+}
+
+// As QLockFile writes them: an earlier build reads them alike.
+QByteArray detailsOf(qint64 pid, const QString &host = QSysInfo::machineHostName(),
+                     const QString &program = QStringLiteral("orvalen"))
+{
+    return QByteArray::number(pid) + '\n' + program.toUtf8() + '\n' + host.toUtf8() + '\n';
+}
+
+QByteArray readAll(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class tst_startlock : public QObject
+{
+    Q_OBJECT
+private slots:
+    void onlyALivingCopyKeepsTheStartOff_data();
+    void onlyALivingCopyKeepsTheStartOff();
+    void theLockGoesWithTheDatabase();
+};
+
+void tst_startlock::onlyALivingCopyKeepsTheStartOff_data()
+{
+    QTest::addColumn<QByteArray>("contents");   // what the lock file holds as the start meets it
+    QTest::addColumn<bool>("held");             // a living process holds the system's lock on it
+    QTest::addColumn<QString>("owner");         // how the refusal names that process; "-": no refusal
+    const qint64 ended = endedProcess();
+    const qint64 living = QCoreApplication::applicationPid();
+    // A start stopped between making its lock and writing it, or a power
+    // cut that left the file's size on the disk but not its bytes.
+    QTest::newRow("an empty lock file") << QByteArray() << false << "-";
+    QTest::newRow("a lock file of zeros") << QByteArray(16, '\0') << false << "-";
+    QTest::newRow("a lock file of no lock's form") << QByteArray("\xff\xfe\x00zz\n\n", 7) << false << "-";
+    // Its number now belongs to another program of the same name (this
+    // one): only the system's lock tells.
+    QTest::newRow("a lock naming a living process that holds no lock")
+        << detailsOf(living, QSysInfo::machineHostName(), QFileInfo(QCoreApplication::applicationFilePath()).fileName())
+        << false << "-";
+    QTest::newRow("held, naming a copy on another computer")
+        << detailsOf(4711, "branch-pc-7") << true << " (process 4711 on branch-pc-7)";
+    // Its own details not written yet, or written over since.
+    QTest::newRow("held, its file empty") << QByteArray() << true << "";
+    QTest::newRow("held, its file naming a process that has ended") << detailsOf(ended) << true << "";
+}
+
+void tst_startlock::onlyALivingCopyKeepsTheStartOff()
+{
+    QFETCH(QByteArray, contents);
+    QFETCH(bool, held);
+    QFETCH(QString, owner);
+    QTemporaryDir dir;
+    const Seam folder(ProgramFolder::setPath, dir.path(), ProgramFolder::path());
+    const QString database = ProgramFolder::databaseFile();
+    const QString lockFile = database + ".lock";
+    {
+        // The database made, and let go of, by an earlier copy.
+        MessageLog made;
+        QVERIFY(OpenConnectionTo(database));
+        appState().reset();
+        QVERIFY(OpenConnectionTo(dir.filePath("elsewhere.db")));
+        QVERIFY(!QFile::exists(lockFile));
+    }
+    {
+        QFile f(lockFile);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(contents) == contents.size());
+    }
+    // Another copy's: a descriptor of its own, as a process of its own has.
+    int other = -1;
+    if (held) {
+        other = ::open(QFile::encodeName(lockFile).constData(), O_RDONLY | O_CLOEXEC);
+        QVERIFY(other >= 0);
+        QCOMPARE(::flock(other, LOCK_EX | LOCK_NB), 0);
+    }
+    MessageLog log;
+    const bool opened = OpenConnectionTo(database);
+    if (owner == "-") {
+        QVERIFY2(opened && log.count() == 0, qPrintable(log.texts().join('\n')));
+        // Now this copy's: the file names it.
+        QCOMPARE(readAll(lockFile), detailsOf(QCoreApplication::applicationPid(), QSysInfo::machineHostName(),
+                                              QFileInfo(QCoreApplication::applicationFilePath()).fileName()));
+    } else {
+        QVERIFY(!opened);
+        QCOMPARE(log.count(), 1);
+        QCOMPARE(log.last(), QStringLiteral("The database file\n%1\nis in use by another copy of Orvalen%2.\n\nOnly one "
+                                            "copy of the program may work on a database at a time: close the other "
+                                            "copy first.\n\nIts lock is the file\n%3\nOnce you know that the other "
+                                            "copy is closed, also when it ran on another computer, that file may be "
+                                            "deleted.")
+                                 .arg(QDir::toNativeSeparators(database), owner, QDir::toNativeSeparators(lockFile)));
+        // Another's lock is read, never written.
+        QCOMPARE(readAll(lockFile), contents);
+        // Its lock ends with it, however it ends.
+        ::close(other);
+        log.clear();
+        QVERIFY(OpenConnectionTo(database));
+        QCOMPARE(log.count(), 0);
+    }
+    appState().reset();
+}
+
+// Held while the database is in use, through the restore's reopening; let
+// go of, and its file removed, once the copy moves to another database.
+void tst_startlock::theLockGoesWithTheDatabase()
+{
+    QTemporaryDir dir;
+    const Seam folder(ProgramFolder::setPath, dir.path(), ProgramFolder::path());
+    const QString database = ProgramFolder::databaseFile();
+    const QString lockFile = database + ".lock";
+    MessageLog log;
+    QVERIFY(OpenConnectionTo(database));
+    appState().db.close();
+    QVERIFY(OpenConnectionTo(database));
+    const int other = ::open(QFile::encodeName(lockFile).constData(), O_RDONLY | O_CLOEXEC);
+    QVERIFY(other >= 0);
+    QCOMPARE(::flock(other, LOCK_EX | LOCK_NB), -1);
+    QVERIFY(OpenConnectionTo(dir.filePath("elsewhere.db")));
+    QVERIFY(!QFile::exists(lockFile));
+    // The earlier file, unnamed now, no longer keeps anyone off.
+    QCOMPARE(::flock(other, LOCK_EX | LOCK_NB), 0);
+    ::close(other);
+    appState().reset();
+}
+
+QTEST_MAIN(tst_startlock)
+#include "tst_startlock.moc"
