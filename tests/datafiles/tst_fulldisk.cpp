@@ -33,6 +33,8 @@
 #include <QTest>
 
 #include <cmath>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -106,6 +108,8 @@ private slots:
     void cleanup();
     void backupOnAFullDiskKeepsTheEarlierOne();
     void restoreOnAFullDiskChangesNothing();
+    void startOnAFullDisk_data();
+    void startOnAFullDisk();
     void dataFilesOnAFullDiskKeepTheEarlierOnes();
     void createNamesWhatItCannotMove_data();
     void createNamesWhatItCannotMove();
@@ -117,8 +121,9 @@ private slots:
     void sqliteTemporaryFolderAsSQLitePicksIt();
 
 private:
-    // A file system of about bytes mounted on folder (created) for this test.
-    void mountSmallDisk(const QString &folder, qint64 bytes);
+    // A file system of about bytes (and of no more than files files, where
+    // given) mounted on folder (created) for this test.
+    void mountSmallDisk(const QString &folder, qint64 bytes, int files = 0);
     // Moves the database's folder onto a file system of about bytes, and
     // opens the database there again.
     void moveDatabaseToSmallDisk(qint64 bytes);
@@ -154,10 +159,12 @@ void tst_fulldisk::cleanup()
     m_db = nullptr;
 }
 
-void tst_fulldisk::mountSmallDisk(const QString &folder, qint64 bytes)
+void tst_fulldisk::mountSmallDisk(const QString &folder, qint64 bytes, int files)
 {
     QVERIFY(QDir().mkpath(folder));
-    const QByteArray options = "size=" + QByteArray::number(bytes);
+    QByteArray options = "size=" + QByteArray::number(bytes);
+    if (files > 0)
+        options += ",nr_inodes=" + QByteArray::number(files);
     QVERIFY2(::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", MS_NOSUID | MS_NODEV, options.constData()) == 0,
              qPrintable(folder));
     m_mounts << folder;
@@ -233,6 +240,65 @@ void tst_fulldisk::restoreOnAFullDiskChangesNothing()
     QCOMPARE(bytesOf(database), before);
     QCOMPARE(m_db->scalar("SELECT STR_BRANCH_NAME FROM TBL_BRANCH").toString(), QStringLiteral("After the backup"));
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"zpt.db"});
+}
+
+void tst_fulldisk::startOnAFullDisk_data()
+{
+    QTest::addColumn<bool>("noFileLeft");   // else no byte left
+    // The lock is the system's: what its file would say only names this copy.
+    QTest::newRow("no room for what the lock file says") << false;
+    QTest::newRow("no room for the lock file itself") << true;
+}
+
+// The start on a database whose disk is full: it opens it, for reading,
+// holding its lock; or where the lock file cannot be made at all, it says so
+// in the failure table's words, naming the disk.
+void tst_fulldisk::startOnAFullDisk()
+{
+    QFETCH(bool, noFileLeft);
+    MessageLog log;
+    const QString folder = QDir(m_db->folder()).filePath("small");
+    const QString database = QDir(folder).filePath("zpt.db");
+    // The disk itself, the database and one file more.
+    mountSmallDisk(folder, 1 << 20, noFileLeft ? 3 : 0);
+    QVERIFY(QFile::copy(m_db->file(), database));
+    if (noFileLeft) {
+        QFile last(QDir(folder).filePath(".last"));
+        QVERIFY(last.open(QIODevice::WriteOnly));
+        QVERIFY(!QFile(QDir(folder).filePath(".one-more")).open(QIODevice::WriteOnly));
+    } else {
+        fill(folder, 0);
+        QCOMPARE(freeBytes(folder), 0);
+    }
+    const QString lockFile = database + ".lock";
+    if (!noFileLeft) {
+        QVERIFY2(OpenConnectionTo(database), qPrintable(log.texts().join('\n')));
+        QCOMPARE(log.count(), 0);
+        QCOMPARE(m_db->scalar("SELECT STR_BRANCH_NAME FROM TBL_BRANCH").toString(), QStringLiteral("Motijheel"));
+        // Held all the same: another copy is kept off.
+        const int other = ::open(QFile::encodeName(lockFile).constData(), O_RDONLY | O_CLOEXEC);
+        QVERIFY(other >= 0);
+        QCOMPARE(::flock(other, LOCK_EX | LOCK_NB), -1);
+        ::close(other);
+        return;
+    }
+    QVERIFY(!OpenConnectionTo(database));
+    QCOMPARE(log.count(), 1);
+    const QRegularExpression said(
+        "^The database file\n" + QRegularExpression::escape(QDir::toNativeSeparators(database))
+        + "\ncannot be locked for this copy of Orvalen: a disk it writes to is full\\.\n\nThe disk that holds the "
+          "folder\n"
+        + QRegularExpression::escape(QDir::toNativeSeparators(folder))
+        + "\nhas room for no more files: every file it can hold is there \\(it has [^)]+ free\\)\\.\n\n28    No space "
+          "left on device\n\nMake room on that disk \\(move older backups to another disk, for instance\\), and try "
+          "again\\.$");
+    QVERIFY2(said.match(log.last()).hasMatch(), qPrintable(log.last()));
+    QVERIFY(!QFileInfo::exists(lockFile));
+    // The way on, followed.
+    QVERIFY(QFile::remove(QDir(folder).filePath(".last")));
+    log.clear();
+    QVERIFY(OpenConnectionTo(database));
+    QCOMPARE(log.count(), 0);
 }
 
 void tst_fulldisk::dataFilesOnAFullDiskKeepTheEarlierOnes()
