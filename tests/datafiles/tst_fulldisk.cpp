@@ -107,6 +107,7 @@ private slots:
     void init();
     void cleanup();
     void backupOnAFullDiskKeepsTheEarlierOne();
+    void restoreOnAFullDiskChangesNothing_data();
     void restoreOnAFullDiskChangesNothing();
     void startOnAFullDisk_data();
     void startOnAFullDisk();
@@ -222,21 +223,46 @@ void tst_fulldisk::backupOnAFullDiskKeepsTheEarlierOne()
     QVERIFY(appState().db.isOpen());
 }
 
+void tst_fulldisk::restoreOnAFullDiskChangesNothing_data()
+{
+    QTest::addColumn<bool>("keptAside");   // the copy of the backup fits, the database kept aside not
+    QTest::addColumn<QString>("lead");
+    QTest::newRow("no room for the copy of the backup") << false << "The backup cannot be copied beside the database";
+    // Where no hard link can be made, the database is kept aside as a copy.
+    QTest::newRow("no room to keep the database aside") << true << "The database file cannot be kept aside";
+}
+
 void tst_fulldisk::restoreOnAFullDiskChangesNothing()
 {
+    QFETCH(bool, keptAside);
+    QFETCH(QString, lead);
     MessageLog log;
     QVERIFY(DatabaseCopy::backup(QDate(2015, 2, 1)));
+    const QString backup = QDir(DatabaseCopy::backupFolder()).filePath("ZPT_01-02-15.db");
     const QString database = m_db->file();
     const QString folder = QFileInfo(database).absolutePath();
     moveDatabaseToSmallDisk(4 << 20);
     m_db->exec("UPDATE TBL_BRANCH SET STR_BRANCH_NAME = 'After the backup'");
-    fill(folder, QFileInfo(database).size() / 2);
+    const qint64 size = QFileInfo(database).size();
+    fill(folder, keptAside ? QFileInfo(backup).size() + size / 2 : size / 2);
+    const Seam noLinks(DatabaseCopy::setLinkForTests, std::function<int(const char *, const char *)>([](const char *, const char *) {
+                           errno = EPERM;
+                           return -1;
+                       }));
     const QByteArray before = bytesOf(database);
     log.clear();
-    QVERIFY(!DatabaseCopy::restore(QDir(DatabaseCopy::backupFolder()).filePath("ZPT_01-02-15.db")));
+    QVERIFY(!DatabaseCopy::restore(backup));
     QCOMPARE(log.count(), 1);
-    QVERIFY2(log.last().contains("No space left on device") || log.last().contains("disk is full"), qPrintable(log.last()));
-    QVERIFY(log.last().endsWith("The database has not been changed."));
+    // The disk named with its room and about what the copy needs, SQLite's
+    // way of saying it, and the way on.
+    const QRegularExpression said(
+        "^ZPT_01-02-15\\.db could not be restored\\.\n" + QRegularExpression::escape(lead)
+        + ": a disk it writes to is full\\.\n\nThe disk that holds the folder\n"
+        + QRegularExpression::escape(QDir::toNativeSeparators(folder)) + "\nis full: it has [^,]+ free, and about "
+        + QRegularExpression::escape(shown(keptAside ? size : QFileInfo(backup).size()))
+        + " are needed\\.\n\n28    No space left on device\n\nMake room on that disk \\(move older backups to "
+          "another disk, for instance\\), and restore again\\.\n\nThe database has not been changed\\.$");
+    QVERIFY2(said.match(log.last()).hasMatch(), qPrintable(log.last()));
     QCOMPARE(bytesOf(database), before);
     QCOMPARE(m_db->scalar("SELECT STR_BRANCH_NAME FROM TBL_BRANCH").toString(), QStringLiteral("After the backup"));
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"zpt.db"});

@@ -1459,8 +1459,11 @@ void tst_maintenance_copy::restoreBesideAnotherProgramsWrite_data()
            "restore again.";
     QTest::newRow("database: no room to keep it aside, where no hard link can be made")
         << "database" << "" << "disk full as it is kept aside" << false << "The database file cannot be kept aside: ";
+    // Its lock needs it opened for writing: the way on names the file.
     QTest::newRow("database: read-only")
-        << "database" << "" << "read-only" << true << "The database file cannot be locked: Read-only file system";
+        << "database" << "" << "read-only" << true
+        << "could not be restored.\nThe database file <database> cannot be written by this user.\n\n30    Read-only "
+           "file system\n\nLet this user write that file (its owner or an administrator can), and restore again.";
     // The copy cannot take the database's place: nothing the restore moved stays moved.
     QTest::newRow("database: the last rename fails")
         << "database" << "" << "last rename fails" << true << "The database file cannot be replaced: Input/output error";
@@ -1575,7 +1578,11 @@ void tst_maintenance_copy::restoreBesideAnotherProgramsWrite()
         if (made)
             backedUp = changed;
         else
-            QVERIFY(m_log->last().startsWith("The backup could not be made."));
+            QVERIFY2(m_log->last().startsWith(
+                         "The backup could not be made.\n\nAnother program keeps the day's earlier backup locked for "
+                         "itself, so that no other program may read or change it.\n\n5    database is locked\n\nClose "
+                         "that program, and back up again.\n\nBeside that backup lies "),
+                     qPrintable(m_log->last()));
     }
     if (then == "moved away") {
         QVERIFY(QFile::rename(database, QDir(m_db->folder()).filePath("moved.db")));
