@@ -238,6 +238,7 @@ private slots:
     void restoreBesideKeptDatabaseKilledBetweenItsSteps();
     void secondCopyIsRefused_data();
     void secondCopyIsRefused();
+    void unreadableDatabaseIsNamed();
 
 private:
     // Runs mode once to its end and returns how long its work took, in µs.
@@ -846,6 +847,25 @@ void tst_crashsafety::secondCopyIsRefused()
     QVERIFY(OpenConnectionTo(elsewhere.filePath("zpt.db")));
     QVERIFY(nextStartOpens(m_folder));
     appState().db.close();
+}
+
+// Another user's database file, which this one may not read: the start
+// names it with the cause, the system's code and the way on, which works.
+void tst_crashsafety::unreadableDatabaseIsNamed()
+{
+    resetFolder();
+    const QString database = databaseIn(m_folder);
+    if (::chown(QFile::encodeName(database).constData(), 54321, 54321) != 0)
+        QSKIP("Only root can give the database file to another user.");
+    QCOMPARE(::chmod(QFile::encodeName(database).constData(), 0600), 0);
+    const QString shown = QDir::toNativeSeparators(database);
+    const QString said = refusedCopySays({"open-in-a-user-namespace", m_folder});
+    QVERIFY2(said.contains("message: The database file\n" + shown + "\ncannot be opened: the database file " + shown + " cannot be read by this user.\n\n13    "
+                           "Permission denied\n\nLet this user read that file (its owner or an administrator can), and "
+                           "try again.\n"),
+             qPrintable(said));
+    QCOMPARE(::chmod(QFile::encodeName(database).constData(), 0644), 0);
+    QVERIFY(startOpens({"open-in-a-user-namespace", m_folder}));
 }
 
 int main(int argc, char *argv[])
