@@ -1,4 +1,6 @@
 #include "core/db/appstate.h"
+#include "core/db/databasefile.h"
+#include "core/db/dbconnection.h"
 #include "core/shell/corewindows.h"
 #include "core/shell/frmmdiform.h"
 #include "core/window/windowregistry.h"
@@ -9,6 +11,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,7 +24,9 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <functional>
 #include <memory>
+#include <sqlite3.h>
 
 using DateDeletion::Mode;
 Q_DECLARE_METATYPE(DateDeletion::Mode)
@@ -100,6 +105,7 @@ private slots:
     void deletesOnlyThatDate_data();
     void deletesOnlyThatDate();
     void failingTableDeletesNothing();
+    void besideAReaderOneWaitThenNothingDeleted();
     void windowRun();
     void windowRefusals();
     void windowModes();
@@ -262,6 +268,45 @@ void tst_maintenance_delete::failingTableDeletesNothing()
     QVERIFY(m_log->last().endsWith("Nothing has been deleted."));
     QCOMPARE(rowsLeft("TBL_CLOSING_ENTRIES"), before);
     QCOMPARE(m_db->count("TBL_ADJ_ENTRIES"), int(offices.size()));
+    QVERIFY(!appState().db.inTransaction());
+}
+
+// Another program reading the database: every table's delete waits for it
+// within one moment, the commit included, and the run then stops with the
+// table's words, having deleted nothing.
+void tst_maintenance_delete::besideAReaderOneWaitThenNothingDeleted()
+{
+    // Rows enough in several tables that each delete spills past a small
+    // cache, and so meets the reader, before the commit does.
+    for (const char *table : {"TBL_CLOSING_ENTRIES", "TBL_ADJ_ENTRIES", "TBL_SUSPENSE_ENTRIES", "TBL_MATURITY"})
+        m_db->exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                                  "INSERT INTO %1 (STR_BRANCH_CODE, DT_CLOSING_DATE) SELECT printf('%05d', i), "
+                                  "'2014-12-31' FROM n")
+                       .arg(table));
+    m_db->exec("PRAGMA cache_size = 10");
+    const int before = m_db->count("TBL_CLOSING_ENTRIES");
+    sqlite3 *reader = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(m_db->file()).constData(), &reader), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM TBL_CLOSING_ENTRIES", nullptr, nullptr, nullptr),
+             SQLITE_OK);
+    const Seam<int> moment(DatabaseFile::setBusyWaitForTests, 500, -1);
+    int waited = 0, waits = 0;
+    const Seam<std::function<void(int)>> pauses(DbConnection::setPauseForTests, [&](int ms) {
+        waited += ms;
+        ++waits;
+    });
+    const bool deleted = DateDeletion::run(Mode::DateWise, QDate(2014, 12, 31), QString()).has_value();
+    sqlite3_exec(reader, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(reader);
+    QVERIFY(!deleted);
+    // The moment once, and not a pause more.
+    QVERIFY2(waited >= 500 && waited <= 520, qPrintable(QString::number(waited)));
+    QCOMPARE(m_log->count(), 1);
+    QVERIFY2(m_log->last().startsWith("Another program is reading the database, and a change can be written only once "
+                                      "it has finished.\n\n5    database is locked\n\nClose that program, or let it "
+                                      "finish reading, and delete again.\n\nNothing has been deleted."),
+             qPrintable(m_log->last()));
+    QCOMPARE(m_db->count("TBL_CLOSING_ENTRIES"), before);
     QVERIFY(!appState().db.inTransaction());
 }
 
