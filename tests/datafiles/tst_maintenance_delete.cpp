@@ -109,6 +109,9 @@ private slots:
     void windowRun();
     void windowRefusals();
     void windowModes();
+    void windowKeepsWhatAFailedRunWasGiven();
+    void windowNeverDeletesForNoOffice_data();
+    void windowNeverDeletesForNoOffice();
 
 private:
     struct Window;
@@ -451,6 +454,80 @@ void tst_maintenance_delete::windowModes()
 
     QTest::keyClick(x.code, Qt::Key_Escape);
     QTRY_VERIFY(m_main->mdiArea()->subWindowList().isEmpty());
+}
+
+// A run that failed deleted nothing: the window stays as the clerk set it,
+// and Delete, once the cause is gone, deletes what the first try would have.
+void tst_maintenance_delete::windowKeepsWhatAFailedRunWasGiven()
+{
+    m_db->exec("INSERT INTO Backup_Summary (tbl_name) VALUES ('TBL_NOT_THERE')");
+    Window x = open();
+    x.poro->click();
+    x.typeCode("00200");
+    QTRY_VERIFY(x.date->hasFocus());
+    QTest::keyClick(x.date, Qt::Key_Return);
+    m_log->answerYes();
+    QTest::mouseClick(x.del, Qt::LeftButton);
+    QCOMPARE(m_log->count(), 2);
+    QVERIFY2(m_log->last().endsWith("Nothing has been deleted."), qPrintable(m_log->last()));
+    QVERIFY(x.poro->isChecked());
+    QCOMPARE(x.code->text(), QStringLiteral("00200"));
+    QCOMPARE(x.name->text(), QStringLiteral("Dhaka Region"));
+    QCOMPARE(x.date->currentText(), QStringLiteral("31/12/2014"));
+    QVERIFY(x.del->isEnabled());
+    QTRY_VERIFY(x.del->hasFocus());
+    QCOMPARE(rowsLeft("TBL_CLOSING_ENTRIES"), allRowsBut("2014-12-31", {}));
+    grabForReview(m_main.get(), "frmtruncate-failed");
+
+    // The cause put right: Delete again.
+    m_db->exec("DELETE FROM Backup_Summary WHERE tbl_name = 'TBL_NOT_THERE'");
+    m_log->clear();
+    m_log->answerYes();
+    QTest::keyClick(x.del, Qt::Key_Return);
+    QCOMPARE(m_log->texts(), QStringList{"Confirm to Delete ? "});
+    QCOMPARE(rowsLeft("TBL_CLOSING_ENTRIES"), allRowsBut("2014-12-31", {"00105", "00106", "00107", "00108"}));
+    QCOMPARE(x.gridRows().first(), QStringLiteral("TBL_CLOSING_ENTRIES=Yes"));
+}
+
+void tst_maintenance_delete::windowNeverDeletesForNoOffice_data()
+{
+    QTest::addColumn<QString>("how");   // how the code box came to be empty
+    QTest::newRow("Branch Wise, nothing typed") << "branch";
+    QTest::newRow("PO/RO Wise, nothing typed") << "poro";
+    // No leaves Branch Wise with an empty code and Delete available.
+    QTest::newRow("after No to the question") << "no";
+    // A run done: Delete is offered again by Enter on a date.
+    QTest::newRow("after a run, Enter on the date") << "run";
+}
+
+// Branch Wise or PO/RO Wise without an office would delete nothing and
+// call every table "No": Delete says that no office is chosen, asks nothing.
+void tst_maintenance_delete::windowNeverDeletesForNoOffice()
+{
+    QFETCH(QString, how);
+    Window x = open();
+    if (how == "poro")
+        x.poro->click();
+    if (how == "no" || how == "run") {
+        x.typeCode("00108");
+        QTest::keyClick(x.date, Qt::Key_Return);
+        how == "no" ? m_log->answerNo() : m_log->answerYes();
+        QTest::keyClick(x.del, Qt::Key_Return);
+        QVERIFY(x.code->text().isEmpty());
+        if (how == "run") {
+            QVERIFY(!x.del->isEnabled());
+            x.date->setFocus();
+            QTest::keyClick(x.date, Qt::Key_Return);
+        }
+        m_log->clear();
+    }
+    const QStringList before = rowsLeft("TBL_CLOSING_ENTRIES");
+    QVERIFY(x.del->isEnabled());
+    QTest::mouseClick(x.del, Qt::LeftButton);
+    QCOMPARE(m_log->texts(), QStringList{"Please provide proper Branch/PO/RO code"});
+    QCOMPARE(rowsLeft("TBL_CLOSING_ENTRIES"), before);
+    QCOMPARE(x.grid->rowCount(), 0);
+    QTRY_VERIFY(x.code->hasFocus());
 }
 
 QTEST_MAIN(tst_maintenance_delete)
