@@ -153,17 +153,17 @@ bool holdsChanges(const QString &companion)
     return changes;
 }
 
-// Makes file and removes it again: empty when that can be done, else the
-// system's reason. A folder that cannot be written is so named before SQLite
-// or a copy could only name a file in it.
-QString cannotMake(const QString &file)
+// Makes file and removes it again: 0 when that can be done, else the
+// system's number for why not. A folder that cannot be written is so named
+// before SQLite or a copy could only name a file in it.
+int cannotMake(const QString &file)
 {
     const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0)
-        return QString::fromLocal8Bit(std::strerror(errno));
+        return errno;
     ::close(fd);
     QFile::remove(file);
-    return QString();
+    return 0;
 }
 
 // What a message adds when a journal or log moved away could not be put back
@@ -301,7 +301,11 @@ private:
                                   "written under its name. Move it away, and back up again.")
                 .arg(QDir::toNativeSeparators(m_named), kind);
         QFile::remove(m_partial);
-        if (const QString why = cannotMake(m_partial); !why.isEmpty())
+        if (const int error = cannotMake(m_partial)) {
+            const DbFailure::Failure failure = DbFailure::ofFile(error, m_partial, QStringLiteral("the new backup"));
+            if (failure.kind != DbFailure::Kind::Other)
+                return DbFailure::text(DbFailure::words(failure, DbFailure::Place::Backup));
+            const QString why = QString::fromLocal8Bit(std::strerror(error));
             return m_linked ? QStringLiteral("The folder\n%1\nthat the day's backup name\n%2\nlinks to cannot be "
                                              "written: %3.\n\nMake it writable, or move the link away, and back up "
                                              "again.")
@@ -309,6 +313,7 @@ private:
                             : QStringLiteral("The backup folder\n%1\ncannot be written: %2.\n\nMake it writable, and "
                                              "back up again.")
                                   .arg(QDir::toNativeSeparators(folder), why);
+        }
         return {};
     }
 
@@ -476,11 +481,14 @@ private:
         if (const QString stayed = DatabaseFile::removeWithCompanions(m_incoming); !stayed.isEmpty())
             return cannotRemove(stayed);
         m_madeCopy = true;
-        if (const QString cannot = cannotMake(m_incoming); !cannot.isEmpty())
-            return Refusal{QStringLiteral("The folder of the database\n%1\ncannot be written: %2. A restore makes its "
-                                          "copy there before the copy takes the database's place.\n\nLet this user "
-                                          "write that folder (its owner or an administrator can), and restore again.")
-                               .arg(QDir::toNativeSeparators(m_folder), cannot)};
+        if (const int error = cannotMake(m_incoming)) {
+            const DbFailure::Failure failure =
+                DbFailure::ofFile(error, m_incoming, QStringLiteral("the restore's copy of the backup"));
+            return Refusal{failure.kind == DbFailure::Kind::Other
+                               ? QStringLiteral("Its copy cannot be made in the folder of the database\n%1\n%2")
+                                     .arg(QDir::toNativeSeparators(m_folder), QString::fromLocal8Bit(std::strerror(error)))
+                               : DbFailure::text(DbFailure::words(failure, DbFailure::Place::Restore))};
+        }
         bool busy = false;
         if (!m_lock.take(m_backup, FileLock::Shared, &why, &busy))
             return Refusal{busy ? heldBy(m_backup, QStringLiteral("the backup"))

@@ -1066,10 +1066,11 @@ void tst_maintenance_copy::failedBackupKeepsConnection_data()
         << "the trigger doubled";
     QTest::newRow("an index another program added")
         << "CREATE INDEX IX_BY_USER ON TBL_CLOSING_ENTRIES (STR_USER_NAME)" << "the index IX_BY_USER";
-    // The cause in the clerk's words, then the system's, and the way on.
+    // The cause in the clerk's words, then the system's code, and the way on.
     QTest::newRow("a read-only backup folder")
-        << "a read-only folder" << "The backup folder\n<folder>\ncannot be written: Read-only file system.\n\nMake it "
-                                   "writable, and back up again.";
+        << "a read-only folder" << "The folder <folder> cannot be written by this user, and the new backup "
+                                   "ZPT_01-02-15.db.partial is made there.\n\n30    Read-only file system\n\nLet this "
+                                   "user write that folder (its owner or an administrator can), and back up again.";
     QTest::newRow("a folder under the day's backup name")
         << "a folder" << "In the backup folder,\n<day>\nis a folder, not a backup file, and the backup cannot be "
                          "written under its name. Move it away, and back up again.";
@@ -1264,9 +1265,9 @@ void tst_maintenance_copy::restoreRefusesWhatIsNoDatabase_data()
         << "pipe as its journal" << "Beside it, <candidate>-journal is a pipe (FIFO), not a file";
     QTest::newRow("a database folder that cannot be written")
         << "read-only database folder"
-        << "The folder of the database\n<folder>\ncannot be written: Read-only file system. A restore makes its copy there "
-           "before the copy takes the database's place.\n\nLet this user write that folder (its owner or an "
-           "administrator can), and restore again.";
+        << "The folder <folder> cannot be written by this user, and the restore's copy of the backup "
+           "zpt.db.restoring is made there.\n\n30    Read-only file system\n\nLet this user write that folder (its "
+           "owner or an administrator can), and restore again.";
     QTest::newRow("a pipe beside the database as its journal")
         << "pipe as the database's journal" << "<database>-journal is a pipe (FIFO), not a file";
 }
