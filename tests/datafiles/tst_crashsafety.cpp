@@ -31,6 +31,7 @@
 #include <QThread>
 
 #include <csignal>
+#include <sqlite3.h>
 #include <cstdio>
 #include <optional>
 #include <sys/stat.h>
@@ -239,6 +240,7 @@ private slots:
     void secondCopyIsRefused_data();
     void secondCopyIsRefused();
     void unreadableDatabaseIsNamed();
+    void journalThatCannotBeRolledBackIsNamed();
 
 private:
     // Runs mode once to its end and returns how long its work took, in µs.
@@ -866,6 +868,48 @@ void tst_crashsafety::unreadableDatabaseIsNamed()
              qPrintable(said));
     QCOMPARE(::chmod(QFile::encodeName(database).constData(), 0644), 0);
     QVERIFY(startOpens({"open-in-a-user-namespace", m_folder}));
+}
+
+// A writer stopped half way left its journal; the start that cannot roll
+// it back, its folder being read-only, says so in the failure table's words,
+// and the way on works: the next start rolls it back.
+void tst_crashsafety::journalThatCannotBeRolledBackIsNamed()
+{
+    resetFolder();
+    const QString database = databaseIn(m_folder);
+    {
+        // The files as a writer stopped half way leaves them: copied while it writes.
+        const QString writing = m_dir.filePath("writing.db");
+        QFile::remove(writing);
+        QVERIFY(QFile::copy(m_initial, writing));
+        sqlite3 *writer = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(writing).constData(), &writer), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(writer, "PRAGMA cache_size = 10; BEGIN; DELETE FROM TBL_CLOSING_ENTRIES", nullptr, nullptr,
+                              nullptr),
+                 SQLITE_OK);
+        QVERIFY(QFileInfo(writing + "-journal").size() > 0);
+        QVERIFY(replaceFile(writing, database) && replaceFile(writing + "-journal", database + "-journal"));
+        sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(writer);
+    }
+    {
+        // Its lock file is there from an earlier start: it is taken, read-only.
+        QFile lock(database + ".lock");
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+    }
+    const QString said = refusedCopySays({"open-read-only", m_folder});
+    const QString folder = QDir::toNativeSeparators(QFileInfo(database).path());
+    QVERIFY2(said.contains("message: The database file\n" + QDir::toNativeSeparators(database) + "\ncannot be opened: "
+                           "the folder " + folder + " of the database cannot be written by this user, and SQLite keeps "
+                           "its journal there while it changes the database.\n\n776    attempt to write a readonly "
+                           "database\n\nLet this user write that folder (its owner or an administrator can), and try "
+                           "again.\n"),
+             qPrintable(said));
+    QVERIFY(QFileInfo::exists(database + "-journal"));
+    // Followed: the folder writable, the change is rolled back.
+    QVERIFY(nextStartOpens(m_folder));
+    QVERIFY(!QFileInfo::exists(database + "-journal"));
+    QCOMPARE(checkDatabase(), QString());
 }
 
 int main(int argc, char *argv[])
