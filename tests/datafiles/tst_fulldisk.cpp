@@ -16,6 +16,7 @@
 #include "datafiles/dataexchange.h"
 #include "datafiles/exchangewords.h"
 #include "datafiles/datafiles.h"
+#include "datafiles/datedeletion.h"
 #include "exchangefixture.h"
 #include "mountnamespace.h"
 #include "testsupport.h"
@@ -109,6 +110,7 @@ private slots:
     void backupOnAFullDiskKeepsTheEarlierOne();
     void restoreOnAFullDiskChangesNothing_data();
     void restoreOnAFullDiskChangesNothing();
+    void deleteDateOnAFullDiskDeletesNothing();
     void startOnAFullDisk_data();
     void startOnAFullDisk();
     void dataFilesOnAFullDiskKeepTheEarlierOnes();
@@ -266,6 +268,30 @@ void tst_fulldisk::restoreOnAFullDiskChangesNothing()
     QCOMPARE(bytesOf(database), before);
     QCOMPARE(m_db->scalar("SELECT STR_BRANCH_NAME FROM TBL_BRANCH").toString(), QStringLiteral("After the backup"));
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"zpt.db"});
+}
+
+// Delete Data's journal finds no room: the disk named with its room and
+// about what the journal may need, and nothing deleted.
+void tst_fulldisk::deleteDateOnAFullDiskDeletesNothing()
+{
+    MessageLog log;
+    const QString database = m_db->file();
+    const QString folder = QFileInfo(database).absolutePath();
+    m_db->exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 4000) "
+               "INSERT INTO TBL_CLOSING_ENTRIES SELECT printf('A%04d', i), '00105', '2014-12-31', i, 'Karim', "
+               "'2015-01-02 10:00:00' FROM n");
+    moveDatabaseToSmallDisk(4 << 20);
+    fill(folder, 0);
+    QVERIFY(!DateDeletion::run(DateDeletion::Mode::DateWise, closing, QString()));
+    QCOMPARE(log.count(), 1);
+    const QRegularExpression said(
+        "^A disk it writes to is full\\.\n\nThe disk that holds the folder\n"
+        + QRegularExpression::escape(QDir::toNativeSeparators(folder)) + "\nis full: it has [^,]+ free, and about "
+        + QRegularExpression::escape(shown(QFileInfo(database).size()))
+        + " are needed\\.\n\n13    database or disk is full\n\nMake room on that disk \\(move older backups to "
+          "another disk, for instance\\), and delete again\\.\n\nNothing has been deleted\\.$");
+    QVERIFY2(said.match(log.last()).hasMatch(), qPrintable(log.last()));
+    QCOMPARE(m_db->count("TBL_CLOSING_ENTRIES"), 4000);
 }
 
 void tst_fulldisk::startOnAFullDisk_data()
