@@ -35,6 +35,20 @@ namespace {
 
 QAtomicInt probeCounter;
 
+// Whether name still names the file open as fd.
+bool sameFile(int fd, const QByteArray &name)
+{
+    struct stat open, named;
+    return ::fstat(fd, &open) == 0 && ::lstat(name.constData(), &named) == 0 && open.st_dev == named.st_dev
+        && open.st_ino == named.st_ino;
+}
+
+std::function<void()> &lockStep()
+{
+    static std::function<void()> f;
+    return f;
+}
+
 // This copy's lock: a lock of the system on the lock file, taken through a
 // descriptor of its own. It belongs to that open file (flock), so closing
 // another descriptor of the file lets nothing go, and it ends with the
@@ -52,10 +66,8 @@ struct HeldLock
         // The name goes while the lock still keeps other copies off it, and
         // only where it is still this file's (a tool's temporary folder may
         // have gone with it).
-        struct stat mine, named;
         const QByteArray name = QFile::encodeName(file);
-        if (::fstat(fd, &mine) == 0 && ::lstat(name.constData(), &named) == 0 && mine.st_dev == named.st_dev
-            && mine.st_ino == named.st_ino)
+        if (sameFile(fd, name))
             ::unlink(name.constData());
         ::close(fd);
         fd = -1;
@@ -260,9 +272,9 @@ enum class Taking { Taken, Held, NotPlain, Failed };
 
 // Takes the lock of the system on the lock file without waiting for it:
 // Taken (fd kept), Held by a living process (its details read), NotPlain,
-// or Failed (errno in *error). A file this
-// user may read but not write carries the lock all the same: only the
-// details stay unwritten, which only name the owner.
+// or Failed (errno in *error). A file this user may read but not write
+// carries the lock all the same: only the details stay unwritten, which only
+// name the owner.
 Taking takeLock(const QString &file, int *fd, QByteArray *details, int *error)
 {
     const QByteArray name = QFile::encodeName(file);
@@ -287,30 +299,29 @@ Taking takeLock(const QString &file, int *fd, QByteArray *details, int *error)
             ::close(f);
             return Taking::NotPlain;
         }
-        int locked;
-        do
-            locked = ::flock(f, LOCK_EX | LOCK_NB);
-        while (locked != 0 && errno == EINTR);
-        if (locked != 0) {
+        if (lockStep())
+            lockStep()();
+        if (::flock(f, LOCK_EX | LOCK_NB) != 0) {
             why = errno;
-            if (why == EWOULDBLOCK) {
-                details->resize(512);
-                const ssize_t n = ::pread(f, details->data(), size_t(details->size()), 0);
-                details->resize(n > 0 ? qsizetype(n) : 0);
+            if (why != EWOULDBLOCK) {
+                ::close(f);
+                *error = why;
+                return Taking::Failed;
             }
+            details->resize(512);
+            const ssize_t n = ::pread(f, details->data(), size_t(details->size()), 0);
+            details->resize(n > 0 ? qsizetype(n) : 0);
             ::close(f);
-            *error = why;
-            return why == EWOULDBLOCK ? Taking::Held : Taking::Failed;
+            return Taking::Held;
         }
-        struct stat named;
-        if (::lstat(name.constData(), &named) != 0 || named.st_dev != mine.st_dev || named.st_ino != mine.st_ino) {
+        if (!sameFile(f, name)) {
             ::close(f);
             continue;
         }
         if (writable) {
             const QByteArray own = ownerDetails();
-            if (::ftruncate(f, 0) == 0 && ::pwrite(f, own.constData(), size_t(own.size()), 0) != own.size())
-                (void)::ftruncate(f, 0);
+            if (::ftruncate(f, 0) == 0)
+                (void)::pwrite(f, own.constData(), size_t(own.size()), 0);
         }
         *fd = f;
         return Taking::Taken;
@@ -665,6 +676,11 @@ QString whyNotADatabase(const QString &file)
     }
     QSqlDatabase::removeDatabase(name);
     return why;
+}
+
+void setLockStepForTests(std::function<void()> beforeLocking)
+{
+    lockStep() = std::move(beforeLocking);
 }
 
 bool lock(const QString &database, QString *whyNot, const QString &namedBy)

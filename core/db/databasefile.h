@@ -113,5 +113,8 @@ QString previousFile(const QString &database);
 // it is given) and the lock file, while another copy of the program holds
 // it, or the lock cannot be made (the failure table's words).
 bool lock(const QString &database, QString *whyNot, const QString &namedBy = QString());
+// For tests: called as the lock file has been opened, before it is locked,
+// so that another copy can let go of its lock there. An empty function ends it.
+void setLockStepForTests(std::function<void()> beforeLocking);
 
 } // namespace DatabaseFile

@@ -5,6 +5,7 @@
 // that process only where its file names one that lives.
 #include "core/db/appstate.h"
 #include "core/db/connection.h"
+#include "core/db/databasefile.h"
 #include "core/db/programfolder.h"
 #include "testsupport.h"
 
@@ -16,6 +17,8 @@
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -47,6 +50,48 @@ QByteArray readAll(const QString &file)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// What this copy's lock file says.
+QByteArray ownDetails()
+{
+    return detailsOf(QCoreApplication::applicationPid(), QSysInfo::machineHostName(),
+                     QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+}
+
+// A program folder of the test's own, and its database's lock file.
+struct Folder
+{
+    QTemporaryDir dir;
+    Seam<const QString &> path{ProgramFolder::setPath, dir.path(), ProgramFolder::path()};
+    QString database = ProgramFolder::databaseFile();
+    QString lockFile = database + ".lock";
+
+    // The database made, and let go of, by an earlier copy.
+    bool made()
+    {
+        MessageLog log;
+        const bool ok = OpenConnectionTo(database) && OpenConnectionTo(dir.filePath("elsewhere.db"));
+        appState().reset();
+        return ok && !QFile::exists(lockFile);
+    }
+    // Another copy's lock: a descriptor of its own, as a process of its own has.
+    int heldElsewhere() const
+    {
+        const int fd = ::open(QFile::encodeName(lockFile).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);
+            return -1;
+        }
+        return fd;
+    }
+    bool lockedElsewhere() const
+    {
+        const int fd = heldElsewhere();
+        if (fd >= 0)
+            ::close(fd);
+        return fd < 0;
+    }
+};
+
 } // namespace
 
 class tst_startlock : public QObject
@@ -55,6 +100,7 @@ class tst_startlock : public QObject
 private slots:
     void onlyALivingCopyKeepsTheStartOff_data();
     void onlyALivingCopyKeepsTheStartOff();
+    void aCopyLettingGoAsThisOneStarts();
     void theLockGoesWithTheDatabase();
 };
 
@@ -75,6 +121,9 @@ void tst_startlock::onlyALivingCopyKeepsTheStartOff_data()
     QTest::newRow("a lock naming a living process that holds no lock")
         << detailsOf(living, QSysInfo::machineHostName(), QFileInfo(QCoreApplication::applicationFilePath()).fileName())
         << false << "-";
+    // A copy on another computer that ended: its lock of the system went with it.
+    QTest::newRow("a lock of a copy on another computer that holds it no more")
+        << detailsOf(4711, "branch-pc-7.motijheel.example.com") << false << "-";
     QTest::newRow("held, naming a copy on another computer")
         << detailsOf(4711, "branch-pc-7") << true << " (process 4711 on branch-pc-7)";
     // Its own details not written yet, or written over since.
@@ -87,36 +136,21 @@ void tst_startlock::onlyALivingCopyKeepsTheStartOff()
     QFETCH(QByteArray, contents);
     QFETCH(bool, held);
     QFETCH(QString, owner);
-    QTemporaryDir dir;
-    const Seam folder(ProgramFolder::setPath, dir.path(), ProgramFolder::path());
-    const QString database = ProgramFolder::databaseFile();
-    const QString lockFile = database + ".lock";
+    Folder f;
+    QVERIFY(f.made());
     {
-        // The database made, and let go of, by an earlier copy.
-        MessageLog made;
-        QVERIFY(OpenConnectionTo(database));
-        appState().reset();
-        QVERIFY(OpenConnectionTo(dir.filePath("elsewhere.db")));
-        QVERIFY(!QFile::exists(lockFile));
+        QFile lock(f.lockFile);
+        QVERIFY(lock.open(QIODevice::WriteOnly) && lock.write(contents) == contents.size());
     }
-    {
-        QFile f(lockFile);
-        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(contents) == contents.size());
-    }
-    // Another copy's: a descriptor of its own, as a process of its own has.
-    int other = -1;
-    if (held) {
-        other = ::open(QFile::encodeName(lockFile).constData(), O_RDONLY | O_CLOEXEC);
-        QVERIFY(other >= 0);
-        QCOMPARE(::flock(other, LOCK_EX | LOCK_NB), 0);
-    }
+    const int other = held ? f.heldElsewhere() : -1;
+    QCOMPARE(other >= 0, held);
     MessageLog log;
-    const bool opened = OpenConnectionTo(database);
+    const bool opened = OpenConnectionTo(f.database);
     if (owner == "-") {
         QVERIFY2(opened && log.count() == 0, qPrintable(log.texts().join('\n')));
-        // Now this copy's: the file names it.
-        QCOMPARE(readAll(lockFile), detailsOf(QCoreApplication::applicationPid(), QSysInfo::machineHostName(),
-                                              QFileInfo(QCoreApplication::applicationFilePath()).fileName()));
+        // Now this copy's: the file names it, and nothing of the earlier one.
+        QCOMPARE(readAll(f.lockFile), ownDetails());
+        QVERIFY(f.lockedElsewhere());
     } else {
         QVERIFY(!opened);
         QCOMPARE(log.count(), 1);
@@ -125,15 +159,43 @@ void tst_startlock::onlyALivingCopyKeepsTheStartOff()
                                             "copy first.\n\nIts lock is the file\n%3\nOnce you know that the other "
                                             "copy is closed, also when it ran on another computer, that file may be "
                                             "deleted.")
-                                 .arg(QDir::toNativeSeparators(database), owner, QDir::toNativeSeparators(lockFile)));
+                                 .arg(QDir::toNativeSeparators(f.database), owner, QDir::toNativeSeparators(f.lockFile)));
         // Another's lock is read, never written.
-        QCOMPARE(readAll(lockFile), contents);
+        QCOMPARE(readAll(f.lockFile), contents);
         // Its lock ends with it, however it ends.
         ::close(other);
         log.clear();
-        QVERIFY(OpenConnectionTo(database));
+        QVERIFY(OpenConnectionTo(f.database));
         QCOMPARE(log.count(), 0);
     }
+    appState().reset();
+}
+
+// A copy lets go of its lock (its file goes, then the lock) just as this
+// one has opened that file: the lock of a file that has lost its name keeps
+// nobody off, so this copy takes the one under the name.
+void tst_startlock::aCopyLettingGoAsThisOneStarts()
+{
+    Folder f;
+    QVERIFY(f.made());
+    {
+        QFile lock(f.lockFile);
+        QVERIFY(lock.open(QIODevice::WriteOnly) && lock.write(detailsOf(4711)) > 0);
+    }
+    int other = f.heldElsewhere();
+    QVERIFY(other >= 0);
+    const Seam<std::function<void()>> lettingGo(DatabaseFile::setLockStepForTests, [&] {
+        if (other < 0)
+            return;
+        QFile::remove(f.lockFile);
+        ::close(other);
+        other = -1;
+    });
+    MessageLog log;
+    QVERIFY(OpenConnectionTo(f.database));
+    QCOMPARE(log.count(), 0);
+    QCOMPARE(readAll(f.lockFile), ownDetails());
+    QVERIFY(f.lockedElsewhere());
     appState().reset();
 }
 
@@ -141,22 +203,19 @@ void tst_startlock::onlyALivingCopyKeepsTheStartOff()
 // go of, and its file removed, once the copy moves to another database.
 void tst_startlock::theLockGoesWithTheDatabase()
 {
-    QTemporaryDir dir;
-    const Seam folder(ProgramFolder::setPath, dir.path(), ProgramFolder::path());
-    const QString database = ProgramFolder::databaseFile();
-    const QString lockFile = database + ".lock";
+    Folder f;
     MessageLog log;
-    QVERIFY(OpenConnectionTo(database));
+    QVERIFY(OpenConnectionTo(f.database));
     appState().db.close();
-    QVERIFY(OpenConnectionTo(database));
-    const int other = ::open(QFile::encodeName(lockFile).constData(), O_RDONLY | O_CLOEXEC);
-    QVERIFY(other >= 0);
-    QCOMPARE(::flock(other, LOCK_EX | LOCK_NB), -1);
-    QVERIFY(OpenConnectionTo(dir.filePath("elsewhere.db")));
-    QVERIFY(!QFile::exists(lockFile));
+    QVERIFY(OpenConnectionTo(f.database));
+    QVERIFY(f.lockedElsewhere());
+    const int earlier = ::open(QFile::encodeName(f.lockFile).constData(), O_RDONLY | O_CLOEXEC);
+    QVERIFY(earlier >= 0);
+    QVERIFY(OpenConnectionTo(f.dir.filePath("elsewhere.db")));
+    QVERIFY(!QFile::exists(f.lockFile));
     // The earlier file, unnamed now, no longer keeps anyone off.
-    QCOMPARE(::flock(other, LOCK_EX | LOCK_NB), 0);
-    ::close(other);
+    QCOMPARE(::flock(earlier, LOCK_EX | LOCK_NB), 0);
+    ::close(earlier);
     appState().reset();
 }
 
