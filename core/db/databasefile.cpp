@@ -728,9 +728,9 @@ bool lock(const QString &database, QString *whyNot, const QString &namedBy)
         const DbFailure::Failure failure = DbFailure::ofFile(error, file, QStringLiteral("the lock file"),
                                                              ownerDetails().size());
         if (failure.kind == DbFailure::Kind::Other)
-            *whyNot = named + QStringLiteral("cannot be locked for this copy of Orvalen: the system does not lock its "
-                                             "lock file\n%1\n\n%2\n\nKeep the database on a disk that locks files "
-                                             "(a disk of this computer does), and try again.")
+            *whyNot = named + QStringLiteral("cannot be locked for this copy of Orvalen: the system did not lock its "
+                                             "lock file\n%1\n\n%2\n\nTry again; where that fails again, keep the "
+                                             "database on a disk that locks files (a disk of this computer does).")
                                   .arg(lockShown, failure.code);
         else
             *whyNot = DbFailure::text(DbFailure::words(failure, DbFailure::Place::Start),

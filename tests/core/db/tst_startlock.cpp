@@ -19,6 +19,7 @@
 #include <QTest>
 
 #include <functional>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -101,6 +102,7 @@ private slots:
     void onlyALivingCopyKeepsTheStartOff_data();
     void onlyALivingCopyKeepsTheStartOff();
     void aCopyLettingGoAsThisOneStarts();
+    void aLockFileThatKeepsGoing();
     void theLockGoesWithTheDatabase();
 };
 
@@ -124,11 +126,14 @@ void tst_startlock::onlyALivingCopyKeepsTheStartOff_data()
     // A copy on another computer that ended: its lock of the system went with it.
     QTest::newRow("a lock of a copy on another computer that holds it no more")
         << detailsOf(4711, "branch-pc-7.motijheel.example.com") << false << "-";
+    QTest::newRow("held, naming its process")
+        << detailsOf(living) << true << QStringLiteral(" (process %1 on this computer)").arg(living);
     QTest::newRow("held, naming a copy on another computer")
         << detailsOf(4711, "branch-pc-7") << true << " (process 4711 on branch-pc-7)";
     // Its own details not written yet, or written over since.
     QTest::newRow("held, its file empty") << QByteArray() << true << "";
     QTest::newRow("held, its file naming a process that has ended") << detailsOf(ended) << true << "";
+    QTest::newRow("held, its file naming no process") << detailsOf(0) << true << "";
 }
 
 void tst_startlock::onlyALivingCopyKeepsTheStartOff()
@@ -196,6 +201,35 @@ void tst_startlock::aCopyLettingGoAsThisOneStarts()
     QCOMPARE(log.count(), 0);
     QCOMPARE(readAll(f.lockFile), ownDetails());
     QVERIFY(f.lockedElsewhere());
+    appState().reset();
+}
+
+// A lock file whose name goes each time this copy has opened it: after a
+// few tries the start says so, and the next try takes it.
+void tst_startlock::aLockFileThatKeepsGoing()
+{
+    Folder f;
+    QVERIFY(f.made());
+    int tries = 0;
+    std::optional<Seam<std::function<void()>>> going;
+    going.emplace(DatabaseFile::setLockStepForTests, [&] {
+        ++tries;
+        QFile::remove(f.lockFile);
+    });
+    MessageLog log;
+    QVERIFY(!OpenConnectionTo(f.database));
+    QCOMPARE(log.texts(), QStringList{QStringLiteral("The database file\n%1\ncannot be locked for this copy of "
+                                                     "Orvalen: the system did not lock its lock file\n%2\n\n11    "
+                                                     "Resource temporarily unavailable\n\nTry again; where that fails "
+                                                     "again, keep the database on a disk that locks files (a disk of "
+                                                     "this computer does).")
+                                          .arg(QDir::toNativeSeparators(f.database),
+                                               QDir::toNativeSeparators(f.lockFile))});
+    QCOMPARE(tries, 8);
+    going.reset();
+    log.clear();
+    QVERIFY(OpenConnectionTo(f.database));
+    QCOMPARE(log.count(), 0);
     appState().reset();
 }
 
