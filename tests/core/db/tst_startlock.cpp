@@ -51,6 +51,17 @@ QByteArray readAll(const QString &file)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// How many descriptors of this process are open on file (its name as the
+// system shows it: "<file> (deleted)" once it has gone).
+int descriptorsOn(const QString &file)
+{
+    int n = 0;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString &fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+        n += QFile::symLinkTarget(fds.filePath(fd)) == file;
+    return n;
+}
+
 // What this copy's lock file says.
 QByteArray ownDetails()
 {
@@ -165,8 +176,9 @@ void tst_startlock::onlyALivingCopyKeepsTheStartOff()
                                             "copy is closed, also when it ran on another computer, that file may be "
                                             "deleted.")
                                  .arg(QDir::toNativeSeparators(f.database), owner, QDir::toNativeSeparators(f.lockFile)));
-        // Another's lock is read, never written.
+        // Another's lock is read, never written, and let go of.
         QCOMPARE(readAll(f.lockFile), contents);
+        QCOMPARE(descriptorsOn(f.lockFile), 1);
         // Its lock ends with it, however it ends.
         ::close(other);
         log.clear();
@@ -201,6 +213,9 @@ void tst_startlock::aCopyLettingGoAsThisOneStarts()
     QCOMPARE(log.count(), 0);
     QCOMPARE(readAll(f.lockFile), ownDetails());
     QVERIFY(f.lockedElsewhere());
+    // The file it locked first, nameless now, is let go of.
+    QCOMPARE(descriptorsOn(f.lockFile), 1);
+    QCOMPARE(descriptorsOn(f.lockFile + " (deleted)"), 0);
     appState().reset();
 }
 
@@ -226,6 +241,7 @@ void tst_startlock::aLockFileThatKeepsGoing()
                                           .arg(QDir::toNativeSeparators(f.database),
                                                QDir::toNativeSeparators(f.lockFile))});
     QCOMPARE(tries, 8);
+    QCOMPARE(descriptorsOn(f.lockFile + " (deleted)"), 0);
     going.reset();
     log.clear();
     QVERIFY(OpenConnectionTo(f.database));
