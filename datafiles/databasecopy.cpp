@@ -5,6 +5,7 @@
 #include "core/db/databasefile.h"
 #include "core/db/dbconnection.h"
 #include "core/db/dbfailure.h"
+#include "core/db/diskspace.h"
 #include "core/db/programfolder.h"
 #include "core/db/regularfile.h"
 #include "core/db/restoreleftovers.h"
@@ -80,15 +81,21 @@ public:
     FileLock &operator=(const FileLock &) = delete;
     ~FileLock() { release(); }
 
-    // False with the reason; *busy when another program holds the file.
-    bool take(const QString &file, Kind kind, QString *why, bool *busy)
+    // False with the reason, and the system's number for it (0: none);
+    // *busy when another program holds the file.
+    bool take(const QString &file, Kind kind, QString *why, bool *busy, int *error = nullptr)
     {
         release();
         *busy = false;
+        int none = 0;
+        int &failed = error ? *error : none;
+        failed = 0;
         // Never a pipe or a device: opening one could wait for good.
         m_fd = RegularFile::open(file, kind == Exclusive ? O_RDWR : O_RDONLY, why);
-        if (m_fd < 0)
+        if (m_fd < 0) {
+            failed = errno;
             return false;
+        }
         // SQLite's pending byte, reserved byte and 510 shared bytes.
         struct flock range = {};
         range.l_type = kind == Exclusive ? F_WRLCK : F_RDLCK;
@@ -102,6 +109,7 @@ public:
             const int error = errno;
             if (error != EAGAIN && error != EACCES && error != EINTR) {
                 *why = QString::fromLocal8Bit(std::strerror(error));
+                failed = error;
                 release();
                 return false;
             }
@@ -145,17 +153,17 @@ bool holdsChanges(const QString &companion)
     return changes;
 }
 
-// Makes file and removes it again: empty when that can be done, else the
-// system's reason. A folder that cannot be written is so named before SQLite
-// or a copy could only name a file in it.
-QString cannotMake(const QString &file)
+// Makes file and removes it again: 0 when that can be done, else the
+// system's number for why not. A folder that cannot be written is so named
+// before SQLite or a copy could only name a file in it.
+int cannotMake(const QString &file)
 {
     const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0)
-        return QString::fromLocal8Bit(std::strerror(errno));
+        return errno;
     ::close(fd);
     QFile::remove(file);
-    return QString();
+    return 0;
 }
 
 // What a message adds when a journal or log moved away could not be put back
@@ -293,7 +301,11 @@ private:
                                   "written under its name. Move it away, and back up again.")
                 .arg(QDir::toNativeSeparators(m_named), kind);
         QFile::remove(m_partial);
-        if (const QString why = cannotMake(m_partial); !why.isEmpty())
+        if (const int error = cannotMake(m_partial)) {
+            const DbFailure::Failure failure = DbFailure::ofFile(error, m_partial, QStringLiteral("the new backup"));
+            if (failure.kind != DbFailure::Kind::Other)
+                return DbFailure::text(DbFailure::words(failure, DbFailure::Place::Backup));
+            const QString why = QString::fromLocal8Bit(std::strerror(error));
             return m_linked ? QStringLiteral("The folder\n%1\nthat the day's backup name\n%2\nlinks to cannot be "
                                              "written: %3.\n\nMake it writable, or move the link away, and back up "
                                              "again.")
@@ -301,6 +313,7 @@ private:
                             : QStringLiteral("The backup folder\n%1\ncannot be written: %2.\n\nMake it writable, and "
                                              "back up again.")
                                   .arg(QDir::toNativeSeparators(folder), why);
+        }
         return {};
     }
 
@@ -343,11 +356,17 @@ private:
             return {};
         QString why;
         bool busy = false;
-        if (QFileInfo::exists(m_target) && !m_earlier.take(m_target, FileLock::Exclusive, &why, &busy))
-            return busy ? QStringLiteral("Another program is using the day's earlier backup, and keeps %1 beside it: "
-                                         "close it, and back up again.")
-                              .arg(QDir::toNativeSeparators(beside.join(QStringLiteral(", "))))
-                        : QStringLiteral("The day's earlier backup cannot be locked: %1").arg(why);
+        int error = 0;
+        if (QFileInfo::exists(m_target) && !m_earlier.take(m_target, FileLock::Exclusive, &why, &busy, &error)) {
+            const QString earlier = QStringLiteral("the day's earlier backup");
+            const DbFailure::Failure failure =
+                busy ? DbFailure::lockOn(m_target, earlier) : DbFailure::ofFile(error, m_target, earlier);
+            if (!busy && failure.kind == DbFailure::Kind::Other)
+                return QStringLiteral("The day's earlier backup cannot be locked: %1").arg(why);
+            return DbFailure::text(DbFailure::words(failure, DbFailure::Place::Backup), QString(),
+                                   QStringLiteral("Beside that backup lies %1, which the new one would be read with.")
+                                       .arg(QDir::toNativeSeparators(beside.join(QStringLiteral(", ")))));
+        }
         if (!DatabaseFile::setAside(m_target, &m_aside, &why))
             return why;
         return {};
@@ -462,11 +481,14 @@ private:
         if (const QString stayed = DatabaseFile::removeWithCompanions(m_incoming); !stayed.isEmpty())
             return cannotRemove(stayed);
         m_madeCopy = true;
-        if (const QString cannot = cannotMake(m_incoming); !cannot.isEmpty())
-            return Refusal{QStringLiteral("The folder of the database\n%1\ncannot be written: %2. A restore makes its "
-                                          "copy there before the copy takes the database's place.\n\nLet this user "
-                                          "write that folder (its owner or an administrator can), and restore again.")
-                               .arg(QDir::toNativeSeparators(m_folder), cannot)};
+        if (const int error = cannotMake(m_incoming)) {
+            const DbFailure::Failure failure =
+                DbFailure::ofFile(error, m_incoming, QStringLiteral("the restore's copy of the backup"));
+            return Refusal{failure.kind == DbFailure::Kind::Other
+                               ? QStringLiteral("Its copy cannot be made in the folder of the database\n%1\n%2")
+                                     .arg(QDir::toNativeSeparators(m_folder), QString::fromLocal8Bit(std::strerror(error)))
+                               : DbFailure::text(DbFailure::words(failure, DbFailure::Place::Restore))};
+        }
         bool busy = false;
         if (!m_lock.take(m_backup, FileLock::Shared, &why, &busy))
             return Refusal{busy ? heldBy(m_backup, QStringLiteral("the backup"))
@@ -475,11 +497,15 @@ private:
             if (!c.endsWith(QLatin1String("-shm")))
                 m_readWith << c;
         std::copy_if(m_readWith.cbegin(), m_readWith.cend(), std::back_inserter(m_changesIn), holdsChanges);
+        qint64 needed = QFileInfo(m_backup).size();
+        for (const QString &c : std::as_const(m_readWith))
+            needed += QFileInfo(c).size();
+        const QString copying = QStringLiteral("The backup cannot be copied beside the database");
         if (!FileWrite::copy(m_backup, m_incoming, &why))
-            return Refusal{why};
+            return Refusal{copyFailed(copying, why, m_incoming, needed)};
         for (const QString &c : std::as_const(m_readWith))
             if (!FileWrite::copy(c, m_incoming + c.mid(m_backup.size()), &why))
-                return Refusal{why};
+                return Refusal{copyFailed(copying, why, m_incoming, needed)};
         m_lock.release();
         if (!m_readWith.isEmpty()) {
             if (!DatabaseFile::settle(m_incoming, &why, &busy))
@@ -551,8 +577,16 @@ private:
                 readable = false;
             }
             step("lock");
-            if (!m_lock.take(m_target, FileLock::Exclusive, &why, &busy))
-                return Refusal{busy ? inUse() : QStringLiteral("The database file cannot be locked: %1").arg(why)};
+            int error = 0;
+            if (!m_lock.take(m_target, FileLock::Exclusive, &why, &busy, &error)) {
+                if (busy)
+                    return Refusal{inUse()};
+                // Its lock needs the file opened for writing.
+                const DbFailure::Failure failure = DbFailure::ofFile(error, m_target);
+                return Refusal{failure.kind == DbFailure::Kind::Other
+                                   ? QStringLiteral("The database file cannot be locked: %1").arg(why)
+                                   : DbFailure::text(DbFailure::words(failure, DbFailure::Place::Restore))};
+            }
         }
         if (const Outcome refused = notReplaceableBeforeLogin())
             return refused;
@@ -574,7 +608,8 @@ private:
                 return cannotRemove(stayed);
         }
         if (m_hadDatabase && hardLink(m_target, m_previous) != 0 && !FileWrite::copy(m_target, m_previous, &why))
-            return Refusal{QStringLiteral("The database file cannot be kept aside: %1").arg(why)};
+            return Refusal{copyFailed(QStringLiteral("The database file cannot be kept aside"), why, m_previous,
+                                      QFileInfo(m_target).size())};
         return {};
     }
 
@@ -670,6 +705,19 @@ private:
         return Refusal{QStringLiteral("Before a login a backup only takes the place of a damaged or missing database, "
                                       "and\n%1\nis not damaged now: log in, and restore from File, Data Restore.")
                            .arg(QDir::toNativeSeparators(m_target))};
+    }
+
+    // A copy into the database's folder that failed: where that disk has
+    // less room than the copy needs, a full disk in the failure table's
+    // words (a short write says no more); else the copy's own reason.
+    QString copyFailed(const QString &lead, const QString &why, const QString &to, qint64 needed) const
+    {
+        const qint64 free = DiskSpace::freeBytes(m_folder);
+        if (free < 0 || free >= needed)
+            return QStringLiteral("%1: %2").arg(lead, why);
+        return DbFailure::text(DbFailure::words(DbFailure::ofFile(ENOSPC, to, QString(), needed),
+                                                DbFailure::Place::Restore),
+                               lead);
     }
 
     // Another program's lock on file (the backup, or the database), in the

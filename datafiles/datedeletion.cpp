@@ -8,6 +8,8 @@
 #include "core/db/recordset.h"
 #include "core/values/messages.h"
 
+#include <QFileInfo>
+
 namespace DateDeletion {
 
 std::optional<QList<QDate>> closingDates()
@@ -72,7 +74,9 @@ std::optional<QList<TableResult>> run(Mode mode, const QDate &date, const QStrin
     // All tables or none: a run that stops half-way would leave the date
     // partly deleted.
     const auto fail = [&db](const QSqlError &error) {
-        Messages::inform(DbFailure::after(QString(), db, error, DbFailure::Place::DeleteDate,
+        // Its journal needs room for at most every page of the database.
+        const DbFailure::Failure failure = DbFailure::classify(error, db.fileName(), QFileInfo(db.fileName()).size());
+        Messages::inform(DbFailure::after(QString(), failure, DbFailure::Place::DeleteDate,
                                           QStringLiteral("Nothing has been deleted.")));
         return std::nullopt;
     };

@@ -191,17 +191,27 @@ void frmtruncate::deleteData()
         focusLater(ui->cmbclosingdate);
         return;
     }
+    // No office chosen: a run would delete nothing and call every table "No".
+    if (mode() != DateDeletion::Mode::DateWise && ui->txtBRCode->text().trimmed().isEmpty()) {
+        Messages::inform(QStringLiteral("Please provide proper Branch/PO/RO code"));
+        focusLater(ui->txtBRCode);
+        return;
+    }
     // A whole date's figures go: Enter answers No.
     if (Messages::confirmDiscard(QStringLiteral("Confirm to Delete ? "), QStringLiteral("Record Delete"))) {
         grid_settings();
         const auto results = DateDeletion::run(mode(), *date, ui->txtBRCode->text());
-        if (results) {
-            for (const DateDeletion::TableResult &r : *results)
-                grid_show(r.table, r.deleted ? QStringLiteral("Yes") : QStringLiteral("No"));
-            LoadClosingDates();
-            ui->Cmddelete->setEnabled(false);
-            focusLater(ui->cmdExit);
+        if (!results) {
+            // Nothing was deleted: the mode, office and date stay, for Delete
+            // again once the cause is put right.
+            focusLater(ui->Cmddelete);
+            return;
         }
+        for (const DateDeletion::TableResult &r : *results)
+            grid_show(r.table, r.deleted ? QStringLiteral("Yes") : QStringLiteral("No"));
+        LoadClosingDates();
+        ui->Cmddelete->setEnabled(false);
+        focusLater(ui->cmdExit);
     }
     setMode(DateDeletion::Mode::BranchWise);
 }

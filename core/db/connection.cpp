@@ -15,6 +15,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace {
 DataSourceResolver &resolver()
@@ -204,7 +205,11 @@ bool openConnection(const QString &databaseFile, const QString &namedBy, const R
             return false;
         }
     } else if (const QFileInfo now(databaseFile); !now.isFile() || !now.isReadable()) {
-        Messages::critical(QStringLiteral("The database file\n%1\ncannot be read.").arg(shown));
+        const DbFailure::Failure failure = DbFailure::ofFile(EACCES, real);
+        Messages::critical(failure.kind == DbFailure::Kind::FileUnreadable
+                               ? DbFailure::text(DbFailure::words(failure, DbFailure::Place::Start),
+                                                 QStringLiteral("The database file\n%1\ncannot be opened").arg(shown))
+                               : QStringLiteral("The database file\n%1\ncannot be read.").arg(shown));
         return false;
     }
     if (!db.open(databaseFile))

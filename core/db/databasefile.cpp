@@ -1,14 +1,15 @@
 #include "databasefile.h"
 
+#include "dbfailure.h"
 #include "regularfile.h"
 #include "schema.h"
 
 #include <QAtomicInt>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QLockFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -23,8 +24,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
-#include <pwd.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,18 +35,43 @@ namespace {
 
 QAtomicInt probeCounter;
 
+// Whether name still names the file open as fd.
+bool sameFile(int fd, const QByteArray &name)
+{
+    struct stat open, named;
+    return ::fstat(fd, &open) == 0 && ::lstat(name.constData(), &named) == 0 && open.st_dev == named.st_dev
+        && open.st_ino == named.st_ino;
+}
+
+std::function<void()> &lockStep()
+{
+    static std::function<void()> f;
+    return f;
+}
+
+// This copy's lock: a lock of the system on the lock file, taken through a
+// descriptor of its own. It belongs to that open file (flock), so closing
+// another descriptor of the file lets nothing go, and it ends with the
+// process however the process ends: a kill or a power cut leaves no lock,
+// whatever the file holds.
 struct HeldLock
 {
     QString file;
-    std::unique_ptr<QLockFile> lock;
+    int fd = -1;
 
-    // A lock whose folder has gone with its file (a tool's temporary
-    // folder) has nothing left to remove.
     void release()
     {
-        if (lock && !QFileInfo::exists(file))
-            (void)lock.release();
-        lock.reset();
+        if (fd < 0)
+            return;
+        // The name goes while the lock still keeps other copies off it, and
+        // only where it is still this file's (a tool's temporary folder may
+        // have gone with it).
+        const QByteArray name = QFile::encodeName(file);
+        if (sameFile(fd, name))
+            ::unlink(name.constData());
+        ::close(fd);
+        fd = -1;
+        file.clear();
     }
     ~HeldLock() { release(); }
 };
@@ -211,19 +237,97 @@ QString schemaDifference(QSqlQuery &q, int version)
     return QString();
 }
 
-// Why this user cannot remove a lock file of another copy: its owner, or
-// the rights it lacks.
-QString whyNotRemovable(const QString &file)
+// What the lock file says of its owner: "pid\nprogram\nhost\n", as
+// QLockFile writes it, so that an earlier build of Orvalen that meets it
+// reads a living owner too.
+QByteArray ownerDetails()
 {
-    struct stat info;
-    if (::stat(QFile::encodeName(file).constData(), &info) == 0 && info.st_uid != ::geteuid()) {
-        const struct passwd *owner = ::getpwuid(info.st_uid);
-        return owner ? QStringLiteral("it belongs to another user (%1)").arg(QString::fromLocal8Bit(owner->pw_name))
-                     : QStringLiteral("it belongs to another user (number %1)").arg(info.st_uid);
+    const QString program = QCoreApplication::instance()
+        ? QFileInfo(QCoreApplication::applicationFilePath()).fileName()
+        : QStringLiteral("orvalen");
+    return QByteArray::number(QCoreApplication::applicationPid()) + '\n' + QFile::encodeName(program) + '\n'
+        + QSysInfo::machineHostName().toUtf8() + '\n';
+}
+
+// " (process 4711 on this computer)" for the copy that holds a lock, as its
+// file names it; empty where it names none, or a process of this computer
+// that has ended (the file may be older than the lock, which only the
+// system keeps).
+QString ownerNamed(const QByteArray &details)
+{
+    const QList<QByteArray> lines = details.split('\n');
+    bool numbered = false;
+    const qint64 pid = lines.value(0).trimmed().toLongLong(&numbered);
+    if (!numbered || pid <= 0)
+        return QString();
+    const QString host = QString::fromUtf8(lines.value(2).trimmed());
+    if (!host.isEmpty() && host != QSysInfo::machineHostName())
+        return QStringLiteral(" (process %1 on %2)").arg(pid).arg(host);
+    if (::kill(pid_t(pid), 0) != 0 && errno != EPERM)
+        return QString();
+    return QStringLiteral(" (process %1 on this computer)").arg(pid);
+}
+
+enum class Taking { Taken, Held, NotPlain, Failed };
+
+// Takes the lock of the system on the lock file without waiting for it:
+// Taken (fd kept), Held by a living process (its details read), NotPlain,
+// or Failed (errno in *error). A file this user may read but not write
+// carries the lock all the same: only the details stay unwritten, which only
+// name the owner.
+Taking takeLock(const QString &file, int *fd, QByteArray *details, int *error)
+{
+    const QByteArray name = QFile::encodeName(file);
+    constexpr int flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+    // A copy that let go of its lock removes its name before another can
+    // lock the file: one taken under a name that has gone since is tried again.
+    for (int tries = 0; tries < 8; ++tries) {
+        bool writable = true;
+        int f = ::open(name.constData(), O_RDWR | O_CREAT | flags, 0644);
+        int why = errno;
+        if (f < 0 && (why == EACCES || why == EPERM || why == EROFS) && QFileInfo::exists(file)) {
+            writable = false;
+            f = ::open(name.constData(), O_RDONLY | flags);
+            why = errno;
+        }
+        if (f < 0) {
+            *error = why;
+            return Taking::Failed;
+        }
+        struct stat mine;
+        if (::fstat(f, &mine) != 0 || !S_ISREG(mine.st_mode)) {
+            ::close(f);
+            return Taking::NotPlain;
+        }
+        if (lockStep())
+            lockStep()();
+        if (::flock(f, LOCK_EX | LOCK_NB) != 0) {
+            why = errno;
+            if (why != EWOULDBLOCK) {
+                ::close(f);
+                *error = why;
+                return Taking::Failed;
+            }
+            details->resize(512);
+            const ssize_t n = ::pread(f, details->data(), size_t(details->size()), 0);
+            details->resize(n > 0 ? qsizetype(n) : 0);
+            ::close(f);
+            return Taking::Held;
+        }
+        if (!sameFile(f, name)) {
+            ::close(f);
+            continue;
+        }
+        if (writable) {
+            const QByteArray own = ownerDetails();
+            if (::ftruncate(f, 0) == 0)
+                (void)::pwrite(f, own.constData(), size_t(own.size()), 0);
+        }
+        *fd = f;
+        return Taking::Taken;
     }
-    if (::access(QFile::encodeName(QFileInfo(file).absolutePath()).constData(), W_OK) != 0)
-        return QStringLiteral("its folder cannot be written");
-    return QStringLiteral("it cannot be written");
+    *error = EAGAIN;
+    return Taking::Failed;
 }
 
 } // namespace
@@ -574,70 +678,68 @@ QString whyNotADatabase(const QString &file)
     return why;
 }
 
+void setLockStepForTests(std::function<void()> beforeLocking)
+{
+    lockStep() = std::move(beforeLocking);
+}
+
 bool lock(const QString &database, QString *whyNot, const QString &namedBy)
 {
     // Two paths to one file (a link) are one database.
     const QString file = resolved(database) + QStringLiteral(".lock");
-    if (held().lock && held().file == file)
+    if (held().fd >= 0 && held().file == file)
         return true;
     QString named = QStringLiteral("The database file\n%1\n").arg(QDir::toNativeSeparators(database));
     if (!namedBy.isEmpty())
         named += QStringLiteral("(the file the data source %1 names)\n").arg(namedBy);
     const QString lockShown = QDir::toNativeSeparators(file);
-    // Orvalen's lock is always a plain file; anything else under its name
-    // would be read as a lock of an unknown owner.
-    if (const QFileInfo info(file); info.isSymLink() || (info.exists() && !info.isFile())) {
-        const QString kind = RegularFile::otherKind(file);
-        const QString what = info.isSymLink() ? QStringLiteral("a link, not a plain file")
-                             : kind.isEmpty() ? QStringLiteral("not a plain file")
-                                              : QStringLiteral("%1, not a plain file").arg(kind);
+    const auto notPlain = [&](const QString &what) {
         *whyNot = named + QStringLiteral("cannot be locked for this copy of Orvalen: its lock\n%1\nis %2, so it is no "
                                          "lock of Orvalen's. Remove it, then try again.")
                               .arg(lockShown, what);
         return false;
+    };
+    // Orvalen's lock is always a plain file; anything else under its name
+    // would be read as a lock of an unknown owner.
+    if (const QFileInfo info(file); info.isSymLink() || (info.exists() && !info.isFile())) {
+        const QString kind = RegularFile::otherKind(file);
+        return notPlain(info.isSymLink() ? QStringLiteral("a link, not a plain file")
+                        : kind.isEmpty() ? QStringLiteral("not a plain file")
+                                         : QStringLiteral("%1, not a plain file").arg(kind));
     }
-    auto lock = std::make_unique<QLockFile>(file);
-    // A lock left by a copy that ended without removing it is taken over.
-    lock->setStaleLockTime(0);
-    if (!lock->tryLock(100)) {
-        if (lock->error() == QLockFile::LockFailedError) {
-            qint64 pid = 0;
-            QString host, application;
-            const bool known = lock->getLockInfo(&pid, &host, &application) && pid > 0;
-            const bool here = host.isEmpty() || host == QSysInfo::machineHostName();
-            // QLockFile takes over the lock of a copy that has ended, but only
-            // where it may write and remove that file.
-            if (known && here && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH) {
-                *whyNot = named + QStringLiteral("cannot be locked for this copy of Orvalen: its lock\n%1\nwas left by a "
-                                                 "copy of Orvalen that no longer runs (process %2 on this computer), "
-                                                 "and %3, so this copy cannot remove it.\n\nDelete that file, as its "
-                                                 "owner or an administrator, and try again.")
-                                      .arg(lockShown)
-                                      .arg(pid)
-                                      .arg(whyNotRemovable(file));
-                return false;
-            }
-            const QString owner = known ? QStringLiteral(" (process %1 on %2)")
-                                              .arg(pid)
-                                              .arg(host.isEmpty() || here ? QStringLiteral("this computer") : host)
-                                        : QString();
-            // A copy on another computer cannot be seen to have ended: its
-            // lock stays until someone who knows removes it.
-            *whyNot = named + QStringLiteral("is in use by another copy of Orvalen%1.\n\n"
-                                             "Only one copy of the program may work on a database at a time: close the "
-                                             "other copy first.\n\nIts lock is the file\n%2\nOnce you know that the "
-                                             "other copy is closed, also when it ran on another computer, that file "
-                                             "may be deleted.")
-                                  .arg(owner, lockShown);
-        } else {
-            *whyNot = named + QStringLiteral("cannot be locked for this copy of Orvalen: the file %1 cannot be written.")
-                                  .arg(lockShown);
-        }
+    int fd = -1;
+    int error = 0;
+    QByteArray details;
+    switch (takeLock(file, &fd, &details, &error)) {
+    case Taking::Taken:
+        break;
+    case Taking::Held:
+        // Only a living process holds a lock of the system.
+        *whyNot = named + QStringLiteral("is in use by another copy of Orvalen%1.\n\n"
+                                         "Only one copy of the program may work on a database at a time: close the "
+                                         "other copy first.\n\nIts lock is the file\n%2\nOnce you know that the "
+                                         "other copy is closed, also when it ran on another computer, that file "
+                                         "may be deleted.")
+                              .arg(ownerNamed(details), lockShown);
+        return false;
+    case Taking::NotPlain:
+        return notPlain(QStringLiteral("not a plain file"));
+    case Taking::Failed:
+        const DbFailure::Failure failure = DbFailure::ofFile(error, file, QStringLiteral("the lock file"),
+                                                             ownerDetails().size());
+        if (failure.kind == DbFailure::Kind::Other)
+            *whyNot = named + QStringLiteral("cannot be locked for this copy of Orvalen: the system did not lock its "
+                                             "lock file\n%1\n\n%2\n\nTry again; where that fails again, keep the "
+                                             "database on a disk that locks files (a disk of this computer does).")
+                                  .arg(lockShown, failure.code);
+        else
+            *whyNot = DbFailure::text(DbFailure::words(failure, DbFailure::Place::Start),
+                                      named + QStringLiteral("cannot be locked for this copy of Orvalen"));
         return false;
     }
     // A lock on another database (the data source now names another file) goes.
     held().release();
-    held().lock = std::move(lock);
+    held().fd = fd;
     held().file = file;
     return true;
 }

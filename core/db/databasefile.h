@@ -107,9 +107,14 @@ QString previousFile(const QString &database);
 
 // Takes the lock beside the file the database path names (its links
 // resolved) and holds it for the rest of the run (a lock this process holds
-// already is kept). False, with a message that names the database (as
-// namedBy says where that path came from, when it is given) and the lock
-// file, while another copy of the program holds it or the lock cannot be made.
+// already is kept): a lock of the system on that file, which ends with the
+// process; what the file says only names the owner. False, with a message
+// that names the database (as namedBy says where that path came from, when
+// it is given) and the lock file, while another copy of the program holds
+// it, or the lock cannot be made (the failure table's words).
 bool lock(const QString &database, QString *whyNot, const QString &namedBy = QString());
+// For tests: called as the lock file has been opened, before it is locked,
+// so that another copy can let go of its lock there. An empty function ends it.
+void setLockStepForTests(std::function<void()> beforeLocking);
 
 } // namespace DatabaseFile

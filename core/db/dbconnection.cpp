@@ -9,7 +9,6 @@
 #include "core/values/money.h"
 
 #include <QAtomicInt>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlQuery>
@@ -20,19 +19,10 @@
 namespace {
 QAtomicInt connectionCounter;
 
-// Another program's lock is waited for a moment, the same moment wherever it
-// is met: as a window opens the database, as a save or an append begins and
-// as it commits past a program still reading. How long is asked each time,
-// so that a test may shorten it.
-int waitAMoment(void *, int attempt)
+std::function<void(int)> &pauseFunction()
 {
-    static QElapsedTimer waited;
-    if (attempt == 0)
-        waited.start();
-    if (waited.elapsed() >= DatabaseFile::busyWait())
-        return 0;
-    QThread::msleep(attempt < 10 ? 2 : 20);
-    return 1;
+    static std::function<void(int)> f;
+    return f;
 }
 
 // A statement run for its effect, its failure with SQLite's own code (the
@@ -69,7 +59,7 @@ bool DbConnection::open(const QString &fileName)
             m_fileName = fileName;
             sqlite3 *handle = sqlite();
             if (handle)
-                sqlite3_busy_handler(handle, waitAMoment, nullptr);
+                sqlite3_busy_handler(handle, &DbConnection::waitAMoment, this);
             QSqlQuery q(db);
             // A file that is not a database only shows itself on the first read.
             const bool ok = handle && q.exec(QStringLiteral("PRAGMA journal_mode=DELETE"))
@@ -106,6 +96,33 @@ void DbConnection::close()
     QSqlDatabase::removeDatabase(m_name);
     m_inTransaction = false;
     m_fileName.clear();
+}
+
+// Another program's lock is waited for a moment, the same moment wherever it
+// is met: as a window opens the database, as a save or an append begins and
+// as it commits past a program still reading. A transaction is one run: its
+// statements share that moment, so that a run of many meets the lock no
+// later than one statement would, and then stops. How long is asked each
+// time, so that a test may shorten it.
+int DbConnection::waitAMoment(void *connection, int attempt)
+{
+    auto *self = static_cast<DbConnection *>(connection);
+    if (attempt == 0 && !self->m_inTransaction)
+        self->m_waited = 0;
+    if (self->m_waited >= DatabaseFile::busyWait())
+        return 0;
+    const int pause = attempt < 10 ? 2 : 20;
+    if (pauseFunction())
+        pauseFunction()(pause);
+    else
+        QThread::msleep(pause);
+    self->m_waited += pause;
+    return 1;
+}
+
+void DbConnection::setPauseForTests(std::function<void(int milliseconds)> pause)
+{
+    pauseFunction() = std::move(pause);
 }
 
 bool DbConnection::isOpen() const
@@ -176,6 +193,8 @@ bool DbConnection::begin()
 {
     if (!isOpen() || m_inTransaction)
         return false;
+    // The run's moment begins.
+    m_waited = 0;
     if (!exec(handle(), QStringLiteral("BEGIN IMMEDIATE"), &m_lastError))
         return false;
     m_inTransaction = true;

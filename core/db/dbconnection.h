@@ -6,6 +6,8 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <functional>
+
 class QSqlQuery;
 struct sqlite3;
 
@@ -22,7 +24,8 @@ public:
     // Opens (and, when it does not exist, creates) the SQLite file; a
     // connection already open is closed first. Another program holding the
     // file is waited for a moment (DatabaseFile::busyWait()) by every
-    // statement, the start's first read and a commit among them.
+    // statement, the start's first read and a commit among them; by a
+    // transaction once, however many statements it runs.
     bool open(const QString &fileName);
     void close();
     bool isOpen() const;
@@ -52,8 +55,14 @@ public:
     // Values as the database stores them: Money as minor units, dates as ISO text.
     static QVariant toDb(const QVariant &value);
 
+    // For tests: each pause of a wait for another program's lock (its
+    // milliseconds), in place of sleeping. An empty function sleeps again.
+    static void setPauseForTests(std::function<void(int milliseconds)> pause);
+
 private:
     friend class Transaction;
+    static int waitAMoment(void *connection, int attempt);
+    qint64 m_waited = 0;   // of this run's moment, in milliseconds
     QString m_name;
     QString m_fileName;
     QSqlError m_lastError;

@@ -9,6 +9,9 @@
 #include <QFileInfo>
 
 #include <sqlite3.h>
+
+#include <cerrno>
+#include <cstring>
 #include <unistd.h>
 
 namespace DbFailure {
@@ -43,6 +46,12 @@ QString again(Place place)
     case Place::Open: return QStringLiteral("open the window again");
     }
     return QStringLiteral("try again");
+}
+
+// "number, four blanks, words", as SQLite's codes are shown.
+QString systemCode(int number, const QString &words)
+{
+    return QStringLiteral("%1    %2").arg(number).arg(words);
 }
 
 QString sentence(QString clause)
@@ -109,6 +118,36 @@ Failure lockOn(const QString &file, const QString &held)
     f.file = DatabaseFile::resolved(file);
     f.kind = lockKind(f.file);
     f.held = held;
+    // What SQLite itself says of a file another connection holds.
+    f.code = systemCode(SQLITE_BUSY, QString::fromUtf8(sqlite3_errstr(SQLITE_BUSY)));
+    return f;
+}
+
+Failure ofFile(int error, const QString &file, const QString &what, qint64 needed)
+{
+    Failure f;
+    f.file = file;
+    f.what = what;
+    f.code = systemCode(error, QString::fromLocal8Bit(std::strerror(error)));
+    switch (error) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        if (!QFileInfo::exists(file))
+            f.kind = Kind::FolderReadOnly;
+        else if (::access(QFile::encodeName(file).constData(), R_OK) != 0)
+            f.kind = Kind::FileUnreadable;
+        else
+            f.kind = Kind::FileReadOnly;
+        break;
+    case ENOSPC:
+    case EDQUOT:
+        f.kind = Kind::DiskFull;
+        f.disk = DiskSpace::fullDisk({folderOf(file)}, needed);
+        break;
+    case EIO: f.kind = Kind::InputOutput; break;
+    default: break;
+    }
     return f;
 }
 
@@ -118,6 +157,8 @@ Words words(const Failure &failure, Place place)
     const QString folder = QDir::toNativeSeparators(folderOf(failure.file));
     const QString then = again(place);
     const QString held = failure.held.isEmpty() ? QStringLiteral("the database") : failure.held;
+    // A file beside the database (its lock, a restore's copy) is named for what it is.
+    const QString named = (failure.what.isEmpty() ? QStringLiteral("the database file") : failure.what) + u' ' + file;
     Words w;
     w.code = failure.code;
     switch (failure.kind) {
@@ -138,13 +179,20 @@ Words words(const Failure &failure, Place place)
         w.wayOn = QStringLiteral("Close that program, and %1.").arg(then);
         break;
     case Kind::FileReadOnly:
-        w.cause = QStringLiteral("the database file %1 cannot be written by this user").arg(file);
+        w.cause = QStringLiteral("%1 cannot be written by this user").arg(named);
         w.wayOn = QStringLiteral("Let this user write that file (its owner or an administrator can), and %1.").arg(then);
         break;
+    case Kind::FileUnreadable:
+        w.cause = QStringLiteral("%1 cannot be read by this user").arg(named);
+        w.wayOn = QStringLiteral("Let this user read that file (its owner or an administrator can), and %1.").arg(then);
+        break;
     case Kind::FolderReadOnly:
-        w.cause = QStringLiteral("the folder %1 of the database cannot be written by this user, and SQLite keeps "
-                                 "its journal there while it changes the database")
-                      .arg(folder);
+        w.cause = failure.what.isEmpty()
+            ? QStringLiteral("the folder %1 of the database cannot be written by this user, and SQLite keeps "
+                             "its journal there while it changes the database")
+                  .arg(folder)
+            : QStringLiteral("the folder %1 cannot be written by this user, and %2 %3 is made there")
+                  .arg(folder, failure.what, QFileInfo(failure.file).fileName());
         w.wayOn = QStringLiteral("Let this user write that folder (its owner or an administrator can), and %1.")
                       .arg(then);
         break;
@@ -155,8 +203,9 @@ Words words(const Failure &failure, Place place)
                       .arg(then);
         break;
     case Kind::InputOutput:
-        w.cause = QStringLiteral("the disk that holds the folder %1 of the database failed to read or write it")
-                      .arg(folder);
+        w.cause = failure.what.isEmpty()
+            ? QStringLiteral("the disk that holds the folder %1 of the database failed to read or write it").arg(folder)
+            : QStringLiteral("the disk that holds the folder %1 failed to read or write %2").arg(folder, named);
         w.wayOn = QStringLiteral("See that this disk (or the network share) is there and sound, and %1.").arg(then);
         break;
     case Kind::Damaged:

@@ -21,6 +21,7 @@ enum class Kind {
     DiskFull,
     InputOutput,      // the disk failed a read or a write
     Damaged,          // damaged, or not a database
+    FileUnreadable,   // a file this user may not read
     Other,            // a fault of the program's own (a statement, a table): the code says it
 };
 
@@ -53,6 +54,7 @@ struct Failure
     QString file;       // the database file (the one a link names)
     QString disk;       // a full disk: which, the room it has and about how much is needed
     QString held;       // a lock's: what the cause calls the file held; empty: "the database"
+    QString what;       // what file is where it is not the database file ("the lock file"); empty: the database
 };
 
 // Finds what error was, looking at the database file as it is now: which
@@ -66,9 +68,17 @@ Failure classify(const QSqlError &error, const QString &databaseFile, qint64 nee
                  const QStringList &written = {});
 
 // A lock another program holds on file, as found without SQLite (a lock
-// the restore could not take): which kind, and no code. held is what the
-// cause calls the file ("the backup ZPT_01-02-15.db"); empty: the database.
+// the restore could not take): which kind, and SQLite's code for a file
+// another connection holds. held is what the cause calls the file ("the
+// backup ZPT_01-02-15.db"); empty: the database.
 Failure lockOn(const QString &file, const QString &held = QString());
+
+// A failure of the system (errno error) to make, open or write file, which
+// what names ("the lock file"; empty: the database file): its folder or the
+// file that this user may not write, a file it may not read, a full disk
+// (the disk of file's folder, about needed bytes), a disk that failed; else
+// Other. Its code is the system's number and words.
+Failure ofFile(int error, const QString &file, const QString &what = QString(), qint64 needed = 0);
 
 struct Words
 {

@@ -17,6 +17,14 @@ QString shown(qint64 bytes)
     return QLocale::c().formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
 }
 
+// True where the disk that holds path counts its files and has room for no
+// more: a new file cannot be made there, however many bytes are free.
+bool noFileEntryLeft(const QString &path)
+{
+    struct statvfs s;
+    return ::statvfs(QFile::encodeName(path).constData(), &s) == 0 && s.f_files > 0 && s.f_favail == 0;
+}
+
 } // namespace
 
 qint64 freeBytes(const QString &path)
@@ -51,6 +59,10 @@ QString fullDisk(const QStringList &folders, qint64 needed)
         if (free < needed)
             return QStringLiteral("The disk that holds the folder\n%1\nis full: it has %2 free, and about %3 are needed.")
                 .arg(QDir::toNativeSeparators(folder), shown(free), shown(needed));
+        if (noFileEntryLeft(folder))
+            return QStringLiteral("The disk that holds the folder\n%1\nhas room for no more files: every file it can "
+                                  "hold is there (it has %2 free).")
+                .arg(QDir::toNativeSeparators(folder), shown(free));
         if (leastFree < 0 || free < leastFree) {
             least = folder;
             leastFree = free;

@@ -19,7 +19,8 @@ QString sqliteTemporaryFolder();
 // The cause of a full disk in the clerk's words: "The disk that holds the
 // folder <f> is full: it has 1.2 MB free, and about 3.4 MB are needed."
 // It names the first of folders (in the order the write used them) whose
-// disk has less room than needed, else the one with the least room.
+// disk has less room than needed, or room for no more files; else the one
+// with the least room.
 QString fullDisk(const QStringList &folders, qint64 needed);
 
 } // namespace DiskSpace

@@ -50,8 +50,10 @@ int open(const QString &path, int flags, QString *why, qint64 *size)
     // changes nothing for a regular file.
     const int fd = ::open(QFile::encodeName(path).constData(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
     if (fd < 0) {
+        const int error = errno;
         if (why)
-            *why = QString::fromLocal8Bit(std::strerror(errno));
+            *why = QString::fromLocal8Bit(std::strerror(error));
+        errno = error;
         return -1;
     }
     struct stat info;
@@ -64,6 +66,7 @@ int open(const QString &path, int flags, QString *why, qint64 *size)
         ::close(fd);
         if (why)
             *why = refused;
+        errno = 0;
         return -1;
     }
     if (size)

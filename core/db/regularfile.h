@@ -15,8 +15,8 @@ QString otherKind(const QString &path);
 
 // Opens path as open(2) does with flags, but without waiting on it, and
 // returns the descriptor when it is a regular file. Else -1 and why: the
-// system's reason, or "it is not a regular file" (closed again unread).
-// size, when given, gets the file's size.
+// system's reason (errno kept as the open left it), or "it is not a regular
+// file" (closed again unread; errno 0). size, when given, gets the file's size.
 int open(const QString &path, int flags, QString *why, qint64 *size = nullptr);
 
 } // namespace RegularFile

@@ -31,6 +31,7 @@
 #include <QThread>
 
 #include <csignal>
+#include <sqlite3.h>
 #include <cstdio>
 #include <optional>
 #include <sys/stat.h>
@@ -197,18 +198,24 @@ QString refusedCopySays(const QStringList &args)
     return said;
 }
 
-// The next start of the program on the folder: true when it opens the
-// database without a question.
-bool nextStartOpens(const QString &programFolder)
+// A start of the program (the child's mode and its program folder): true
+// when it opens the database without a question.
+bool startOpens(const QStringList &args)
 {
     QProcess p;
     prepare(p);
-    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), QStringLiteral("open"), programFolder});
+    p.start(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("--child")} + args);
     p.waitForFinished(30000);
     const QByteArray err = p.readAllStandardError();
     if (p.exitCode() != 0 || !err.isEmpty())
-        qWarning("the next start: %s", err.constData());
+        qWarning("the start: %s", err.constData());
     return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 && err.isEmpty();
+}
+
+// The next start of the program on the folder.
+bool nextStartOpens(const QString &programFolder)
+{
+    return startOpens({QStringLiteral("open"), programFolder});
 }
 
 } // namespace
@@ -232,6 +239,8 @@ private slots:
     void restoreBesideKeptDatabaseKilledBetweenItsSteps();
     void secondCopyIsRefused_data();
     void secondCopyIsRefused();
+    void unreadableDatabaseIsNamed();
+    void journalThatCannotBeRolledBackIsNamed();
 
 private:
     // Runs mode once to its end and returns how long its work took, in µs.
@@ -721,9 +730,12 @@ void tst_crashsafety::secondCopyIsRefused_data()
     // Never opened: reading it as a lock would wait for good.
     QTest::newRow("a pipe under the lock's name") << false << "a pipe (FIFO)";
     QTest::newRow("the lock cannot be written") << false << "a read-only folder";
-    // A copy that ended without removing its lock, which this one may not remove.
+    // A copy that ended without removing its lock, which this one may not
+    // write: no living copy holds it, so it is taken over.
     QTest::newRow("the lock of an ended copy of another user") << false << "another user's, left";
     QTest::newRow("the lock of an ended copy that cannot be written") << false << "read-only, left";
+    // Whether a copy holds it cannot be seen: named, with the way on.
+    QTest::newRow("the lock of another user that cannot be read") << false << "another user's, unreadable";
 }
 
 void tst_crashsafety::secondCopyIsRefused()
@@ -745,44 +757,50 @@ void tst_crashsafety::secondCopyIsRefused()
     if (lockName == "a read-only folder") {
         // Not even root may write there: the copy is given a read-only mount of it.
         const QString said = refusedCopySays({"open-read-only", m_folder});
-        // The file given and where it came from, and the lock that cannot be made.
+        // The file given and where it came from, and why the lock cannot be
+        // made, in the failure table's words.
         QVERIFY2(said.contains("message: The database file\n" + QDir::toNativeSeparators(database)
                                + "\n(the file the data source DSNZPT names)\ncannot be locked for this copy of "
-                                 "Orvalen: the file "
-                               + QDir::toNativeSeparators(lockFile) + " cannot be written.\n"),
+                                 "Orvalen: the folder "
+                               + QDir::toNativeSeparators(QFileInfo(lockFile).path())
+                               + " cannot be written by this user, and the lock file zpt.db.lock is made there.\n\n"
+                                 "30    Read-only file system\n\nLet this user write that folder (its owner or an "
+                                 "administrator can), and try again.\n"),
                  qPrintable(said));
         QVERIFY(!QFileInfo::exists(lockFile));
         QVERIFY(nextStartOpens(m_folder));
         return;
     }
-    if (lockName.endsWith(", left")) {
+    if (lockName.startsWith("another user's") || lockName.startsWith("read-only")) {
         QProcess first;
         QVERIFY(startChild(first, {"hold", m_folder}));
-        const qint64 ended = first.processId();
         first.kill();
         QVERIFY(first.waitForFinished(10000));
         QVERIFY(QFileInfo::exists(lockFile));
         const bool otherUser = lockName.startsWith("another user's");
         if (otherUser && ::chown(QFile::encodeName(lockFile).constData(), 54321, 54321) != 0)
             QSKIP("Only root can give the lock file to another user.");
-        const QString said = refusedCopySays({otherUser ? "open-in-a-user-namespace" : "open-lock-read-only", m_folder});
-        // Why the lock stays, which file it is, and what to do.
+        const bool unreadable = lockName.endsWith("unreadable");
+        if (unreadable)
+            QCOMPARE(::chmod(QFile::encodeName(lockFile).constData(), 0600), 0);
+        const QStringList copy{otherUser ? "open-in-a-user-namespace" : "open-lock-read-only", m_folder};
+        if (!unreadable) {
+            QVERIFY(startOpens(copy));
+            QVERIFY(nextStartOpens(m_folder));
+            return;
+        }
+        const QString said = refusedCopySays(copy);
         QVERIFY2(said.contains("message: The database file\n" + QDir::toNativeSeparators(database)
                                + "\n(the file the data source DSNZPT names)\ncannot be locked for this copy of Orvalen: "
-                                 "its lock\n"
+                                 "the lock file "
                                + QDir::toNativeSeparators(lockFile)
-                               + QStringLiteral("\nwas left by a copy of Orvalen that no longer runs (process %1 on this "
-                                                "computer), and ")
-                                     .arg(ended)
-                               + (otherUser ? "it belongs to another user (" : "it cannot be written, so")),
-                 qPrintable(said));
-        QVERIFY2(said.contains("so this copy cannot remove it.\n\nDelete that file, as its owner or an "
-                               "administrator, and try again.\n"),
+                               + " cannot be read by this user.\n\n13    Permission denied\n\nLet this user read "
+                                 "that file (its owner or an administrator can), and try again.\n"),
                  qPrintable(said));
         QVERIFY(!said.contains("in use by another copy"));
         // The way on, followed.
-        QVERIFY(QFile::remove(lockFile));
-        QVERIFY(nextStartOpens(m_folder));
+        QCOMPARE(::chmod(QFile::encodeName(lockFile).constData(), 0644), 0);
+        QVERIFY(startOpens(copy));
         return;
     }
     if (!lockName.isEmpty()) {
@@ -831,6 +849,67 @@ void tst_crashsafety::secondCopyIsRefused()
     QVERIFY(OpenConnectionTo(elsewhere.filePath("zpt.db")));
     QVERIFY(nextStartOpens(m_folder));
     appState().db.close();
+}
+
+// Another user's database file, which this one may not read: the start
+// names it with the cause, the system's code and the way on, which works.
+void tst_crashsafety::unreadableDatabaseIsNamed()
+{
+    resetFolder();
+    const QString database = databaseIn(m_folder);
+    if (::chown(QFile::encodeName(database).constData(), 54321, 54321) != 0)
+        QSKIP("Only root can give the database file to another user.");
+    QCOMPARE(::chmod(QFile::encodeName(database).constData(), 0600), 0);
+    const QString shown = QDir::toNativeSeparators(database);
+    const QString said = refusedCopySays({"open-in-a-user-namespace", m_folder});
+    QVERIFY2(said.contains("message: The database file\n" + shown + "\ncannot be opened: the database file " + shown + " cannot be read by this user.\n\n13    "
+                           "Permission denied\n\nLet this user read that file (its owner or an administrator can), and "
+                           "try again.\n"),
+             qPrintable(said));
+    QCOMPARE(::chmod(QFile::encodeName(database).constData(), 0644), 0);
+    QVERIFY(startOpens({"open-in-a-user-namespace", m_folder}));
+}
+
+// A writer stopped half way left its journal; the start that cannot roll
+// it back, its folder being read-only, says so in the failure table's words,
+// and the way on works: the next start rolls it back.
+void tst_crashsafety::journalThatCannotBeRolledBackIsNamed()
+{
+    resetFolder();
+    const QString database = databaseIn(m_folder);
+    {
+        // The files as a writer stopped half way leaves them: copied while it writes.
+        const QString writing = m_dir.filePath("writing.db");
+        QFile::remove(writing);
+        QVERIFY(QFile::copy(m_initial, writing));
+        sqlite3 *writer = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(writing).constData(), &writer), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(writer, "PRAGMA cache_size = 10; BEGIN; DELETE FROM TBL_CLOSING_ENTRIES", nullptr, nullptr,
+                              nullptr),
+                 SQLITE_OK);
+        QVERIFY(QFileInfo(writing + "-journal").size() > 0);
+        QVERIFY(replaceFile(writing, database) && replaceFile(writing + "-journal", database + "-journal"));
+        sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(writer);
+    }
+    {
+        // Its lock file is there from an earlier start: it is taken, read-only.
+        QFile lock(database + ".lock");
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+    }
+    const QString said = refusedCopySays({"open-read-only", m_folder});
+    const QString folder = QDir::toNativeSeparators(QFileInfo(database).path());
+    QVERIFY2(said.contains("message: The database file\n" + QDir::toNativeSeparators(database) + "\ncannot be opened: "
+                           "the folder " + folder + " of the database cannot be written by this user, and SQLite keeps "
+                           "its journal there while it changes the database.\n\n776    attempt to write a readonly "
+                           "database\n\nLet this user write that folder (its owner or an administrator can), and try "
+                           "again.\n"),
+             qPrintable(said));
+    QVERIFY(QFileInfo::exists(database + "-journal"));
+    // Followed: the folder writable, the change is rolled back.
+    QVERIFY(nextStartOpens(m_folder));
+    QVERIFY(!QFileInfo::exists(database + "-journal"));
+    QCOMPARE(checkDatabase(), QString());
 }
 
 int main(int argc, char *argv[])

@@ -16,6 +16,7 @@
 #include "datafiles/dataexchange.h"
 #include "datafiles/exchangewords.h"
 #include "datafiles/datafiles.h"
+#include "datafiles/datedeletion.h"
 #include "exchangefixture.h"
 #include "mountnamespace.h"
 #include "testsupport.h"
@@ -33,6 +34,8 @@
 #include <QTest>
 
 #include <cmath>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -105,7 +108,11 @@ private slots:
     void init();
     void cleanup();
     void backupOnAFullDiskKeepsTheEarlierOne();
+    void restoreOnAFullDiskChangesNothing_data();
     void restoreOnAFullDiskChangesNothing();
+    void deleteDateOnAFullDiskDeletesNothing();
+    void startOnAFullDisk_data();
+    void startOnAFullDisk();
     void dataFilesOnAFullDiskKeepTheEarlierOnes();
     void createNamesWhatItCannotMove_data();
     void createNamesWhatItCannotMove();
@@ -117,8 +124,9 @@ private slots:
     void sqliteTemporaryFolderAsSQLitePicksIt();
 
 private:
-    // A file system of about bytes mounted on folder (created) for this test.
-    void mountSmallDisk(const QString &folder, qint64 bytes);
+    // A file system of about bytes (and of no more than files files, where
+    // given) mounted on folder (created) for this test.
+    void mountSmallDisk(const QString &folder, qint64 bytes, int files = 0);
     // Moves the database's folder onto a file system of about bytes, and
     // opens the database there again.
     void moveDatabaseToSmallDisk(qint64 bytes);
@@ -154,10 +162,12 @@ void tst_fulldisk::cleanup()
     m_db = nullptr;
 }
 
-void tst_fulldisk::mountSmallDisk(const QString &folder, qint64 bytes)
+void tst_fulldisk::mountSmallDisk(const QString &folder, qint64 bytes, int files)
 {
     QVERIFY(QDir().mkpath(folder));
-    const QByteArray options = "size=" + QByteArray::number(bytes);
+    QByteArray options = "size=" + QByteArray::number(bytes);
+    if (files > 0)
+        options += ",nr_inodes=" + QByteArray::number(files);
     QVERIFY2(::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", MS_NOSUID | MS_NODEV, options.constData()) == 0,
              qPrintable(folder));
     m_mounts << folder;
@@ -215,24 +225,132 @@ void tst_fulldisk::backupOnAFullDiskKeepsTheEarlierOne()
     QVERIFY(appState().db.isOpen());
 }
 
+void tst_fulldisk::restoreOnAFullDiskChangesNothing_data()
+{
+    QTest::addColumn<bool>("keptAside");   // the copy of the backup fits, the database kept aside not
+    QTest::addColumn<QString>("lead");
+    QTest::newRow("no room for the copy of the backup") << false << "The backup cannot be copied beside the database";
+    // Where no hard link can be made, the database is kept aside as a copy.
+    QTest::newRow("no room to keep the database aside") << true << "The database file cannot be kept aside";
+}
+
 void tst_fulldisk::restoreOnAFullDiskChangesNothing()
 {
+    QFETCH(bool, keptAside);
+    QFETCH(QString, lead);
     MessageLog log;
     QVERIFY(DatabaseCopy::backup(QDate(2015, 2, 1)));
+    const QString backup = QDir(DatabaseCopy::backupFolder()).filePath("ZPT_01-02-15.db");
     const QString database = m_db->file();
     const QString folder = QFileInfo(database).absolutePath();
     moveDatabaseToSmallDisk(4 << 20);
     m_db->exec("UPDATE TBL_BRANCH SET STR_BRANCH_NAME = 'After the backup'");
-    fill(folder, QFileInfo(database).size() / 2);
+    const qint64 size = QFileInfo(database).size();
+    fill(folder, keptAside ? QFileInfo(backup).size() + size / 2 : size / 2);
+    const Seam noLinks(DatabaseCopy::setLinkForTests, std::function<int(const char *, const char *)>([](const char *, const char *) {
+                           errno = EPERM;
+                           return -1;
+                       }));
     const QByteArray before = bytesOf(database);
     log.clear();
-    QVERIFY(!DatabaseCopy::restore(QDir(DatabaseCopy::backupFolder()).filePath("ZPT_01-02-15.db")));
+    QVERIFY(!DatabaseCopy::restore(backup));
     QCOMPARE(log.count(), 1);
-    QVERIFY2(log.last().contains("No space left on device") || log.last().contains("disk is full"), qPrintable(log.last()));
-    QVERIFY(log.last().endsWith("The database has not been changed."));
+    // The disk named with its room and about what the copy needs, SQLite's
+    // way of saying it, and the way on.
+    const QRegularExpression said(
+        "^ZPT_01-02-15\\.db could not be restored\\.\n" + QRegularExpression::escape(lead)
+        + ": a disk it writes to is full\\.\n\nThe disk that holds the folder\n"
+        + QRegularExpression::escape(QDir::toNativeSeparators(folder)) + "\nis full: it has [^,]+ free, and about "
+        + QRegularExpression::escape(shown(keptAside ? size : QFileInfo(backup).size()))
+        + " are needed\\.\n\n28    No space left on device\n\nMake room on that disk \\(move older backups to "
+          "another disk, for instance\\), and restore again\\.\n\nThe database has not been changed\\.$");
+    QVERIFY2(said.match(log.last()).hasMatch(), qPrintable(log.last()));
     QCOMPARE(bytesOf(database), before);
     QCOMPARE(m_db->scalar("SELECT STR_BRANCH_NAME FROM TBL_BRANCH").toString(), QStringLiteral("After the backup"));
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"zpt.db"});
+}
+
+// Delete Data's journal finds no room: the disk named with its room and
+// about what the journal may need, and nothing deleted.
+void tst_fulldisk::deleteDateOnAFullDiskDeletesNothing()
+{
+    MessageLog log;
+    const QString database = m_db->file();
+    const QString folder = QFileInfo(database).absolutePath();
+    m_db->exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 4000) "
+               "INSERT INTO TBL_CLOSING_ENTRIES SELECT printf('A%04d', i), '00105', '2014-12-31', i, 'Karim', "
+               "'2015-01-02 10:00:00' FROM n");
+    moveDatabaseToSmallDisk(4 << 20);
+    fill(folder, 0);
+    QVERIFY(!DateDeletion::run(DateDeletion::Mode::DateWise, closing, QString()));
+    QCOMPARE(log.count(), 1);
+    const QRegularExpression said(
+        "^A disk it writes to is full\\.\n\nThe disk that holds the folder\n"
+        + QRegularExpression::escape(QDir::toNativeSeparators(folder)) + "\nis full: it has [^,]+ free, and about "
+        + QRegularExpression::escape(shown(QFileInfo(database).size()))
+        + " are needed\\.\n\n13    database or disk is full\n\nMake room on that disk \\(move older backups to "
+          "another disk, for instance\\), and delete again\\.\n\nNothing has been deleted\\.$");
+    QVERIFY2(said.match(log.last()).hasMatch(), qPrintable(log.last()));
+    QCOMPARE(m_db->count("TBL_CLOSING_ENTRIES"), 4000);
+}
+
+void tst_fulldisk::startOnAFullDisk_data()
+{
+    QTest::addColumn<bool>("noFileLeft");   // else no byte left
+    // The lock is the system's: what its file would say only names this copy.
+    QTest::newRow("no room for what the lock file says") << false;
+    QTest::newRow("no room for the lock file itself") << true;
+}
+
+// The start on a database whose disk is full: it opens it, for reading,
+// holding its lock; or where the lock file cannot be made at all, it says so
+// in the failure table's words, naming the disk.
+void tst_fulldisk::startOnAFullDisk()
+{
+    QFETCH(bool, noFileLeft);
+    MessageLog log;
+    const QString folder = QDir(m_db->folder()).filePath("small");
+    const QString database = QDir(folder).filePath("zpt.db");
+    // The disk itself, the database and one file more.
+    mountSmallDisk(folder, 1 << 20, noFileLeft ? 3 : 0);
+    QVERIFY(QFile::copy(m_db->file(), database));
+    if (noFileLeft) {
+        QFile last(QDir(folder).filePath(".last"));
+        QVERIFY(last.open(QIODevice::WriteOnly));
+        QVERIFY(!QFile(QDir(folder).filePath(".one-more")).open(QIODevice::WriteOnly));
+    } else {
+        fill(folder, 0);
+        QCOMPARE(freeBytes(folder), 0);
+    }
+    const QString lockFile = database + ".lock";
+    if (!noFileLeft) {
+        QVERIFY2(OpenConnectionTo(database), qPrintable(log.texts().join('\n')));
+        QCOMPARE(log.count(), 0);
+        QCOMPARE(m_db->scalar("SELECT STR_BRANCH_NAME FROM TBL_BRANCH").toString(), QStringLiteral("Motijheel"));
+        // Held all the same: another copy is kept off.
+        const int other = ::open(QFile::encodeName(lockFile).constData(), O_RDONLY | O_CLOEXEC);
+        QVERIFY(other >= 0);
+        QCOMPARE(::flock(other, LOCK_EX | LOCK_NB), -1);
+        ::close(other);
+        return;
+    }
+    QVERIFY(!OpenConnectionTo(database));
+    QCOMPARE(log.count(), 1);
+    const QRegularExpression said(
+        "^The database file\n" + QRegularExpression::escape(QDir::toNativeSeparators(database))
+        + "\ncannot be locked for this copy of Orvalen: a disk it writes to is full\\.\n\nThe disk that holds the "
+          "folder\n"
+        + QRegularExpression::escape(QDir::toNativeSeparators(folder))
+        + "\nhas room for no more files: every file it can hold is there \\(it has [^)]+ free\\)\\.\n\n28    No space "
+          "left on device\n\nMake room on that disk \\(move older backups to another disk, for instance\\), and try "
+          "again\\.$");
+    QVERIFY2(said.match(log.last()).hasMatch(), qPrintable(log.last()));
+    QVERIFY(!QFileInfo::exists(lockFile));
+    // The way on, followed.
+    QVERIFY(QFile::remove(QDir(folder).filePath(".last")));
+    log.clear();
+    QVERIFY(OpenConnectionTo(database));
+    QCOMPARE(log.count(), 0);
 }
 
 void tst_fulldisk::dataFilesOnAFullDiskKeepTheEarlierOnes()

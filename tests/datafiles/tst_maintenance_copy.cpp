@@ -1066,10 +1066,11 @@ void tst_maintenance_copy::failedBackupKeepsConnection_data()
         << "the trigger doubled";
     QTest::newRow("an index another program added")
         << "CREATE INDEX IX_BY_USER ON TBL_CLOSING_ENTRIES (STR_USER_NAME)" << "the index IX_BY_USER";
-    // The cause in the clerk's words, then the system's, and the way on.
+    // The cause in the clerk's words, then the system's code, and the way on.
     QTest::newRow("a read-only backup folder")
-        << "a read-only folder" << "The backup folder\n<folder>\ncannot be written: Read-only file system.\n\nMake it "
-                                   "writable, and back up again.";
+        << "a read-only folder" << "The folder <folder> cannot be written by this user, and the new backup "
+                                   "ZPT_01-02-15.db.partial is made there.\n\n30    Read-only file system\n\nLet this "
+                                   "user write that folder (its owner or an administrator can), and back up again.";
     QTest::newRow("a folder under the day's backup name")
         << "a folder" << "In the backup folder,\n<day>\nis a folder, not a backup file, and the backup cannot be "
                          "written under its name. Move it away, and back up again.";
@@ -1264,9 +1265,9 @@ void tst_maintenance_copy::restoreRefusesWhatIsNoDatabase_data()
         << "pipe as its journal" << "Beside it, <candidate>-journal is a pipe (FIFO), not a file";
     QTest::newRow("a database folder that cannot be written")
         << "read-only database folder"
-        << "The folder of the database\n<folder>\ncannot be written: Read-only file system. A restore makes its copy there "
-           "before the copy takes the database's place.\n\nLet this user write that folder (its owner or an "
-           "administrator can), and restore again.";
+        << "The folder <folder> cannot be written by this user, and the restore's copy of the backup "
+           "zpt.db.restoring is made there.\n\n30    Read-only file system\n\nLet this user write that folder (its "
+           "owner or an administrator can), and restore again.";
     QTest::newRow("a pipe beside the database as its journal")
         << "pipe as the database's journal" << "<database>-journal is a pipe (FIFO), not a file";
 }
@@ -1434,20 +1435,21 @@ void tst_maintenance_copy::restoreBesideAnotherProgramsWrite_data()
                            "UPDATE TBL_CLOSING_ENTRIES SET CR_ACCOUNT_FIGURE = CR_ACCOUNT_FIGURE + 100000;";
     QTest::newRow("database: killed while deleting rows") << "database" << deleting << "killed" << true << "";
     QTest::newRow("database: killed while changing figures") << "database" << changing << "killed" << true << "";
-    // Refused in the failure table's words for the lock it holds: a change
-    // too large for its cache keeps the database for itself.
+    // Refused in the failure table's words for the lock it holds, with
+    // SQLite's code for it: a change too large for its cache keeps the
+    // database for itself.
     const QString exclusively = "Another program keeps <held> locked for itself, so that no other program may read or "
-                                "change it.\n\nClose that program, and restore again.";
+                                "change it.\n\n5    database is locked\n\nClose that program, and restore again.";
     QTest::newRow("database: still writing")
         << "database" << deleting << "running" << true << QString(exclusively).replace("<held>", "the database <database>");
     QTest::newRow("database: a writer's lock, nothing written yet")
         << "database" << "BEGIN IMMEDIATE;" << "running" << true
-        << "Another program has the database <database> open and is changing it.\n\nClose that program, or let it "
-           "finish, and restore again.";
+        << "Another program has the database <database> open and is changing it.\n\n5    database is locked\n\n"
+           "Close that program, or let it finish, and restore again.";
     QTest::newRow("database: read by another program")
         << "database" << "BEGIN; SELECT count(*) FROM TBL_CLOSING_ENTRIES;" << "running" << true
         << "Another program is reading the database <database>, and a change can be written only once it has "
-           "finished.\n\nClose that program, or let it finish reading, and restore again.";
+           "finished.\n\n5    database is locked\n\nClose that program, or let it finish reading, and restore again.";
     QTest::newRow("database: killed, where no hard link can be made") << "database" << changing << "killed" << false << "";
     QTest::newRow("database: moved away from its log") << "database" << logged << "moved away" << true << "";
     QTest::newRow("database: cut short") << "database" << "" << "truncated" << true << "";
@@ -1458,8 +1460,11 @@ void tst_maintenance_copy::restoreBesideAnotherProgramsWrite_data()
            "restore again.";
     QTest::newRow("database: no room to keep it aside, where no hard link can be made")
         << "database" << "" << "disk full as it is kept aside" << false << "The database file cannot be kept aside: ";
+    // Its lock needs it opened for writing: the way on names the file.
     QTest::newRow("database: read-only")
-        << "database" << "" << "read-only" << true << "The database file cannot be locked: Read-only file system";
+        << "database" << "" << "read-only" << true
+        << "could not be restored.\nThe database file <database> cannot be written by this user.\n\n30    Read-only "
+           "file system\n\nLet this user write that file (its owner or an administrator can), and restore again.";
     // The copy cannot take the database's place: nothing the restore moved stays moved.
     QTest::newRow("database: the last rename fails")
         << "database" << "" << "last rename fails" << true << "The database file cannot be replaced: Input/output error";
@@ -1476,8 +1481,8 @@ void tst_maintenance_copy::restoreBesideAnotherProgramsWrite_data()
         << "backup" << changing << "running" << true << QString(exclusively).replace("<held>", "the backup");
     QTest::newRow("backup: a writer's lock, nothing written yet")
         << "backup" << "BEGIN IMMEDIATE;" << "running" << true
-        << "Another program has the backup open and is changing it.\n\nClose that program, or let it finish, and "
-           "restore again.";
+        << "Another program has the backup open and is changing it.\n\n5    database is locked\n\nClose that "
+           "program, or let it finish, and restore again.";
     QTest::newRow("backup: write-ahead-log mode, with its log")
         << "backup" << logged << "killed" << true << "ZPT_01-02-15.db-wal";
     // The day's next backup never lies beside the journal of the earlier one.
@@ -1574,7 +1579,11 @@ void tst_maintenance_copy::restoreBesideAnotherProgramsWrite()
         if (made)
             backedUp = changed;
         else
-            QVERIFY(m_log->last().startsWith("The backup could not be made."));
+            QVERIFY2(m_log->last().startsWith(
+                         "The backup could not be made.\n\nAnother program keeps the day's earlier backup locked for "
+                         "itself, so that no other program may read or change it.\n\n5    database is locked\n\nClose "
+                         "that program, and back up again.\n\nBeside that backup lies "),
+                     qPrintable(m_log->last()));
     }
     if (then == "moved away") {
         QVERIFY(QFile::rename(database, QDir(m_db->folder()).filePath("moved.db")));

@@ -1,4 +1,6 @@
 #include "core/db/appstate.h"
+#include "core/db/databasefile.h"
+#include "core/db/dbconnection.h"
 #include "core/shell/corewindows.h"
 #include "core/shell/frmmdiform.h"
 #include "core/window/windowregistry.h"
@@ -9,6 +11,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,7 +24,9 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <functional>
 #include <memory>
+#include <sqlite3.h>
 
 using DateDeletion::Mode;
 Q_DECLARE_METATYPE(DateDeletion::Mode)
@@ -100,9 +105,13 @@ private slots:
     void deletesOnlyThatDate_data();
     void deletesOnlyThatDate();
     void failingTableDeletesNothing();
+    void besideAReaderOneWaitThenNothingDeleted();
     void windowRun();
     void windowRefusals();
     void windowModes();
+    void windowKeepsWhatAFailedRunWasGiven();
+    void windowNeverDeletesForNoOffice_data();
+    void windowNeverDeletesForNoOffice();
 
 private:
     struct Window;
@@ -265,6 +274,45 @@ void tst_maintenance_delete::failingTableDeletesNothing()
     QVERIFY(!appState().db.inTransaction());
 }
 
+// Another program reading the database: every table's delete waits for it
+// within one moment, the commit included, and the run then stops with the
+// table's words, having deleted nothing.
+void tst_maintenance_delete::besideAReaderOneWaitThenNothingDeleted()
+{
+    // Rows enough in several tables that each delete spills past a small
+    // cache, and so meets the reader, before the commit does.
+    for (const char *table : {"TBL_CLOSING_ENTRIES", "TBL_ADJ_ENTRIES", "TBL_SUSPENSE_ENTRIES", "TBL_MATURITY"})
+        m_db->exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                                  "INSERT INTO %1 (STR_BRANCH_CODE, DT_CLOSING_DATE) SELECT printf('%05d', i), "
+                                  "'2014-12-31' FROM n")
+                       .arg(table));
+    m_db->exec("PRAGMA cache_size = 10");
+    const int before = m_db->count("TBL_CLOSING_ENTRIES");
+    sqlite3 *reader = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(m_db->file()).constData(), &reader), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM TBL_CLOSING_ENTRIES", nullptr, nullptr, nullptr),
+             SQLITE_OK);
+    const Seam<int> moment(DatabaseFile::setBusyWaitForTests, 500, -1);
+    int waited = 0, waits = 0;
+    const Seam<std::function<void(int)>> pauses(DbConnection::setPauseForTests, [&](int ms) {
+        waited += ms;
+        ++waits;
+    });
+    const bool deleted = DateDeletion::run(Mode::DateWise, QDate(2014, 12, 31), QString()).has_value();
+    sqlite3_exec(reader, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(reader);
+    QVERIFY(!deleted);
+    // The moment once, and not a pause more.
+    QVERIFY2(waited >= 500 && waited <= 520, qPrintable(QString::number(waited)));
+    QCOMPARE(m_log->count(), 1);
+    QVERIFY2(m_log->last().startsWith("Another program is reading the database, and a change can be written only once "
+                                      "it has finished.\n\n5    database is locked\n\nClose that program, or let it "
+                                      "finish reading, and delete again.\n\nNothing has been deleted."),
+             qPrintable(m_log->last()));
+    QCOMPARE(m_db->count("TBL_CLOSING_ENTRIES"), before);
+    QVERIFY(!appState().db.inTransaction());
+}
+
 void tst_maintenance_delete::windowRun()
 {
     Window x = open();
@@ -406,6 +454,80 @@ void tst_maintenance_delete::windowModes()
 
     QTest::keyClick(x.code, Qt::Key_Escape);
     QTRY_VERIFY(m_main->mdiArea()->subWindowList().isEmpty());
+}
+
+// A run that failed deleted nothing: the window stays as the clerk set it,
+// and Delete, once the cause is gone, deletes what the first try would have.
+void tst_maintenance_delete::windowKeepsWhatAFailedRunWasGiven()
+{
+    m_db->exec("INSERT INTO Backup_Summary (tbl_name) VALUES ('TBL_NOT_THERE')");
+    Window x = open();
+    x.poro->click();
+    x.typeCode("00200");
+    QTRY_VERIFY(x.date->hasFocus());
+    QTest::keyClick(x.date, Qt::Key_Return);
+    m_log->answerYes();
+    QTest::mouseClick(x.del, Qt::LeftButton);
+    QCOMPARE(m_log->count(), 2);
+    QVERIFY2(m_log->last().endsWith("Nothing has been deleted."), qPrintable(m_log->last()));
+    QVERIFY(x.poro->isChecked());
+    QCOMPARE(x.code->text(), QStringLiteral("00200"));
+    QCOMPARE(x.name->text(), QStringLiteral("Dhaka Region"));
+    QCOMPARE(x.date->currentText(), QStringLiteral("31/12/2014"));
+    QVERIFY(x.del->isEnabled());
+    QTRY_VERIFY(x.del->hasFocus());
+    QCOMPARE(rowsLeft("TBL_CLOSING_ENTRIES"), allRowsBut("2014-12-31", {}));
+    grabForReview(m_main.get(), "frmtruncate-failed");
+
+    // The cause put right: Delete again.
+    m_db->exec("DELETE FROM Backup_Summary WHERE tbl_name = 'TBL_NOT_THERE'");
+    m_log->clear();
+    m_log->answerYes();
+    QTest::keyClick(x.del, Qt::Key_Return);
+    QCOMPARE(m_log->texts(), QStringList{"Confirm to Delete ? "});
+    QCOMPARE(rowsLeft("TBL_CLOSING_ENTRIES"), allRowsBut("2014-12-31", {"00105", "00106", "00107", "00108"}));
+    QCOMPARE(x.gridRows().first(), QStringLiteral("TBL_CLOSING_ENTRIES=Yes"));
+}
+
+void tst_maintenance_delete::windowNeverDeletesForNoOffice_data()
+{
+    QTest::addColumn<QString>("how");   // how the code box came to be empty
+    QTest::newRow("Branch Wise, nothing typed") << "branch";
+    QTest::newRow("PO/RO Wise, nothing typed") << "poro";
+    // No leaves Branch Wise with an empty code and Delete available.
+    QTest::newRow("after No to the question") << "no";
+    // A run done: Delete is offered again by Enter on a date.
+    QTest::newRow("after a run, Enter on the date") << "run";
+}
+
+// Branch Wise or PO/RO Wise without an office would delete nothing and
+// call every table "No": Delete says that no office is chosen, asks nothing.
+void tst_maintenance_delete::windowNeverDeletesForNoOffice()
+{
+    QFETCH(QString, how);
+    Window x = open();
+    if (how == "poro")
+        x.poro->click();
+    if (how == "no" || how == "run") {
+        x.typeCode("00108");
+        QTest::keyClick(x.date, Qt::Key_Return);
+        how == "no" ? m_log->answerNo() : m_log->answerYes();
+        QTest::keyClick(x.del, Qt::Key_Return);
+        QVERIFY(x.code->text().isEmpty());
+        if (how == "run") {
+            QVERIFY(!x.del->isEnabled());
+            x.date->setFocus();
+            QTest::keyClick(x.date, Qt::Key_Return);
+        }
+        m_log->clear();
+    }
+    const QStringList before = rowsLeft("TBL_CLOSING_ENTRIES");
+    QVERIFY(x.del->isEnabled());
+    QTest::mouseClick(x.del, Qt::LeftButton);
+    QCOMPARE(m_log->texts(), QStringList{"Please provide proper Branch/PO/RO code"});
+    QCOMPARE(rowsLeft("TBL_CLOSING_ENTRIES"), before);
+    QCOMPARE(x.grid->rowCount(), 0);
+    QTRY_VERIFY(x.code->hasFocus());
 }
 
 QTEST_MAIN(tst_maintenance_delete)

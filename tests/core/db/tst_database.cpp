@@ -1,6 +1,7 @@
 #include "core/db/appstate.h"
 #include "core/db/connection.h"
 #include "core/db/databasefile.h"
+#include "core/db/dbconnection.h"
 #include "core/db/programfolder.h"
 #include "core/db/recordset.h"
 #include "core/db/replacerows.h"
@@ -12,6 +13,8 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include <functional>
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 using Expected = QList<QPair<QString, QStringList>>;
@@ -77,6 +80,7 @@ private slots:
     void valuesAreStoredLiterally_data();
     void valuesAreStoredLiterally();
     void transactionRollsBack();
+    void aRunWaitsForAnotherProgramOnce();
     void storedRowsAreTheSameInAnyOrderWritten();
     void folderThatCannotBeMadeIsNamed();
     void missingFileAsksBeforeCreating_data();
@@ -269,6 +273,42 @@ void tst_database::transactionRollsBack()
     QCOMPARE(rs.money("CR_ACCOUNT_FIGURE"), Money::parse("12.34"));
     QCOMPARE(rs.date("DT_CLOSING_DATE"), QDate(2014, 12, 31));
     QCOMPARE(rs.text("DT_ENTRY_DATE"), QStringLiteral("2014-12-31 10:00:00"));
+}
+
+// Beside another program reading the database, a statement outside a
+// transaction waits the moment for it; a transaction waits it once for all
+// its statements (each of which meets the reader as it outgrows the cache),
+// and the next transaction has a moment of its own.
+void tst_database::aRunWaitsForAnotherProgramOnce()
+{
+    TestDatabase db;
+    DbConnection &c = appState().db;
+    QVERIFY(db.exec("CREATE TABLE t (x)"));
+    QVERIFY(db.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                    "INSERT INTO t SELECT randomblob(300) FROM n"));
+    QVERIFY(db.exec("PRAGMA cache_size = 10"));
+    sqlite3 *reader = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(db.file()).constData(), &reader), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM t", nullptr, nullptr, nullptr), SQLITE_OK);
+    const Seam<int> moment(DatabaseFile::setBusyWaitForTests, 100, -1);
+    int waited = 0;
+    const Seam<std::function<void(int)>> pauses(DbConnection::setPauseForTests, [&](int ms) { waited += ms; });
+    const auto aMoment = [&](int times) { return waited >= 100 * times && waited <= 100 * times + 20; };
+    QVERIFY(!c.execute("DELETE FROM t WHERE rowid <= 10"));
+    QVERIFY(!c.execute("DELETE FROM t WHERE rowid <= 20"));
+    QVERIFY2(aMoment(2), qPrintable(QString::number(waited)));
+    for (int run = 0; run < 2; ++run) {
+        waited = 0;
+        Transaction tx(c);
+        QVERIFY(tx.isActive());
+        QVERIFY(c.execute("UPDATE t SET x = randomblob(300) WHERE rowid % 2 = 0"));
+        QVERIFY(c.execute("UPDATE t SET x = randomblob(300) WHERE rowid % 2 = 1"));
+        QVERIFY(!tx.commit());
+        QVERIFY2(aMoment(1), qPrintable(QString::number(waited)));
+    }
+    sqlite3_exec(reader, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(reader);
+    QCOMPARE(db.count("t"), 3000);
 }
 
 void tst_database::storedRowsAreTheSameInAnyOrderWritten()

@@ -13,11 +13,14 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <limits>
 #include <optional>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -37,6 +40,7 @@ const QList<std::pair<Kind, const char *>> kinds{
     {Kind::DiskFull, "a full disk"},
     {Kind::InputOutput, "an I/O error"},
     {Kind::Damaged, "a damaged file"},
+    {Kind::FileUnreadable, "a file this user may not read"},
     {Kind::Other, "a fault of a statement"},
 };
 
@@ -93,6 +97,8 @@ private slots:
     void classifiesWhatIsMadeHere_data();
     void classifiesWhatIsMadeHere();
     void cannotOpenIsNoRightsWhereRightsAreThere();
+    void aFileBesideTheDatabaseIsNamedForWhatItIs_data();
+    void aFileBesideTheDatabaseIsNamedForWhatItIs();
 };
 
 void tst_dbfailure::wordsAtEveryPlace_data()
@@ -134,6 +140,7 @@ void tst_dbfailure::wordsAtEveryPlace()
         QVERIFY2(w.cause.startsWith("another program") && w.cause.contains("the database"), qPrintable(w.cause));
         break;
     case Kind::FileReadOnly:
+    case Kind::FileUnreadable:
     case Kind::Damaged:
         QVERIFY2(w.cause.contains(f.file), qPrintable(w.cause));
         break;
@@ -309,6 +316,60 @@ void tst_dbfailure::cannotOpenIsNoRightsWhereRightsAreThere()
     QVERIFY(!db.open(file));
     QCOMPARE(db.lastError().nativeErrorCode(), QStringLiteral("14"));
     QCOMPARE(int(DbFailure::classify(db.lastError(), file).kind), int(Kind::Other));
+}
+
+void tst_dbfailure::aFileBesideTheDatabaseIsNamedForWhatItIs_data()
+{
+    QTest::addColumn<int>("error");      // the system's
+    QTest::addColumn<bool>("present");   // the file is there
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("said");   // <folder>, <file>: the test's
+    QTest::newRow("a lock file that cannot be made")
+        << EROFS << false << int(Kind::FolderReadOnly)
+        << "The lock file cannot be made: the folder <folder> cannot be written by this user, and the lock file "
+           "zpt.db.lock is made there.\n\n30    Read-only file system\n\nLet this user write that folder (its owner "
+           "or an administrator can), and try again.";
+    QTest::newRow("a lock file that cannot be written")
+        << EACCES << true << int(Kind::FileReadOnly)
+        << "The lock file cannot be made: the lock file <file> cannot be written by this user.\n\n13    Permission "
+           "denied\n\nLet this user write that file (its owner or an administrator can), and try again.";
+    QTest::newRow("no room for the lock file")
+        << ENOSPC << false << int(Kind::DiskFull)
+        << "The lock file cannot be made: a disk it writes to is full.\n\nThe disk that holds the folder\n<folder>\n"
+           "is full: it has <room> free, and about 8.0 EB are needed.\n\n28    No space left on device\n\nMake room on "
+           "that disk (move older backups to another disk, for instance), and try again.";
+    QTest::newRow("a disk that failed")
+        << EIO << true << int(Kind::InputOutput)
+        << "The lock file cannot be made: the disk that holds the folder <folder> failed to read or write the lock "
+           "file <file>.\n\n5    Input/output error\n\nSee that this disk (or the network share) is there and sound, "
+           "and try again.";
+    // No cause of the table's: the system's own words alone.
+    QTest::newRow("a name too long") << ENAMETOOLONG << false << int(Kind::Other)
+                                     << "The lock file cannot be made.\n\n36    File name too long";
+}
+
+// A failure of the system on a file beside the database, worded by the
+// table for what that file is, with the system's code.
+void tst_dbfailure::aFileBesideTheDatabaseIsNamedForWhatItIs()
+{
+    QFETCH(int, error);
+    QFETCH(bool, present);
+    QFETCH(int, kind);
+    QFETCH(QString, said);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("zpt.db.lock");
+    if (present) {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    const DbFailure::Failure f = DbFailure::ofFile(error, file, "the lock file", std::numeric_limits<qint64>::max());
+    QCOMPARE(int(f.kind), kind);
+    said.replace("<folder>", QDir::toNativeSeparators(dir.path())).replace("<file>", QDir::toNativeSeparators(file));
+    QString text = f.kind == Kind::Other ? DbFailure::after("The lock file cannot be made.", f, Place::Start)
+                                         : DbFailure::text(DbFailure::words(f, Place::Start), "The lock file cannot be made");
+    // The room free as the message was made.
+    text.replace(QRegularExpression("it has [^ ]+ [^ ]+ free"), "it has <room> free");
+    QCOMPARE(text, said);
 }
 
 int main(int argc, char *argv[])
