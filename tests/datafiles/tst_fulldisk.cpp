@@ -95,6 +95,35 @@ private:
     bool m_set;
 };
 
+// The kernel's table of this namespace's mounts: per mount, its ID and
+// where it is mounted now (a mount moves with its folder when that is
+// renamed: a test that sets a folder aside takes its mount with it).
+QHash<int, QString> mountPoints()
+{
+    QHash<int, QString> points;
+    QFile table(QStringLiteral("/proc/self/mountinfo"));
+    if (!table.open(QIODevice::ReadOnly))
+        return points;
+    for (const QByteArray &line : table.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() < 5)
+            continue;
+        // Blanks and the like come as three octal digits after a backslash.
+        QByteArray point;
+        const QByteArray &escaped = fields[4];
+        for (qsizetype i = 0; i < escaped.size(); ++i) {
+            if (escaped[i] == '\\' && i + 3 < escaped.size()) {
+                point += char(escaped.mid(i + 1, 3).toInt(nullptr, 8));
+                i += 3;
+            } else {
+                point += escaped[i];
+            }
+        }
+        points.insert(fields[0].toInt(), QFile::decodeName(point));
+    }
+    return points;
+}
+
 } // namespace
 
 class tst_fulldisk : public QObject
@@ -126,7 +155,7 @@ private:
     void fill(const QString &folder, qint64 room);
 
     TestDatabase *m_db = nullptr;
-    QStringList m_mounts;
+    QList<int> m_mounts;   // by the kernel's ID, which stays when the folder moves
 };
 
 void tst_fulldisk::initTestCase()
@@ -148,8 +177,13 @@ void tst_fulldisk::init()
 void tst_fulldisk::cleanup()
 {
     appState().db.close();
-    while (!m_mounts.isEmpty())
-        ::umount2(QFile::encodeName(m_mounts.takeLast()).constData(), MNT_DETACH);
+    // Where each mount is now: a folder set aside took its mount along, and
+    // one left mounted would keep its folder in the temporary folder.
+    while (!m_mounts.isEmpty()) {
+        const QString point = mountPoints().value(m_mounts.takeLast());
+        if (!point.isEmpty())
+            ::umount2(QFile::encodeName(point).constData(), MNT_DETACH);
+    }
     delete m_db;
     m_db = nullptr;
 }
@@ -157,10 +191,19 @@ void tst_fulldisk::cleanup()
 void tst_fulldisk::mountSmallDisk(const QString &folder, qint64 bytes)
 {
     QVERIFY(QDir().mkpath(folder));
+    const QHash<int, QString> before = mountPoints();
     const QByteArray options = "size=" + QByteArray::number(bytes);
     QVERIFY2(::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", MS_NOSUID | MS_NODEV, options.constData()) == 0,
              qPrintable(folder));
-    m_mounts << folder;
+    // The one mount that was not there before.
+    const QString point = QFileInfo(folder).canonicalFilePath();
+    int id = -1;
+    const QHash<int, QString> after = mountPoints();
+    for (auto at = after.cbegin(); at != after.cend(); ++at)
+        if (at.value() == point && !before.contains(at.key()))
+            id = at.key();
+    QVERIFY2(id >= 0, qPrintable(point));
+    m_mounts << id;
 }
 
 void tst_fulldisk::moveDatabaseToSmallDisk(qint64 bytes)
