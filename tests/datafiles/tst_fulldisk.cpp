@@ -138,6 +138,7 @@ private slots:
     void dataFilesOnAFullDiskKeepTheEarlierOnes();
     void createNamesWhatItCannotMove_data();
     void createNamesWhatItCannotMove();
+    void earlierFolderThatCannotGoIsNamed();
     void appendOnAFullDiskNamesItsOwnCause();
     void failedClearingIsNoSuccess();
     void theDiskNamedIsTheOneFull_data();
@@ -295,7 +296,7 @@ void tst_fulldisk::dataFilesOnAFullDiskKeepTheEarlierOnes()
     QVERIFY(!r.ok);
     QVERIFY(r.tables.isEmpty());
     QCOMPARE(log.count(), 0);
-    const QString said = ExchangeWords::notCreated(r, closing);
+    const QString said = ExchangeWords::createBox(r, closing);
     QVERIFY2(said.contains("TBL_CLOSING_ENTRIES_31_12_2014.txt could not be written"), qPrintable(said));
     // The new folder was made beside the earlier one, and goes with the failure.
     QCOMPARE(QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
@@ -343,10 +344,44 @@ void tst_fulldisk::createNamesWhatItCannotMove()
     const QStringList before = QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     const DataExchange::CreateResult r = DataExchange::createOfficeFiles(appState().db, "00105", "00105", closing, root);
     QCOMPARE(int(r.cause), cause);
-    const QString said = ExchangeWords::notCreated(r, closing);
+    const QString said = ExchangeWords::createBox(r, closing);
     QVERIFY2(said.contains(why), qPrintable(said));
     QVERIFY2(said.contains(stuck.isEmpty() ? root : QDir(root).filePath(stuck)), qPrintable(said));
     QCOMPARE(QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+}
+
+// The office's earlier folder cannot be deleted once the new one took its
+// place (a file system mounted in it here; files of another user, say):
+// the new folder is in place and said to be, the earlier one is named where
+// it waits, and the next run is refused for what is really there.
+void tst_fulldisk::earlierFolderThatCannotGoIsNamed()
+{
+    seedEveryTable(appState().db, {"00105"}, closing, 0);
+    const QString root = QDir(m_db->folder()).filePath("outgoing");
+    QVERIFY(DataExchange::createOfficeFiles(appState().db, "00105", "00105", closing, root).ok);
+    const QString folder = QDir(root).filePath(DataExchange::folderName("00105", closing));
+    mountSmallDisk(QDir(folder).filePath("stuck"), 64 << 10);
+    m_db->exec("UPDATE TBL_CLOSING_ENTRIES SET CR_ACCOUNT_FIGURE = CR_ACCOUNT_FIGURE + 1");
+
+    const DataExchange::CreateResult r = DataExchange::createOfficeFiles(appState().db, "00105", "00105", closing, root);
+    QVERIFY(r.folder);
+    QVERIFY(!r.ok);
+    const QString aside = QDir(root).filePath(".Data_file_00105_31_12_2014.replaced");
+    QCOMPARE(ExchangeWords::createBox(r, closing),
+             "The data files of office 00105 for 31/12/2014 are in place in its folder, but the office's folder of an "
+             "earlier run, set aside as " + aside + ", could not be deleted (" + aside + "/stuck: Device or resource "
+             "busy). Delete it: until it is gone, no run of Create Data File for the office and date can make its "
+             "folder.");
+    QVERIFY(!QFileInfo::exists(QDir(folder).filePath("stuck")));
+    QCOMPARE(QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             (QStringList{".Data_file_00105_31_12_2014.replaced", DataExchange::folderName("00105", closing)}));
+
+    const DataExchange::CreateResult next = DataExchange::createOfficeFiles(appState().db, "00105", "00105", closing, root);
+    QVERIFY(!next.ok && !next.folder);
+    QCOMPARE(ExchangeWords::createBox(next, closing),
+             "The folder " + aside + ", the office's folder of an earlier run, which a later run of Create Data File "
+             "set aside to put a new folder in its place, could not be deleted (" + aside + "/stuck: Device or "
+             "resource busy). Delete it, then create the data files again.");
 }
 
 void tst_fulldisk::appendOnAFullDiskNamesItsOwnCause()
