@@ -11,6 +11,7 @@
 #include <QSet>
 
 using namespace DataExchange;
+
 namespace {
 
 // A run's last message: its own words, then the folders it left with why,
