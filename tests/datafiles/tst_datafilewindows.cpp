@@ -429,6 +429,8 @@ void tst_datafilewindows::createPoroWiseCountsOnlyTheFoldersItMade()
     QCOMPARE(said.value(0), QStringLiteral("Total Branch under this PO/RO: 3  Data File Complete of 0 Branch."));
     QCOMPARE(said.value(1), QStringLiteral("No office got a folder for 31/12/2014 in this run."));
     QVERIFY2(said.value(2).startsWith("3 offices got no folder in this run"), qPrintable(log.last()));
+    if (!grabFolder().isEmpty())
+        onTheRealBox(log.shown().last(), [](QMessageBox *box) { grabForReview(box, "create_poro_no_folder"); });
 }
 
 void tst_datafilewindows::createStoppedByTheDatabase_data()
@@ -897,6 +899,8 @@ void tst_datafilewindows::keptOfficeFolderWhateverTheOrder()
         QCOMPARE(log.texts(), (runs == "again" ? QStringList{left} : QStringList{emptied, left}).filter(QRegularExpression(".")));
     if (mode != "all" || runs != "one")
         return;
+    if (!grabFolder().isEmpty() && !senderKeeps)   // the box as the clerk sees it
+        onTheRealBox(log.shown().last(), [&](QMessageBox *box) { grabForReview(box, "append_all_kept_" + kept); });
 
     // A correction keyed here for the kept office outlives the next All run,
     // which has nothing new.
