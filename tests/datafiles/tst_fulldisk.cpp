@@ -444,9 +444,11 @@ void tst_fulldisk::failedClearingIsNoSuccess()
     const QString incoming = QDir(m_db->folder()).filePath("incoming");
     const Seam incomingRoot(DataExchange::setIncomingRoot, incoming);
     appState().ClosingDate = closing;
-    seedEveryTable(appState().db, {"00105"}, closing, 0);
-    QVERIFY(DataExchange::createOfficeFiles(appState().db, "00105", "00105", closing, incoming).ok);
-    // Something in the folder cannot be deleted: here a file system mounted on it.
+    seedEveryTable(appState().db, {"00105", "00106"}, closing, 0);
+    for (const QString office : {"00105", "00106"})
+        QVERIFY(DataExchange::createOfficeFiles(appState().db, office, office, closing, incoming).ok);
+    // Something in the first folder cannot be deleted: here a file system
+    // mounted on it. The next goes all the same.
     const QString folder = QDir(incoming).filePath(DataExchange::folderName("00105", closing));
     mountSmallDisk(QDir(folder).filePath("stuck"), 64 << 10);
 
@@ -460,7 +462,7 @@ void tst_fulldisk::failedClearingIsNoSuccess()
     QCoreApplication::processEvents();
     QTest::keyClick(w->findChild<QLineEdit *>("TxtClosingDate"), Qt::Key_Return);
     QTest::keyClick(w->findChild<QPushButton *>("cmdextract"), Qt::Key_Return);
-    QCOMPARE(log.texts().value(0), QStringLiteral("Append Complete of 1"));
+    QCOMPARE(log.texts().value(0), QStringLiteral("Append Complete of 2"));
     QCOMPARE(log.count(), 2);
     // It left the root's list in one step: no later run reads what is left.
     const QString aside = QDir(incoming).filePath(".cleared-" + DataExchange::folderName("00105", closing));
@@ -470,7 +472,8 @@ void tst_fulldisk::failedClearingIsNoSuccess()
                              .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(aside)));
     QVERIFY(!QFileInfo::exists(folder));
     QVERIFY(QFileInfo::exists(aside));
-    QCOMPARE(DataExchange::receivedFolders(incoming), QStringList());
+    QCOMPARE(QDir(incoming).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QFileInfo(aside).fileName()});
 }
 
 void tst_fulldisk::theDiskNamedIsTheOneFull_data()
