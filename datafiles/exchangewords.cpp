@@ -75,17 +75,21 @@ QString cause(const CreateResult &r)
     return QString();
 }
 
-// "office: why." a line each, as many as a box names of a list, then how
-// many others; the whole list, when named in part, for the details.
-QString lines(const QStringList &items, QString *whole)
+// "office: why." a line each (or, apart, a paragraph each), as many as a box
+// names of a list, then how many others; the whole list, when named in part,
+// for the details.
+QString lines(const QStringList &items, QString *whole, const QString &apart = QStringLiteral("\n"))
 {
-    const Messages::NamedList named = Messages::nameList(items, QStringLiteral("\n"));
+    // A mark no item holds tells how many the box names.
+    const QChar mark(0x1e);
+    const Messages::NamedList named = Messages::nameList(items, mark);
     *whole = named.details;
-    if (named.details.isEmpty())
-        return named.text;
-    const qsizetype shown = named.text.count(u'\n') + 1;
-    return items.mid(0, shown).join(u'\n')
-        + QStringLiteral("\n... and %1 others (all %2 under Show Details)").arg(items.size() - shown).arg(items.size());
+    const qsizetype shown = named.details.isEmpty() ? items.size() : named.text.count(mark) + 1;
+    const QString text = items.mid(0, shown).join(apart);
+    if (shown == items.size())
+        return text;
+    return text + apart
+        + QStringLiteral("... and %1 others (all %2 under Show Details)").arg(items.size() - shown).arg(items.size());
 }
 
 // What a run did before it ended: the offices that got a folder, and those
@@ -446,28 +450,28 @@ QString allAppended(const QList<DataExchange::AppendResult> &results, const QStr
 QString clearing(const QList<DataExchange::Clearing> &outcomes, QString *details, bool *failed)
 {
     using Outcome = DataExchange::Clearing::Outcome;
-    QStringList notDeleted, notAppended;
+    QStringList notDeleted, notAppended;   // a line each
     for (const DataExchange::Clearing &c : outcomes) {
         const QString path = QDir::toNativeSeparators(c.folder);
         switch (c.outcome) {
         case Outcome::Deleted: break;
         case Outcome::NotAppended: notAppended << QFileInfo(c.folder).fileName().mid(10); break;
         case Outcome::NotSetAside:
-            notDeleted << QStringLiteral("The folder %1 has been appended, but could not be deleted: %2.\n\nIt stays "
+            notDeleted << QStringLiteral("The folder %1 has been appended, but could not be deleted: %2. It stays "
                                          "where it is, and the next All run appends it again; delete it by hand to "
                                          "have it gone.")
                               .arg(path, c.problem);
             break;
         case Outcome::NotDeleted:
             notDeleted << QStringLiteral("The folder %1 has been appended and set aside as %2, where no run reads it, "
-                                         "but could not be deleted whole: %3.\n\nDelete what is left of it by hand.")
+                                         "but could not be deleted whole: %3. Delete what is left of it by hand.")
                               .arg(path, QDir::toNativeSeparators(c.aside), c.problem);
             break;
         }
     }
     *failed = !notDeleted.isEmpty();
     QString whole;
-    const QString deletions = lines(notDeleted, &whole);
+    const QString deletions = lines(notDeleted, &whole, QStringLiteral("\n\n"));
     QStringList parts{deletions};
     QStringList all{whole};
     if (!notAppended.isEmpty()) {

@@ -167,11 +167,11 @@ void tst_exchangewords::clearing_data()
     QTest::addColumn<QString>("said");
     QTest::addColumn<bool>("failed");
     const QString notSetAside = "The folder /in/Data_file_1000%1_31_12_2014 has been appended, but could not be "
-                                "deleted: Permission denied.\n\nIt stays where it is, and the next All run appends it "
+                                "deleted: Permission denied. It stays where it is, and the next All run appends it "
                                 "again; delete it by hand to have it gone.";
     const QString notDeleted = "The folder /in/Data_file_1000%1_31_12_2014 has been appended and set aside as "
                                "/in/.cleared-Data_file_1000%1_31_12_2014, where no run reads it, but could not be "
-                               "deleted whole: Permission denied.\n\nDelete what is left of it by hand.";
+                               "deleted whole: Permission denied. Delete what is left of it by hand.";
     QTest::newRow("all deleted") << "dd" << "All folder append successfully" << false;
     QTest::newRow("none in the root") << "" << "All folder append successfully" << false;
     QTest::newRow("one not appended")
@@ -179,7 +179,13 @@ void tst_exchangewords::clearing_data()
     // A folder that could not go is named, and the run goes on with the others.
     QTest::newRow("one not set aside, one not appended")
         << "sn" << notSetAside.arg(0) + "\n\nBr/PO/RO code : 10001_31_12_2014 not append in database" << true;
-    QTest::newRow("two that could not go") << "sdw" << notSetAside.arg(0) + '\n' + notDeleted.arg(2) << true;
+    QTest::newRow("two that could not go") << "sdw" << notSetAside.arg(0) + "\n\n" + notDeleted.arg(2) << true;
+    QStringList nine;
+    for (int i = 0; i < 9; ++i)
+        nine << notSetAside.arg(i);
+    QTest::newRow("nine that could not go, named in part")
+        << "sssssssss" << QStringList(nine.mid(0, 5)).join("\n\n") + "\n\n... and 4 others (all 9 under Show Details)"
+        << true;
 }
 
 // What the clearing after an All run did, folder by folder: what could not
@@ -206,7 +212,7 @@ void tst_exchangewords::clearing()
     bool wasFailed = !failed;
     QCOMPARE(ExchangeWords::clearing(cleared, &details, &wasFailed), said);
     QCOMPARE(wasFailed, failed);
-    QCOMPARE(details, QString());
+    QCOMPARE(details.count("could not be deleted"), said.contains("others (all ") ? outcomes.size() : 0);
 }
 
 QTEST_MAIN(tst_exchangewords)

@@ -17,6 +17,8 @@
 #include "datafiles/exchangewords.h"
 #include "datafiles/datafiles.h"
 #include "exchangefixture.h"
+#include "grab.h"
+#include "look.h"
 #include "mountnamespace.h"
 #include "testsupport.h"
 
@@ -26,6 +28,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRadioButton>
@@ -444,13 +447,20 @@ void tst_fulldisk::failedClearingIsNoSuccess()
     const QString incoming = QDir(m_db->folder()).filePath("incoming");
     const Seam incomingRoot(DataExchange::setIncomingRoot, incoming);
     appState().ClosingDate = closing;
-    seedEveryTable(appState().db, {"00105", "00106"}, closing, 0);
+    seedEveryTable(appState().db, {"00105", "00106", "00107"}, closing, 0);
     for (const QString office : {"00105", "00106"})
         QVERIFY(DataExchange::createOfficeFiles(appState().db, office, office, closing, incoming).ok);
     // Something in the first folder cannot be deleted: here a file system
-    // mounted on it. The next goes all the same.
+    // mounted on it. The third cannot leave the list: it is a file system's
+    // own folder. The second goes all the same.
     const QString folder = QDir(incoming).filePath(DataExchange::folderName("00105", closing));
     mountSmallDisk(QDir(folder).filePath("stuck"), 64 << 10);
+    const QString made = QDir(m_db->folder()).filePath("made");
+    QVERIFY(DataExchange::createOfficeFiles(appState().db, "00107", "00107", closing, made).ok);
+    const QString mounted = QDir(incoming).filePath(DataExchange::folderName("00107", closing));
+    mountSmallDisk(mounted, 1 << 20);
+    for (const QFileInfo &f : QDir(QDir(made).filePath(DataExchange::folderName("00107", closing))).entryInfoList(QDir::Files))
+        QVERIFY(QFile::copy(f.filePath(), QDir(mounted).filePath(f.fileName())));
 
     registerDatafilesWindows(WindowRegistry::instance());
     frmMDIForm main;
@@ -462,18 +472,23 @@ void tst_fulldisk::failedClearingIsNoSuccess()
     QCoreApplication::processEvents();
     QTest::keyClick(w->findChild<QLineEdit *>("TxtClosingDate"), Qt::Key_Return);
     QTest::keyClick(w->findChild<QPushButton *>("cmdextract"), Qt::Key_Return);
-    QCOMPARE(log.texts().value(0), QStringLiteral("Append Complete of 2"));
+    QCOMPARE(log.texts().value(0), QStringLiteral("Append Complete of 3"));
     QCOMPARE(log.count(), 2);
     // It left the root's list in one step: no later run reads what is left.
     const QString aside = QDir(incoming).filePath(".cleared-" + DataExchange::folderName("00105", closing));
     QCOMPARE(log.last(), QStringLiteral("The folder %1 has been appended and set aside as %2, where no run reads it, "
-                                        "but could not be deleted whole: %2/stuck: Device or resource busy.\n\nDelete "
-                                        "what is left of it by hand.")
-                             .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(aside)));
+                                        "but could not be deleted whole: %2/stuck: Device or resource busy. Delete "
+                                        "what is left of it by hand.\n\nThe folder %3 has been appended, but could not "
+                                        "be deleted: Device or resource busy. It stays where it is, and the next All "
+                                        "run appends it again; delete it by hand to have it gone.")
+                             .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(aside),
+                                  QDir::toNativeSeparators(mounted)));
+    if (!grabFolder().isEmpty())
+        onTheRealBox(log.shown().last(), [](QMessageBox *box) { grabForReview(box, "append_all_not_cleared"); });
     QVERIFY(!QFileInfo::exists(folder));
     QVERIFY(QFileInfo::exists(aside));
     QCOMPARE(QDir(incoming).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-             QStringList{QFileInfo(aside).fileName()});
+             (QStringList{QFileInfo(aside).fileName(), QFileInfo(mounted).fileName()}));
 }
 
 void tst_fulldisk::theDiskNamedIsTheOneFull_data()
