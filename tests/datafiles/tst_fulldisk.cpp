@@ -448,18 +448,18 @@ void tst_fulldisk::failedClearingIsNoSuccess()
     const Seam incomingRoot(DataExchange::setIncomingRoot, incoming);
     appState().ClosingDate = closing;
     seedEveryTable(appState().db, {"00105", "00106", "00107"}, closing, 0);
-    for (const QString office : {"00105", "00106"})
+    for (const QString office : {"00105", "00107"})
         QVERIFY(DataExchange::createOfficeFiles(appState().db, office, office, closing, incoming).ok);
     // Something in the first folder cannot be deleted: here a file system
-    // mounted on it. The third cannot leave the list: it is a file system's
-    // own folder. The second goes all the same.
+    // mounted on it. The second cannot leave the list: it is a file system's
+    // own folder. The third goes all the same.
     const QString folder = QDir(incoming).filePath(DataExchange::folderName("00105", closing));
     mountSmallDisk(QDir(folder).filePath("stuck"), 64 << 10);
     const QString made = QDir(m_db->folder()).filePath("made");
-    QVERIFY(DataExchange::createOfficeFiles(appState().db, "00107", "00107", closing, made).ok);
-    const QString mounted = QDir(incoming).filePath(DataExchange::folderName("00107", closing));
+    QVERIFY(DataExchange::createOfficeFiles(appState().db, "00106", "00106", closing, made).ok);
+    const QString mounted = QDir(incoming).filePath(DataExchange::folderName("00106", closing));
     mountSmallDisk(mounted, 1 << 20);
-    for (const QFileInfo &f : QDir(QDir(made).filePath(DataExchange::folderName("00107", closing))).entryInfoList(QDir::Files))
+    for (const QFileInfo &f : QDir(QDir(made).filePath(DataExchange::folderName("00106", closing))).entryInfoList(QDir::Files))
         QVERIFY(QFile::copy(f.filePath(), QDir(mounted).filePath(f.fileName())));
 
     registerDatafilesWindows(WindowRegistry::instance());
