@@ -92,6 +92,8 @@ private slots:
     void appendWaitsForAnotherProgram();
     void unreadableKeptOfficesStopTheAppend_data();
     void unreadableKeptOfficesStopTheAppend();
+    void everyReadOfTheAppendStopsItWhenItFails_data();
+    void everyReadOfTheAppendStopsItWhenItFails();
     void refusalHoldsNoLockWhileItIsShown();
     void keptOfficesFolderIsCheckedWhole_data();
     void keptOfficesFolderIsCheckedWhole();
@@ -1857,6 +1859,50 @@ void tst_dataexchange::unreadableKeptOfficesStopTheAppend()
     QCOMPARE(int(appendOffice(m_b, "00105", "00105", closing).status), int(AppendStatus::Failed));
     QCOMPARE(log.texts(), QStringList{"Nothing was appended from the folder Data_file_00105_31_12_2014: the database "
                                       "reported a failure.\n\n1    integer overflow"});
+    QCOMPARE(receiverRows(), before);
+}
+
+void tst_dataexchange::everyReadOfTheAppendStopsItWhenItFails_data()
+{
+    QTest::addColumn<int>("action");   // the SQLite action refused
+    QTest::addColumn<QString>("what");
+    QTest::newRow("the columns of a table") << SQLITE_PRAGMA << "table_info";
+    // Looked up to word the refusal of an office the folder carries.
+    QTest::newRow("the offices in Branches") << SQLITE_READ << "TBL_BRANCH";
+}
+
+// A read of the append that the database refuses (here as SQLite refuses
+// what an authorizer forbids) stops it as a failure, said once, and nothing
+// of the folder goes in.
+void tst_dataexchange::everyReadOfTheAppendStopsItWhenItFails()
+{
+    QFETCH(int, action);
+    QFETCH(QString, what);
+    // 00105 carries 00107, of which this database holds other figures.
+    m_a->exec("INSERT INTO TBL_MAIN_BRANCH VALUES ('00105', '00107')");
+    seedEveryTable(appState().db, {"00105"}, closing, 0);
+    seedEveryTable(appState().db, {"00107"}, closing, 1, 3);
+    QVERIFY(createOfficeFiles(appState().db, "00105", "00105", closing, m_in).ok);
+    seedEveryTable(m_b, {"00107"}, closing, 7, 30);
+    const auto before = receiverRows();
+
+    struct Refused { int action; QByteArray what; } refused{action, what.toUtf8()};
+    sqlite3_set_authorizer(
+        m_b.sqlite(),
+        [](void *r, int action, const char *a, const char *, const char *, const char *) {
+            const auto *refused = static_cast<const Refused *>(r);
+            return action == refused->action && a && refused->what.compare(a, Qt::CaseInsensitive) == 0 ? SQLITE_DENY
+                                                                                                           : SQLITE_OK;
+        },
+        &refused);
+    MessageLog log;
+    const AppendStatus status = appendOffice(m_b, "00105", "00105", closing).status;
+    sqlite3_set_authorizer(m_b.sqlite(), nullptr, nullptr);
+    QCOMPARE(int(status), int(AppendStatus::Failed));
+    QCOMPARE(log.count(), 1);
+    QVERIFY2(log.last().startsWith("Nothing was appended from the folder Data_file_00105_31_12_2014: the database "
+                                   "reported a failure.\n\n23    "),
+             qPrintable(log.last()));
     QCOMPARE(receiverRows(), before);
 }
 

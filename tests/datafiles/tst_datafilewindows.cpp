@@ -11,6 +11,7 @@
 #include "look.h"
 #include "testsupport.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -71,6 +72,7 @@ private slots:
     void createBranchWise();
     void createOnAFullDisk();
     void codesRefusedByMode();
+    void findButtonOpensThePicker();
     void createPoroWise();
     void createPoroWiseTriesEveryOffice_data();
     void createPoroWiseTriesEveryOffice();
@@ -305,6 +307,26 @@ void tst_datafilewindows::codesRefusedByMode()
             QVERIFY2(hasFocus("txtBRCode"), qPrintable(what));
         }
         QCOMPARE(box("TxtClosingDate")->text(), QString());
+        m_main->mdiArea()->closeAllSubWindows();
+        QCoreApplication::processEvents();
+    }
+}
+
+// The "..." button opens the branch picker, whose choice is checked as a
+// typed code is.
+void tst_datafilewindows::findButtonOpensThePicker()
+{
+    for (const char *window : {"frmData_File", "frmData_extract"}) {
+        MessageLog log;
+        m_picker->answer({"00105", "Motijheel"});
+        QVERIFY(open(window));
+        const int before = m_picker->opened();
+        QTest::mouseClick(m_w->findChild<QAbstractButton *>("cmdFind"), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QCOMPARE(m_picker->opened(), before + 1);
+        QCOMPARE(box("txtBRCode")->text(), QStringLiteral("00105"));
+        QCOMPARE(m_w->findChild<QLabel *>("lblBranchName")->text(), QStringLiteral("Motijheel"));
+        QCOMPARE(log.count(), 0);
         m_main->mdiArea()->closeAllSubWindows();
         QCoreApplication::processEvents();
     }
@@ -744,22 +766,37 @@ void tst_datafilewindows::tableNotExchangedHereIsNamedOnce_data()
     QTest::newRow("PO/RO Wise") << "poro"
                                 << QStringList{"Total Branch under this PO/RO: 3  Extract Complete of 2 Branch.\n" + note};
     QTest::newRow("All") << "all" << QStringList{"Append Complete of 2\n" + note, "All folder append successfully"};
+    // By name, whatever order the folder's list holds them in.
+    QTest::newRow("All, four tables")
+        << "all"
+        << QStringList{"Append Complete of 2\nNot appended: the tables TBL_EXTRA, TBL_EXTRA_B, TBL_EXTRA_C, TBL_EXTRA_D, "
+                       "which this database does not exchange (its list of exchanged tables, Backup_Summary, does not "
+                       "name them).",
+                       "All folder append successfully"};
 }
 
 void tst_datafilewindows::tableNotExchangedHereIsNamedOnce()
 {
     QFETCH(QString, mode);
     QFETCH(QStringList, said);
-    // The sending offices exchange a table this database does not.
-    m_db->exec("CREATE TABLE TBL_EXTRA (STR_BRANCH_CODE TEXT, DT_CLOSING_DATE TEXT, CR_AMOUNT INTEGER)");
-    m_db->exec("INSERT INTO Backup_Summary (tbl_name) VALUES ('TBL_EXTRA')");
+    // The sending offices exchange tables this database does not.
+    QStringList extra{"TBL_EXTRA"};
+    if (QByteArray(QTest::currentDataTag()).contains("four"))
+        extra << "TBL_EXTRA_D" << "TBL_EXTRA_B" << "TBL_EXTRA_C";
+    for (const QString &table : extra) {
+        m_db->exec("CREATE TABLE " + table + " (STR_BRANCH_CODE TEXT, DT_CLOSING_DATE TEXT, CR_AMOUNT INTEGER)");
+        m_db->exec("INSERT INTO Backup_Summary (tbl_name) VALUES (?)", {table});
+    }
     for (const QString office : {"00105", "00106"}) {
         seedSlice(*m_db, office, closing);
-        m_db->exec("INSERT INTO TBL_EXTRA VALUES (?, '2014-12-31', 5000)", {office});
+        for (const QString &table : extra)
+            m_db->exec("INSERT INTO " + table + " VALUES (?, '2014-12-31', 5000)", {office});
         QVERIFY(createOfficeFiles(appState().db, office, office, closing, m_in.path()).ok);
     }
-    m_db->exec("DELETE FROM Backup_Summary WHERE tbl_name = 'TBL_EXTRA'");
-    m_db->exec("DELETE FROM TBL_EXTRA");
+    for (const QString &table : extra) {
+        m_db->exec("DELETE FROM Backup_Summary WHERE tbl_name = ?", {table});
+        m_db->exec("DELETE FROM " + table);
+    }
     m_db->exec("DELETE FROM TBL_CLOSING_ENTRIES");
 
     MessageLog log;
