@@ -758,7 +758,7 @@ int phaseCreate(const QString &programFolder, const QString &root, bool branchWi
             const auto created = DataExchange::createOfficeFiles(db, office, office, Closing, root);
             if (!created.ok)
                 return failed(QStringLiteral("Create Data File stopped at office %1").arg(office));
-            if (!DataExchange::recordStatus(db, created.tables, Closing, office))
+            if (!DataExchange::recordStatus(db, created, Closing, office))
                 return failed(QStringLiteral("the run of office %1 was not recorded").arg(office));
             ++offices;
         }

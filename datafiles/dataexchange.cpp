@@ -515,40 +515,33 @@ const QString clearedPrefix = QStringLiteral(".cleared-");
 
 } // namespace
 
-bool clearAppendedFolders(const QStringList &appended, QStringList *notAppended, QString *whyNot, const QString &root)
+void removeStoppedClearing(const QString &root)
 {
     const QDir dir(root);
-    // What a stopped clearing left hidden goes first; what cannot go stays
-    // hidden, where no run reads it.
     for (const QString &name : dir.entryList({clearedPrefix + u'*'}, QDir::AllEntries | QDir::Hidden | QDir::System))
         FileWrite::removeTree(dir.filePath(name), nullptr);
-    notAppended->clear();
+}
+
+QList<Clearing> clearAppendedFolders(const QStringList &appended, const QString &root)
+{
+    const QDir dir(root);
+    QList<Clearing> outcomes;
     for (const QString &name : receivedFolders(root)) {
-        if (!appended.contains(name)) {
-            *notAppended << name.mid(10);
+        Clearing &c = outcomes.emplace_back();
+        c.folder = dir.filePath(name);
+        if (!appended.contains(name))
+            continue;
+        const QString cleared = dir.filePath(clearedPrefix + name);
+        if (!FileWrite::removeTree(cleared, &c.problem) || !FileWrite::replace(c.folder, cleared, &c.problem)) {
+            c.outcome = Clearing::Outcome::NotSetAside;
             continue;
         }
-        const QString path = dir.filePath(name);
-        const QString cleared = dir.filePath(clearedPrefix + name);
-        QString why;
-        if (!FileWrite::removeTree(cleared, &why) || !FileWrite::replace(path, cleared, &why)) {
-            if (whyNot)
-                *whyNot = QStringLiteral("The folder %1 has been appended, but could not be deleted: %2.\n\nIt stays "
-                                         "where it is, and the next All run appends it again; delete it by hand "
-                                         "to have it gone.")
-                              .arg(QDir::toNativeSeparators(path), why);
-            return false;
-        }
         FileWrite::syncFolder(root);
-        if (!FileWrite::removeTree(cleared, &why)) {
-            if (whyNot)
-                *whyNot = QStringLiteral("The folder %1 has been appended and set aside as %2, where no run reads it, "
-                                         "but could not be deleted whole: %3.\n\nDelete what is left of it by hand.")
-                              .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(cleared), why);
-            return false;
-        }
+        c.aside = cleared;
+        c.outcome = FileWrite::removeTree(cleared, &c.problem) ? Clearing::Outcome::Deleted
+                                                               : Clearing::Outcome::NotDeleted;
     }
-    return true;
+    return outcomes;
 }
 
 } // namespace DataExchange

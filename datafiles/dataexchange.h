@@ -85,13 +85,11 @@ int countRows(DbConnection &db, const QString &table, const QString &office, con
 // Whether name is one a receiver never lists or reads: a name beginning with
 // ".", which no data-file folder has. An All run clears an appended folder
 // out of the list under ".cleared-<folder>" before it deletes it; Create
-// Data File makes each folder beside its place in the same root,
-// under ".Data_file_<office>_<dd_mm_yyyy>.creating" (where, once the new
-// folder has taken the office folder's place, the earlier one waits to be
-// removed), and sets an earlier folder aside under
-// ".Data_file_<office>_<dd_mm_yyyy>.replaced" where the file system cannot
-// swap two folders. What a stopped run left there the next run of the office
-// and date removes first.
+// Data File makes each folder beside its place in the same root, under
+// ".Data_file_<office>_<dd_mm_yyyy>.creating", and the earlier folder that
+// the new one replaces waits to be removed under
+// ".Data_file_<office>_<dd_mm_yyyy>.replaced". What a stopped run left there
+// the next run of the office and date removes first.
 bool isWorkingFolder(const QString &name);
 
 struct TableOutcome
@@ -101,36 +99,47 @@ struct TableOutcome
     bool written = false;   // its file is in the office's folder, which this run put in place
 };
 
-// Why an office got no folder of this run: what was met, for the one step
-// that words it (ExchangeWords).
+// What went wrong for an office in a run of Create Data File: what was met,
+// for the one step that words it (ExchangeWords). Up to Database, the office
+// got no folder of this run; the others come after its folder took its place.
 enum class CreateCause {
     None,
     Row,          // a row no window could hold: table, path (its file), problem
     OfficeCode,   // an office code no window stores: code
-    Leftover,     // what a stopped run left could not be removed: path, problem
+    Leftover,     // a stopped run's unfinished folder could not be removed: path, problem
+    Aside,        // an earlier folder set aside could not be removed: path, problem
     Folder,       // no folder could be made in the root: path (the root), problem
     File,         // a data file could not be written: path, problem
     List,         // the folder's list could not be written: path, problem
     Sync,         // the folder could not be made durable: path, problem
     Place,        // the new folder could not take its place: path, problem
     Database,     // the database failed: database
+    // The folder is in place, but:
+    PlaceNotSynced,   // the folder holding it could not be made durable: path (that folder), problem
+    Earlier,          // the earlier folder, set aside, could not be removed: path (where it is), problem
 };
 
 struct CreateResult
 {
     QString office;
-    bool ok = false;                     // false: cause says why; nothing was shown
+    bool ok = false;                     // false: cause says what went wrong; nothing was shown
     bool folder = false;                 // this run's folder is in place
-    bool closingEntriesHadRows = false;
     QList<TableOutcome> tables;          // the tables reached, in the catalogue's order
     CreateCause cause = CreateCause::None;
     QString path, table, problem, code;
     // The office's folder is as this run found it (there or not): every
-    // failure but one after the new folder took its place.
+    // failure before the new folder took its place.
     bool earlierKept = true;
     // Database: the failure, classified as it was met; none where a read
     // the append shares showed it already.
     std::optional<DbFailure::Failure> database;
+
+    // What the tables say is so: the run's folder is in place, or it had
+    // nothing to be refused for (an office without rows gets none).
+    bool tablesHold() const { return folder || ok; }
+    // Complete, as a PO/RO run counts: its folder is in place with its
+    // closing entries.
+    bool closingEntriesWritten() const;
 };
 
 // Writes office's folder for date under root, whole or not at all: every
@@ -146,9 +155,10 @@ CreateResult createOfficeFiles(DbConnection &db, const QString &office, const QS
                                const QDate &date, const QString &root = outgoingRoot());
 
 // Records a branch-wise run in the catalogue's status columns, in one
-// transaction; false, with the failure classified in *failure when given,
-// nothing shown.
-bool recordStatus(DbConnection &db, const QList<TableOutcome> &tables, const QDate &date, const QString &codeBox,
+// transaction, where its tables hold (an office refused leaves them as they
+// were: "No" says it has no rows); false, with the failure classified in
+// *failure when given, nothing shown.
+bool recordStatus(DbConnection &db, const CreateResult &result, const QDate &date, const QString &codeBox,
                   DbFailure::Failure *failure = nullptr);
 
 // The offices whose controlling office is poro, in code order.
@@ -177,7 +187,8 @@ struct AppendResult
     QString why;
     QString cause;
     // Appended but for its closing entries: the main branch this database
-    // keeps the office under, whose folder alone brings them.
+    // keeps the office under, whose folder alone brings them. Set only once
+    // the folder is appended.
     QString keptUnder;
     // Offices this database keeps under the sender whose closing entries
     // the folder deleted without carrying any of them.
@@ -258,14 +269,32 @@ QStringList receivedFolders(const QString &root = incomingRoot());
 // the date; characters 11 to 15 of a name that does not end with a date.
 QString officeOfFolder(const QString &name);
 
+// What the clearing after an All run did with a folder of the root.
+struct Clearing
+{
+    enum class Outcome {
+        Deleted,
+        NotAppended,   // left where it is: the run did not append it
+        NotSetAside,   // appended, and still in the root's list: problem
+        NotDeleted,    // appended and out of the root's list, at aside, but not deleted whole: problem
+    };
+    QString folder;   // its path in the root
+    Outcome outcome = Outcome::NotAppended;
+    QString aside;
+    QString problem;
+};
+
+// As an All run begins: removes what a stopped clearing left hidden (see
+// clearAppendedFolders), also when the run finds nothing to append. What
+// cannot go stays hidden, where no run reads it.
+void removeStoppedClearing(const QString &root = incomingRoot());
+
 // After an All run: deletes the folders of root that the run appended
-// (named as listed in root; a link is removed, never followed) and puts the
-// office code and date part of every other folder into notAppended. Each
-// leaves the root's list in one step (renamed to a hidden name) before it is
-// deleted, so that a run stopped half way leaves nothing a later run reads;
-// what such a run left hidden goes first. False, with the reason, when a
-// folder could not be deleted.
-bool clearAppendedFolders(const QStringList &appended, QStringList *notAppended, QString *whyNot,
-                          const QString &root = incomingRoot());
+// (named as listed in root; a link is removed, never followed), and leaves
+// every other folder. Each leaves the root's list in one step (renamed to a
+// hidden name) before it is deleted, so that a run stopped half way leaves
+// nothing a later run reads. The outcome of every folder of the root, in
+// the root's order.
+QList<Clearing> clearAppendedFolders(const QStringList &appended, const QString &root = incomingRoot());
 
 } // namespace DataExchange

@@ -185,8 +185,9 @@ public:
 private:
     QString pathOf(const QString &name) const;
     bool emptyTable(const Work &work);
-    // keep: the rows are checked as appendFile checks them, and nothing here changes.
-    bool appendFile(const Work &work, bool keep = false);
+    // Check: the rows are checked as an append checks them, and nothing here changes.
+    enum class Take { Append, Check };
+    bool takeFile(const Work &work, Take take);
     Run::TablePlan *planFor(const QString &table, const QString &path, const QStringList &columns);
     bool removeSlice(Statement &remove, const QByteArray &code, qint64 *removed = nullptr);
     bool readKeptOffices();
@@ -217,6 +218,7 @@ private:
     QStringList m_kept;
     bool m_keptRead = false;
     QString m_mainBranch;      // the main branch this database keeps the sender under, if any
+    bool m_closingLeft = false;   // its closing entries were checked and left for m_mainBranch
     int m_appended = 0;
     QStringList m_emptied;     // kept offices whose closing entries went without any in the file
 };
@@ -414,12 +416,11 @@ bool FolderAppend::replaceSlices()
 {
     for (const Work &work : std::as_const(m_files)) {
         const bool keep = !m_mainBranch.isEmpty() && isClosingEntries(work.table);
-        if (keep)
-            m_result.keptUnder = m_mainBranch;
-        if (!(keep ? work.path.isEmpty() || appendFile(work, true)
+        if (!(keep ? work.path.isEmpty() || takeFile(work, Take::Check)
                    : work.path.isEmpty() ? emptyTable(work)
-                                         : appendFile(work)))
+                                         : takeFile(work, Take::Append)))
             return false;
+        m_closingLeft = m_closingLeft || keep;
         if (!keep)
             ++m_appended;
     }
@@ -434,6 +435,8 @@ void FolderAppend::commit()
     }
     m_result.status = AppendStatus::Appended;
     m_result.tables = m_appended;
+    if (m_closingLeft)
+        m_result.keptUnder = m_mainBranch;
     m_result.notCatalogued = m_notCatalogued;
     m_result.emptiedKept = m_emptied;
     for (const QString &table : std::as_const(m_notCatalogued))
@@ -490,8 +493,9 @@ bool FolderAppend::readKeptOffices()
 }
 
 // A main branch's closing entries replace those of every office this
-// database keeps under it, carried or not: a kept office sends no folder of
-// its own, so what the main branch no longer carries is gone.
+// database keeps under it, carried or not: a kept office's come with its
+// main branch's folder alone, so what the main branch no longer carries is
+// gone.
 bool FolderAppend::removeKeptSlices(Statement &remove, CarriedOffices *seen)
 {
     if (!readKeptOffices())
@@ -519,9 +523,11 @@ void FolderAppend::noteEmptied(const CarriedOffices &seen)
 }
 
 // The sender's rows of the table give way to the file's, each value checked
-// as it is read; the rows of another office only as carriedOffice allows.
-bool FolderAppend::appendFile(const Work &work, bool keep)
+// as it is read; the rows of another office only as carriedOffice allows. A
+// check reads the file as an append does, and changes nothing here.
+bool FolderAppend::takeFile(const Work &work, Take take)
 {
+    const bool check = take == Take::Check;
     DataFileReader reader;
     const QString name = QFileInfo(work.path).fileName();
     if (!reader.open(work.path))
@@ -540,12 +546,12 @@ bool FolderAppend::appendFile(const Work &work, bool keep)
     reader.setRules(plan->rules);
     if (plan->codeCol < 0 || plan->dateCol < 0)
         return stop({.cause = Cause::NoSliceColumns, .file = name});
-    const bool keptToo = !keep && slicesKeptOffices(work.table, m_run.codeBox);
+    const bool keptToo = !check && slicesKeptOffices(work.table, m_run.codeBox);
     Statement &remove = *plan->remove;
     Statement &insert = *plan->insert;
     // The sender's own rows go, and a main branch's kept offices'; another
     // office's only when it is seen.
-    if (!keep && !removeSlice(remove, m_own))
+    if (!check && !removeSlice(remove, m_own))
         return fail(remove.error());
     CarriedOffices seen;
     if (keptToo && !removeKeptSlices(remove, &seen))
@@ -577,7 +583,7 @@ bool FolderAppend::appendFile(const Work &work, bool keep)
                                                                       : QString());
             }
         }
-        if (keep)
+        if (check)
             continue;
         for (int i = 0; i < columns; ++i)
             insert.bind(i + 1, reader.value(i));
@@ -780,9 +786,8 @@ bool FolderAppend::fail(const QSqlError &error)
         needed += f.size();
     const DbFailure::Words words
         = DbFailure::words(DbFailure::classify(error, m_run.db.fileName(), needed), DbFailure::Place::Append);
-    m_result.cause = words.cause + QStringLiteral(" (") + words.code.simplified() + u')';
-    say(DbFailure::text(words, QStringLiteral("Nothing was appended from the folder %1")
-                                   .arg(QFileInfo(m_result.folder).fileName())));
+    m_result.cause = ExchangeWords::appendFailedCause(words);
+    say(ExchangeWords::appendFailed(words, QFileInfo(m_result.folder).fileName()));
     return false;
 }
 
@@ -888,8 +893,6 @@ AppendResult Appender::append(const QString &office)
     }
     if (folder.beginTransaction() && folder.readMainBranch() && folder.replaceSlices())
         folder.commit();
-    if (result.status != AppendStatus::Appended)
-        result.keptUnder.clear();
     return result;
 }
 

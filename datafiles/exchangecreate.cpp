@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
@@ -156,13 +157,15 @@ CreateResult OfficeFiles::run()
 }
 
 // What a stopped run left under the working names: never a receiver's, and
-// gone before this run writes.
+// gone before this run writes. Each name tells what it holds.
 bool OfficeFiles::removeLeftovers()
 {
-    for (const QString &leftover : {m_working, m_aside}) {
+    const std::pair<QString, CreateCause> leftovers[] = {{m_working, CreateCause::Leftover},
+                                                         {m_aside, CreateCause::Aside}};
+    for (const auto &[leftover, cause] : leftovers) {
         QString why;
         if (!FileWrite::removeTree(leftover, &why))
-            return fail(CreateCause::Leftover, leftover, why);
+            return fail(cause, leftover, why);
     }
     return true;
 }
@@ -178,8 +181,6 @@ bool OfficeFiles::writeTable(const CatalogueRow &row)
             return failDatabase(slice.lastError());
         addToList(row.table, 0, {});
     } else {
-        if (isClosingEntries(row.table))
-            m_result.closingEntriesHadRows = true;
         DataFileHeader header;
         QList<ColumnRule> rules;
         if (!makeFolder() || !startFile(row.table, slice.record(), &header, &rules))
@@ -281,7 +282,8 @@ bool OfficeFiles::saveList()
 }
 
 // Every file and the list are on the disk once their folder is; then the
-// folder takes its place in one step, and only then are the tables written.
+// folder takes its place in one step, and from then on its tables are
+// written, whatever follows.
 bool OfficeFiles::putInPlace()
 {
     QString why;
@@ -291,18 +293,22 @@ bool OfficeFiles::putInPlace()
     QString earlier;
     if (!FileWrite::placeFolder(m_working, m_target, m_aside, &earlier, &why))
         return fail(CreateCause::Place, m_target, why);
+    m_made = false;
     m_result.earlierKept = false;
-    FileWrite::step("folder in place");
-    if (!FileWrite::syncFolder(m_root, &why)
-        || (m_rootMade && !FileWrite::syncFolder(QFileInfo(m_root).absolutePath(), &why)))
-        return fail(CreateCause::Sync, m_root, why);
-    // Under a working name, never read: what is not removed now, the next
-    // run of the office and date removes.
-    if (!earlier.isEmpty())
-        FileWrite::removeTree(earlier, nullptr);
     m_result.folder = true;
     for (qsizetype i = 0; i < m_result.tables.size(); ++i)
         m_result.tables[i].written = m_hasFile[i];
+    FileWrite::step("folder in place");
+    // Until the root's change is on the disk, the earlier folder may come
+    // back after a power cut: it stays for the next run to remove.
+    if (!FileWrite::syncFolder(m_root, &why))
+        return fail(CreateCause::PlaceNotSynced, m_root, why);
+    const QString above = QFileInfo(m_root).absolutePath();
+    if (m_rootMade && !FileWrite::syncFolder(above, &why))
+        return fail(CreateCause::PlaceNotSynced, above, why);
+    // Under a working name, never read.
+    if (!earlier.isEmpty() && !FileWrite::removeTree(earlier, &why))
+        return fail(CreateCause::Earlier, earlier, why);
     return true;
 }
 
@@ -342,15 +348,25 @@ CreateResult createOfficeFiles(DbConnection &db, const QString &office, const QS
     return OfficeFiles(db, office, codeBox, date, root).run();
 }
 
-bool recordStatus(DbConnection &db, const QList<TableOutcome> &tables, const QDate &date, const QString &codeBox,
+bool CreateResult::closingEntriesWritten() const
+{
+    return folder && std::any_of(tables.cbegin(), tables.cend(), [](const TableOutcome &t) {
+               return t.written && isClosingEntries(t.table);
+           });
+}
+
+bool recordStatus(DbConnection &db, const CreateResult &result, const QDate &date, const QString &codeBox,
                   DbFailure::Failure *failure)
 {
+    if (!result.tablesHold())
+        return true;
     QSqlError error;
     {
         Transaction tx(db);
         bool ok = tx.isActive();
-        for (qsizetype i = 0; ok && i < tables.size(); ++i) {
-            const TableOutcome &t = tables[i];
+        for (const TableOutcome &t : result.tables) {
+            if (!ok)
+                break;
             ok = db.execute(QStringLiteral("UPDATE Backup_Summary SET backup_date = ?, backup_status = ?, "
                                            "Branch_code = ? WHERE rowid = ?"),
                             {date, t.written ? QStringLiteral("Yes") : QStringLiteral("No"), codeBox, t.catalogueRow});

@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 using DataExchange::CreateCause;
 using DataExchange::CreateResult;
 
@@ -55,6 +57,18 @@ QString cause(const CreateResult &r)
         return QStringLiteral("%1, left by a run of Create Data File that was stopped before its end, could not be "
                               "deleted (%2): delete it")
             .arg(QDir::toNativeSeparators(r.path), r.problem);
+    case CreateCause::Aside:
+        return QStringLiteral("%1, its folder of an earlier run, set aside by a later run of Create Data File, could not "
+                              "be deleted (%2): delete it")
+            .arg(QDir::toNativeSeparators(r.path), r.problem);
+    case CreateCause::PlaceNotSynced:
+        return QStringLiteral("the disk did not confirm the change of %1 that holds its folder: %2; once the cause is "
+                              "put right, create its data files again")
+            .arg(QDir::toNativeSeparators(r.path), r.problem);
+    case CreateCause::Earlier:
+        return QStringLiteral("its folder of an earlier run, set aside as %1, could not be deleted (%2): delete it "
+                              "before the office's next run")
+            .arg(QDir::toNativeSeparators(r.path), r.problem);
     case CreateCause::Folder:
         return QStringLiteral("no folder could be made in %1: %2").arg(QDir::toNativeSeparators(r.path), r.problem);
     case CreateCause::File: return QStringLiteral("the data file %1 could not be written: %2").arg(name, r.problem);
@@ -66,31 +80,36 @@ QString cause(const CreateResult &r)
     return QString();
 }
 
-// "office: why." a line each, as many as a box names of a list, then how
-// many others; the whole list, when named in part, for the details.
-QString lines(const QStringList &items, QString *whole)
+// "office: why." a line each (or, apart, a paragraph each), as many as a box
+// names of a list, then how many others; the whole list, when named in part,
+// for the details.
+QString lines(const QStringList &items, QString *whole, const QString &apart = QStringLiteral("\n"))
 {
-    const Messages::NamedList named = Messages::nameList(items, QStringLiteral("\n"));
+    // A mark no item holds tells how many the box names.
+    const QChar mark(0x1e);
+    const Messages::NamedList named = Messages::nameList(items, mark);
     *whole = named.details;
-    if (named.details.isEmpty())
-        return named.text;
-    const qsizetype shown = named.text.count(u'\n') + 1;
-    return items.mid(0, shown).join(u'\n')
-        + QStringLiteral("\n... and %1 others (all %2 under Show Details)").arg(items.size() - shown).arg(items.size());
+    const qsizetype shown = named.details.isEmpty() ? items.size() : named.text.count(mark) + 1;
+    const QString text = items.mid(0, shown).join(apart);
+    if (shown == items.size())
+        return text;
+    return text + apart
+        + QStringLiteral("... and %1 others (all %2 under Show Details)").arg(items.size() - shown).arg(items.size());
 }
 
 // What a run did before it ended: the offices that got a folder, and those
 // that did not, with why.
 QStringList told(const QList<CreateResult> &results, bool stopped, const QDate &date, QString *details)
 {
-    QStringList made, refused;
+    QStringList made, refused, but;
     for (const CreateResult &r : results) {
         if (r.folder)
             made << r.office;
-        else if (!r.ok) {
-            const QString why = cause(r);
-            refused << r.office + QStringLiteral(": ") + why + (why.endsWith(u'.') ? QString() : QStringLiteral("."));
-        }
+        if (r.ok)
+            continue;
+        const QString why = cause(r);
+        (r.folder ? but : refused) << r.office + QStringLiteral(": ") + why
+                + (why.endsWith(u'.') ? QString() : QStringLiteral("."));
     }
     QStringList parts;
     const Messages::NamedList named = Messages::nameList(made);
@@ -116,6 +135,14 @@ QStringList told(const QList<CreateResult> &results, bool stopped, const QDate &
                                                        "earlier run, if they have any, are left as they were, with that "
                                                        "run's figures:\n")
                                             .arg(refused.size()))
+                + text;
+    }
+    if (!but.isEmpty()) {
+        QString all;
+        const QString text = lines(but, &all);
+        whole << all;
+        parts << (but.size() == 1 ? QStringLiteral("1 office's folder is in place, but:\n")
+                                  : QStringLiteral("%1 offices' folders are in place, but:\n").arg(but.size()))
                 + text;
     }
     if (details) {
@@ -163,6 +190,11 @@ QString unstorableAtReceiver(const QString &office, const QString &code, qint64 
 // ---- The append ----------------------------------------------------------
 
 namespace {
+
+QString nothingFrom(const QString &folder)
+{
+    return QStringLiteral("Nothing was appended from the folder %1").arg(folder);
+}
 
 QString createAgain(const QString &sender, const QDate &date)
 {
@@ -249,7 +281,17 @@ QString nothingAppended(const QString &cause, const QString &folder)
     QString why = cause;
     if (!why.isEmpty())
         why[0] = why[0].toUpper();
-    return why + QStringLiteral(".\nNothing was appended from the folder %1.").arg(folder);
+    return why + QStringLiteral(".\n") + nothingFrom(folder) + u'.';
+}
+
+QString appendFailed(const DbFailure::Words &words, const QString &folder)
+{
+    return DbFailure::text(words, nothingFrom(folder));
+}
+
+QString appendFailedCause(const DbFailure::Words &words)
+{
+    return words.cause + QStringLiteral(" (") + words.code.simplified() + u')';
 }
 
 // Only the steps the windows here allow: Branches keeps a regional,
@@ -296,9 +338,9 @@ QString unlistedQuestion(const QStringList &folders, QString *details)
 QString keptOfficeLine(const QString &folder, const QString &office, const QString &mainBranch)
 {
     return QStringLiteral("%1: office %2 is kept under main branch %3 here, and a kept office's closing entries come "
-                          "only with its main branch's folder. Its other tables were appended, and the folder is left "
-                          "where it is: should %2 no longer be kept under %3, take it off the offices %3 keeps in "
-                          "Branches, and append the folder again.")
+                          "only with its main branch's folder, so those of this folder were not taken; its other "
+                          "tables were appended. Should %2 no longer be kept under %3, take it off the offices %3 "
+                          "keeps in Branches, and ask office %2 for its folder again.")
         .arg(folder, office, mainBranch);
 }
 
@@ -343,6 +385,110 @@ QString runReport(const QList<DataExchange::AppendResult> &results, const QDate 
     return parts.join(QStringLiteral("\n\n"));
 }
 
+namespace {
+
+// Texts of one box, blank lines between them; the empty ones left out.
+QString paragraphs(const QStringList &texts)
+{
+    QStringList kept;
+    for (const QString &t : texts)
+        if (!t.isEmpty())
+            kept << t;
+    return kept.join(QStringLiteral("\n\n"));
+}
+
+qsizetype appendedCount(const QList<DataExchange::AppendResult> &results)
+{
+    return std::count_if(results.cbegin(), results.cend(), [](const DataExchange::AppendResult &r) {
+        return r.status == DataExchange::AppendStatus::Appended;
+    });
+}
+
+// said and, on the next line, the tables not appended as not exchanged here.
+QString withNote(const QString &said, const QStringList &notCatalogued)
+{
+    const QString note = notCataloguedNote(notCatalogued);
+    return note.isEmpty() ? said : said + u'\n' + note;
+}
+
+} // namespace
+
+QString runEnd(const QString &said, const QString &saidDetails, const QList<DataExchange::AppendResult> &results,
+               const QDate &date, QString *details)
+{
+    QString reportDetails;
+    const QString report = runReport(results, date, &reportDetails);
+    *details = paragraphs({saidDetails, reportDetails});
+    return paragraphs({said, report});
+}
+
+QString appendStopped(const DataExchange::AppendResult &failed, const QList<DataExchange::AppendResult> &before,
+                      const QDate &date, QString *details)
+{
+    QStringList appended;
+    for (const DataExchange::AppendResult &r : before)
+        if (r.status == DataExchange::AppendStatus::Appended)
+            appended << QFileInfo(r.folder).fileName();
+    const Messages::NamedList named = Messages::nameList(appended);
+    const QString why = failed.why.isEmpty() ? nothingFrom(QFileInfo(failed.folder).fileName()) + u'.' : failed.why;
+    const QString done = appended.isEmpty()
+        ? QStringLiteral("The run stopped there; no folder was appended before it.")
+        : QStringLiteral("The run stopped there. Appended before it, and in the database: %1.").arg(named.text);
+    return runEnd(paragraphs({why, done}), named.details, before, date, details);
+}
+
+QString poroAppended(qsizetype offices, const QList<DataExchange::AppendResult> &results,
+                     const QStringList &notCatalogued)
+{
+    return withNote(QStringLiteral("Total Branch under this PO/RO: %1  Extract Complete of %2 Branch.")
+                        .arg(offices)
+                        .arg(appendedCount(results)),
+                    notCatalogued);
+}
+
+QString allAppended(const QList<DataExchange::AppendResult> &results, const QStringList &notCatalogued)
+{
+    return withNote(QStringLiteral("Append Complete of %1").arg(appendedCount(results)), notCatalogued);
+}
+
+QString clearing(const QList<DataExchange::Clearing> &outcomes, QString *details, bool *failed)
+{
+    using Outcome = DataExchange::Clearing::Outcome;
+    QStringList notDeleted, notAppended;   // a line each
+    for (const DataExchange::Clearing &c : outcomes) {
+        const QString path = QDir::toNativeSeparators(c.folder);
+        switch (c.outcome) {
+        case Outcome::Deleted: break;
+        case Outcome::NotAppended: notAppended << QFileInfo(c.folder).fileName().mid(10); break;
+        case Outcome::NotSetAside:
+            notDeleted << QStringLiteral("The folder %1 has been appended, but could not be deleted: %2. It stays "
+                                         "where it is, and the next All run appends it again; delete it by hand to "
+                                         "have it gone.")
+                              .arg(path, c.problem);
+            break;
+        case Outcome::NotDeleted:
+            notDeleted << QStringLiteral("The folder %1 has been appended and set aside as %2, where no run reads it, "
+                                         "but could not be deleted whole: %3. Delete what is left of it by hand.")
+                              .arg(path, QDir::toNativeSeparators(c.aside), c.problem);
+            break;
+        }
+    }
+    *failed = !notDeleted.isEmpty();
+    QString whole;
+    const QString deletions = lines(notDeleted, &whole, QStringLiteral("\n\n"));
+    QStringList parts{deletions};
+    QStringList all{whole};
+    if (!notAppended.isEmpty()) {
+        const Messages::NamedList named = Messages::nameList(notAppended, QStringLiteral(" , "));
+        parts << QStringLiteral("Br/PO/RO code : %1 not append in database").arg(named.text);
+        all << named.details;
+    } else if (notDeleted.isEmpty()) {
+        parts << QStringLiteral("All folder append successfully");
+    }
+    *details = paragraphs(all);
+    return paragraphs(parts);
+}
+
 QString notCataloguedNote(const QStringList &tables)
 {
     if (tables.isEmpty())
@@ -356,12 +502,28 @@ QString notCataloguedNote(const QStringList &tables)
 
 // ---- Create Data File ----------------------------------------------------
 
-QString notCreated(const CreateResult &r, const QDate &date)
+QString createBox(const CreateResult &r, const QDate &date)
 {
     const QString path = QDir::toNativeSeparators(r.path);
     QString said;
     switch (r.cause) {
     case CreateCause::None: return QString();
+    case CreateCause::Aside:
+        return QStringLiteral("The folder %1, the office's folder of an earlier run, which a later run of Create Data "
+                              "File set aside to put a new folder in its place, could not be deleted (%2). Delete it, "
+                              "then create the data files again.")
+            .arg(path, r.problem);
+    case CreateCause::PlaceNotSynced:
+        return QStringLiteral("The data files of office %1 for %2 are in place in its folder, but the disk did not "
+                              "confirm the change of %3 that holds it: %4. Should the power fail before it does, the "
+                              "office's earlier folder may be back. Once the cause is put right, create the data files "
+                              "again.")
+            .arg(r.office, Dates::toDisplay(date), path, r.problem);
+    case CreateCause::Earlier:
+        return QStringLiteral("The data files of office %1 for %2 are in place in its folder, but the office's folder "
+                              "of an earlier run, set aside as %3, could not be deleted (%4). Delete it: until it is "
+                              "gone, no run of Create Data File for the office and date can make its folder.")
+            .arg(r.office, Dates::toDisplay(date), path, r.problem);
     case CreateCause::Row:
         return QStringLiteral("The data file %1 cannot be written: in the table %2, %3.\nCorrect the figures of office "
                               "%4 for %5 first.")
@@ -390,9 +552,10 @@ QString notCreated(const CreateResult &r, const QDate &date)
     return said + QStringLiteral(" Once the cause is put right, create the data files again.");
 }
 
-QString createRun(qsizetype offices, int complete, const QList<CreateResult> &results, const QDate &date,
-                  QString *details)
+QString createRun(qsizetype offices, const QList<CreateResult> &results, const QDate &date, QString *details)
 {
+    const auto complete = std::count_if(results.cbegin(), results.cend(),
+                                        [](const CreateResult &r) { return r.closingEntriesWritten(); });
     return (QStringList{QStringLiteral("Total Branch under this PO/RO: %1  Data File Complete of %2 Branch.")
                             .arg(offices)
                             .arg(complete)}

@@ -59,6 +59,10 @@ struct Refusal
 QString refusal(const Refusal &refusal, const QString &sender, const QDate &date);
 // "<Cause>.\nNothing was appended from the folder <folder>."
 QString nothingAppended(const QString &cause, const QString &folder);
+// A failure of the database met appending folder: the box's text, and the
+// cause as a run's summary names it after the folder's name.
+QString appendFailed(const DbFailure::Words &words, const QString &folder);
+QString appendFailedCause(const DbFailure::Words &words);
 
 // What this database allows so that the closing entries of office, carried
 // by the folder of main branch sender, are taken: the facts looked up here.
@@ -88,22 +92,43 @@ QString keptOfficeLine(const QString &folder, const QString &office, const QStri
 // folder deleted without carrying them; the first few of a long list, the
 // whole of it in *details. Empty when there is nothing to add.
 QString runReport(const QList<DataExchange::AppendResult> &results, const QDate &date, QString *details);
+// A run's last message: said (with saidDetails), then runReport's lines.
+QString runEnd(const QString &said, const QString &saidDetails, const QList<DataExchange::AppendResult> &results,
+               const QDate &date, QString *details);
+// A run that a failure of the database stopped at failed: why, what it had
+// appended before, and what it had left.
+QString appendStopped(const DataExchange::AppendResult &failed, const QList<DataExchange::AppendResult> &before,
+                      const QDate &date, QString *details);
 
+// A run's first words, counted from its results: a PO/RO Wise run's offices
+// and the folders it appended; an All run's folders appended. Each followed
+// by the tables it did not append because this database does not exchange
+// them.
+QString poroAppended(qsizetype offices, const QList<DataExchange::AppendResult> &results,
+                     const QStringList &notCatalogued);
+QString allAppended(const QList<DataExchange::AppendResult> &results, const QStringList &notCatalogued);
 // What a completion message adds for tables a run did not append because
 // this database does not exchange them; empty when there are none.
 QString notCataloguedNote(const QStringList &tables);
 
-// Why an office got no folder of a Create Data File run for date, as its own
-// box says it; empty where nothing is to be said (it got its folder, or had
-// none to get, or a failure was shown already).
-QString notCreated(const DataExchange::CreateResult &result, const QDate &date);
+// What an All run's clearing did: the folders it could not delete, then
+// those it did not append (or that all went); *details holds whole lists
+// that the text names in part. *failed when a folder could not be deleted.
+QString clearing(const QList<DataExchange::Clearing> &outcomes, QString *details, bool *failed);
 
-// A PO/RO run's last message: the count of offices and of those whose
-// closing entries had rows (complete), then which offices got a folder in
-// this run and which did not, with why; the first few of a long list, the
-// whole of it in *details.
-QString createRun(qsizetype offices, int complete, const QList<DataExchange::CreateResult> &results,
-                  const QDate &date, QString *details);
+// What Branch wise's box says of an office after a Create Data File run for
+// date: why it got no folder, or what went wrong once its folder was in
+// place; empty where nothing is to be said (it got its folder, or had none
+// to get, or a failure was shown already).
+QString createBox(const DataExchange::CreateResult &result, const QDate &date);
+
+// A PO/RO run's last message: the count of offices and of those complete
+// (their folder in place with their closing entries), then which offices got
+// a folder in this run, which did not, with why, and what went wrong once a
+// folder was in place; the first few of a long list, the whole of it in
+// *details.
+QString createRun(qsizetype offices, const QList<DataExchange::CreateResult> &results, const QDate &date,
+                  QString *details);
 // A PO/RO run that a failure of the database stopped at the last of results:
 // why, then what the run had done before it.
 QString createStopped(const QList<DataExchange::CreateResult> &results, const QDate &date, QString *details);

@@ -175,14 +175,16 @@ bool placeFolder(const QString &made, const QString &target, const QString &asid
     const QByteArray from = QFile::encodeName(made), to = QFile::encodeName(target);
     if (!exists(target))
         return std::rename(from.constData(), to.constData()) == 0 || failed(error, errno);
+    const QByteArray away = QFile::encodeName(aside);
     if (!noSwap() && ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_EXCHANGE) == 0) {
-        *earlier = made;
+        step("folders swapped");
+        // Under aside's name, which only ever holds an earlier folder.
+        *earlier = std::rename(from.constData(), away.constData()) == 0 ? aside : made;
         return true;
     }
     // Where the file system cannot swap (or the swap fails), the earlier
     // folder goes aside first: a failure stops at that rename, and a stop
     // between the two renames leaves no folder.
-    const QByteArray away = QFile::encodeName(aside);
     if (std::rename(to.constData(), away.constData()) != 0)
         return failed(error, errno);
     step("earlier folder set aside");

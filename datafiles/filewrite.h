@@ -30,11 +30,13 @@ bool exists(const QString &path);
 bool removeTree(const QString &path, QString *error);
 // Puts the folder made at target's place in one step. Where something stands
 // at target already, the two swap places (renameat2's RENAME_EXCHANGE), and
-// *earlier says where the earlier one now is (at made) for the caller to
-// remove; where the file system cannot swap (or the swap fails), the
-// earlier one is first renamed to aside, then made to target: a stop
-// between the two leaves nothing at target, never a mix. *earlier is empty where nothing stood at
-// target. False with the reason, and target as it was, when it failed.
+// the earlier one goes on from made to aside; where the file system cannot
+// swap (or the swap fails), the earlier one is first renamed to aside, then
+// made to target: a stop between the two leaves nothing at target, never a
+// mix. *earlier says where the earlier one now is (aside, or made where it
+// could not go on) for the caller to remove, and is empty where nothing
+// stood at target. False with the reason, and target as it was, when it
+// failed.
 bool placeFolder(const QString &made, const QString &target, const QString &aside, QString *earlier, QString *error);
 
 // For tests: after bytes more bytes have been written, every write comes up

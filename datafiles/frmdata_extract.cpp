@@ -11,28 +11,8 @@
 #include <QSet>
 
 using namespace DataExchange;
-using ExchangeWords::notCataloguedNote;
-using ExchangeWords::runReport;
 
 namespace {
-
-// Texts of one box, blank lines between them; the empty ones left out.
-QString paragraphs(const QStringList &texts)
-{
-    QStringList kept;
-    for (const QString &t : texts)
-        if (!t.isEmpty())
-            kept << t;
-    return kept.join(QStringLiteral("\n\n"));
-}
-
-// A run's words and, on the next line, the tables it did not append
-// because this database does not exchange them.
-QString withNote(const QString &said, const Appender &appender)
-{
-    const QString note = notCataloguedNote(appender.notCatalogued());
-    return said.isEmpty() || note.isEmpty() ? said + note : said + u'\n' + note;
-}
 
 // A run's last message: its own words, then the folders it left with why,
 // and the offices whose closing entries a main branch's folder deleted.
@@ -40,31 +20,17 @@ void informRunEnd(const QString &said, const QString &saidDetails, const QList<A
                   const QDate &date, Messages::Icon icon = Messages::Icon::None)
 {
     QString details;
-    const QString report = runReport(results, date, &details);
-    const QString text = paragraphs({said, report});
+    const QString text = ExchangeWords::runEnd(said, saidDetails, results, date, &details);
     if (!text.isEmpty())
-        Messages::inform(text, icon, QString(), paragraphs({saidDetails, details}));
+        Messages::inform(text, icon, QString(), details);
 }
 
-// A run that a failure of the database stopped: why, what it had appended
-// before, and what it had left.
+// A run that a failure of the database stopped.
 void informStopped(const AppendResult &failed, const QList<AppendResult> &before, const QDate &date)
 {
-    QStringList appended;
-    for (const AppendResult &r : before)
-        if (r.status == AppendStatus::Appended)
-            appended << QFileInfo(r.folder).fileName();
-    const Messages::NamedList named = Messages::nameList(appended);
-    const QString why = failed.why.isEmpty()
-        ? QStringLiteral("Nothing was appended from the folder %1.").arg(QFileInfo(failed.folder).fileName())
-        : failed.why;
-    const QString done = appended.isEmpty()
-        ? QStringLiteral("The run stopped there; no folder was appended before it.")
-        : QStringLiteral("The run stopped there. Appended before it, and in the database: %1.").arg(named.text);
     QString details;
-    const QString report = runReport(before, date, &details);
-    Messages::inform(paragraphs({why, done, report}), Messages::Icon::Warning, QString(),
-                     paragraphs({named.details, details}));
+    const QString text = ExchangeWords::appendStopped(failed, before, date, &details);
+    Messages::inform(text, Messages::Icon::Warning, QString(), details);
 }
 
 } // namespace
@@ -138,7 +104,7 @@ void frmData_extract::run()
             return stayForAnotherTry();
         if (r.status == AppendStatus::Appended) {
             showAppendCounts();
-            informRunEnd(notCataloguedNote(r.notCatalogued), QString(), {r}, *date);
+            informRunEnd(ExchangeWords::notCataloguedNote(r.notCatalogued), QString(), {r}, *date);
         }
     } else if (mode() == Mode::PoroWise) {
         QStringList offices;
@@ -151,7 +117,6 @@ void frmData_extract::run()
         }
         if (!offices.isEmpty()) {
             startProgress(int(offices.size()));
-            int appended = 0;
             QList<AppendResult> results;
             for (int i = 0; i < offices.size(); ++i) {
                 const AppendResult r = appender.append(offices[i]);
@@ -160,15 +125,10 @@ void frmData_extract::run()
                     return stayForAnotherTry();
                 }
                 results << r;
-                if (r.status == AppendStatus::Appended)
-                    ++appended;
                 showProgress(i + 1);
             }
-            informRunEnd(withNote(QStringLiteral("Total Branch under this PO/RO: %1  Extract Complete of %2 Branch.")
-                                      .arg(offices.size())
-                                      .arg(appended),
-                                  appender),
-                         QString(), results, *date);
+            informRunEnd(ExchangeWords::poroAppended(offices.size(), results, appender.notCatalogued()), QString(),
+                         results, *date);
         }
     } else if (!runAll(*date)) {
         return stayForAnotherTry();
@@ -179,6 +139,7 @@ void frmData_extract::run()
 bool frmData_extract::runAll(const QDate &date)
 {
     DbConnection &db = appState().db;
+    removeStoppedClearing();
     const QStringList folders = receivedFolders();
     if (folders.isEmpty()) {
         Messages::inform(QStringLiteral("No folder found for data"), Messages::Icon::Information);
@@ -204,7 +165,6 @@ bool frmData_extract::runAll(const QDate &date)
         return false;
     }
     startProgress(int(folders.size()));
-    int appended = 0;
     QStringList appendedFolders;
     QList<AppendResult> results;
     for (int i = 0; i < folders.size(); ++i) {
@@ -215,29 +175,17 @@ bool frmData_extract::runAll(const QDate &date)
                 return false;
             }
             results << r;
-            if (r.status == AppendStatus::Appended) {
-                ++appended;
-                // A folder whose closing entries were left stays, as its line says.
-                if (r.keptUnder.isEmpty())
-                    appendedFolders << QFileInfo(r.folder).fileName();
-            }
+            if (r.status == AppendStatus::Appended)
+                appendedFolders << QFileInfo(r.folder).fileName();
         }
         showProgress(i + 1);
     }
-    Messages::inform(withNote(QStringLiteral("Append Complete of %1").arg(appended), appender));
+    Messages::inform(ExchangeWords::allAppended(results, appender.notCatalogued()));
 
     // Only what this run appended is cleared away.
-    QStringList missing;
-    QString whyNot;
-    if (!clearAppendedFolders(appendedFolders, &missing, &whyNot)) {
-        informRunEnd(whyNot, QString(), results, date);
-    } else if (missing.isEmpty()) {
-        informRunEnd(QStringLiteral("All folder append successfully"), QString(), results, date,
-                     Messages::Icon::Information);
-    } else {
-        const Messages::NamedList named = Messages::nameList(missing, QStringLiteral(" , "));
-        informRunEnd(QStringLiteral("Br/PO/RO code : %1 not append in database").arg(named.text), named.details,
-                     results, date, Messages::Icon::Information);
-    }
+    QString details;
+    bool failed = false;
+    const QString cleared = ExchangeWords::clearing(clearAppendedFolders(appendedFolders), &details, &failed);
+    informRunEnd(cleared, details, results, date, failed ? Messages::Icon::None : Messages::Icon::Information);
     return true;
 }

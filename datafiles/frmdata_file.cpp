@@ -57,11 +57,10 @@ void frmData_File::run()
         for (const auto &t : result.tables)
             AddGridRow(ui->MSFlexGrid1, {t.table, ui->TxtClosingDate->text(),
                                          t.written ? QStringLiteral("Yes") : QStringLiteral("No"), code});
-        if (const QString said = ExchangeWords::notCreated(result, *date); !said.isEmpty())
+        if (const QString said = ExchangeWords::createBox(result, *date); !said.isEmpty())
             Messages::inform(said);
-        // The database that just failed is not asked again.
         DbFailure::Failure failure;
-        if (result.cause != CreateCause::Database && !recordStatus(db, result.tables, *date, code, &failure))
+        if (!recordStatus(db, result, *date, code, &failure))
             Messages::inform(ExchangeWords::statusNotRecorded(failure));
     } else {
         QStringList offices;
@@ -79,7 +78,6 @@ void frmData_File::runPoro(const QStringList &offices, const QString &poro, cons
 {
     DbConnection &db = appState().db;
     startProgress(int(offices.size()));
-    int complete = 0;
     QList<CreateResult> results;
     for (int i = 0; i < offices.size(); ++i) {
         results << createOfficeFiles(db, offices[i], poro, date);
@@ -89,11 +87,9 @@ void frmData_File::runPoro(const QStringList &offices, const QString &poro, cons
             Messages::inform(said, Messages::Icon::Warning, QString(), details);
             return;
         }
-        if (results.last().closingEntriesHadRows)
-            ++complete;
         showProgress(i + 1);
     }
     QString details;
-    const QString said = ExchangeWords::createRun(offices.size(), complete, results, date, &details);
+    const QString said = ExchangeWords::createRun(offices.size(), results, date, &details);
     Messages::inform(said, Messages::Icon::None, QString(), details);
 }

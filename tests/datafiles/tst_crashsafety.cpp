@@ -120,9 +120,12 @@ int childMain(const QStringList &args)
         return 0;
     }
     if (mode == QLatin1String("clear")) {
-        QStringList left;
         const QString root = args.value(2);
-        return DataExchange::clearAppendedFolders(DataExchange::receivedFolders(root), &left, nullptr, root) ? 0 : 9;
+        DataExchange::removeStoppedClearing(root);
+        for (const DataExchange::Clearing &c : DataExchange::clearAppendedFolders(DataExchange::receivedFolders(root), root))
+            if (c.outcome != DataExchange::Clearing::Outcome::Deleted)
+                return 9;
+        return 0;
     }
     // The first office's folder, killed at the nth time the step is reached.
     if (mode == QLatin1String("create-at")) {
@@ -463,6 +466,7 @@ void tst_crashsafety::createAgainKilledAtEachStep_data()
     QTest::newRow("after a later file") << "data file written" << 7 << true << "earlier";
     QTest::newRow("after the list") << "list written" << 1 << true << "earlier";
     QTest::newRow("after the folder is synced") << "folder synced" << 1 << true << "earlier";
+    QTest::newRow("swapped, the earlier folder not yet set aside") << "folders swapped" << 1 << true << "new";
     QTest::newRow("swapped, the earlier folder not yet removed") << "folder in place" << 1 << true << "new";
     QTest::newRow("no swap: the earlier folder set aside") << "earlier folder set aside" << 1 << false << "none";
     QTest::newRow("no swap: in place, the earlier folder not yet removed") << "folder in place" << 1 << false << "new";
@@ -508,9 +512,9 @@ void tst_crashsafety::createAgainKilledAtEachStep()
     QCOMPARE(left.removeAll(DataExchange::folderName(office, closing)), leaves == QStringLiteral("none") ? 0 : 1);
     const QString working = "." + DataExchange::folderName(office, closing);
     QStringList aside;
-    if (swap || leaves != QStringLiteral("new"))
+    if (leaves != QStringLiteral("new") || step == QStringLiteral("folders swapped"))
         aside << working + ".creating";
-    if (!swap)
+    if (!swap || step == QStringLiteral("folder in place"))
         aside << working + ".replaced";
     QCOMPARE(left, aside);
     for (const QString &name : left)

@@ -95,6 +95,8 @@ private slots:
     void appendWaitsForAnotherProgram();
     void unreadableKeptOfficesStopTheAppend_data();
     void unreadableKeptOfficesStopTheAppend();
+    void everyReadOfTheAppendStopsItWhenItFails_data();
+    void everyReadOfTheAppendStopsItWhenItFails();
     void refusalHoldsNoLockWhileItIsShown();
     void keptOfficesFolderIsCheckedWhole_data();
     void keptOfficesFolderIsCheckedWhole();
@@ -272,7 +274,7 @@ void tst_dataexchange::roundTripBetweenTwoDatabases()
     MessageLog log;
     const CreateResult created = createOfficeFiles(a, "00105", "00105", closing, m_out);
     QVERIFY(created.ok);
-    QVERIFY(created.closingEntriesHadRows);
+    QVERIFY(created.closingEntriesWritten());
     QCOMPARE(created.tables.size(), tables.size());
     for (const auto &t : created.tables)
         QVERIFY2(t.written, qPrintable(t.table));
@@ -375,9 +377,9 @@ void tst_dataexchange::officeWithoutRowsWritesNothing()
     seedEveryTable(a, {"00106"}, closing, 0);
     const CreateResult r = createOfficeFiles(a, "00105", "00105", closing, m_out);
     QVERIFY(r.ok);
-    QVERIFY(!r.closingEntriesHadRows);
+    QVERIFY(!r.closingEntriesWritten());
     QVERIFY(!QFileInfo::exists(m_out));
-    QVERIFY(recordStatus(a, r.tables, closing, "00105"));
+    QVERIFY(recordStatus(a, r, closing, "00105"));
     QCOMPARE(m_a->count("Backup_Summary"), 14);
     QCOMPARE(m_a->count("Backup_Summary", "backup_status = 'No' AND backup_date = '2014-12-31' AND Branch_code = '00105'"), 14);
     // An office whose code no window stores, without figures now, but with
@@ -385,10 +387,13 @@ void tst_dataexchange::officeWithoutRowsWritesNothing()
     QVERIFY(QDir().mkpath(QDir(m_out).filePath(folderName("00 05", closing))));
     const CreateResult refused = createOfficeFiles(a, "00 05", "00 05", closing, m_out);
     QCOMPARE(int(refused.cause), int(CreateCause::OfficeCode));
-    QVERIFY(ExchangeWords::notCreated(refused, closing).startsWith("The data files of office 00 05 for 31/12/2014 cannot "
+    QVERIFY(ExchangeWords::createBox(refused, closing).startsWith("The data files of office 00 05 for 31/12/2014 cannot "
                                                                    "be written: the office's code \"00 05\" holds"));
     QCOMPARE(QDir(m_out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{folderName("00 05", closing)});
+    // Refused, it has no rows to record: the catalogue holds the last run's.
+    QVERIFY(recordStatus(a, refused, closing, "00 05"));
+    QCOMPARE(m_a->count("Backup_Summary", "Branch_code = '00105'"), 14);
 }
 
 void tst_dataexchange::emptiedTableLosesItsOldFile()
@@ -959,7 +964,7 @@ void tst_dataexchange::shortWriteNeverReplacesAGoodFile()
     const CreateResult r = createOfficeFiles(appState().db, "00105", "00105", closing, m_in);
     QVERIFY(!r.ok);
     QCOMPARE(int(r.cause), int(spare == -2 ? CreateCause::List : CreateCause::File));
-    const QString said = ExchangeWords::notCreated(r, closing);
+    const QString said = ExchangeWords::createBox(r, closing);
     const QString what = spare == -2 ? "The list of data files " + QFileInfo(first).path() + "/CONTENTS.txt"
                                      : "The data file " + (spare < 0 ? first : second);
     QVERIFY2(said.startsWith(what + " could not be written: the disk is full (the file could not be written whole).\n"
@@ -986,12 +991,11 @@ void tst_dataexchange::folderTakesItsPlaceWhole_data()
     QTest::newRow("the new folder cannot be synced")
         << "sync" << folder + "\nNothing of this run was put in place: the office's folder of an earlier run, if there is "
                               "one, is as it was. Once the cause is put right, create the data files again.";
-    QTest::newRow("the root cannot be synced, the new folder in place")
-        << "sync root" << " could not be written: Input/output error. Once the cause is put right, create the data "
-                          "files again.";
-    QTest::newRow("a root made by the run, whose own folder cannot be synced")
-        << "sync new root" << " could not be written: Input/output error. Once the cause is put right, create the data "
-                              "files again.";
+    // In place, it is never said not to be written.
+    const QString inPlace = " that holds it: Input/output error. Should the power fail before it does, the office's "
+                            "earlier folder may be back. Once the cause is put right, create the data files again.";
+    QTest::newRow("the root cannot be synced, the new folder in place") << "sync root" << inPlace;
+    QTest::newRow("a root made by the run, whose own folder cannot be synced") << "sync new root" << inPlace;
     QTest::newRow("a file system that cannot swap two folders") << "no swap" << "";
     // Removed as a link: what it points to is not the run's to remove.
     QTest::newRow("the earlier folder a link to a folder elsewhere") << "link" << "";
@@ -1004,8 +1008,8 @@ void tst_dataexchange::folderTakesItsPlaceWhole_data()
         << "emptied aside" << "";
 }
 
-// A folder counts as made, and its tables as written, only once it is in
-// its place and that is on the disk; until then the earlier one is whole.
+// A folder counts as made, and its tables as written, once it is in its
+// place; until then the earlier one is whole.
 void tst_dataexchange::folderTakesItsPlaceWhole()
 {
     QFETCH(QString, change);
@@ -1056,21 +1060,30 @@ void tst_dataexchange::folderTakesItsPlaceWhole()
         r = createOfficeFiles(a, "00105", "00105", closing, m_in);
     }
     sqlite3_close(other);
-    QCOMPARE(QDir(m_in).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-             QStringList{folderName("00105", closing)});
+    // Until the root's change is on the disk, the earlier folder stays aside
+    // for the next run: a power cut may bring it back in its place, whole.
+    QStringList left{folderName("00105", closing)};
+    if (change == "sync root")
+        left.prepend("." + folderName("00105", closing) + ".replaced");
+    QCOMPARE(QDir(m_in).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), left);
     QCOMPARE(r.ok, said.isEmpty());
-    QCOMPARE(r.folder, said.isEmpty());
+    QCOMPARE(r.folder, change != "sync");
     QCOMPARE(r.tables.size(), 14);
     QStringList written;
     for (const TableOutcome &t : r.tables)
         if (t.written)
             written << t.table;
-    QCOMPARE(written.size(), said.isEmpty() && !change.startsWith("emptied") ? 13 : 0);
+    QCOMPARE(written.size(), change != "sync" && !change.startsWith("emptied") ? 13 : 0);
     QVERIFY(!written.contains("TBL_MATURITY"));
-    QVERIFY(recordStatus(a, r.tables, closing, "00105"));
+    QVERIFY(recordStatus(a, r, closing, "00105"));
     QCOMPARE(m_a->count("Backup_Summary", "backup_status = 'Yes'"), written.size());
-    const QString words = ExchangeWords::notCreated(r, closing);
+    QCOMPARE(m_a->count("Backup_Summary", "backup_status = 'No'"), change == "sync" ? 0 : 14 - written.size());
+    const QString words = ExchangeWords::createBox(r, closing);
     QVERIFY2(said.isEmpty() ? words.isEmpty() : words.endsWith(said), qPrintable(words));
+    if (change.startsWith("sync "))
+        QVERIFY2(words.startsWith("The data files of office 00105 for 31/12/2014 are in place in its folder, but the "
+                                  "disk did not confirm the change of "),
+                 qPrintable(words));
     QCOMPARE(appendOffice(m_b, "00105", "00105", closing).status, AppendStatus::Appended);
     if (change == "sync") {
         QCOMPARE(receiverRows(), earlier);
@@ -1112,6 +1125,14 @@ void tst_dataexchange::createSaysWhy_data()
            "deleted (" + aside + "/x: Device or resource busy). Delete it, then create the data files again."
         << aside + ", left by a run of Create Data File that was stopped before its end, could not be deleted (" + aside
                + "/x: Device or resource busy): delete it.";
+    const QString replaced = "/p/OVL_Data_File/.Data_file_00105_31_12_2014.replaced";
+    QTest::newRow("an earlier folder set aside that cannot be removed")
+        << int(CreateCause::Aside) << replaced << replaced + "/x: Permission denied"
+        << "The folder " + replaced + ", the office's folder of an earlier run, which a later run of Create Data File "
+           "set aside to put a new folder in its place, could not be deleted (" + replaced + "/x: Permission denied). "
+           "Delete it, then create the data files again."
+        << replaced + ", its folder of an earlier run, set aside by a later run of Create Data File, could not be "
+                      "deleted (" + replaced + "/x: Permission denied): delete it.";
     QTest::newRow("no folder can be made") << int(CreateCause::Folder) << "/p/OVL_Data_File" << "Not a directory"
                                            << "No folder could be made in /p/OVL_Data_File: Not a directory." + kept
                                            << "no folder could be made in /p/OVL_Data_File: Not a directory.";
@@ -1132,6 +1153,21 @@ void tst_dataexchange::createSaysWhy_data()
                                         << "The folder " + folder + " could not be put in place: Device or resource "
                                            "busy." + kept
                                         << "its folder could not be put in place: Device or resource busy.";
+    // In place: what went wrong after, never that it was not written.
+    QTest::newRow("in place, the root's sync")
+        << int(CreateCause::PlaceNotSynced) << "/p/OVL_Data_File" << "Input/output error"
+        << "The data files of office 00105 for 31/12/2014 are in place in its folder, but the disk did not confirm the "
+           "change of /p/OVL_Data_File that holds it: Input/output error. Should the power fail before it does, the "
+           "office's earlier folder may be back. Once the cause is put right, create the data files again."
+        << "the disk did not confirm the change of /p/OVL_Data_File that holds its folder: Input/output error; once "
+           "the cause is put right, create its data files again.";
+    QTest::newRow("in place, the earlier folder not deleted")
+        << int(CreateCause::Earlier) << replaced << replaced + "/x: Permission denied"
+        << "The data files of office 00105 for 31/12/2014 are in place in its folder, but the office's folder of an "
+           "earlier run, set aside as " + replaced + ", could not be deleted (" + replaced + "/x: Permission denied). "
+           "Delete it: until it is gone, no run of Create Data File for the office and date can make its folder."
+        << "its folder of an earlier run, set aside as " + replaced + ", could not be deleted (" + replaced
+               + "/x: Permission denied): delete it before the office's next run.";
     // A read the append shares said it already; a PO/RO run stops there.
     QTest::newRow("the database, said already") << int(CreateCause::Database) << "" << "" << ""
                                                 << "No data file of office 00105 for 31/12/2014 was written.\n\nThe run "
@@ -1149,13 +1185,15 @@ void tst_dataexchange::createSaysWhy()
     CreateResult made;
     made.office = "00106";
     made.ok = made.folder = true;
+    made.tables = {TableOutcome{1, "TBL_CLOSING_ENTRIES", true}, TableOutcome{2, "TBL_MATURITY", true}};
     CreateResult r;
     r.office = "00105";
     r.cause = CreateCause(cause);
+    r.folder = r.cause == CreateCause::PlaceNotSynced || r.cause == CreateCause::Earlier;
     r.path = path;
     r.problem = problem;
     r.table = "TBL_MATURITY";
-    QCOMPARE(ExchangeWords::notCreated(r, closing), box);
+    QCOMPARE(ExchangeWords::createBox(r, closing), box);
     QString details;
     if (r.cause == CreateCause::Database) {
         QCOMPARE(ExchangeWords::createStopped({made, r}, closing, &details), line);
@@ -1170,7 +1208,7 @@ void tst_dataexchange::createSaysWhy()
             results << made;
             results.last().office = nine.emplace_back(QStringLiteral("0020%1").arg(i));
         }
-        QCOMPARE(ExchangeWords::createRun(10, 9, results << r, closing, &details),
+        QCOMPARE(ExchangeWords::createRun(10, results << r, closing, &details),
                  "Total Branch under this PO/RO: 10  Data File Complete of 9 Branch.\n\n9 offices got a folder for "
                  "31/12/2014 in this run: 00201, 00202, 00203, 00204, 00205 and 4 others (all 9 under Show Details)."
                  "\n\n1 office got no folder in this run; its folder from an earlier run, if it has one, is left as it "
@@ -1178,12 +1216,17 @@ void tst_dataexchange::createSaysWhy()
         QCOMPARE(details, nine.join('\n'));
         return;
     } else if (r.cause == CreateCause::Folder) {
-        QCOMPARE(ExchangeWords::createRun(1, 0, {r}, closing, &details),
+        QCOMPARE(ExchangeWords::createRun(1, {r}, closing, &details),
                  "Total Branch under this PO/RO: 1  Data File Complete of 0 Branch.\n\nNo office got a folder for "
                  "31/12/2014 in this run.\n\n1 office got no folder in this run; its folder from an earlier run, if it "
                  "has one, is left as it was, with that run's figures:\n00105: " + line);
+    } else if (r.folder) {
+        // Its folder counts as made, not as complete: it holds no closing entries.
+        QCOMPARE(ExchangeWords::createRun(2, {made, r}, closing, &details),
+                 "Total Branch under this PO/RO: 2  Data File Complete of 1 Branch.\n\n2 offices got a folder for "
+                 "31/12/2014 in this run: 00106, 00105.\n\n1 office's folder is in place, but:\n00105: " + line);
     } else {
-        QCOMPARE(ExchangeWords::createRun(2, 1, {made, r}, closing, &details),
+        QCOMPARE(ExchangeWords::createRun(2, {made, r}, closing, &details),
                  "Total Branch under this PO/RO: 2  Data File Complete of 1 Branch.\n\n1 office got a folder for "
                  "31/12/2014 in this run: 00106.\n\n1 office got no folder in this run; its folder from an earlier "
                  "run, if it has one, is left as it was, with that run's figures:\n00105: " + line);
@@ -1224,7 +1267,7 @@ void tst_dataexchange::databaseFailingMidwayKeepsTheFolder()
     const CreateResult r = createOfficeFiles(appState().db, "00105", "00105", closing, m_in);
     sqlite3_progress_handler(appState().db.sqlite(), 0, nullptr, nullptr);
     QCOMPARE(int(r.cause), int(CreateCause::Database));
-    QCOMPARE(ExchangeWords::notCreated(r, closing), QStringLiteral("No data file of office 00105 for 31/12/2014 was "
+    QCOMPARE(ExchangeWords::createBox(r, closing), QStringLiteral("No data file of office 00105 for 31/12/2014 was "
                                                                    "written: the database reported a failure.\n\n9    "
                                                                    "interrupted"));
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -1234,7 +1277,7 @@ void tst_dataexchange::databaseFailingMidwayKeepsTheFolder()
     // A catalogued table the database lacks: its slice cannot be read.
     m_a->exec("INSERT INTO Backup_Summary (tbl_name) VALUES ('TBL_NOWHERE')");
     const CreateResult missing = createOfficeFiles(appState().db, "00105", "00105", closing, m_in);
-    QCOMPARE(ExchangeWords::notCreated(missing, closing),
+    QCOMPARE(ExchangeWords::createBox(missing, closing),
              QStringLiteral("No data file of office 00105 for 31/12/2014 was written: the database reported a "
                             "failure.\n\n1    no such table: TBL_NOWHERE"));
     file.close();
@@ -1420,7 +1463,7 @@ void tst_dataexchange::senderRefusesValueOfTheWrongKind()
     const CreateResult r = createOfficeFiles(appState().db, "00105", "00105", closing, m_in);
     QVERIFY(!r.ok);
     QCOMPARE(log.count(), 0);
-    const QString said = ExchangeWords::notCreated(r, closing);
+    const QString said = ExchangeWords::createBox(r, closing);
     QVERIFY2(said.startsWith("The data file " + path + " cannot be written: in the table " + table + ", row "),
              qPrintable(said));
     QVERIFY2(said.contains(reason), qPrintable(said));
@@ -1495,6 +1538,13 @@ void tst_dataexchange::mainBranchFileReplacesOnlyWhatItMay_data()
         << "Enter 00107 in Branches as a regional, principal or GM office and key it under 00105.";
     QTest::newRow("other figures, a branch that keeps offices here")
         << "other" << false << "00105 1 00107 0 00110 6"
+        << "Office 00105 can create the folder again without them, once it no longer keeps 00107 in Branches.";
+    // Only a branch keeps offices here: an unknown sender or a PO is offered nothing of Branches.
+    QTest::newRow("other figures, a GM office here, the sender not in Branches here")
+        << "other" << false << "00107 6"
+        << "Office 00105 can create the folder again without them, once it no longer keeps 00107 in Branches.";
+    QTest::newRow("other figures, a GM office here, the sender a PO here")
+        << "other" << false << "00105 4 00107 6"
         << "Office 00105 can create the folder again without them, once it no longer keeps 00107 in Branches.";
 }
 
@@ -1681,7 +1731,7 @@ void tst_dataexchange::officeCodesTravelAsTheWindowsHoldThem()
     const CreateResult created = createOfficeFiles(a, office, office, closing, m_in);
     if (!refused.isEmpty()) {
         QVERIFY(!created.ok);
-        QCOMPARE(ExchangeWords::notCreated(created, closing), refused);
+        QCOMPARE(ExchangeWords::createBox(created, closing), refused);
         QCOMPARE(log.count(), 0);
         QCOMPARE(QDir(m_in).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
         return;
@@ -1879,6 +1929,50 @@ void tst_dataexchange::unreadableKeptOfficesStopTheAppend()
     QCOMPARE(receiverRows(), before);
 }
 
+void tst_dataexchange::everyReadOfTheAppendStopsItWhenItFails_data()
+{
+    QTest::addColumn<int>("action");   // the SQLite action refused
+    QTest::addColumn<QString>("what");
+    QTest::newRow("the columns of a table") << SQLITE_PRAGMA << "table_info";
+    // Looked up to word the refusal of an office the folder carries.
+    QTest::newRow("the offices in Branches") << SQLITE_READ << "TBL_BRANCH";
+}
+
+// A read of the append that the database refuses (here as SQLite refuses
+// what an authorizer forbids) stops it as a failure, said once, and nothing
+// of the folder goes in.
+void tst_dataexchange::everyReadOfTheAppendStopsItWhenItFails()
+{
+    QFETCH(int, action);
+    QFETCH(QString, what);
+    // 00105 carries 00107, of which this database holds other figures.
+    m_a->exec("INSERT INTO TBL_MAIN_BRANCH VALUES ('00105', '00107')");
+    seedEveryTable(appState().db, {"00105"}, closing, 0);
+    seedEveryTable(appState().db, {"00107"}, closing, 1, 3);
+    QVERIFY(createOfficeFiles(appState().db, "00105", "00105", closing, m_in).ok);
+    seedEveryTable(m_b, {"00107"}, closing, 7, 30);
+    const auto before = receiverRows();
+
+    struct Refused { int action; QByteArray what; } refused{action, what.toUtf8()};
+    sqlite3_set_authorizer(
+        m_b.sqlite(),
+        [](void *r, int action, const char *a, const char *, const char *, const char *) {
+            const auto *refused = static_cast<const Refused *>(r);
+            return action == refused->action && a && refused->what.compare(a, Qt::CaseInsensitive) == 0 ? SQLITE_DENY
+                                                                                                           : SQLITE_OK;
+        },
+        &refused);
+    MessageLog log;
+    const AppendStatus status = appendOffice(m_b, "00105", "00105", closing).status;
+    sqlite3_set_authorizer(m_b.sqlite(), nullptr, nullptr);
+    QCOMPARE(int(status), int(AppendStatus::Failed));
+    QCOMPARE(log.count(), 1);
+    QVERIFY2(log.last().startsWith("Nothing was appended from the folder Data_file_00105_31_12_2014: the database "
+                                   "reported a failure.\n\n23    "),
+             qPrintable(log.last()));
+    QCOMPARE(receiverRows(), before);
+}
+
 // The database is let go before the clerk is told why a folder was
 // refused: another program waits for no box.
 void tst_dataexchange::refusalHoldsNoLockWhileItIsShown()
@@ -1975,10 +2069,18 @@ void tst_dataexchange::clearAppendedFolders()
     QVERIFY(QDir().mkpath(stopped));
     QVERIFY(QFile::copy(QDir(linked).filePath(fileName("TBL_MATURITY", closing)), QDir(stopped).filePath("x.txt")));
     QVERIFY(!receivedFolders(m_in).contains(QFileInfo(stopped).fileName()));
-    QStringList missing;
-    QVERIFY(DataExchange::clearAppendedFolders(appended, &missing, nullptr, m_in));
+    removeStoppedClearing(m_in);
     QVERIFY(!QFileInfo::exists(stopped));
-    QCOMPARE(missing, (QStringList{"00105_31_12_2014 - Copy", "00106_31_12_2014", "00107_31_12_2014"}));
+    QStringList deleted, missing;
+    for (const Clearing &c : DataExchange::clearAppendedFolders(appended, m_in)) {
+        QCOMPARE(QFileInfo(c.folder).path(), m_in);
+        (c.outcome == Clearing::Outcome::Deleted ? deleted : missing) << QFileInfo(c.folder).fileName();
+        QCOMPARE(int(c.outcome), int(appended.contains(QFileInfo(c.folder).fileName()) ? Clearing::Outcome::Deleted
+                                                                                       : Clearing::Outcome::NotAppended));
+    }
+    QCOMPARE(deleted, appended);
+    QCOMPARE(missing, (QStringList{"Data_file_00105_31_12_2014 - Copy", "Data_file_00106_31_12_2014",
+                                   "Data_file_00107_31_12_2014"}));
     QCOMPARE(receivedFolders(m_in), (QStringList{"Data_file_00105_31_12_2014 - Copy", "Data_file_00106_31_12_2014",
                                                  "Data_file_00107_31_12_2014"}));
     // The link went, never what it points to.

@@ -11,6 +11,7 @@
 #include "look.h"
 #include "testsupport.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -71,10 +72,12 @@ private slots:
     void createBranchWise();
     void createOnAFullDisk();
     void codesRefusedByMode();
+    void findButtonOpensThePicker();
     void createPoroWise();
     void createPoroWiseTriesEveryOffice_data();
     void createPoroWiseTriesEveryOffice();
     void createRefusesAStoredCodeByItsCharacter();
+    void createPoroWiseCountsOnlyTheFoldersItMade();
     void createStoppedByTheDatabase_data();
     void createStoppedByTheDatabase();
     void poroWithoutOfficesIsSilent();
@@ -87,8 +90,10 @@ private slots:
     void manyFoldersAreNamedInPart();
     void tableNotExchangedHereIsNamedOnce_data();
     void tableNotExchangedHereIsNamedOnce();
-    void keptOfficeFolderIsLeftWhateverTheOrder_data();
-    void keptOfficeFolderIsLeftWhateverTheOrder();
+    void keptOfficeFolderWhateverTheOrder_data();
+    void keptOfficeFolderWhateverTheOrder();
+    void refusedKeptOfficeFolderIsNamedForItsCause_data();
+    void refusedKeptOfficeFolderIsNamedForItsCause();
     void refusedFoldersAreSummedUpOnce();
     void runStoppedByTheDatabaseSaysWhatItDid_data();
     void runStoppedByTheDatabaseSaysWhatItDid();
@@ -142,7 +147,7 @@ void tst_datafilewindows::init()
     appState().ClosingDate = closing;
     m_picker.emplace();   // the user cancels the picker
     m_incoming.emplace(setIncomingRoot, m_in.path());
-    for (const QString &name : QDir(m_in.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+    for (const QString &name : QDir(m_in.path()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
         QDir(m_in.filePath(name)).removeRecursively();
     registerDatafilesWindows(WindowRegistry::instance());
     seedBranch(*m_db, "00105", "Motijheel", 1, "00200");
@@ -266,11 +271,12 @@ void tst_datafilewindows::createOnAFullDisk()
                                    + " could not be written: the disk is full"),
              qPrintable(log.last()));
     // No file of the run was put in place: "No" for every table it reached,
-    // even the one read back whole, and no folder at all.
+    // even the one read back whole, and no folder at all. The catalogue's
+    // "No" would say the office has no rows: it is left as it was.
     QCOMPARE(grid()->rowCount(), 9);
     for (int r = 0; r < grid()->rowCount(); ++r)
         QCOMPARE(grid()->item(r, 2)->text(), QStringLiteral("No"));
-    QCOMPARE(m_db->count("Backup_Summary", "backup_status = 'Yes'"), 0);
+    QCOMPARE(m_db->count("Backup_Summary", "backup_status IS NOT NULL OR backup_date IS NOT NULL"), 0);
     QCOMPARE(QDir(ProgramFolder::file("OVL_Data_File")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList());
 }
@@ -302,6 +308,26 @@ void tst_datafilewindows::codesRefusedByMode()
             QVERIFY2(hasFocus("txtBRCode"), qPrintable(what));
         }
         QCOMPARE(box("TxtClosingDate")->text(), QString());
+        m_main->mdiArea()->closeAllSubWindows();
+        QCoreApplication::processEvents();
+    }
+}
+
+// The "..." button opens the branch picker, whose choice is checked as a
+// typed code is.
+void tst_datafilewindows::findButtonOpensThePicker()
+{
+    for (const char *window : {"frmData_File", "frmData_extract"}) {
+        MessageLog log;
+        m_picker->answer({"00105", "Motijheel"});
+        QVERIFY(open(window));
+        const int before = m_picker->opened();
+        QTest::mouseClick(m_w->findChild<QAbstractButton *>("cmdFind"), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QCOMPARE(m_picker->opened(), before + 1);
+        QCOMPARE(box("txtBRCode")->text(), QStringLiteral("00105"));
+        QCOMPARE(m_w->findChild<QLabel *>("lblBranchName")->text(), QStringLiteral("Motijheel"));
+        QCOMPARE(log.count(), 0);
         m_main->mdiArea()->closeAllSubWindows();
         QCoreApplication::processEvents();
     }
@@ -388,8 +414,9 @@ void tst_datafilewindows::createPoroWiseTriesEveryOffice()
         : QString::number(lines.size()) + " offices got no folder in this run; their folders from an earlier run, if "
                                           "they have any, are left as they were, with that run's figures:\n";
     QCOMPARE(log.texts(), QStringList{"Total Branch under this PO/RO: " + QString::number(4 + refused.size())
-                                      // An office refused for its own code is not counted.
-                                      + "  Data File Complete of 2 Branch.\n\n" + QString::number(made.size())
+                                      // Only the offices whose closing entries got a folder are counted.
+                                      + "  Data File Complete of " + QString::number(keeps ? 1 : 2)
+                                      + " Branch.\n\n" + QString::number(made.size())
                                       + " offices got a folder for 31/12/2014 in this run: " + made.join(", ") + ".\n\n"
                                       + none
                                       + (lines.size() > 8 ? lines.mid(0, 5).join('\n') + "\n... and 4 others (all 9 under "
@@ -429,6 +456,29 @@ void tst_datafilewindows::createRefusesAStoredCodeByItsCharacter()
         onTheRealBox(log.shown().last(), [](QMessageBox *box) { grabForReview(box, "create_code_refused"); });
     QCOMPARE(QDir(ProgramFolder::file("OVL_Data_File")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList());
+}
+
+// No office can get a folder (a file stands where the folders go): none is
+// counted as complete, whatever closing entries it has.
+void tst_datafilewindows::createPoroWiseCountsOnlyTheFoldersItMade()
+{
+    seedSlice(*m_db, "00105", closing);
+    seedSlice(*m_db, "00106", closing);
+    seedSlice(*m_db, "00107", closing, false);
+    {
+        QFile file(ProgramFolder::file("OVL_Data_File"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    MessageLog log;
+    QVERIFY(open("frmData_File"));
+    createPoroWise("00200");
+    QCOMPARE(log.count(), 1);
+    const QStringList said = log.last().split("\n\n");
+    QCOMPARE(said.value(0), QStringLiteral("Total Branch under this PO/RO: 3  Data File Complete of 0 Branch."));
+    QCOMPARE(said.value(1), QStringLiteral("No office got a folder for 31/12/2014 in this run."));
+    QVERIFY2(said.value(2).startsWith("3 offices got no folder in this run"), qPrintable(log.last()));
+    if (!grabFolder().isEmpty())
+        onTheRealBox(log.shown().last(), [](QMessageBox *box) { grabForReview(box, "create_poro_no_folder"); });
 }
 
 void tst_datafilewindows::createStoppedByTheDatabase_data()
@@ -620,8 +670,16 @@ void tst_datafilewindows::appendAll()
     QVERIFY(receivedFolders().isEmpty());
 }
 
+// What a stopped clearing left goes with the next All run, also when that
+// run finds no folder to append.
 void tst_datafilewindows::appendAllWithoutFolders()
 {
+    const QString stopped = m_in.filePath(".cleared-Data_file_00105_31_12_2014");
+    QVERIFY(QDir().mkpath(stopped));
+    {
+        QFile file(QDir(stopped).filePath("TBL_MATURITY_31_12_2014.txt"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
     MessageLog log;
     QVERIFY(open("frmData_extract"));
     choose("optall");
@@ -629,6 +687,7 @@ void tst_datafilewindows::appendAllWithoutFolders()
     QTest::keyClick(button("cmdextract"), Qt::Key_Return);
     QCOMPARE(log.texts(), QStringList{"No folder found for data"});
     QVERIFY(!button("cmdextract")->isEnabled());
+    QCOMPARE(QDir(m_in.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
 void tst_datafilewindows::folderWithoutListIsAskedOncePerRun_data()
@@ -733,22 +792,37 @@ void tst_datafilewindows::tableNotExchangedHereIsNamedOnce_data()
     QTest::newRow("PO/RO Wise") << "poro"
                                 << QStringList{"Total Branch under this PO/RO: 3  Extract Complete of 2 Branch.\n" + note};
     QTest::newRow("All") << "all" << QStringList{"Append Complete of 2\n" + note, "All folder append successfully"};
+    // By name, whatever order the folder's list holds them in.
+    QTest::newRow("All, four tables")
+        << "all"
+        << QStringList{"Append Complete of 2\nNot appended: the tables TBL_EXTRA, TBL_EXTRA_B, TBL_EXTRA_C, TBL_EXTRA_D, "
+                       "which this database does not exchange (its list of exchanged tables, Backup_Summary, does not "
+                       "name them).",
+                       "All folder append successfully"};
 }
 
 void tst_datafilewindows::tableNotExchangedHereIsNamedOnce()
 {
     QFETCH(QString, mode);
     QFETCH(QStringList, said);
-    // The sending offices exchange a table this database does not.
-    m_db->exec("CREATE TABLE TBL_EXTRA (STR_BRANCH_CODE TEXT, DT_CLOSING_DATE TEXT, CR_AMOUNT INTEGER)");
-    m_db->exec("INSERT INTO Backup_Summary (tbl_name) VALUES ('TBL_EXTRA')");
+    // The sending offices exchange tables this database does not.
+    QStringList extra{"TBL_EXTRA"};
+    if (QByteArray(QTest::currentDataTag()).contains("four"))
+        extra << "TBL_EXTRA_D" << "TBL_EXTRA_B" << "TBL_EXTRA_C";
+    for (const QString &table : extra) {
+        m_db->exec("CREATE TABLE " + table + " (STR_BRANCH_CODE TEXT, DT_CLOSING_DATE TEXT, CR_AMOUNT INTEGER)");
+        m_db->exec("INSERT INTO Backup_Summary (tbl_name) VALUES (?)", {table});
+    }
     for (const QString office : {"00105", "00106"}) {
         seedSlice(*m_db, office, closing);
-        m_db->exec("INSERT INTO TBL_EXTRA VALUES (?, '2014-12-31', 5000)", {office});
+        for (const QString &table : extra)
+            m_db->exec("INSERT INTO " + table + " VALUES (?, '2014-12-31', 5000)", {office});
         QVERIFY(createOfficeFiles(appState().db, office, office, closing, m_in.path()).ok);
     }
-    m_db->exec("DELETE FROM Backup_Summary WHERE tbl_name = 'TBL_EXTRA'");
-    m_db->exec("DELETE FROM TBL_EXTRA");
+    for (const QString &table : extra) {
+        m_db->exec("DELETE FROM Backup_Summary WHERE tbl_name = ?", {table});
+        m_db->exec("DELETE FROM " + table);
+    }
     m_db->exec("DELETE FROM TBL_CLOSING_ENTRIES");
 
     MessageLog log;
@@ -760,7 +834,7 @@ void tst_datafilewindows::tableNotExchangedHereIsNamedOnce()
     QCOMPARE(m_db->count("TBL_EXTRA"), 0);
 }
 
-void tst_datafilewindows::keptOfficeFolderIsLeftWhateverTheOrder_data()
+void tst_datafilewindows::keptOfficeFolderWhateverTheOrder_data()
 {
     QTest::addColumn<QString>("kept");       // kept under 10005 here, before or after it by code, or in letters
     QTest::addColumn<QString>("mode");
@@ -781,11 +855,12 @@ void tst_datafilewindows::keptOfficeFolderIsLeftWhateverTheOrder_data()
 
 // A main branch's closing entries replace those of every office kept under
 // it here, and the kept office's own closing entries never do, whatever
-// else a run holds: its own folder brings its other tables and is named
-// with its main branch. One run and two runs, in either order, end with the
-// same figures. Figures deleted that the main branch's file did not carry
-// are named too.
-void tst_datafilewindows::keptOfficeFolderIsLeftWhateverTheOrder()
+// else a run holds: its own folder brings its other tables, is named with
+// its main branch, and goes as every folder the run appended goes. One run
+// and two runs, in either order, end with the same figures, and a later run
+// with nothing new changes none. Figures deleted that the main branch's
+// file did not carry are named too.
+void tst_datafilewindows::keptOfficeFolderWhateverTheOrder()
 {
     QFETCH(QString, kept);
     QFETCH(QString, mode);
@@ -840,24 +915,25 @@ void tst_datafilewindows::keptOfficeFolderIsLeftWhateverTheOrder()
     if (runs == "again") {
         run();
         QDir(m_in.filePath(folderName("10005", closing))).removeRecursively();
+        receive(kept);   // the kept office's folder, copied here again
         log.clear();
     }
     run();
 
     // The main branch's replacement stands; the kept office's own folder
-    // brings its maturity figures, and stays.
+    // brings its maturity figures, and goes where every appended folder goes.
     QCOMPARE(m_db->count("TBL_CLOSING_ENTRIES", where), senderKeeps ? 6 : 0);
     QCOMPARE(m_db->count("TBL_CLOSING_ENTRIES", where + " AND CR_ACCOUNT_FIGURE = 222"), senderKeeps ? 6 : 0);
     QCOMPARE(m_db->count("TBL_CLOSING_ENTRIES", "STR_BRANCH_CODE = '10005'"), 2);
     QCOMPARE(m_db->count("TBL_MATURITY", where), 1);
     QCOMPARE(m_db->count("TBL_MATURITY", where + " AND STR_MATURITY_FOR = 'D'"), 1);
-    QVERIFY(QFileInfo::exists(m_in.filePath(folderName(kept, closing))));
+    QCOMPARE(QFileInfo::exists(m_in.filePath(folderName(kept, closing))), mode != "all");
     const QString left = QStringLiteral("The closing entries of 1 folder were not appended:\nData_file_%1_31_12_2014: "
                                         "office %1 is kept under main branch 10005 here, and a kept office's closing "
-                                        "entries come only with its main branch's folder. Its other tables were "
-                                        "appended, and the folder is left where it is: should %1 no longer be kept "
-                                        "under 10005, take it off the offices 10005 keeps in Branches, and append the "
-                                        "folder again.")
+                                        "entries come only with its main branch's folder, so those of this folder were "
+                                        "not taken; its other tables were appended. Should %1 no longer be kept under "
+                                        "10005, take it off the offices 10005 keeps in Branches, and ask office %1 for "
+                                        "its folder again.")
                              .arg(kept);
     // Said by the run that deleted them: in "again", the first.
     const QString emptied = senderKeeps || runs == "again"
@@ -875,10 +951,8 @@ void tst_datafilewindows::keptOfficeFolderIsLeftWhateverTheOrder()
     };
     const int folders = runs == "again" ? 1 : 2;
     if (mode == "all")
-        QCOMPARE(log.texts(),
-                 (QStringList{QStringLiteral("Append Complete of %1").arg(folders),
-                              joined({QStringLiteral("Br/PO/RO code : %1_31_12_2014 not append in database").arg(kept),
-                                      left, emptied})}));
+        QCOMPARE(log.texts(), (QStringList{QStringLiteral("Append Complete of %1").arg(folders),
+                                           joined({"All folder append successfully", left, emptied})}));
     else if (mode == "poro")
         QCOMPARE(log.texts(), QStringList{joined({QStringLiteral("Total Branch under this PO/RO: 5  Extract Complete of "
                                                                  "%1 Branch.")
@@ -886,6 +960,55 @@ void tst_datafilewindows::keptOfficeFolderIsLeftWhateverTheOrder()
                                                   left, emptied})});
     else
         QCOMPARE(log.texts(), (runs == "again" ? QStringList{left} : QStringList{emptied, left}).filter(QRegularExpression(".")));
+    if (mode != "all" || runs != "one")
+        return;
+    if (!grabFolder().isEmpty() && !senderKeeps)   // the box as the clerk sees it
+        onTheRealBox(log.shown().last(), [&](QMessageBox *box) { grabForReview(box, "append_all_kept_" + kept); });
+
+    // A correction keyed here for the kept office outlives the next All run,
+    // which has nothing new.
+    m_db->exec("UPDATE TBL_MATURITY SET CR_LPAY_ON_DEMAND = 7555 WHERE " + where);
+    log.clear();
+    run();
+    QCOMPARE(log.texts(), QStringList{"No folder found for data"});
+    QCOMPARE(m_db->count("TBL_MATURITY", where + " AND CR_LPAY_ON_DEMAND = 7555"), 1);
+}
+
+void tst_datafilewindows::refusedKeptOfficeFolderIsNamedForItsCause_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QStringList>("said");
+    const QString refused = "1 folder was not appended:\nData_file_10007_31_12_2014: the data file "
+                            "TBL_MATURITY_31_12_2014.txt cannot be appended: it is incomplete.";
+    QTest::newRow("All") << "all"
+                         << QStringList{"Append Complete of 0",
+                                        "Br/PO/RO code : 10007_31_12_2014 not append in database\n\n" + refused};
+    QTest::newRow("PO/RO Wise") << "poro"
+                                << QStringList{"Total Branch under this PO/RO: 5  Extract Complete of 0 Branch.\n\n"
+                                               + refused};
+}
+
+// A kept office's folder refused once its closing entries were checked:
+// named for what refused it, and nothing of it said to be appended.
+void tst_datafilewindows::refusedKeptOfficeFolderIsNamedForItsCause()
+{
+    QFETCH(QString, mode);
+    QFETCH(QStringList, said);
+    seedBranch(*m_db, "10005", "Kawran Bazar", 0, "00200");
+    seedBranch(*m_db, "10007", "Kawran GM", 6, "00200");
+    m_db->exec("INSERT INTO TBL_MAIN_BRANCH VALUES ('10005', '10007')");
+    DbConnection &s = sender();
+    seedLedger(s, "10007", 2, 222);
+    seed(s, "INSERT INTO TBL_MATURITY (STR_BRANCH_CODE, DT_CLOSING_DATE, STR_MATURITY_FOR) VALUES ('10007', '2014-12-31', 'D')");
+    QVERIFY(createOfficeFiles(s, "10007", "00200", closing, m_in.path()).ok);
+    QVERIFY(damage(m_in.path(), "10007"));
+
+    MessageLog log;
+    QVERIFY(open("frmData_extract"));
+    appendBy(mode);
+    QCOMPARE(log.texts(), said);
+    QCOMPARE(m_db->count("TBL_MATURITY"), 0);
+    QVERIFY(QFileInfo::exists(m_in.filePath(folderName("10007", closing))));
 }
 
 // An All run shows no box per refused folder: its last message names them

@@ -21,6 +21,8 @@ private slots:
     void carriedWays();
     void runReport_data();
     void runReport();
+    void clearing_data();
+    void clearing();
 };
 
 void tst_exchangewords::refusals_data()
@@ -156,6 +158,61 @@ void tst_exchangewords::runReport()
                  qPrintable(text));
     if (inPart)
         QVERIFY(text.contains("others (all "));
+}
+
+void tst_exchangewords::clearing_data()
+{
+    // Per folder of the root: d deleted, n not appended, s not set aside, w set aside but not deleted whole.
+    QTest::addColumn<QString>("outcomes");
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<bool>("failed");
+    const QString notSetAside = "The folder /in/Data_file_1000%1_31_12_2014 has been appended, but could not be "
+                                "deleted: Permission denied. It stays where it is, and the next All run appends it "
+                                "again; delete it by hand to have it gone.";
+    const QString notDeleted = "The folder /in/Data_file_1000%1_31_12_2014 has been appended and set aside as "
+                               "/in/.cleared-Data_file_1000%1_31_12_2014, where no run reads it, but could not be "
+                               "deleted whole: Permission denied. Delete what is left of it by hand.";
+    QTest::newRow("all deleted") << "dd" << "All folder append successfully" << false;
+    QTest::newRow("none in the root") << "" << "All folder append successfully" << false;
+    QTest::newRow("one not appended")
+        << "dnd" << "Br/PO/RO code : 10001_31_12_2014 not append in database" << false;
+    // A folder that could not go is named, and the run goes on with the others.
+    QTest::newRow("one not set aside, one not appended")
+        << "sn" << notSetAside.arg(0) + "\n\nBr/PO/RO code : 10001_31_12_2014 not append in database" << true;
+    QTest::newRow("two that could not go") << "sdw" << notSetAside.arg(0) + "\n\n" + notDeleted.arg(2) << true;
+    QStringList nine;
+    for (int i = 0; i < 9; ++i)
+        nine << notSetAside.arg(i);
+    QTest::newRow("nine that could not go, named in part")
+        << "sssssssss" << QStringList(nine.mid(0, 5)).join("\n\n") + "\n\n... and 4 others (all 9 under Show Details)"
+        << true;
+}
+
+// What the clearing after an All run did, folder by folder: what could not
+// go first, then what the run did not append, or all gone.
+void tst_exchangewords::clearing()
+{
+    QFETCH(QString, outcomes);
+    QFETCH(QString, said);
+    QFETCH(bool, failed);
+    using Outcome = DataExchange::Clearing::Outcome;
+    QList<DataExchange::Clearing> cleared;
+    for (int i = 0; i < outcomes.size(); ++i) {
+        DataExchange::Clearing &c = cleared.emplace_back();
+        c.folder = QStringLiteral("/in/Data_file_1000%1_31_12_2014").arg(i);
+        const char o = outcomes[i].toLatin1();
+        c.outcome = o == 'd' ? Outcome::Deleted : o == 'n' ? Outcome::NotAppended
+                  : o == 's' ? Outcome::NotSetAside : Outcome::NotDeleted;
+        if (o == 's' || o == 'w')
+            c.problem = "Permission denied";
+        if (o == 'w')
+            c.aside = QStringLiteral("/in/.cleared-Data_file_1000%1_31_12_2014").arg(i);
+    }
+    QString details;
+    bool wasFailed = !failed;
+    QCOMPARE(ExchangeWords::clearing(cleared, &details, &wasFailed), said);
+    QCOMPARE(wasFailed, failed);
+    QCOMPARE(details.count("could not be deleted"), said.contains("others (all ") ? outcomes.size() : 0);
 }
 
 QTEST_MAIN(tst_exchangewords)

@@ -18,6 +18,8 @@
 #include "datafiles/datafiles.h"
 #include "datafiles/datedeletion.h"
 #include "exchangefixture.h"
+#include "grab.h"
+#include "look.h"
 #include "mountnamespace.h"
 #include "testsupport.h"
 
@@ -27,6 +29,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRadioButton>
@@ -98,6 +101,35 @@ private:
     bool m_set;
 };
 
+// The kernel's table of this namespace's mounts: per mount, its ID and
+// where it is mounted now (a mount moves with its folder when that is
+// renamed: a test that sets a folder aside takes its mount with it).
+QHash<int, QString> mountPoints()
+{
+    QHash<int, QString> points;
+    QFile table(QStringLiteral("/proc/self/mountinfo"));
+    if (!table.open(QIODevice::ReadOnly))
+        return points;
+    for (const QByteArray &line : table.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() < 5)
+            continue;
+        // Blanks and the like come as three octal digits after a backslash.
+        QByteArray point;
+        const QByteArray &escaped = fields[4];
+        for (qsizetype i = 0; i < escaped.size(); ++i) {
+            if (escaped[i] == '\\' && i + 3 < escaped.size()) {
+                point += char(escaped.mid(i + 1, 3).toInt(nullptr, 8));
+                i += 3;
+            } else {
+                point += escaped[i];
+            }
+        }
+        points.insert(fields[0].toInt(), QFile::decodeName(point));
+    }
+    return points;
+}
+
 } // namespace
 
 class tst_fulldisk : public QObject
@@ -116,6 +148,7 @@ private slots:
     void dataFilesOnAFullDiskKeepTheEarlierOnes();
     void createNamesWhatItCannotMove_data();
     void createNamesWhatItCannotMove();
+    void earlierFolderThatCannotGoIsNamed();
     void appendOnAFullDiskNamesItsOwnCause();
     void failedClearingIsNoSuccess();
     void theDiskNamedIsTheOneFull_data();
@@ -134,7 +167,7 @@ private:
     void fill(const QString &folder, qint64 room);
 
     TestDatabase *m_db = nullptr;
-    QStringList m_mounts;
+    QList<int> m_mounts;   // by the kernel's ID, which stays when the folder moves
 };
 
 void tst_fulldisk::initTestCase()
@@ -156,8 +189,13 @@ void tst_fulldisk::init()
 void tst_fulldisk::cleanup()
 {
     appState().db.close();
-    while (!m_mounts.isEmpty())
-        ::umount2(QFile::encodeName(m_mounts.takeLast()).constData(), MNT_DETACH);
+    // Where each mount is now: a folder set aside took its mount along, and
+    // one left mounted would keep its folder in the temporary folder.
+    while (!m_mounts.isEmpty()) {
+        const QString point = mountPoints().value(m_mounts.takeLast());
+        if (!point.isEmpty())
+            ::umount2(QFile::encodeName(point).constData(), MNT_DETACH);
+    }
     delete m_db;
     m_db = nullptr;
 }
@@ -165,12 +203,21 @@ void tst_fulldisk::cleanup()
 void tst_fulldisk::mountSmallDisk(const QString &folder, qint64 bytes, int files)
 {
     QVERIFY(QDir().mkpath(folder));
+    const QHash<int, QString> before = mountPoints();
     QByteArray options = "size=" + QByteArray::number(bytes);
     if (files > 0)
         options += ",nr_inodes=" + QByteArray::number(files);
     QVERIFY2(::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", MS_NOSUID | MS_NODEV, options.constData()) == 0,
              qPrintable(folder));
-    m_mounts << folder;
+    // The one mount that was not there before.
+    const QString point = QFileInfo(folder).canonicalFilePath();
+    int id = -1;
+    const QHash<int, QString> after = mountPoints();
+    for (auto at = after.cbegin(); at != after.cend(); ++at)
+        if (at.value() == point && !before.contains(at.key()))
+            id = at.key();
+    QVERIFY2(id >= 0, qPrintable(point));
+    m_mounts << id;
 }
 
 void tst_fulldisk::moveDatabaseToSmallDisk(qint64 bytes)
@@ -370,7 +417,7 @@ void tst_fulldisk::dataFilesOnAFullDiskKeepTheEarlierOnes()
     QVERIFY(!r.ok);
     QVERIFY(r.tables.isEmpty());
     QCOMPARE(log.count(), 0);
-    const QString said = ExchangeWords::notCreated(r, closing);
+    const QString said = ExchangeWords::createBox(r, closing);
     QVERIFY2(said.contains("TBL_CLOSING_ENTRIES_31_12_2014.txt could not be written"), qPrintable(said));
     // The new folder was made beside the earlier one, and goes with the failure.
     QCOMPARE(QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
@@ -418,10 +465,44 @@ void tst_fulldisk::createNamesWhatItCannotMove()
     const QStringList before = QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     const DataExchange::CreateResult r = DataExchange::createOfficeFiles(appState().db, "00105", "00105", closing, root);
     QCOMPARE(int(r.cause), cause);
-    const QString said = ExchangeWords::notCreated(r, closing);
+    const QString said = ExchangeWords::createBox(r, closing);
     QVERIFY2(said.contains(why), qPrintable(said));
     QVERIFY2(said.contains(stuck.isEmpty() ? root : QDir(root).filePath(stuck)), qPrintable(said));
     QCOMPARE(QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+}
+
+// The office's earlier folder cannot be deleted once the new one took its
+// place (a file system mounted in it here; files of another user, say):
+// the new folder is in place and said to be, the earlier one is named where
+// it waits, and the next run is refused for what is really there.
+void tst_fulldisk::earlierFolderThatCannotGoIsNamed()
+{
+    seedEveryTable(appState().db, {"00105"}, closing, 0);
+    const QString root = QDir(m_db->folder()).filePath("outgoing");
+    QVERIFY(DataExchange::createOfficeFiles(appState().db, "00105", "00105", closing, root).ok);
+    const QString folder = QDir(root).filePath(DataExchange::folderName("00105", closing));
+    mountSmallDisk(QDir(folder).filePath("stuck"), 64 << 10);
+    m_db->exec("UPDATE TBL_CLOSING_ENTRIES SET CR_ACCOUNT_FIGURE = CR_ACCOUNT_FIGURE + 1");
+
+    const DataExchange::CreateResult r = DataExchange::createOfficeFiles(appState().db, "00105", "00105", closing, root);
+    QVERIFY(r.folder);
+    QVERIFY(!r.ok);
+    const QString aside = QDir(root).filePath(".Data_file_00105_31_12_2014.replaced");
+    QCOMPARE(ExchangeWords::createBox(r, closing),
+             "The data files of office 00105 for 31/12/2014 are in place in its folder, but the office's folder of an "
+             "earlier run, set aside as " + aside + ", could not be deleted (" + aside + "/stuck: Device or resource "
+             "busy). Delete it: until it is gone, no run of Create Data File for the office and date can make its "
+             "folder.");
+    QVERIFY(!QFileInfo::exists(QDir(folder).filePath("stuck")));
+    QCOMPARE(QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             (QStringList{".Data_file_00105_31_12_2014.replaced", DataExchange::folderName("00105", closing)}));
+
+    const DataExchange::CreateResult next = DataExchange::createOfficeFiles(appState().db, "00105", "00105", closing, root);
+    QVERIFY(!next.ok && !next.folder);
+    QCOMPARE(ExchangeWords::createBox(next, closing),
+             "The folder " + aside + ", the office's folder of an earlier run, which a later run of Create Data File "
+             "set aside to put a new folder in its place, could not be deleted (" + aside + "/stuck: Device or "
+             "resource busy). Delete it, then create the data files again.");
 }
 
 void tst_fulldisk::appendOnAFullDiskNamesItsOwnCause()
@@ -484,11 +565,20 @@ void tst_fulldisk::failedClearingIsNoSuccess()
     const QString incoming = QDir(m_db->folder()).filePath("incoming");
     const Seam incomingRoot(DataExchange::setIncomingRoot, incoming);
     appState().ClosingDate = closing;
-    seedEveryTable(appState().db, {"00105"}, closing, 0);
-    QVERIFY(DataExchange::createOfficeFiles(appState().db, "00105", "00105", closing, incoming).ok);
-    // Something in the folder cannot be deleted: here a file system mounted on it.
+    seedEveryTable(appState().db, {"00105", "00106", "00107"}, closing, 0);
+    for (const QString office : {"00105", "00107"})
+        QVERIFY(DataExchange::createOfficeFiles(appState().db, office, office, closing, incoming).ok);
+    // Something in the first folder cannot be deleted: here a file system
+    // mounted on it. The second cannot leave the list: it is a file system's
+    // own folder. The third goes all the same.
     const QString folder = QDir(incoming).filePath(DataExchange::folderName("00105", closing));
     mountSmallDisk(QDir(folder).filePath("stuck"), 64 << 10);
+    const QString made = QDir(m_db->folder()).filePath("made");
+    QVERIFY(DataExchange::createOfficeFiles(appState().db, "00106", "00106", closing, made).ok);
+    const QString mounted = QDir(incoming).filePath(DataExchange::folderName("00106", closing));
+    mountSmallDisk(mounted, 1 << 20);
+    for (const QFileInfo &f : QDir(QDir(made).filePath(DataExchange::folderName("00106", closing))).entryInfoList(QDir::Files))
+        QVERIFY(QFile::copy(f.filePath(), QDir(mounted).filePath(f.fileName())));
 
     registerDatafilesWindows(WindowRegistry::instance());
     frmMDIForm main;
@@ -500,17 +590,23 @@ void tst_fulldisk::failedClearingIsNoSuccess()
     QCoreApplication::processEvents();
     QTest::keyClick(w->findChild<QLineEdit *>("TxtClosingDate"), Qt::Key_Return);
     QTest::keyClick(w->findChild<QPushButton *>("cmdextract"), Qt::Key_Return);
-    QCOMPARE(log.texts().value(0), QStringLiteral("Append Complete of 1"));
+    QCOMPARE(log.texts().value(0), QStringLiteral("Append Complete of 3"));
     QCOMPARE(log.count(), 2);
     // It left the root's list in one step: no later run reads what is left.
     const QString aside = QDir(incoming).filePath(".cleared-" + DataExchange::folderName("00105", closing));
     QCOMPARE(log.last(), QStringLiteral("The folder %1 has been appended and set aside as %2, where no run reads it, "
-                                        "but could not be deleted whole: %2/stuck: Device or resource busy.\n\nDelete "
-                                        "what is left of it by hand.")
-                             .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(aside)));
+                                        "but could not be deleted whole: %2/stuck: Device or resource busy. Delete "
+                                        "what is left of it by hand.\n\nThe folder %3 has been appended, but could not "
+                                        "be deleted: Device or resource busy. It stays where it is, and the next All "
+                                        "run appends it again; delete it by hand to have it gone.")
+                             .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(aside),
+                                  QDir::toNativeSeparators(mounted)));
+    if (!grabFolder().isEmpty())
+        onTheRealBox(log.shown().last(), [](QMessageBox *box) { grabForReview(box, "append_all_not_cleared"); });
     QVERIFY(!QFileInfo::exists(folder));
     QVERIFY(QFileInfo::exists(aside));
-    QCOMPARE(DataExchange::receivedFolders(incoming), QStringList());
+    QCOMPARE(QDir(incoming).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             (QStringList{QFileInfo(aside).fileName(), QFileInfo(mounted).fileName()}));
 }
 
 void tst_fulldisk::theDiskNamedIsTheOneFull_data()
