@@ -771,7 +771,8 @@ void tst_laclosingentries::reloadRecheckAndRefill()
     la.checkAssets->setText("5");
     la.checkLiabilities->setText("5");
     QTest::mouseClick(la.save, Qt::LeftButton);
-    QCOMPARE(log.texts(), QStringList{"The closing date is not accepted yet: press Enter in the Closing Date box, then save."});
+    QCOMPARE(log.texts(), QStringList{"The closing date is not accepted yet: press Enter in the Closing Date box, "
+                                      "then save."});
     QCOMPARE(storedFigures("00018"), QStringList());
 }
 
