@@ -57,6 +57,17 @@ struct IE
             QTest::keyClicks(box, text);
     }
 };
+// A window of its own, shown and active, and its controls.
+struct ShownIE
+{
+    ShownIE()
+    {
+        window.show();
+        QApplication::setActiveWindow(&window);
+    }
+    frmIEClosingEntries window;
+    IE ie{&window};
+};
 } // namespace
 
 class tst_ieclosingentries : public QObject
@@ -138,10 +149,8 @@ void tst_ieclosingentries::keyReturn()
     seedFigure(*m_db, branch, "A0101", 5000);
     seedFigure(*m_db, branch, branch == "00105" ? "I0202" : "I0201", 777);
     MessageLog log;
-    frmIEClosingEntries window;
-    window.show();
-    QApplication::setActiveWindow(&window);
-    IE ie(&window);
+    ShownIE shown;
+    IE &ie = shown.ie;
     QVERIFY(!ie.profit->isEnabled());
     QVERIFY(!ie.loss->isEnabled());
     ie.enter(branch);
@@ -221,10 +230,8 @@ void tst_ieclosingentries::refusals()
 
     seedFigure(*m_db, "00105", "I0202", 777);   // head office account: not on screen, gone only by a save
     MessageLog log;
-    frmIEClosingEntries window;
-    window.show();
-    QApplication::setActiveWindow(&window);
-    IE ie(&window);
+    ShownIE shown;
+    IE &ie = shown.ie;
     ie.enter("00105");
     keyGrid(ie.income, amounts(incomeAmounts));
     keyGrid(ie.expense, amounts(expenseAmounts));
@@ -281,10 +288,8 @@ void tst_ieclosingentries::failedWriteKeepsOldRows()
     m_db->exec("CREATE TRIGGER expense_refused BEFORE INSERT ON TBL_CLOSING_ENTRIES "
                "WHEN NEW.STR_ACCOUNT_CODE = 'E0201' BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END");
     MessageLog log;
-    frmIEClosingEntries window;
-    window.show();
-    QApplication::setActiveWindow(&window);
-    IE ie(&window);
+    ShownIE shown;
+    IE &ie = shown.ie;
     ie.enter("00105");
     keyGrid(ie.income, amounts("I0101=300"));
     keyGrid(ie.expense, amounts("E0101=;E0201=200"));
@@ -314,10 +319,8 @@ void tst_ieclosingentries::branchTypeList2()
     appState().BranchTypeList = "0";   // the other list does not apply here
     appState().BranchTypeList2 = list2;
     MessageLog log;
-    frmIEClosingEntries window;
-    window.show();
-    QApplication::setActiveWindow(&window);
-    IE ie(&window);
+    ShownIE shown;
+    IE &ie = shown.ie;
     ie.enter("00301");
     QCOMPARE(log.texts(), messages);
     QCOMPARE(ie.income->isEnabled(), messages.isEmpty());
@@ -326,16 +329,14 @@ void tst_ieclosingentries::branchTypeList2()
 void tst_ieclosingentries::missingExpenseAccounts()
 {
     MessageLog log;
-    frmIEClosingEntries window;
-    window.show();
-    QApplication::setActiveWindow(&window);
-    IE ie(&window);
+    ShownIE shown;
+    IE &ie = shown.ie;
     ie.enter("00105");
     QVERIFY(ie.income->isEnabled());
     QVERIFY(ie.expense->isEnabled());
     m_db->exec("UPDATE TBL_ACCOUNT SET STR_ACCOUNT_FOR = 'HO' WHERE STR_ACCOUNT_CODE LIKE 'E%'");
     ie.checkIncome->setText("5");
-    QVERIFY(!window.checkBranch());
+    QVERIFY(!shown.window.checkBranch());
     QCOMPARE(log.texts(), QStringList{"No Expense accounts available."});
     QVERIFY(ie.income->isEnabled());   // the income grid keeps its state
     QVERIFY(!ie.expense->isEnabled());
@@ -369,10 +370,8 @@ void tst_ieclosingentries::sameBranchAndDateAgainKeepsProfitOrLoss()
     seedFigure(*m_db, "00018", "I0101", 100);
     seedFigure(*m_db, "00018", "E0101", 100);
     MessageLog log;
-    frmIEClosingEntries window;
-    window.show();
-    QApplication::setActiveWindow(&window);
-    IE ie(&window);
+    ShownIE shown;
+    IE &ie = shown.ie;
     ie.enter("00105");
     keyGrid(ie.income, amounts("I0101=510"));
     keyGrid(ie.expense, amounts("E0101=510"));
@@ -452,10 +451,8 @@ void tst_ieclosingentries::profitFollowsTheAmountsOnScreen()
     for (auto it = figures.cbegin(); it != figures.cend(); ++it)
         seedFigure(*m_db, "00105", it.key(), it.value().toLongLong());
     MessageLog log;
-    frmIEClosingEntries window;
-    window.show();
-    QApplication::setActiveWindow(&window);
-    IE ie(&window);
+    ShownIE shown;
+    IE &ie = shown.ie;
     ie.enter("00105");
     keyGrid(ie.income, amounts(typed));
     keyGrid(ie.expense, {});

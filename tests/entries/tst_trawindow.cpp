@@ -61,6 +61,20 @@ struct TraScreen
         QTest::keyClicks(box("TxtTrType"), trType);  // two valid characters move on
         QVERIFY(hasFocus("txtBRCode"));
     }
+    // Enter on Save.
+    void pressSave()
+    {
+        button("CmdSave")->setFocus();
+        QTest::keyClick(button("CmdSave"), Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    // Enter on the TRA No. as it stands: the entry is read.
+    void readEntry()
+    {
+        box("TxtTRANo")->setFocus();
+        QTest::keyClick(box("TxtTRANo"), Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
     // Branch, TRA number and amount, then Enter on Save.
     void entry(const QString &branch, const QString &traNo, const QString &amount)
     {
@@ -691,12 +705,7 @@ void tst_trawindow::loadedAmountStaysWithItsEntry()
     }
     if (!meanwhile.isEmpty())
         m_db->exec(meanwhile);
-    auto save = [&] {
-        s.button("CmdSave")->setFocus();
-        QTest::keyClick(s.button("CmdSave"), Qt::Key_Return);
-        QCoreApplication::processEvents();
-    };
-    save();
+    s.pressSave();
     QCOMPARE(log.texts(), QStringList{said});
     if (!question.isEmpty()) {
         // The remedy reads the entry and its ledger figures again. No names
@@ -711,8 +720,7 @@ void tst_trawindow::loadedAmountStaysWithItsEntry()
                 continue;
             log.clear();
             log.answer(answer);
-            s.box("TxtTRANo")->setFocus();
-            QTest::keyClick(s.box("TxtTRANo"), Qt::Key_Return);
+            s.readEntry();
             QCOMPARE(log.texts(), QStringList{question});
             const bool yes = answer == Messages::Answer::Yes;
             QCOMPARE(s.box("TxtAmount")->text(), yes ? shown : typed);
@@ -727,7 +735,7 @@ void tst_trawindow::loadedAmountStaysWithItsEntry()
                 continue;
             }
             QCOMPARE(s.label("lblAmount1"), QStringLiteral("1200.00"));
-            save();
+            s.pressSave();
             QCOMPARE(log.last(), QStringLiteral("Record Saved Properly"));
         }
     }
@@ -1088,23 +1096,13 @@ void tst_trawindow::anotherProgramMeetsAReadOrASave()
     const QStringList labels{s.label("lblAmount1"), s.label("lblAmount2"), s.label("lblDiff"),
                              s.label("lbldifference")};
     const Seam<int> moment(DatabaseFile::setBusyWaitForTests, 100, -1);
-    auto readAgain = [&] {
-        s.box("TxtTRANo")->setFocus();
-        QTest::keyClick(s.box("TxtTRANo"), Qt::Key_Return);
-        QCoreApplication::processEvents();
-    };
-    auto save = [&] {
-        s.button("CmdSave")->setFocus();
-        QTest::keyClick(s.button("CmdSave"), Qt::Key_Return);
-        QCoreApplication::processEvents();
-    };
     {
         AnotherProgram other(m_db->file());
         QVERIFY(other.hold(holds));
         if (when == "save")
-            save();
+            s.pressSave();
         else
-            readAgain();
+            s.readEntry();
     }
     QCOMPARE(log.texts(), said.isEmpty() ? QStringList() : QStringList{said});
     QCOMPARE(stored(), qint64(50000));
@@ -1113,10 +1111,10 @@ void tst_trawindow::anotherProgramMeetsAReadOrASave()
              labels);
 
     log.clear();
-    readAgain();
+    s.readEntry();
     QCOMPARE(log.texts(), QStringList());
     QCOMPARE(s.box("TxtAmount")->text(), QStringLiteral("600"));
-    save();
+    s.pressSave();
     QCOMPARE(log.texts(), QStringList{"Record Saved Properly"});
     QCOMPARE(stored(), qint64(60000));
 }
@@ -1133,9 +1131,7 @@ void tst_trawindow::entryUnreadableInTheSave()
     QTest::keyClicks(s.box("TxtAmount"), "600");
     {
         const ChangeAsSaveBegins gone([&] { m_db->exec("ALTER TABLE TBL_tra RENAME TO AWAY"); });
-        s.button("CmdSave")->setFocus();
-        QTest::keyClick(s.button("CmdSave"), Qt::Key_Return);
-        QCoreApplication::processEvents();
+        s.pressSave();
         QVERIFY(gone.ran());
     }
     m_db->exec("ALTER TABLE AWAY RENAME TO TBL_tra");

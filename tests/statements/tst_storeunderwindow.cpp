@@ -1002,6 +1002,7 @@ void tst_storeunderwindow::anotherBranchNamedWithoutALoad()
     // Under 00302's name the screen shows none of 00301's figures, and Save
     // asks for 00302's date.
     QCOMPARE(loadedOnScreen(w.get()), QStringList());
+    grabForReview(w.get(), QStringLiteral("%1_other_branch_%2").arg(window, answer));
     PressEnterOn(w->findChild<QAbstractButton *>("CmdSave"));
     QCOMPARE(log.texts(), asked << DateNotAccepted);
 
@@ -1422,6 +1423,7 @@ void tst_storeunderwindow::anotherProgramMeetsALoadOrASave()
     QCOMPARE(log.texts(), said.isEmpty() ? QStringList() : QStringList{said});
     QCOMPARE(everyStoredRow(), before);
     QCOMPARE(screen(w.get()), typed);
+    grabForReview(w.get(), QString::fromLatin1(QTest::currentDataTag()).remove(u',').remove(u'\'').replace(u' ', u'_'));
 
     log.clear();
     acceptDateAgain(w.get());
