@@ -274,7 +274,8 @@ public:
     // known), once rows of the branch replace the rows shown: every typed
     // amount, where it would go, what is stored there now, named as a
     // question names it.
-    // A store that cannot be read is told, and storedKnown is false.
+    // A store that cannot be read is told, and storedKnown is false (as
+    // it is, untold, while no date is known or the ledger's list cannot be used).
     LoadPlan::Request loadRequest(const QList<Row> &rows, const QString &branch,
                                   const std::optional<QDate> &date) const;
     LoadPlan::Request loadRequest(const QString &branch, const QDate &date) const

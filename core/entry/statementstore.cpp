@@ -340,11 +340,12 @@ LoadPlan::Request StatementModel::loadRequest(const QList<Row> &rows, const QStr
     for (int r = 0; r < rows.size(); ++r)
         listed.insert(rows[r].key, r);
     std::optional<StoredRead> stored;
-    if (dated) {
+    // A list the ledger cannot be read with is no failure of a read: the
+    // load that needs the ledger names it.
+    if (dated && ledgerProblem().isEmpty())
         if (const std::optional<Ledgers> l = readLedgers(branch, *date, rows))
             stored = readStored(branch, *date, rows, *l);
-        out.storedKnown = stored.has_value();
-    }
+    out.storedKnown = stored.has_value();
     const bool offices = namesOffices(rows);
     // In the order the window shows them.
     QList<std::pair<int, int>> typed;   // the row it goes to, the row shown

@@ -174,7 +174,7 @@ bool StatementWindow::branchFound(const QString &code)
         differences << (keep && l.difference ? l.difference->text() : QString());
     const int typedBefore = typedCount();
     const LoadPlan::Request request = m_model.loadRequest(*rows, code, boxDate());
-    if (request.to.date && !request.storedKnown) {
+    if (readFailed(request)) {
         keepScreen();
         return false;
     }
@@ -302,7 +302,7 @@ StatementWindow::Loaded StatementWindow::load(const QString &branch, const QDate
     // store that cannot be read is named instead. A load that stops leaves
     // the screen as it was.
     const LoadPlan::Request request = m_model.loadRequest(branch, date);
-    if (!request.storedKnown)
+    if (readFailed(request))
         return Loaded::No;
     if (!askBeforeLoad(request))
         return Loaded::NotGoneOn;
@@ -310,6 +310,11 @@ StatementWindow::Loaded StatementWindow::load(const QString &branch, const QDate
     refreshRows();
     refreshFigures();
     return loaded ? Loaded::Yes : Loaded::No;
+}
+
+bool StatementWindow::readFailed(const LoadPlan::Request &request) const
+{
+    return !request.storedKnown && request.to.date && m_model.ledgerProblem().isEmpty();
 }
 
 bool StatementWindow::saidSame(StatementModel::Seen seen)

@@ -52,6 +52,9 @@ private:
     void refreshFigures();
     void refreshTotalRow();
     void focusField(int row, int field);
+    // A read of the plan of a load failed (and has been told); a list the
+    // ledger cannot be read with is no such failure.
+    bool readFailed(const LoadPlan::Request &request) const;
     // True for Same; otherwise says what changed (showing a new ledger).
     bool saidSame(StatementModel::Seen seen);
     int codeColumn() const;
