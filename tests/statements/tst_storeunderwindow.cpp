@@ -298,6 +298,7 @@ private slots:
     void emptiedBesideAChangedFigure();
     void sameOfficeNamedWithTheDateEmptied_data();
     void sameOfficeNamedWithTheDateEmptied();
+    void storeUnreadableAtALoad_data();
     void storeUnreadableAtALoad();
     void anotherBranchNamedWithoutALoad_data();
     void anotherBranchNamedWithoutALoad();
@@ -890,10 +891,19 @@ void tst_storeunderwindow::sameOfficeNamedWithTheDateEmptied()
     QVERIFY(w->holdsUnsavedAmounts());
 }
 
-// What is stored cannot be read when the date is accepted again: the load
-// names that once, and no question claims figures changed that it never read.
+void tst_storeunderwindow::storeUnreadableAtALoad_data()
+{
+    QTest::addColumn<bool>("branch");   // named again; else the date accepted again
+    QTest::newRow("the date accepted again") << false;
+    QTest::newRow("the branch named again") << true;
+}
+
+// What is stored cannot be read when the date is accepted or the branch
+// named again: that is named once, the screen stays as it was, and no
+// question claims figures changed that it never read.
 void tst_storeunderwindow::storeUnreadableAtALoad()
 {
+    QFETCH(bool, branch);
     m_db->exec("INSERT INTO TBL_ADJ_ENTRIES VALUES ('00105', 'ADH1', 'Cr', '2014-12-31', '00105', 500)");
     MessageLog log;
     auto w = shownWindow<StatementWindow>("frmAdjAccCrBalance");
@@ -902,14 +912,18 @@ void tst_storeunderwindow::storeUnreadableAtALoad()
     const int own = rowOf(w.get(), "00105", "ADH1");
     QCOMPARE(amountAt(w.get(), own, 4), QStringLiteral("5"));
     typeAt(w.get(), own, 4, "7");
+    const QStringList before = screen(w.get());
     m_db->exec("ALTER TABLE TBL_ADJ_ENTRIES RENAME TO TBL_ADJ_ENTRIES_AWAY");
     log.clear();
-    acceptDateAgain(w.get());
+    if (branch)
+        EnterBranch(w->findChild<QLineEdit *>("txtBRCode"), "00105");
+    else
+        acceptDateAgain(w.get());
     QCOMPARE(log.count(), 1);
     for (const QString &said : log.texts())
         QVERIFY2(said.contains("no such table: TBL_ADJ_ENTRIES"), qPrintable(said));
     m_db->exec("ALTER TABLE TBL_ADJ_ENTRIES_AWAY RENAME TO TBL_ADJ_ENTRIES");
-    QCOMPARE(amountAt(w.get(), own, 4), QStringLiteral("7"));
+    QCOMPARE(screen(w.get()), before);
     QVERIFY(w->holdsUnsavedAmounts());
 }
 
