@@ -141,21 +141,20 @@ void ClosingEntryWindow::listMissing(int side)
     grid(1)->setAvailable(false);
 }
 
-bool ClosingEntryWindow::readAccountLists(const QString &branch, QList<ClosingLedger::Account> lists[2])
+ClosingEntryWindow::Lists ClosingEntryWindow::readAccountLists(const QString &branch,
+                                                               QList<ClosingLedger::Account> lists[2])
 {
     for (int k = 0; k < 2; ++k) {
         const int i = m_s.order[k];
-        if (!ClosingLedger::accounts(side(i).accountClass, branch, lists[i])) {
-            listMissing(i);
-            return false;
-        }
+        if (!ClosingLedger::accounts(side(i).accountClass, branch, lists[i]))
+            return Lists::Failed;
         if (lists[i].isEmpty()) {
             Messages::inform(side(i).noAccounts);
             listMissing(i);
-            return false;
+            return Lists::Missing;
         }
     }
-    return true;
+    return Lists::Read;
 }
 
 void ClosingEntryWindow::DisplayLAClosingEntries(const QList<ClosingLedger::Account> lists[2])
@@ -181,7 +180,12 @@ void ClosingEntryWindow::DisplayLAClosingEntries(const QList<ClosingLedger::Acco
 bool ClosingEntryWindow::branchFound(const QString &code)
 {
     QList<ClosingLedger::Account> lists[2];
-    if (!readAccountLists(code, lists)) {
+    switch (readAccountLists(code, lists)) {
+    case Lists::Failed:
+        // Nothing was read: the screen stays as it was.
+        keepScreen();
+        return false;
+    case Lists::Missing:
         m_acceptedBranch.clear();
         forgetLoaded();
         for (int i = 0; i < 2; ++i) {
@@ -189,6 +193,8 @@ bool ClosingEntryWindow::branchFound(const QString &code)
             side(i).check->clear();
         }
         return false;
+    case Lists::Read:
+        break;
     }
     // Typed amounts of accounts the new lists do not hold cannot stay; those
     // of accounts the office holds a figure for on the date in the box give
@@ -201,12 +207,19 @@ bool ClosingEntryWindow::branchFound(const QString &code)
     const auto date = boxDate();
     if (date && holdsUnsavedAmounts()) {
         saved.emplace();
-        if (!ClosingLedger::figures(code.trimmed(), *date, classes(), *saved))
-            saved.reset();
+        if (!ClosingLedger::figures(code.trimmed(), *date, classes(), *saved)) {
+            keepScreen();
+            return false;
+        }
     }
     if (!askBeforeBranch(loadRequest(code, date, saved, &listed)))
         return false;
+    const Totals before = totals();
     DisplayLAClosingEntries(lists);
+    // Another office shows none of the figures loaded for the one before.
+    if (const auto &last = loadState().lastLoad(); !last || !last->isOffice(code))
+        for (int i = 0; i < 2; ++i)
+            grid(i)->clearLoaded();
     // Accounts listed since the last load of this office and date (the chart
     // changed meanwhile) show what that load read for them, as their rows
     // would have: Save must not delete a figure it never showed.
@@ -222,6 +235,7 @@ bool ClosingEntryWindow::branchFound(const QString &code)
     for (int i = 0; i < 2; ++i)
         if (!side(i).total->text().isEmpty() && Money::parse(side(i).total->text()) != totalOf(i))
             showTotal(i, false);
+    followTotals(before);
     // Coming back to figures already on screen, the user goes on where they
     // were: leaving the date box would reload the saved figures over theirs.
     if (!(recheckingOnActivation() && isLoadedForScreen()))
@@ -236,22 +250,19 @@ void ClosingEntryWindow::dateAccepted(const std::optional<QDate> &date)
     const QString branch = branchText().trimmed();
     const bool reads = date && !m_acceptedBranch.isEmpty() && branch.compare(m_acceptedBranch, Qt::CaseInsensitive) == 0;
     QHash<QString, Money> saved;
-    const bool read = reads && ClosingLedger::figures(branch, *date, classes(), saved);
     // Figures belong to their office and date: those loaded before go, and
     // the figures stored now are shown; what they take the place of is named
-    // first. Not gone on, the screen stays as it was, its totals with it.
-    if (read && !askBeforeLoad(loadRequest(branch, date, saved)))
+    // first. Not read, or not gone on, the screen stays as it was, its
+    // totals with it.
+    if (reads && (!ClosingLedger::figures(branch, *date, classes(), saved)
+                  || !askBeforeLoad(loadRequest(branch, date, saved))))
         return;
     for (int i = 0; i < 2; ++i) {
         side(i).total->clear();
         recomputeDifference(i, false);
     }
-    if (read) {
+    if (reads)
         IsExistDisplayData(branch, *date, saved);
-    } else if (reads) {
-        m_stored.reset();
-        loadFailed();
-    }
     if (grid(0)->isEnabled() && grid(0)->rowCount() > 0)
         grid(0)->editCell(0, m_s.amountColumn);
 }
@@ -282,19 +293,14 @@ void ClosingEntryWindow::IsExistDisplayData(const QString &branch, const QDate &
                                             const QHash<QString, Money> &saved)
 {
     m_stored = saved;
+    const Totals before = totals();
     LoadState &state = loadState();
     auto storedAt = [&](const AmountGrid *g, int r) -> std::optional<QString> {
         const auto it = saved.constFind(g->key(r).toUpper());
         return it == saved.cend() ? std::nullopt : std::optional(it->toPlain());
     };
     // What the load does not keep goes first.
-    struct Written
-    {
-        AmountGrid *grid;
-        int row;
-        QString before;
-    };
-    QList<Written> written;
+    QList<std::pair<AmountGrid *, int>> written;
     for (int k = 0; k < 2; ++k) {
         AmountGrid *g = grid(m_s.order[k]);
         for (int r = 0; r < g->dataRowCount(); ++r) {
@@ -303,7 +309,7 @@ void ClosingEntryWindow::IsExistDisplayData(const QString &branch, const QDate &
                 && state.fateAt(cell, storedAt(g, r), placeOf(branch, date)) == LoadPlan::Fate::Keep)
                 continue;
             state.untype(cell);
-            written.append({g, r, g->text(r, m_s.amountColumn)});
+            written.append({g, r});
             g->setText(r, m_s.amountColumn, QString());
         }
     }
@@ -317,18 +323,12 @@ void ClosingEntryWindow::IsExistDisplayData(const QString &branch, const QDate &
             if (const auto figure = storedAt(g, r))
                 shown.insert(g->cellOf(r, m_s.amountColumn), *figure);
     }
-    bool changed = false;
-    for (const auto &[g, r, before] : written) {
+    for (const auto &[g, r] : written)
         g->setText(r, m_s.amountColumn, storedAt(g, r).value_or(QString()));
-        changed = changed || g->text(r, m_s.amountColumn) != before;
-    }
     loadDone(branch, date, shown);
     showTotal(m_s.order[0], false);
     showTotal(m_s.order[1], false);
-    // Worked out from the figures back in their rows: the same figures read
-    // again leave what the screen agreed with.
-    if (changed)
-        amountsChanged();
+    followTotals(before);
     figuresLoaded();
 }
 
@@ -425,11 +425,24 @@ void ClosingEntryWindow::dropTypedAmounts()
 {
     // The control totals stay: they are the clerk's own, as a branch or
     // date accepted leaves them.
+    const Totals before = totals();
     for (int i = 0; i < 2; ++i) {
         grid(i)->clearTyped();
         showTotal(i, false);
     }
-    amountsChanged();
+    followTotals(before);
+}
+
+ClosingEntryWindow::Totals ClosingEntryWindow::totals() const
+{
+    return {totalOf(0), totalOf(1)};
+}
+
+void ClosingEntryWindow::followTotals(const Totals &before)
+{
+    // The same totals again leave what the screen agreed with.
+    if (totals() != before)
+        amountsChanged();
 }
 
 void ClosingEntryWindow::clearEntry()

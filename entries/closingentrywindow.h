@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <array>
 
 class QLabel;
 class QLineEdit;
@@ -80,8 +81,9 @@ protected:
     virtual bool checkEntries() = 0;
     // The saved figures and totals are on screen.
     virtual void figuresLoaded() {}
-    // Amounts on screen were replaced by a load or emptied (typed amounts
-    // dropped); the totals already show the figures now in the rows.
+    // The program changed the amounts on screen (a load, typed amounts
+    // dropped, another office's figures emptied) and with them a total; the
+    // totals already show the figures now in the rows.
     virtual void amountsChanged() {}
 
     void clearEntry() override;
@@ -95,9 +97,10 @@ private:
     bool branchFound(const QString &code) override;
     void dateAccepted(const std::optional<QDate> &date) override;
     void save() override;
-    // The account lists of the two sides for a branch; false when one is
-    // missing or empty (said, and the grids that take no input set).
-    bool readAccountLists(const QString &branch, QList<ClosingLedger::Account> lists[2]);
+    // The account lists of the two sides for a branch: read; not read (the
+    // failure told); or one is empty (said, and the grids that take no input set).
+    enum class Lists { Read, Failed, Missing };
+    Lists readAccountLists(const QString &branch, QList<ClosingLedger::Account> lists[2]);
     void DisplayLAClosingEntries(const QList<ClosingLedger::Account> lists[2]);
     // The plan of a load of the saved figures of a branch and date (none
     // read: no date known) over the typed amounts, the accounts of the new
@@ -111,6 +114,11 @@ private:
     // Save replaces stored rows the grids do not list only when the clerk says so.
     bool unlistedRowsMayGo();
     void showTotal(int side, bool fixedForm);
+    using Totals = std::array<std::optional<Money>, 2>;
+    Totals totals() const;
+    // After the program wrote amounts: what the window works out from the
+    // totals follows them, where one changed.
+    void followTotals(const Totals &before);
     void showSubTotal(int side, int row);
     void showCurrentRow(int side, int row);
     bool checkAmountsSaved();

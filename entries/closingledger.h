@@ -33,7 +33,7 @@ struct Account
 bool accounts(QChar accountClass, const QString &branch, QList<Account> &out);
 
 // The saved figures of the classes (e.g. "AL") for a branch and date, by
-// account code folded to upper case.
+// account code folded to upper case. False when the query failed (told).
 bool figures(const QString &branch, const QDate &date, const QString &classes, QHash<QString, Money> &out);
 
 // The account's parent code and an account's name, for the sub-totals.

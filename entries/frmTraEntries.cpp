@@ -375,7 +375,7 @@ void frmTraEntries::save()
         clearEntry();
         break;
     case SaveOutcome::Changed:
-        Messages::inform(TraWords::storedChanged(TraEntries::placeOf(in), read));
+        Messages::inform(TraWords::storedChanged(TraEntries::placeOf(in), read, state.lastLoad()));
         break;
     case SaveOutcome::Failed:
         break;

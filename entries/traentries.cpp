@@ -303,13 +303,14 @@ LoadWords::Question read(LoadPlan::Ask ask, const QString &amount, const LoadPla
     return {};
 }
 
-QString storedChanged(const LoadPlan::Place &place, bool shown)
+QString storedChanged(const LoadPlan::Place &place, bool shown, const std::optional<LoadPlan::Place> &beside)
 {
     // Here the entry is read again from its TRA number, not its date. An
     // entry never shown cannot have changed since it was shown.
     return QStringLiteral("The amount stored for %1 %2, and nothing was saved. Press Enter in the TRA No. box to see it.")
-        .arg(entry(place), shown ? QStringLiteral("has changed since it was shown (%1)").arg(LoadWords::changedElsewhere())
-                                 : QStringLiteral("is not on screen"));
+        .arg(entry(place, shown ? std::nullopt : beside),
+             shown ? QStringLiteral("has changed since it was shown (%1)").arg(LoadWords::changedElsewhere())
+                   : QStringLiteral("is not on screen"));
 }
 
 } // namespace TraWords

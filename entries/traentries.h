@@ -119,6 +119,8 @@ QString notSaved(const QString &amount, const LoadPlan::Place &typedFor, const Q
 LoadWords::Question read(LoadPlan::Ask ask, const QString &amount, const LoadPlan::Place &typedFor,
                          const LoadPlan::Place &to, const std::optional<Money> &stored);
 // Save found another amount stored for the entry than the one shown (or
-// one, for an entry it never showed).
-QString storedChanged(const LoadPlan::Place &entry, bool shown);
+// one, for an entry it never showed). Beside: the entry shown last, which
+// the words tell this one apart from.
+QString storedChanged(const LoadPlan::Place &entry, bool shown,
+                      const std::optional<LoadPlan::Place> &beside = std::nullopt);
 } // namespace TraWords

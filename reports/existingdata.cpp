@@ -244,7 +244,9 @@ bool checkEntries(int position, const QDate &closingDate)
     const LedgerCheck check = ledgerCheck(position);
     const LedgerCheck::OfficeFigures ledger = check.readByOffice(closingDate);
     if (!ledger.ok) {
-        Messages::inform(ledger.error, Messages::Icon::Warning);
+        // A failed read has been told as it was met.
+        if (!ledger.problem.isEmpty())
+            Messages::inform(ledger.problem, Messages::Icon::Warning);
         return false;
     }
     const auto totals = statementTotals(statement.side, closingDate);

@@ -5,7 +5,6 @@
 #include "appstate.h"
 
 #include "core/values/dates.h"
-#include "core/values/messages.h"
 #include "core/values/money.h"
 
 #include <QAtomicInt>
@@ -238,10 +237,7 @@ QString dbFailureText(const QSqlError &error)
 
 void reportDbFailure(const QSqlError &error)
 {
-    const DbFailure::Failure failure = DbFailure::classify(error, appState().db.fileName());
-    Messages::inform(failure.kind == DbFailure::Kind::Other
-                         ? failure.code
-                         : DbFailure::text(DbFailure::words(failure, DbFailure::Place::Read)));
+    DbFailure::Step::report(appState().db, error);
 }
 
 Transaction::Transaction(DbConnection &db) : m_db(db), m_active(db.begin())

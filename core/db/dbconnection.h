@@ -71,9 +71,9 @@ private:
 
 // "number, four blanks, description": the text every failed query shows.
 QString dbFailureText(const QSqlError &error);
-// Shows a failure of the application's database through the message
-// facade: a fault of a statement as dbFailureText says it, any other as
-// DbFailure words it for a reading place.
+// The one way a failed read of the application's database is told: as the
+// failure table words it for the clerk's step (DbFailure::Step), a fault of
+// a statement as dbFailureText says it.
 void reportDbFailure(const QSqlError &error);
 
 // Begins on construction and rolls back on destruction unless committed, so

@@ -4,6 +4,8 @@
 #include "dbconnection.h"
 #include "diskspace.h"
 
+#include "core/values/messages.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -246,6 +248,40 @@ QString after(const QString &lead, const Failure &failure, Place place, const QS
 QString after(const QString &lead, const DbConnection &db, const QSqlError &error, Place place, const QString &tail)
 {
     return after(lead, classify(error, db.fileName()), place, tail);
+}
+
+namespace {
+Step *&innermost()
+{
+    static Step *step = nullptr;
+    return step;
+}
+} // namespace
+
+Step::Step(Place place, QString lead, Failures failures)
+    : m_place(place), m_lead(std::move(lead)), m_failures(failures), m_outer(innermost())
+{
+    innermost() = this;
+}
+
+Step::~Step()
+{
+    innermost() = m_outer;
+}
+
+void Step::report(const DbConnection &db, const QSqlError &error)
+{
+    Step *step = innermost();
+    if (step && step->m_failures == Failures::Held) {
+        if (!step->m_held.isValid())
+            step->m_held = error;
+        return;
+    }
+    const QString said = after(step ? step->m_lead : QString(), db, error, step ? step->m_place : Place::Read);
+    if (step)
+        Messages::critical(said);
+    else
+        Messages::inform(said);
 }
 
 } // namespace DbFailure

@@ -106,4 +106,33 @@ QString after(const QString &lead, const Failure &failure, Place place, const QS
 QString after(const QString &lead, const DbConnection &db, const QSqlError &error, Place place,
               const QString &tail = QString());
 
+// The clerk's step a read of the database belongs to, for what its failure
+// says: within a window's Save, that the record was not saved (its lead)
+// and to save again; outside every step, a read's words. The innermost
+// step counts. A step that holds its reads' failures shows none of them:
+// it keeps the first, for its owner to tell once its transaction has ended.
+class Step
+{
+public:
+    enum class Failures { Shown, Held };
+    explicit Step(Place place, QString lead = QString(), Failures failures = Failures::Shown);
+    ~Step();
+    Step(const Step &) = delete;
+    Step &operator=(const Step &) = delete;
+
+    // The first failure a holding step met; an invalid error when none.
+    QSqlError held() const { return m_held; }
+
+    // Tells a failed read of db as the innermost step words it, or hands
+    // it to that step when it holds them.
+    static void report(const DbConnection &db, const QSqlError &error);
+
+private:
+    Place m_place;
+    QString m_lead;
+    Failures m_failures;
+    QSqlError m_held;
+    Step *m_outer;
+};
+
 } // namespace DbFailure

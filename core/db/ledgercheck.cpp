@@ -1,10 +1,8 @@
 #include "ledgercheck.h"
 
-#include "appstate.h"
 #include "recordset.h"
 
 #include <QRegularExpression>
-#include <QSqlQuery>
 
 namespace ConfigList {
 
@@ -93,8 +91,8 @@ QString LedgerCheck::accountTest(QVariantList *params) const
 LedgerCheck::Figure LedgerCheck::read(const QStringList &branches, const QDate &closingDate) const
 {
     Figure f;
-    f.error = problem();
-    if (!f.error.isEmpty())
+    f.problem = problem();
+    if (!f.problem.isEmpty())
         return f;
     if (branches.isEmpty() || !closingDate.isValid()) {
         f.ok = true;
@@ -110,19 +108,17 @@ LedgerCheck::Figure LedgerCheck::read(const QStringList &branches, const QDate &
 
     const bool sums = m_kind == Kind::Accounts || m_kind == Kind::Children;
     const QString sql = sums
-        ? QStringLiteral("SELECT SUM(CR_ACCOUNT_FIGURE)") + where
+        ? QStringLiteral("SELECT SUM(CR_ACCOUNT_FIGURE) AS figure") + where
         // One row stands for the figure; a fixed order makes "the first" the same every time.
-        : QStringLiteral("SELECT CR_ACCOUNT_FIGURE") + where + QStringLiteral(" ORDER BY STR_ACCOUNT_CODE, rowid LIMIT 1");
-    QSqlQuery q;
-    DbConnection &db = appState().db;
-    if (!db.run(q, sql, params)) {
-        f.error = dbFailureText(db.lastError());
+        : QStringLiteral("SELECT CR_ACCOUNT_FIGURE AS figure") + where
+            + QStringLiteral(" ORDER BY STR_ACCOUNT_CODE, rowid LIMIT 1");
+    Recordset rs;
+    if (!OpenRecordset(rs, sql, params))
         return f;
-    }
     f.ok = true;
-    if (q.next() && !q.value(0).isNull()) {
+    if (!rs.eof() && !rs.field(0).isNull()) {
         f.found = true;
-        f.value = Money::fromMinor(q.value(0).toLongLong());
+        f.value = rs.money(QStringLiteral("figure"));
     }
     return f;
 }
@@ -130,8 +126,8 @@ LedgerCheck::Figure LedgerCheck::read(const QStringList &branches, const QDate &
 LedgerCheck::OfficeFigures LedgerCheck::readByOffice(const QDate &closingDate) const
 {
     OfficeFigures f;
-    f.error = problem();
-    if (!f.error.isEmpty())
+    f.problem = problem();
+    if (!f.problem.isEmpty())
         return f;
     if (!closingDate.isValid()) {
         f.ok = true;
@@ -143,25 +139,22 @@ LedgerCheck::OfficeFigures LedgerCheck::readByOffice(const QDate &closingDate) c
     const bool sums = m_kind == Kind::Accounts || m_kind == Kind::Children;
     // The same figure per office as read() gives for that office alone.
     const QString sql = sums
-        ? QStringLiteral("SELECT STR_BRANCH_CODE, SUM(CR_ACCOUNT_FIGURE) FROM TBL_CLOSING_ENTRIES "
+        ? QStringLiteral("SELECT STR_BRANCH_CODE AS office, SUM(CR_ACCOUNT_FIGURE) AS figure FROM TBL_CLOSING_ENTRIES "
                          "WHERE %1 AND DT_CLOSING_DATE = ? GROUP BY STR_BRANCH_CODE").arg(test)
-        : QStringLiteral("SELECT STR_BRANCH_CODE, CR_ACCOUNT_FIGURE FROM TBL_CLOSING_ENTRIES "
+        : QStringLiteral("SELECT STR_BRANCH_CODE AS office, CR_ACCOUNT_FIGURE AS figure FROM TBL_CLOSING_ENTRIES "
                          "WHERE %1 AND DT_CLOSING_DATE = ? ORDER BY STR_BRANCH_CODE, STR_ACCOUNT_CODE, rowid").arg(test);
-    QSqlQuery q;
-    DbConnection &db = appState().db;
-    if (!db.run(q, sql, params)) {
-        f.error = dbFailureText(db.lastError());
+    Recordset rs;
+    if (!OpenRecordset(rs, sql, params))
         return f;
-    }
     QString last;
-    while (q.next()) {
+    for (; !rs.eof(); rs.moveNext()) {
         // Codes compare without regard to case, as the database does.
-        const QString office = q.value(0).toString().toUpper();
+        const QString office = rs.text(QStringLiteral("office")).toUpper();
         if (!sums && office == last)
             continue;
         last = office;
-        if (!q.value(1).isNull())
-            f.values.insert(office, Money::fromMinor(q.value(1).toLongLong()));
+        if (!rs.field(1).isNull())
+            f.values.insert(office, rs.money(QStringLiteral("figure")));
     }
     f.ok = true;
     return f;

@@ -49,24 +49,27 @@ public:
     // before it refuses to save.
     QString problem() const;
 
+    // The ledger is read as every read is (OpenRecordset): a failed query
+    // has been told, as the failure table words it; a malformed list is
+    // not read, and problem says why for the window to show.
     struct Figure
     {
         bool ok = false;       // false: the list is malformed or the query failed
         bool found = false;    // false: no ledger row (the figure then is 0)
         Money value;
-        QString error;
+        QString problem;
     };
     Figure read(const QStringList &branches, const QDate &closingDate) const;
     Figure read(const QString &branch, const QDate &closingDate) const { return read(QStringList{branch}, closingDate); }
 
     // The figure of every office that has ledger rows for the accounts on
     // the date, keyed by office code in upper case; offices without rows are
-    // absent. ok false: the list is malformed or the query failed (error).
+    // absent. ok false: the list is malformed (problem) or the query failed.
     struct OfficeFigures
     {
         bool ok = false;
         QMap<QString, Money> values;
-        QString error;
+        QString problem;
     };
     OfficeFigures readByOffice(const QDate &closingDate) const;
 

@@ -32,6 +32,11 @@ void setBeforeSaveTransactionForTests(std::function<void()> hook)
     beforeSaveTransaction() = std::move(hook);
 }
 
+QString RecordNotSaved()
+{
+    return QStringLiteral("The record was not saved; the figures stored before are kept.");
+}
+
 SaveOutcome ReplaceRowsIfUnchanged(const QList<RowReplace> &replaces, const std::function<Recheck()> &recheck)
 {
     if (beforeSaveTransaction())
@@ -41,10 +46,22 @@ SaveOutcome ReplaceRowsIfUnchanged(const QList<RowReplace> &replaces, const std:
     bool ok = tx.isActive();
     QSqlError error = db.lastError();
     if (ok && recheck) {
+        // A read that fails in here is told with the rest, once the
+        // transaction has ended: no box waits while it holds the lock.
+        const DbFailure::Step reading(DbFailure::Place::Save, RecordNotSaved(), DbFailure::Step::Failures::Held);
         const Recheck seen = recheck();
-        if (seen != Recheck::Same) {
+        if (seen == Recheck::Changed) {
             tx.rollback();
-            return seen == Recheck::Changed ? SaveOutcome::Changed : SaveOutcome::Failed;
+            return SaveOutcome::Changed;
+        }
+        if (seen == Recheck::Failed) {
+            ok = false;
+            error = reading.held();
+            // Not a failure of the database: its refusal has been told.
+            if (!error.isValid()) {
+                tx.rollback();
+                return SaveOutcome::Failed;
+            }
         }
     }
     for (int p = 0; ok && p < replaces.size(); ++p) {
@@ -79,8 +96,7 @@ SaveOutcome ReplaceRowsIfUnchanged(const QList<RowReplace> &replaces, const std:
     }
     if (!ok) {
         tx.rollback();
-        const QString lead = QStringLiteral("The record was not saved; the figures stored before are kept.");
-        Messages::critical(DbFailure::after(lead, db, error, DbFailure::Place::Save));
+        Messages::critical(DbFailure::after(RecordNotSaved(), db, error, DbFailure::Place::Save));
         return SaveOutcome::Failed;
     }
     return SaveOutcome::Saved;

@@ -25,9 +25,12 @@ struct RowReplace
 // refreshes a row depending on the rows it wrote): all or nothing.
 bool ReplaceRows(const QList<RowReplace> &replaces);
 
+// What a Save that failed says first, at whatever step it failed.
+QString RecordNotSaved();
+
 // What a save finds when it reads again, inside its own transaction, the
 // figures its window showed: the same, changed by someone else since, or
-// unreadable (the failure has been shown).
+// unreadable (told by the save, once its transaction has ended).
 enum class Recheck { Same, Changed, Failed };
 enum class SaveOutcome { Saved, Changed, Failed };
 // ReplaceRows that first runs recheck in the transaction: nothing is written

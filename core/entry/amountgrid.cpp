@@ -216,12 +216,22 @@ bool AmountGrid::hasTypedAmounts() const
 
 bool AmountGrid::clearTyped()
 {
+    return emptyCells(true);
+}
+
+bool AmountGrid::clearLoaded()
+{
+    return emptyCells(false);
+}
+
+bool AmountGrid::emptyCells(bool typed)
+{
     bool emptied = false;
     const QList<int> amounts = amountColumns();
     for (int r = 0; r < dataRowCount(); ++r) {
         for (int c : amounts) {
             QTableWidgetItem *i = item(r, c);
-            if (!i || !isTyped(r, c))
+            if (!i || isTyped(r, c) != typed)
                 continue;
             m_state->untype(cellOf(r, c));
             emptied = emptied || !i->text().isEmpty();

@@ -73,6 +73,8 @@ public:
     bool hasTypedAmounts() const;
     // Empties every amount that was typed; true when one was emptied.
     bool clearTyped();
+    // Empties every amount that was not typed (what a load wrote); true when one was emptied.
+    bool clearLoaded();
     Money amount(int row, int column) const { return Money::parse(text(row, column)); }
     // Nothing when the total does not fit.
     std::optional<Money> total(int column) const;
@@ -98,6 +100,7 @@ protected:
 
 private:
     void setTyped(int row, int column);
+    bool emptyCells(bool typed);
     // Leaving a cell: text that counts as another amount shows that amount.
     void settleEditedCell();
     void placeEditor();

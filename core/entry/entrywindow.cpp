@@ -3,6 +3,7 @@
 #include "loadwords.h"
 
 #include "core/db/appstate.h"
+#include "core/db/dbfailure.h"
 #include "core/db/recordset.h"
 #include "core/values/dates.h"
 #include "core/values/messages.h"
@@ -80,7 +81,11 @@ void EntryWindow::setupEntry(const Controls &c, const QString &typeList)
         });
     }
     if (c.save)
-        connect(c.save, &QAbstractButton::clicked, this, [this] { save(); });
+        connect(c.save, &QAbstractButton::clicked, this, [this] {
+            // Whatever Save cannot read or write, the record was not saved.
+            const DbFailure::Step saving(DbFailure::Place::Save, RecordNotSaved());
+            save();
+        });
     if (c.date && m_proposeClosingDate)
         c.date->setText(Dates::toDisplay(appState().ClosingDate));
     // Typing that begins belongs to the office accepted (none after a Clear)
@@ -125,10 +130,10 @@ bool EntryWindow::checkBranch()
     const bool keeps = m_recheckKeepsLoaded || (m_leavingKeepsLoaded && m_leaving);
     if (!keeps || !m_state.lastLoad() || !m_state.lastLoad()->isOffice(code))
         forgetLoaded();
-    m_officeKept = false;
+    m_screenKept = false;
     // The name changes with the screen: not while a question about it is open.
     if (!branchFound(code)) {
-        if (m_officeKept) // Not gone on: what is on screen is loaded as it was.
+        if (m_screenKept) // Not gone on: what is on screen is loaded as it was.
             m_state.setOnScreen(onScreen);
         else if (m_c.branchName)
             m_c.branchName->setText(*name);
@@ -191,11 +196,6 @@ LoadPlan::Place EntryWindow::placeOf(const QString &branch, const std::optional<
     return {branch.trimmed(), date && date->isValid() ? date : std::nullopt, QString()};
 }
 
-void EntryWindow::loadFailed()
-{
-    m_state.forgetLoad();
-}
-
 bool EntryWindow::askBeforeBranch(LoadPlan::Request request)
 {
     request.preview = true;
@@ -205,7 +205,7 @@ bool EntryWindow::askBeforeBranch(LoadPlan::Request request)
         m_c.branch->setText(m_shownBranch);
     if (m_c.branchName)
         m_c.branchName->setText(m_shownBranchName);
-    m_officeKept = true;
+    keepScreen();
     return false;
 }
 
@@ -247,6 +247,11 @@ bool EntryWindow::ask(const LoadPlan::Request &r, const LoadPlan::Plan &p)
     else
         dropTypedAmounts();
     return true;
+}
+
+QString EntryWindow::dateNotAccepted()
+{
+    return QStringLiteral("The closing date is not accepted yet: press Enter in the Closing Date box, then save.");
 }
 
 QString EntryWindow::ledgerChangedMessage(const QString &branch, const QDate &date)
@@ -292,10 +297,21 @@ bool EntryWindow::checkBranchAndDateForSave()
         focusLater(m_c.branch);
         return false;
     }
-    if (dateText().isEmpty() || !isLoadedForScreen()) {
-        // A figure shown for another branch or date must never be saved
-        // under this one.
+    if (dateText().isEmpty()) {
         Messages::inform(QStringLiteral("Provide closing date."));
+        focusLater(m_c.date);
+        return false;
+    }
+    // A figure shown for another branch or date must never be saved under
+    // this one: the step that loads theirs is named.
+    if (branchText().trimmed().compare(m_shownBranch, Qt::CaseInsensitive) != 0) {
+        Messages::inform(QStringLiteral("The branch code is not accepted yet: press Enter in the Branch Code box, "
+                                        "then save."));
+        focusLater(m_c.branch);
+        return false;
+    }
+    if (!isLoadedForScreen()) {
+        Messages::inform(dateNotAccepted());
         focusLater(m_c.date);
         return false;
     }

@@ -58,6 +58,8 @@ public:
     // than the window showed: the ledger it checks against, or the stored
     // rows it would replace (and what brings them on screen).
     static QString ledgerChangedMessage(const QString &branch, const QDate &date);
+    // What Save says while the date in its box is not the one on screen.
+    static QString dateNotAccepted();
     static QString storedChangedMessage(const QString &branch, const QDate &date,
                                         const QString &toSeeThem = QStringLiteral(
                                             "Accept the closing date again to see them."));
@@ -113,6 +115,9 @@ protected:
     // figures changed there: the load of its date shows them and tells it.
     bool askBeforeBranch(LoadPlan::Request request);
     bool askBeforeLoad(const LoadPlan::Request &request);
+    // The branch check stopped (a read failed, or the clerk did not go on)
+    // with the screen as it was: its branch name, and its figures loaded.
+    void keepScreen() { m_screenKept = true; }
     // Closing the window with unsaved typed amounts asks first; No keeps it open.
     void closeEvent(QCloseEvent *event) override;
 
@@ -127,8 +132,6 @@ protected:
     // figures (cell -> text): it is on screen, it is the last load, and the
     // amounts typed from now on belong to it.
     void loadDone(const QString &branch, const QDate &date, const QHash<QString, QString> &shown = {});
-    // A load failed: nothing is loaded, and no last load stands.
-    void loadFailed();
     // The branch and date of the last load (a branch named since without a
     // load of its own does not change it; a Clear or a save forgets it).
     bool isLastLoad(const QString &branch, const QDate &date) const { return m_state.isLastLoad(branch, date); }
@@ -173,7 +176,7 @@ private:
     // The branch accepted last, whose rows are on screen, and its name.
     QString m_shownBranch;
     QString m_shownBranchName;
-    // The branch check ended with the branch shown before put back.
-    bool m_officeKept = false;
+    // The branch check ended with the screen as it was before it.
+    bool m_screenKept = false;
 };
 

@@ -373,7 +373,10 @@ QString StatementModel::storedName(const StoredRow &row, bool withOffice) const
 
 void StatementModel::takeRows(QList<Row> rows, const QString &branch)
 {
-    // What was typed or loaded stays with its key.
+    // What was typed stays with its key, and so does what was loaded while
+    // the office stays: another office shows none of the figures loaded for
+    // this one.
+    const bool otherOffice = m_branch.compare(branch, Qt::CaseInsensitive) != 0;
     QHash<QString, const Row *> old;
     QHash<QString, const Row *> moved;
     for (const Row &r : m_rows) {
@@ -384,13 +387,19 @@ void StatementModel::takeRows(QList<Row> rows, const QString &branch)
     QHash<QString, QString> typed;
     for (Row &r : rows) {
         if (const Row *o = old.value(r.key)) {
-            r.amounts = o->amounts;
-            r.ledgerText = o->ledgerText;
-            r.ledger = o->ledger;
-            r.ledgerFound = o->ledgerFound;
-            r.edited = o->edited;
-            r.marked = o->marked;
             const QHash<int, QString> t = typedOn(*o);
+            if (otherOffice) {
+                for (auto f = t.cbegin(); f != t.cend(); ++f)
+                    r.amounts.insert(f.key(), o->amounts.value(f.key()));
+                r.edited = !t.isEmpty();
+            } else {
+                r.amounts = o->amounts;
+                r.ledgerText = o->ledgerText;
+                r.ledger = o->ledger;
+                r.ledgerFound = o->ledgerFound;
+                r.edited = o->edited;
+                r.marked = o->marked;
+            }
             for (auto f = t.cbegin(); f != t.cend(); ++f)
                 typed.insert(LoadState::cell(r.key, f.key()), f.value());
         } else if (const Row *m = moved.value(r.key)) {
@@ -408,8 +417,10 @@ void StatementModel::takeRows(QList<Row> rows, const QString &branch)
             m_state->untype(cellOf(r, f));
     for (auto it = typed.cbegin(); it != typed.cend(); ++it)
         m_state->type(it.key(), it.value());
-    if (m_branch.compare(branch, Qt::CaseInsensitive) != 0)
+    if (otherOffice) {
         m_shown = false;
+        forgetFigures();
+    }
     m_branch = branch;
     m_rows = rows;
 }

@@ -17,6 +17,7 @@
 #include <functional>
 #include <optional>
 
+class Recordset;
 class StatementModel;
 
 // What every statement window is: the description of one statement (its
@@ -273,6 +274,8 @@ public:
     // known), once rows of the branch replace the rows shown: every typed
     // amount, where it would go, what is stored there now, named as a
     // question names it.
+    // A store that cannot be read is told, and storedKnown is false (as
+    // it is, untold, while no date is known or the ledger's list cannot be used).
     LoadPlan::Request loadRequest(const QList<Row> &rows, const QString &branch,
                                   const std::optional<QDate> &date) const;
     LoadPlan::Request loadRequest(const QString &branch, const QDate &date) const
@@ -307,7 +310,9 @@ public:
     QString columnTotalText(int field) const;
 
     // Reads the ledger figures and the stored rows of a branch and date. A
-    // failure (a malformed list, a query) is shown and nothing is marked loaded.
+    // failure (a malformed list, a query, a hook's refusal) is shown, and the
+    // statement stays as it was before: the last load stands, with what was
+    // typed over it.
     //
     // Figures belong to their branch and date: every amount is either loaded
     // for the branch and date of the last load, or typed since. A load first
@@ -414,9 +419,8 @@ private:
         QList<Figure> figures;
         QList<Figure> rows;
     };
-    // Quiet: a failure is not shown (a look ahead of a load that will show it).
-    std::optional<Ledgers> readLedgers(const QString &branch, const QDate &date, const QList<Row> &rows,
-                                       bool quiet = false) const;
+    // A failure (a malformed list, a query) is told.
+    std::optional<Ledgers> readLedgers(const QString &branch, const QDate &date, const QList<Row> &rows) const;
     bool sameLedgers(const Ledgers &ledgers) const;
     void applyLedgers(const Ledgers &ledgers);
     QStringList storedColumns() const;
@@ -440,9 +444,26 @@ private:
         QList<StoredRow> unlisted;                   // of the offices listed
         QList<StoredRow> unkept;                     // of offices the branch no longer keeps
     };
-    // Quiet as readLedgers.
+    // A failure is told, as by readLedgers.
     std::optional<StoredRead> readStored(const QString &branch, const QDate &date, const QList<Row> &rows,
-                                         const Ledgers &ledgers, bool quiet = false) const;
+                                         const Ledgers &ledgers) const;
+    // The statement's ledger holds no figure at all, where its stored rows need one.
+    bool nothingInLedger(const Ledgers &ledgers) const;
+    // The amounts of the stored row read, in the order of the amount fields.
+    QList<Money> storedAmounts(const Recordset &rs) const;
+    // The row of rows the stored row read belongs to, or -1; one no row
+    // lists, of the statement's own type, is named in out for the save.
+    int rowOfStored(const Recordset &rs, const QString &branch, const QList<Row> &rows, StoredRead &out) const;
+    // The steps of a load, which stops at the first that fails.
+    bool loadFigures(const QString &branch, const QDate &date);
+    // Writes the stored figures into their rows; what each cell shows.
+    QHash<QString, QString> showStored(const StoredRead &stored);
+    // Typed amounts (row -> field -> text) stay over what the load showed
+    // where the load state's rule keeps them.
+    void keepTyped(const QHash<int, QHash<int, QString>> &typed, const QHash<QString, QString> &shown,
+                   const LoadPlan::Place &place);
+    // Names the stored rows the load did not show, for the save to ask about.
+    void nameUnseen(const StoredRead &stored);
     QString keyWhere(QVariantList &params, const QString &branch, const QDate &date, bool withType) const;
     // The rows hold several offices' figures: a question names each row's office.
     bool namesOffices(const QList<Row> &rows) const;

@@ -31,14 +31,14 @@ bool StatementModel::readsRowLedgers() const
 }
 
 std::optional<StatementModel::Ledgers> StatementModel::readLedgers(const QString &branch, const QDate &date,
-                                                                   const QList<Row> &rows, bool quiet) const
+                                                                   const QList<Row> &rows) const
 {
     Ledgers out;
     for (const Comparison &c : m_desc.comparisons) {
         const LedgerCheck::Figure f = (appState().*(c.check)).read(branch, date);
         if (!f.ok) {
-            if (!quiet)
-                Messages::inform(f.error);
+            if (!f.problem.isEmpty())
+                Messages::inform(f.problem);
             return std::nullopt;
         }
         out.figures << Figure{true, f.found, f.value};
@@ -48,13 +48,11 @@ std::optional<StatementModel::Ledgers> StatementModel::readLedgers(const QString
     for (const Row &r : rows) {
         Figure figure;
         if (r.readsLedger) {
-            const LedgerCheck::Figure f
-                = LedgerCheck::fixed(QStringLiteral("row"), LedgerCheck::Kind::OneAccount, {r.code}).read(branch, date);
-            if (!f.ok) {
-                if (!quiet)
-                    Messages::inform(f.error);
+            const LedgerCheck::Figure f = LedgerCheck::fixed(QStringLiteral("row"), LedgerCheck::Kind::OneAccount,
+                                                             {r.code})
+                                              .read(branch, date);
+            if (!f.ok)
                 return std::nullopt;
-            }
             figure = {true, f.found, f.value};
         }
         out.rows << figure;
@@ -109,72 +107,73 @@ QString StatementModel::keyWhere(QVariantList &params, const QString &branch, co
     return where;
 }
 
-std::optional<StatementModel::StoredRead> StatementModel::readStored(const QString &branch, const QDate &date,
-                                                                     const QList<Row> &rows,
-                                                                     const Ledgers &ledgers, bool quiet) const
+bool StatementModel::nothingInLedger(const Ledgers &ledgers) const
+{
+    if (!m_desc.storage.storedNeedsLedger || ledgers.figures.isEmpty())
+        return false;
+    for (const Figure &f : ledgers.figures)
+        if (f.found)
+            return false;
+    return true;
+}
+
+QList<Money> StatementModel::storedAmounts(const Recordset &rs) const
+{
+    QList<Money> figures;
+    for (int f : m_desc.amountFields())
+        figures << rs.money(m_desc.fields[f].column);
+    return figures;
+}
+
+int StatementModel::rowOfStored(const Recordset &rs, const QString &branch, const QList<Row> &rows,
+                                StoredRead &out) const
 {
     const Storage &s = m_desc.storage;
-    StoredRead out;
-    // Nothing in the ledger: a stored row would stand against a figure it
-    // can never agree with. It is not shown; the statement shows what it
-    // shows with nothing stored, and typed amounts stay.
-    bool noLedger = false;
-    if (s.storedNeedsLedger && !ledgers.figures.isEmpty()) {
-        noLedger = true;
-        for (const Figure &f : ledgers.figures)
-            noLedger = noLedger && !f.found;
-    }
+    if (m_desc.rows == Rows::Single)
+        return rows.isEmpty() ? -1 : 0;
+    const QString office = s.officeColumn.isEmpty() ? branch : rs.text(s.officeColumn).trimmed();
+    const QString code = s.codeColumn.isEmpty() ? QString() : rs.text(s.codeColumn).trimmed();
+    const QString kind = s.kindColumn.isEmpty() ? QString() : rs.text(s.kindColumn).trimmed();
+    const QString key = rowKey(office, code, kind);
+    for (int r = 0; r < rows.size(); ++r)
+        if (rows[r].key == key)
+            return r;
+    // Only rows of the statement's own type are the save's to delete: an
+    // office the branch no longer keeps, or a row its own office no longer lists.
+    if (!s.typeColumn.isEmpty() && rs.text(s.typeColumn) != s.typeValue)
+        return -1;
+    bool kept = s.officeColumn.isEmpty();
+    for (int r = 0; !kept && r < rows.size(); ++r)
+        kept = rows[r].office.compare(office, Qt::CaseInsensitive) == 0;
+    const StoredRow row{office, code, storedAmounts(rs)};
+    QList<StoredRow> &list = kept ? out.unlisted : out.unkept;
+    if (!list.contains(row))
+        list << row;
+    return -1;
+}
+
+std::optional<StatementModel::StoredRead> StatementModel::readStored(const QString &branch, const QDate &date,
+                                                                     const QList<Row> &rows,
+                                                                     const Ledgers &ledgers) const
+{
+    const Storage &s = m_desc.storage;
     QVariantList params;
     const QString where = keyWhere(params, branch, date, !s.loadAllTypes);
     Recordset rs;
-    if (!OpenRecordset(rs, QStringLiteral("SELECT * FROM %1 WHERE %2 ORDER BY rowid").arg(s.table, where), params,
-                       quiet))
+    if (!OpenRecordset(rs, QStringLiteral("SELECT * FROM %1 WHERE %2 ORDER BY rowid").arg(s.table, where), params))
         return std::nullopt;
-    const QList<int> amounts = m_desc.amountFields();
-    auto rowOf = [&](const QString &office, const QString &code, const QString &kind) {
-        const QString k = rowKey(office, code, kind);
-        for (int r = 0; r < rows.size(); ++r)
-            if (rows[r].key == k)
-                return r;
-        return -1;
-    };
-    auto amountsNow = [&] {
-        QList<Money> figures;
-        for (int f : amounts)
-            figures << rs.money(m_desc.fields[f].column);
-        return figures;
-    };
-    QSet<QString> offices;
-    for (const Row &r : rows)
-        offices.insert(r.office.toUpper());
-    auto storedRow = [&]() {
-        if (m_desc.rows == Rows::Single)
-            return rows.isEmpty() ? -1 : 0;
-        Row stored;
-        stored.office = s.officeColumn.isEmpty() ? branch : rs.text(s.officeColumn).trimmed();
-        stored.code = s.codeColumn.isEmpty() ? QString() : rs.text(s.codeColumn).trimmed();
-        stored.kind = s.kindColumn.isEmpty() ? QString() : rs.text(s.kindColumn).trimmed();
-        const int r = rowOf(stored.office, stored.code, stored.kind);
-        // Only rows of the statement's own type are the save's to delete.
-        const bool deleted = s.typeColumn.isEmpty() || rs.text(s.typeColumn) == s.typeValue;
-        if (r < 0 && deleted) {
-            // An office the branch no longer keeps, or a row its own office no longer lists.
-            const bool kept = s.officeColumn.isEmpty() || offices.contains(stored.office.toUpper());
-            const StoredRow row{stored.office, stored.code, amountsNow()};
-            QList<StoredRow> &list = kept ? out.unlisted : out.unkept;
-            if (!list.contains(row))
-                list << row;
-        }
-        return r;
-    };
+    StoredRead out;
     auto hide = [&](int r) {
         if (!out.hidden.contains(r))
-            out.hidden.insert(r, amountsNow());
+            out.hidden.insert(r, storedAmounts(rs));
     };
-    if (noLedger) {
-        // What it hides goes with the read, for a save to name.
+    // Nothing in the ledger: a stored row would stand against a figure it
+    // can never agree with. It is not shown (what it hides goes with the
+    // read, for a save to name); the statement shows what it shows with
+    // nothing stored, and typed amounts stay.
+    if (nothingInLedger(ledgers)) {
         for (; !rs.eof(); rs.moveNext())
-            if (const int r = storedRow(); r >= 0)
+            if (const int r = rowOfStored(rs, branch, rows, out); r >= 0)
                 hide(r);
         if (s.emptyWhenNothingStored)
             for (int r = 0; r < rows.size(); ++r)
@@ -189,7 +188,7 @@ std::optional<StatementModel::StoredRead> StatementModel::readStored(const QStri
     // Every stored row goes to the row of its key; of two for one key the
     // later wins, except in a statement of one row, which shows the first.
     for (; !rs.eof() && !(m_desc.rows == Rows::Single && !out.fills.isEmpty()); rs.moveNext()) {
-        const int r = storedRow();
+        const int r = rowOfStored(rs, branch, rows, out);
         if (r < 0)
             continue;
         if (skipped(r)) {
@@ -197,7 +196,7 @@ std::optional<StatementModel::StoredRead> StatementModel::readStored(const QStri
             continue;
         }
         QHash<int, QString> &fill = out.fills[r];
-        for (int f : amounts) {
+        for (int f : m_desc.amountFields()) {
             const Money v = rs.money(m_desc.fields[f].column);
             fill.insert(f, m_desc.fields[f].fixedFormat ? v.toFixed() : v.toPlain());
         }
@@ -224,52 +223,73 @@ void StatementModel::emptyLoaded()
 
 bool StatementModel::load(const QString &branch, const QDate &date)
 {
-    forgetFigures();
+    // A load that stops part way leaves the statement as it was before it:
+    // the place of the last load, the figures it showed and what was typed.
+    const StatementModel before = *this;
+    const LoadState stateBefore = *m_state;
+    if (loadFigures(branch, date))
+        return true;
+    *this = before;
+    *m_state = stateBefore;
+    return false;
+}
+
+bool StatementModel::loadFigures(const QString &branch, const QDate &date)
+{
     QHash<int, QHash<int, QString>> typed;
     for (int r = 0; r < m_rows.size(); ++r)
         typed.insert(r, typedOn(m_rows[r]));
-    // Until this load is complete no load stands: a failure never leaves the
-    // office and date of the one before.
+    // Loaded figures are those of now: whatever was loaded before goes first.
+    forgetFigures();
     m_shown = false;
     m_stored.reset();
-    m_hidden.clear();
-    m_unlisted.clear();
-    m_unkept.clear();
-    auto fail = [&] {
-        forgetFigures();
-        m_state->forgetLoad();
-        for (auto r = typed.cbegin(); r != typed.cend(); ++r)
-            for (auto f = r->cbegin(); f != r->cend(); ++f)
-                m_rows[r.key()].amounts.insert(f.key(), f.value());
-        return false;
-    };
-    // Loaded figures are those of now: whatever was loaded before goes first.
     emptyLoaded();
     if (m_desc.beforeLoad && !m_desc.beforeLoad(*this, branch, date))
-        return fail();
+        return false;
     const std::optional<Ledgers> ledgers = readLedgers(branch, date, m_rows);
     if (!ledgers)
-        return fail();
+        return false;
     applyLedgers(*ledgers);
     const std::optional<StoredRead> stored = readStored(branch, date, m_rows, *ledgers);
     if (!stored)
-        return fail();
+        return false;
+    const QHash<QString, QString> shown = showStored(*stored);
+    if (!stored->found && m_desc.whenNothingStored && !m_desc.whenNothingStored(*this, branch, date))
+        return false;
+    m_stored = storedRowsNow(branch, date);
+    if (!m_stored)
+        return false;
+    const LoadPlan::Place place{branch.trimmed(), date, QString()};
+    keepTyped(typed, shown, place);
+    nameUnseen(*stored);
+    m_shown = true;
+    m_typedDropped = false;
+    m_loaded = true;
+    m_state->loaded(place, shown);
+    if (m_desc.afterLoad)
+        m_desc.afterLoad(*this);
+    return true;
+}
+
+QHash<QString, QString> StatementModel::showStored(const StoredRead &stored)
+{
     QHash<QString, QString> shown;
-    for (auto r = stored->fills.cbegin(); r != stored->fills.cend(); ++r) {
+    for (auto r = stored.fills.cbegin(); r != stored.fills.cend(); ++r) {
         for (auto f = r->cbegin(); f != r->cend(); ++f) {
             m_rows[r.key()].amounts.insert(f.key(), f.value());
             shown.insert(cellOf(r.key(), f.key()), f.value());
         }
         m_totalRowShown = true;
     }
-    for (int r : stored->emptied)
+    for (int r : stored.emptied)
         for (int f : m_desc.amountFields())
             m_rows[r].amounts.insert(f, m_desc.fields[f].notStoredText);
-    if (!stored->found && m_desc.whenNothingStored && !m_desc.whenNothingStored(*this, branch, date))
-        return fail();
-    m_stored = storedRowsNow(branch, date);
-    if (!m_stored)
-        return fail();
+    return shown;
+}
+
+void StatementModel::keepTyped(const QHash<int, QHash<int, QString>> &typed, const QHash<QString, QString> &shown,
+                               const LoadPlan::Place &place)
+{
     for (Row &r : m_rows)
         r.edited = false;
     // What was typed stays only where the load state's rule keeps it;
@@ -279,8 +299,7 @@ bool StatementModel::load(const QString &branch, const QDate &date)
         for (auto f = r->cbegin(); f != r->cend(); ++f) {
             const QString c = cellOf(r.key(), f.key());
             const auto there = shown.constFind(c);
-            if (m_state->fateAt(c, there == shown.cend() ? std::nullopt : std::optional(*there),
-                                {branch.trimmed(), date, QString()})
+            if (m_state->fateAt(c, there == shown.cend() ? std::nullopt : std::optional(*there), place)
                 != LoadPlan::Fate::Keep) {
                 m_state->untype(c);
                 continue;
@@ -290,26 +309,25 @@ bool StatementModel::load(const QString &branch, const QDate &date)
             row.edited = true;
         }
     }
+}
+
+void StatementModel::nameUnseen(const StoredRead &stored)
+{
     m_hidden.clear();
-    const QStringList shownAs = stored->hidden.isEmpty() ? QStringList() : rowsShown(m_rows);
-    for (auto it = stored->hidden.cbegin(); it != stored->hidden.cend(); ++it)
+    m_unlisted.clear();
+    m_unkept.clear();
+    const QStringList shownAs = stored.hidden.isEmpty() ? QStringList() : rowsShown(m_rows);
+    for (auto it = stored.hidden.cbegin(); it != stored.hidden.cend(); ++it)
         m_hidden.insert(it.key(), hiddenName(shownAs.value(it.key()), *it));
     const bool offices = namesOffices(m_rows);
     auto name = [](QStringList &list, const QString &n) {
         if (!list.contains(n))
             list << n;
     };
-    for (const StoredRow &r : stored->unlisted)
+    for (const StoredRow &r : stored.unlisted)
         name(m_unlisted, storedName(r, offices));
-    for (const StoredRow &r : stored->unkept)
+    for (const StoredRow &r : stored.unkept)
         name(m_unkept, storedName(r, true));
-    m_shown = true;
-    m_typedDropped = false;
-    m_loaded = true;
-    m_state->loaded({branch.trimmed(), date, QString()}, shown);
-    if (m_desc.afterLoad)
-        m_desc.afterLoad(*this);
-    return true;
 }
 
 LoadPlan::Request StatementModel::loadRequest(const QList<Row> &rows, const QString &branch,
@@ -322,12 +340,12 @@ LoadPlan::Request StatementModel::loadRequest(const QList<Row> &rows, const QStr
     for (int r = 0; r < rows.size(); ++r)
         listed.insert(rows[r].key, r);
     std::optional<StoredRead> stored;
-    if (dated) {
-        if (const std::optional<Ledgers> l = readLedgers(branch, *date, rows, true))
-            stored = readStored(branch, *date, rows, *l, true);
-        // A store that cannot be read now is named by the load itself.
-        out.storedKnown = stored.has_value();
-    }
+    // A list the ledger cannot be read with is no failure of a read: the
+    // load that needs the ledger names it.
+    if (dated && ledgerProblem().isEmpty())
+        if (const std::optional<Ledgers> l = readLedgers(branch, *date, rows))
+            stored = readStored(branch, *date, rows, *l);
+    out.storedKnown = stored.has_value();
     const bool offices = namesOffices(rows);
     // In the order the window shows them.
     QList<std::pair<int, int>> typed;   // the row it goes to, the row shown

@@ -148,11 +148,15 @@ bool StatementWindow::branchFound(const QString &code)
     if (!offices.ok) {
         if (!offices.message.isEmpty())
             Messages::inform(offices.message);
+        else   // a failed read: nothing was taken
+            keepScreen();
         return false;
     }
     std::optional<QList<StatementModel::Row>> rows = m_model.listRows(code, offices.codes);
-    if (!rows)
+    if (!rows) {
+        keepScreen();
         return false;
+    }
     // The branch whose figures are on screen, checked as its box is left,
     // keeps them while it lists the same rows (one listed since has no
     // figure read).
@@ -169,16 +173,21 @@ bool StatementWindow::branchFound(const QString &code)
     for (const Labels &l : m_labels)
         differences << (keep && l.difference ? l.difference->text() : QString());
     const int typedBefore = typedCount();
-    if (!askBeforeBranch(m_model.loadRequest(*rows, code, boxDate())))
+    const LoadPlan::Request request = m_model.loadRequest(*rows, code, boxDate());
+    if (readFailed(request)) {
+        keepScreen();
         return false;
+    }
+    if (!askBeforeBranch(request))
+        return false;
+    // Another office keeps only what was typed: the figures loaded go.
     m_model.takeRows(std::move(*rows), code);
     if (empties) {
         m_model.forgetFigures();
         forgetLoaded();
-    }
-    else if (m_model.isLoaded() && last && last->isOffice(code)) {
-        // The same branch again: its figures still stand, unless amounts typed
-        // over them were emptied since; then they are read again.
+    } else if (last && last->isOffice(code)) {
+        // The office of the last load again: its figures still stand, unless
+        // some of them left the screen since; then they are read again.
         if (m_model.showsItsLoad())
             markLoaded();
         else
@@ -209,8 +218,10 @@ int StatementWindow::typedCount() const
 
 void StatementWindow::dateAccepted(const std::optional<QDate> &date)
 {
+    Loaded loaded = Loaded::No;
     if (date) {
-        if (!load(branchText().trimmed(), *date))
+        loaded = load(branchText().trimmed(), *date);
+        if (loaded == Loaded::NotGoneOn)
             return;
     } else if (m_model.description().emptyDateShowsLedger && dateText().trimmed().isEmpty()) {
         // Nothing entered is counted without a date: the difference is the ledger figure shown.
@@ -223,7 +234,8 @@ void StatementWindow::dateAccepted(const std::optional<QDate> &date)
     }
     if (m_grid)
         m_grid->setAvailable(true);
-    if (date && m_model.isLoaded()) {
+    // A load that failed leaves the focus in the date box, for Enter again.
+    if (loaded == Loaded::Yes) {
         const int first = m_model.description().firstShownAmountField();
         if (m_grid && m_grid->rowCount() > 0)
             m_grid->editCell(0, first);
@@ -284,16 +296,25 @@ void StatementWindow::save()
     clearEntry();
 }
 
-bool StatementWindow::load(const QString &branch, const QDate &date)
+StatementWindow::Loaded StatementWindow::load(const QString &branch, const QDate &date)
 {
-    // What the load shows in place of typed amounts is named first.
-    if (!askBeforeLoad(m_model.loadRequest(branch, date)))
-        return false;
-    if (!m_model.load(branch, date))
-        loadFailed();
+    // What the load shows in place of typed amounts is named first; a
+    // store that cannot be read is named instead. A load that stops leaves
+    // the screen as it was.
+    const LoadPlan::Request request = m_model.loadRequest(branch, date);
+    if (readFailed(request))
+        return Loaded::No;
+    if (!askBeforeLoad(request))
+        return Loaded::NotGoneOn;
+    const bool loaded = m_model.load(branch, date);
     refreshRows();
     refreshFigures();
-    return true;
+    return loaded ? Loaded::Yes : Loaded::No;
+}
+
+bool StatementWindow::readFailed(const LoadPlan::Request &request) const
+{
+    return !request.storedKnown && request.to.date && m_model.ledgerProblem().isEmpty();
 }
 
 bool StatementWindow::saidSame(StatementModel::Seen seen)

@@ -43,14 +43,18 @@ private:
         QLabel *difference = nullptr;
     };
     // Reads the figures of a branch and date, and shows them (what they
-    // take the place of is asked for first). False when the clerk did not
-    // go on: nothing was read.
-    bool load(const QString &branch, const QDate &date);
+    // take the place of is asked for first). Not loaded, or not gone on by
+    // the clerk: the screen is as it was.
+    enum class Loaded { Yes, No, NotGoneOn };
+    Loaded load(const QString &branch, const QDate &date);
     void refreshRows();
     void refreshRow(int row);
     void refreshFigures();
     void refreshTotalRow();
     void focusField(int row, int field);
+    // A read of the plan of a load failed (and has been told); a list the
+    // ledger cannot be read with is no such failure.
+    bool readFailed(const LoadPlan::Request &request) const;
     // True for Same; otherwise says what changed (showing a new ledger).
     bool saidSame(StatementModel::Seen seen);
     int codeColumn() const;

@@ -57,6 +57,17 @@ struct IE
             QTest::keyClicks(box, text);
     }
 };
+// A window of its own, shown and active, and its controls.
+struct ShownIE
+{
+    ShownIE()
+    {
+        window.show();
+        QApplication::setActiveWindow(&window);
+    }
+    frmIEClosingEntries window;
+    IE ie{&window};
+};
 } // namespace
 
 class tst_ieclosingentries : public QObject
@@ -76,6 +87,8 @@ private slots:
     void missingExpenseAccounts();
     void sameBranchAndDateAgainKeepsProfitOrLoss_data();
     void sameBranchAndDateAgainKeepsProfitOrLoss();
+    void profitFollowsTheAmountsOnScreen_data();
+    void profitFollowsTheAmountsOnScreen();
 
 private:
     TestDatabase *m_db = nullptr;
@@ -136,10 +149,8 @@ void tst_ieclosingentries::keyReturn()
     seedFigure(*m_db, branch, "A0101", 5000);
     seedFigure(*m_db, branch, branch == "00105" ? "I0202" : "I0201", 777);
     MessageLog log;
-    frmIEClosingEntries window;
-    window.show();
-    QApplication::setActiveWindow(&window);
-    IE ie(&window);
+    ShownIE shown;
+    IE &ie = shown.ie;
     QVERIFY(!ie.profit->isEnabled());
     QVERIFY(!ie.loss->isEnabled());
     ie.enter(branch);
@@ -219,10 +230,8 @@ void tst_ieclosingentries::refusals()
 
     seedFigure(*m_db, "00105", "I0202", 777);   // head office account: not on screen, gone only by a save
     MessageLog log;
-    frmIEClosingEntries window;
-    window.show();
-    QApplication::setActiveWindow(&window);
-    IE ie(&window);
+    ShownIE shown;
+    IE &ie = shown.ie;
     ie.enter("00105");
     keyGrid(ie.income, amounts(incomeAmounts));
     keyGrid(ie.expense, amounts(expenseAmounts));
@@ -279,10 +288,8 @@ void tst_ieclosingentries::failedWriteKeepsOldRows()
     m_db->exec("CREATE TRIGGER expense_refused BEFORE INSERT ON TBL_CLOSING_ENTRIES "
                "WHEN NEW.STR_ACCOUNT_CODE = 'E0201' BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END");
     MessageLog log;
-    frmIEClosingEntries window;
-    window.show();
-    QApplication::setActiveWindow(&window);
-    IE ie(&window);
+    ShownIE shown;
+    IE &ie = shown.ie;
     ie.enter("00105");
     keyGrid(ie.income, amounts("I0101=300"));
     keyGrid(ie.expense, amounts("E0101=;E0201=200"));
@@ -312,10 +319,8 @@ void tst_ieclosingentries::branchTypeList2()
     appState().BranchTypeList = "0";   // the other list does not apply here
     appState().BranchTypeList2 = list2;
     MessageLog log;
-    frmIEClosingEntries window;
-    window.show();
-    QApplication::setActiveWindow(&window);
-    IE ie(&window);
+    ShownIE shown;
+    IE &ie = shown.ie;
     ie.enter("00301");
     QCOMPARE(log.texts(), messages);
     QCOMPARE(ie.income->isEnabled(), messages.isEmpty());
@@ -324,16 +329,14 @@ void tst_ieclosingentries::branchTypeList2()
 void tst_ieclosingentries::missingExpenseAccounts()
 {
     MessageLog log;
-    frmIEClosingEntries window;
-    window.show();
-    QApplication::setActiveWindow(&window);
-    IE ie(&window);
+    ShownIE shown;
+    IE &ie = shown.ie;
     ie.enter("00105");
     QVERIFY(ie.income->isEnabled());
     QVERIFY(ie.expense->isEnabled());
     m_db->exec("UPDATE TBL_ACCOUNT SET STR_ACCOUNT_FOR = 'HO' WHERE STR_ACCOUNT_CODE LIKE 'E%'");
     ie.checkIncome->setText("5");
-    QVERIFY(!window.checkBranch());
+    QVERIFY(!shown.window.checkBranch());
     QCOMPARE(log.texts(), QStringList{"No Expense accounts available."});
     QVERIFY(ie.income->isEnabled());   // the income grid keeps its state
     QVERIFY(!ie.expense->isEnabled());
@@ -367,10 +370,8 @@ void tst_ieclosingentries::sameBranchAndDateAgainKeepsProfitOrLoss()
     seedFigure(*m_db, "00018", "I0101", 100);
     seedFigure(*m_db, "00018", "E0101", 100);
     MessageLog log;
-    frmIEClosingEntries window;
-    window.show();
-    QApplication::setActiveWindow(&window);
-    IE ie(&window);
+    ShownIE shown;
+    IE &ie = shown.ie;
     ie.enter("00105");
     keyGrid(ie.income, amounts("I0101=510"));
     keyGrid(ie.expense, amounts("E0101=510"));
@@ -414,6 +415,69 @@ void tst_ieclosingentries::sameBranchAndDateAgainKeepsProfitOrLoss()
     QCOMPARE(log.texts(), QStringList{"Record Saved Properly"});
     QCOMPARE(storedFigures("00105"), QStringList({"I0101=51000", QStringLiteral("I0102=%1").arg(income),
                                                   "E0101=51000", QStringLiteral("E0201=%1").arg(expense)}));
+}
+
+void tst_ieclosingentries::profitFollowsTheAmountsOnScreen_data()
+{
+    QTest::addColumn<QString>("stored");    // for 00105, in paise
+    QTest::addColumn<QString>("typed");     // over them, as the grids are walked
+    QTest::addColumn<QString>("change");    // another window's, while the profit is shown
+    QTest::addColumn<QString>("then");      // "date": the date accepted again; else the branch named
+    QTest::addColumn<QString>("profit");    // as the boxes show them then
+    QTest::addColumn<QString>("loss");
+    QTest::newRow("every figure changed, the date accepted again")
+        << "I0101=10000;I0102=20000;I0201=30000;E0101=5000;E0201=6000" << ""
+        << "UPDATE TBL_CLOSING_ENTRIES SET CR_ACCOUNT_FIGURE = CR_ACCOUNT_FIGURE + 100" << "date" << "491" << "";
+    // No to keeping the others: the typed amounts go, and so does the
+    // figure one of them was typed over.
+    QTest::newRow("typed amounts dropped")
+        << "I0101=10000;E0101=5000" << "I0101=150;I0102=50"
+        << "DELETE FROM TBL_CLOSING_ENTRIES WHERE STR_ACCOUNT_CODE = 'I0101'" << "date" << "" << "50";
+    QTest::newRow("another branch named") << "I0101=10000;E0101=5000" << "" << "" << "00018" << "" << "";
+}
+
+// The profit or loss worked out from the amounts on screen follows them
+// whenever the window changes them: a load showing other figures, typed
+// amounts dropped, another branch's figures emptied.
+void tst_ieclosingentries::profitFollowsTheAmountsOnScreen()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, typed);
+    QFETCH(QString, change);
+    QFETCH(QString, then);
+    QFETCH(QString, profit);
+    QFETCH(QString, loss);
+    const QHash<QString, QString> figures = amounts(stored);
+    for (auto it = figures.cbegin(); it != figures.cend(); ++it)
+        seedFigure(*m_db, "00105", it.key(), it.value().toLongLong());
+    MessageLog log;
+    ShownIE shown;
+    IE &ie = shown.ie;
+    ie.enter("00105");
+    keyGrid(ie.income, amounts(typed));
+    keyGrid(ie.expense, {});
+    ie.checkIncome->setFocus();   // works out the profit or loss
+    QVERIFY(!(ie.profit->text() + ie.loss->text()).isEmpty());
+    if (!change.isEmpty())
+        m_db->exec(change);
+    log.answerNo();
+    if (then == "date") {
+        ie.date->setFocus();
+        QTest::keyClick(ie.date, Qt::Key_Return);
+    } else {
+        ie.branch->setFocus();
+        ie.branch->selectAll();
+        QTest::keyClicks(ie.branch, then);
+        QTest::keyClick(ie.branch, Qt::Key_Return);
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(log.count(), typed.isEmpty() ? 0 : 1);
+    QCOMPARE(ie.profit->text(), profit);
+    QCOMPARE(ie.loss->text(), loss);
+    // What the boxes show agrees with the totals on screen.
+    const Money income = Money::parse(ie.totalIncome->text());
+    const Money expense = Money::parse(ie.totalExpense->text());
+    QCOMPARE(Money::parse(profit) - Money::parse(loss), income - expense);
 }
 
 QTEST_MAIN(tst_ieclosingentries)

@@ -1,5 +1,6 @@
 // The assets-and-liabilities window, driven through its widgets; and the
 // rules it shares with the income-and-expenditure window.
+#include "anotherprogram.h"
 #include "closingfixture.h"
 #include "core/db/databasefile.h"
 #include "core/window/branchpicker.h"
@@ -14,7 +15,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <memory>
-#include <sqlite3.h>
 #include <thread>
 
 namespace {
@@ -181,8 +181,8 @@ private slots:
     void failedWriteKeepsOldRows();
     void saveBesideAnotherProgram_data();
     void saveBesideAnotherProgram();
-    void failedReadLeavesNothingLoaded_data();
-    void failedReadLeavesNothingLoaded();
+    void failedReadLeavesTheScreenAsItWas_data();
+    void failedReadLeavesTheScreenAsItWas();
     void reloadRecheckAndRefill();
     void branchAndDateInput_data();
     void branchAndDateInput();
@@ -529,48 +529,58 @@ void tst_laclosingentries::failedWriteKeepsOldRows()
 
 void tst_laclosingentries::saveBesideAnotherProgram_data()
 {
-    QTest::addColumn<QString>("holds");   // what another program runs on the database as Save begins
+    QTest::addColumn<QString>("holds");   // what another program runs on the database
+    QTest::addColumn<QString>("when");    // as Save begins, before Save, before the date's Enter
     QTest::addColumn<bool>("ends");       // it ends that within the moment a save waits for it
-    QTest::addColumn<QString>("said");    // after the lead; empty: saved
-    const QString read = "BEGIN; SELECT count(*) FROM TBL_CLOSING_ENTRIES";
-    QTest::newRow("a reader, past the moment")
-        << read << false
-        << "Another program is reading the database, and a change can be written only once it has finished.\n\n5    "
-           "database is locked\n\nClose that program, or let it finish reading, and save again.";
-    QTest::newRow("a reader that finishes within the moment") << read << true << "";
-    QTest::newRow("a writer, past the moment")
-        << "BEGIN IMMEDIATE" << false
-        << "Another program has the database open and is changing it.\n\n5    database is locked\n\nClose that "
-           "program, or let it finish, and save again.";
-    QTest::newRow("exclusively, past the moment")
-        << "BEGIN EXCLUSIVE" << false
-        << "Another program keeps the database locked for itself, so that no other program may read or change "
-           "it.\n\n5    database is locked\n\nClose that program, and save again.";
-    QTest::newRow("exclusively, let go within the moment") << "BEGIN EXCLUSIVE" << true << "";
+    QTest::addColumn<QString>("said");    // empty: nothing
+    const QString reader = AnotherProgram::Reader;
+    const QString writer = AnotherProgram::Writer;
+    const QString exclusive = AnotherProgram::Exclusive;
+    QTest::newRow("a reader as Save begins, past the moment") << reader << "begins" << false << notSavedBeside(reader);
+    QTest::newRow("a reader that finishes within the moment") << reader << "begins" << true << "";
+    QTest::newRow("a writer as Save begins, past the moment") << writer << "begins" << false << notSavedBeside(writer);
+    QTest::newRow("exclusively as Save begins, past the moment")
+        << exclusive << "begins" << false << notSavedBeside(exclusive);
+    QTest::newRow("exclusively, let go within the moment") << exclusive << "begins" << true << "";
+    // Held already when the clerk presses Save, or Enter on the date.
+    for (const QString &holds : {reader, writer, exclusive}) {
+        const char *who = holds == reader ? "a reader" : holds == writer ? "a writer" : "exclusively";
+        QTest::addRow("%s before Save", who) << holds << "save" << false << notSavedBeside(holds);
+        // Only a program that keeps the database for itself stops a read.
+        QTest::addRow("%s before the date's Enter", who)
+            << holds << "date" << false
+            << (holds == exclusive ? toldOfAnotherProgram(holds, QStringLiteral("try again")) : QString());
+    }
 }
 
 // Another program's lock met by Save is waited for the moment the start
 // waits; past it the clerk is told which lock, SQLite's own code, and to
-// save again, and the figures stored before are kept.
+// save again, and the figures stored before are kept. Met by the load of
+// the date, it changes nothing on screen. Once it has gone, the date
+// accepted again asks nothing, the typed figures stay, and Save stores them.
 void tst_laclosingentries::saveBesideAnotherProgram()
 {
     QFETCH(QString, holds);
+    QFETCH(QString, when);
     QFETCH(bool, ends);
     QFETCH(QString, said);
     seedFigure(*m_db, "00105", "A0101", 10000);
     seedFigure(*m_db, "00105", "A0201", 40000);
     seedFigure(*m_db, "00105", "L0101", 50000);
     m_db->exec("INSERT INTO TBL_INVESTMENT_ENTRIES VALUES ('00105', 'IH6', '2014-12-31', 'Govt.', 40000)");
+    const QStringList before = storedFigures("00105");
     const Seam<int> moment(DatabaseFile::setBusyWaitForTests, ends ? 5000 : 100, -1);
-    sqlite3 *other = nullptr;
-    QCOMPARE(sqlite3_open(QFile::encodeName(m_db->file()).constData(), &other), SQLITE_OK);
+    AnotherProgram other(m_db->file());
+    QVERIFY(other.isOpen());
     std::thread ending;
     const ChangeAsSaveBegins lock([&] {
-        QCOMPARE(sqlite3_exec(other, holds.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        if (when != "begins")
+            return;
+        QVERIFY(other.hold(holds));
         if (ends)
-            ending = std::thread([other] {
+            ending = std::thread([&other] {
                 std::this_thread::sleep_for(std::chrono::milliseconds(200));
-                sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+                other.finish();
             });
     });
 
@@ -578,71 +588,112 @@ void tst_laclosingentries::saveBesideAnotherProgram()
     LA la;
     la.enter("00105");
     la.keyGrids("A0201=300", "L0101=400");
-    la.keyChecksAndSave("400", "400");
+    la.checkAssets->setText("400");
+    la.checkLiabilities->setText("400");
+    // What the screen counts, whatever form a figure takes (a load shows
+    // totals plain); the row the editor stands on is named beside the grid.
+    auto figures = [&la] {
+        QStringList shown;
+        for (const QString &s : screenOf(la.w)) {
+            const QString value = s.section(u'=', 1);
+            bool number = false;
+            const Money m = Money::parse(value, &number);
+            if (!s.contains("SubCategories="))
+                shown << s.section(u'=', 0, 0) + u'=' + (number && !value.isEmpty() ? m.toFixed() : value);
+        }
+        return shown;
+    };
+    const QStringList typed = figures();
+    if (when != "begins")
+        QVERIFY(other.hold(holds));
+    if (when == "date") {
+        la.date->setFocus();
+        QTest::keyClick(la.date, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    } else {
+        PressEnterOn(la.save);
+    }
     if (ending.joinable())
         ending.join();
-    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(other);
-    QVERIFY(lock.ran());
-    if (said.isEmpty()) {
+    other.letGo();
+    if (when == "begins")
+        QVERIFY(lock.ran());
+    const QStringList saved{"L0101=40000", "A0101=10000", "A0201=30000"};
+    if (ends) {
         QCOMPARE(log.texts(), QStringList{"Record Saved Properly"});
-        QCOMPARE(storedFigures("00105"), (QStringList{"L0101=40000", "A0101=10000", "A0201=30000"}));
+        QCOMPARE(storedFigures("00105"), saved);
         return;
     }
-    QCOMPARE(log.texts(), QStringList{"The record was not saved; the figures stored before are kept.\n\n" + said});
-    QCOMPARE(storedFigures("00105"), (QStringList{"A0101=10000", "A0201=40000", "L0101=50000"}));
+    QCOMPARE(log.texts(), said.isEmpty() ? QStringList() : QStringList{said});
+    QCOMPARE(storedFigures("00105"), before);
     QCOMPARE(ih6("00105"), QStringLiteral("Govt.=40000"));
-    // The typed figures stay on screen for another try.
-    QCOMPARE(la.amountOf(la.assets, "A0201"), QStringLiteral("300"));
+    // The screen is as it was: the typed figures, the totals and the differences.
+    QCOMPARE(figures(), typed);
+
+    log.clear();
+    la.date->setFocus();
+    QTest::keyClick(la.date, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCOMPARE(log.texts(), QStringList());
+    QCOMPARE(figures(), typed);
+    PressEnterOn(la.save);
+    QCOMPARE(log.texts(), QStringList{"Record Saved Properly"});
+    QCOMPARE(storedFigures("00105"), saved);
+    QCOMPARE(ih6("00105"), QStringLiteral("Govt.=30000"));
 }
 
-void tst_laclosingentries::failedReadLeavesNothingLoaded_data()
+void tst_laclosingentries::failedReadLeavesTheScreenAsItWas_data()
 {
     QTest::addColumn<QString>("event");
     QTest::addColumn<QString>("table");     // the one that cannot be read
-    QTest::addColumn<QString>("saved");     // what Save says once it can be read again
-    QTest::addColumn<QString>("stored");    // then stored on each account, in paise
-    QTest::newRow("date accepted again")
-        << "date" << "TBL_CLOSING_ENTRIES" << "Provide closing date." << "100000";
-    QTest::newRow("branch named again")
-        << "branch" << "TBL_CLOSING_ENTRIES" << "Record Saved Properly" << "250000";
-    QTest::newRow("branch named again, its accounts unread")
-        << "branch" << "TBL_ACCOUNT" << "Provide closing date." << "100000";
+    QTest::newRow("date accepted again") << "date" << "TBL_CLOSING_ENTRIES";
+    QTest::newRow("branch named again") << "branch" << "TBL_CLOSING_ENTRIES";
+    QTest::newRow("branch named again, its accounts unread") << "branch" << "TBL_ACCOUNT";
+    QTest::newRow("read again by Save in its transaction") << "save" << "TBL_CLOSING_ENTRIES";
 }
 
-// The figures cannot be read when the date is accepted again: what is on
-// screen is no longer counted as loaded, and Save writes nothing until a
-// date is read. Named again, the branch keeps its load; no question claims
-// figures it could not read.
-void tst_laclosingentries::failedReadLeavesNothingLoaded()
+// The figures or the accounts cannot be read when the date is accepted, the
+// branch named again or Save reads them again: the failure is told once
+// (Save's: the record was not saved), the screen stays as it was, loaded,
+// and no question claims figures it could not read. Once they can be read,
+// Save stores what was typed.
+void tst_laclosingentries::failedReadLeavesTheScreenAsItWas()
 {
     QFETCH(QString, event);
     QFETCH(QString, table);
-    QFETCH(QString, saved);
-    QFETCH(QString, stored);
     seedFigure(*m_db, "00105", "A0101", 100000);
     seedFigure(*m_db, "00105", "L0101", 100000);
     MessageLog log;
     LA la;
     la.enter("00105");
     la.keyGrids("A0101=2500", "L0101=2500");
-    m_db->exec(QStringLiteral("ALTER TABLE %1 RENAME TO AWAY").arg(table));
-    QLineEdit *box = event == u"date" ? la.date : la.branch;
-    box->setFocus();
-    QTest::keyClick(box, Qt::Key_Return);
-    QCoreApplication::processEvents();
-    QCOMPARE(log.count(), 1);
-    QVERIFY2(log.last().contains("no such table: " + table), qPrintable(log.last()));
-    QCOMPARE(la.amountOf(la.assets, "A0101"), QStringLiteral("2500"));
-    m_db->exec(QStringLiteral("ALTER TABLE AWAY RENAME TO %1").arg(table));
-    log.clear();
     la.checkAssets->setText("2500");
     la.checkLiabilities->setText("2500");
+    const QStringList before = screenOf(la.w);
+    const QString away = QStringLiteral("ALTER TABLE %1 RENAME TO AWAY").arg(table);
+    if (event == u"save") {
+        const ChangeAsSaveBegins gone([&] { m_db->exec(away); });
+        PressEnterOn(la.save);
+        QVERIFY(gone.ran());
+        QVERIFY2(log.last().startsWith("The record was not saved; the figures stored before are kept."),
+                 qPrintable(log.last()));
+    } else {
+        m_db->exec(away);
+        QLineEdit *box = event == u"date" ? la.date : la.branch;
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    QCOMPARE(log.count(), 1);
+    QVERIFY2(log.last().contains("no such table: " + table), qPrintable(log.last()));
+    QCOMPARE(screenOf(la.w), before);
+    m_db->exec(QStringLiteral("ALTER TABLE AWAY RENAME TO %1").arg(table));
+    log.clear();
     PressEnterOn(la.save);
-    QCOMPARE(log.texts(), QStringList{saved});
+    QCOMPARE(log.texts(), QStringList{"Record Saved Properly"});
     QStringList now = storedFigures("00105");
     now.sort();
-    QCOMPARE(now, (QStringList{"A0101=" + stored, "L0101=" + stored}));
+    QCOMPARE(now, (QStringList{"A0101=250000", "L0101=250000"}));
 }
 
 void tst_laclosingentries::reloadRecheckAndRefill()
@@ -720,7 +771,8 @@ void tst_laclosingentries::reloadRecheckAndRefill()
     la.checkAssets->setText("5");
     la.checkLiabilities->setText("5");
     QTest::mouseClick(la.save, Qt::LeftButton);
-    QCOMPARE(log.texts(), QStringList{"Provide closing date."});
+    QCOMPARE(log.texts(), QStringList{"The closing date is not accepted yet: press Enter in the Closing Date box, "
+                                      "then save."});
     QCOMPARE(storedFigures("00018"), QStringList());
 }
 
@@ -779,14 +831,16 @@ void tst_laclosingentries::branchAndDateInput()
     if (available)   // nothing loaded for a wrong or empty date
         QCOMPARE(la.amountOf(la.assets, "A0101"), QString());
 
-    // Whatever was typed, Save writes nothing.
+    // Whatever was typed, Save writes nothing, and names the step missing.
     log.clear();
     if (available) {
         la.assets->setText(0, 2, "10");
         la.liabilities->setText(0, 2, "10");
     }
     QTest::mouseClick(la.save, Qt::LeftButton);
-    QCOMPARE(log.last(), QStringLiteral("Provide closing date."));
+    QCOMPARE(log.last(), available ? QStringLiteral("Provide closing date.")
+                                   : QStringLiteral("The branch code is not accepted yet: press Enter in the Branch "
+                                                    "Code box, then save."));
     QCOMPARE(m_db->count("TBL_CLOSING_ENTRIES"), 1);
 
     // On a fresh window, Save first asks for the branch.

@@ -1,4 +1,6 @@
+#include "anotherprogram.h"
 #include "core/db/appstate.h"
+#include "core/db/databasefile.h"
 #include "core/window/branchpicker.h"
 #include "core/window/windowregistry.h"
 #include "entries/entries.h"
@@ -59,6 +61,20 @@ struct TraScreen
         QTest::keyClicks(box("TxtTrType"), trType);  // two valid characters move on
         QVERIFY(hasFocus("txtBRCode"));
     }
+    // Enter on Save.
+    void pressSave()
+    {
+        button("CmdSave")->setFocus();
+        QTest::keyClick(button("CmdSave"), Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    // Enter on the TRA No. as it stands: the entry is read.
+    void readEntry()
+    {
+        box("TxtTRANo")->setFocus();
+        QTest::keyClick(box("TxtTRANo"), Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
     // Branch, TRA number and amount, then Enter on Save.
     void entry(const QString &branch, const QString &traNo, const QString &amount)
     {
@@ -109,6 +125,9 @@ private slots:
     void branchRefusedOrUnchecked();
     void clearAndEscape();
     void tabOrder();
+    void anotherProgramMeetsAReadOrASave_data();
+    void anotherProgramMeetsAReadOrASave();
+    void entryUnreadableInTheSave();
 
 private:
     qint64 stored(qint64 traNo = 123);
@@ -626,6 +645,25 @@ void tst_trawindow::loadedAmountStaysWithItsEntry_data()
         << "The amount 600 typed for TRA No. 123 of branch 00105 on 31/12/2014 is not saved. TRA No. 123 of branch "
            "00105 on 31/12/2015 has 800.00 stored, which is shown in its place. Go on?"
         << "800.00" << QStringList{"2014-12-31 50000", "2015-12-31 80000"};
+    // An entry named like the one shown, but for another part of its key,
+    // is named apart from it by that part.
+    QTest::newRow("typed, then a Tr. type holding the entry")
+        << "TxtTrType" << "50" << "600"
+        << "INSERT INTO TBL_tra VALUES ('1', '2014-12-31', '2014-12-15', '2014-12-20', '50', '00105', 123, 80000)"
+        << "The amount stored for TRA No. 123 of branch 00105 on 31/12/2014 (Tr. type 50) is not on screen, and "
+           "nothing was saved. Press Enter in the TRA No. box to see it."
+        << "The amount 600 typed for TRA No. 123 of branch 00105 on 31/12/2014 (Tr. type 10) is not saved. TRA No. 123 "
+           "of branch 00105 on 31/12/2014 (Tr. type 50) has 800.00 stored, which is shown in its place. Go on?"
+        << "800.00" << QStringList{"2014-12-31 50000", "2014-12-31 80000"};
+    QTest::newRow("typed, then a responding date holding the entry")
+        << "TxtResponding" << "21/12/2014" << "600"
+        << "INSERT INTO TBL_tra VALUES ('1', '2014-12-31', '2014-12-15', '2014-12-21', '10', '00105', 123, 80000)"
+        << "The amount stored for TRA No. 123 of branch 00105 on 31/12/2014 (responding date 21/12/2014) is not on "
+           "screen, and nothing was saved. Press Enter in the TRA No. box to see it."
+        << "The amount 600 typed for TRA No. 123 of branch 00105 on 31/12/2014 (responding date 20/12/2014) is not "
+           "saved. TRA No. 123 of branch 00105 on 31/12/2014 (responding date 21/12/2014) has 800.00 stored, which is "
+           "shown in its place. Go on?"
+        << "800.00" << QStringList{"2014-12-31 50000", "2014-12-31 80000"};
     QTest::newRow("typed, then the entry changed under the window")
         << QString() << QString() << "600" << "UPDATE TBL_tra SET amount = 70000"
         << "The amount stored for TRA No. 123 of branch 00105 on 31/12/2014 has changed since it was shown (saved in "
@@ -667,12 +705,7 @@ void tst_trawindow::loadedAmountStaysWithItsEntry()
     }
     if (!meanwhile.isEmpty())
         m_db->exec(meanwhile);
-    auto save = [&] {
-        s.button("CmdSave")->setFocus();
-        QTest::keyClick(s.button("CmdSave"), Qt::Key_Return);
-        QCoreApplication::processEvents();
-    };
-    save();
+    s.pressSave();
     QCOMPARE(log.texts(), QStringList{said});
     if (!question.isEmpty()) {
         // The remedy reads the entry and its ledger figures again. No names
@@ -687,8 +720,7 @@ void tst_trawindow::loadedAmountStaysWithItsEntry()
                 continue;
             log.clear();
             log.answer(answer);
-            s.box("TxtTRANo")->setFocus();
-            QTest::keyClick(s.box("TxtTRANo"), Qt::Key_Return);
+            s.readEntry();
             QCOMPARE(log.texts(), QStringList{question});
             const bool yes = answer == Messages::Answer::Yes;
             QCOMPARE(s.box("TxtAmount")->text(), yes ? shown : typed);
@@ -703,11 +735,11 @@ void tst_trawindow::loadedAmountStaysWithItsEntry()
                 continue;
             }
             QCOMPARE(s.label("lblAmount1"), QStringLiteral("1200.00"));
-            save();
+            s.pressSave();
             QCOMPARE(log.last(), QStringLiteral("Record Saved Properly"));
         }
     }
-    QCOMPARE(tableRows("TBL_tra", "DT_CLOSING_DATE", "DT_CLOSING_DATE, amount"), rows);
+    QCOMPARE(tableRows("TBL_tra", "DT_CLOSING_DATE, amount", "DT_CLOSING_DATE, amount"), rows);
 }
 
 void tst_trawindow::loadEntry44(TraScreen &s)
@@ -1029,6 +1061,84 @@ void tst_trawindow::tabOrder()
     }
     QCOMPARE(walked, (QStringList{"TxtTraType", "TxtClosingDate", "TxtOriginating", "TxtResponding", "TxtTrType",
                                   "txtBRCode", "cmdFind", "TxtTRANo", "TxtAmount", "CmdSave", "cmdClear", "cmdExit"}));
+}
+
+void tst_trawindow::anotherProgramMeetsAReadOrASave_data()
+{
+    QTest::addColumn<QString>("holds");   // what another program holds as the clerk presses Enter or Save
+    QTest::addColumn<QString>("when");    // "save": Save; "read": Enter on the TRA No.
+    QTest::addColumn<QString>("said");    // empty: nothing
+    for (const QString holds : {AnotherProgram::Reader, AnotherProgram::Writer, AnotherProgram::Exclusive}) {
+        const bool exclusive = holds == QLatin1String(AnotherProgram::Exclusive);
+        const char *who = exclusive ? "exclusively" : holds == QLatin1String(AnotherProgram::Reader) ? "a reader"
+                                                                                                     : "a writer";
+        QTest::addRow("%s before Save", who) << holds << "save" << notSavedBeside(holds);
+        QTest::addRow("%s before the TRA No.'s Enter", who)
+            << holds << "read" << (exclusive ? toldOfAnotherProgram(holds, QStringLiteral("try again")) : QString());
+    }
+}
+
+// Another program holding the database as the clerk presses Save, or Enter
+// on the TRA No.: the clerk is told the cause, SQLite's code and the way on,
+// and the window stays as it was. Once it has gone, the entry read again
+// asks nothing, the amount typed stays, and Save stores it.
+void tst_trawindow::anotherProgramMeetsAReadOrASave()
+{
+    QFETCH(QString, holds);
+    QFETCH(QString, when);
+    QFETCH(QString, said);
+    MessageLog log;
+    TraScreen s;
+    loadStoredEntry(s);
+    s.box("TxtAmount")->setFocus();
+    s.box("TxtAmount")->selectAll();
+    QTest::keyClicks(s.box("TxtAmount"), "600");
+    const QStringList labels{s.label("lblAmount1"), s.label("lblAmount2"), s.label("lblDiff"),
+                             s.label("lbldifference")};
+    const Seam<int> moment(DatabaseFile::setBusyWaitForTests, 100, -1);
+    {
+        AnotherProgram other(m_db->file());
+        QVERIFY(other.hold(holds));
+        if (when == "save")
+            s.pressSave();
+        else
+            s.readEntry();
+    }
+    QCOMPARE(log.texts(), said.isEmpty() ? QStringList() : QStringList{said});
+    QCOMPARE(stored(), qint64(50000));
+    QCOMPARE(s.box("TxtAmount")->text(), QStringLiteral("600"));
+    QCOMPARE((QStringList{s.label("lblAmount1"), s.label("lblAmount2"), s.label("lblDiff"), s.label("lbldifference")}),
+             labels);
+
+    log.clear();
+    s.readEntry();
+    QCOMPARE(log.texts(), QStringList());
+    QCOMPARE(s.box("TxtAmount")->text(), QStringLiteral("600"));
+    s.pressSave();
+    QCOMPARE(log.texts(), QStringList{"Record Saved Properly"});
+    QCOMPARE(stored(), qint64(60000));
+}
+
+// The entry cannot be read again in the save's transaction: Save says so,
+// once, as its own failure, and the entry stored before stays.
+void tst_trawindow::entryUnreadableInTheSave()
+{
+    MessageLog log;
+    TraScreen s;
+    loadStoredEntry(s);
+    s.box("TxtAmount")->setFocus();
+    s.box("TxtAmount")->selectAll();
+    QTest::keyClicks(s.box("TxtAmount"), "600");
+    {
+        const ChangeAsSaveBegins gone([&] { m_db->exec("ALTER TABLE TBL_tra RENAME TO AWAY"); });
+        s.pressSave();
+        QVERIFY(gone.ran());
+    }
+    m_db->exec("ALTER TABLE AWAY RENAME TO TBL_tra");
+    QCOMPARE(log.texts(), QStringList{"The record was not saved; the figures stored before are kept.\n\n"
+                                      "1    no such table: TBL_tra"});
+    QCOMPARE(stored(), qint64(50000));
+    QCOMPARE(s.box("TxtAmount")->text(), QStringLiteral("600"));
 }
 
 QTEST_MAIN(tst_trawindow)

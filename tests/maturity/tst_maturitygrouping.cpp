@@ -647,7 +647,8 @@ void tst_maturitygrouping::returningKeepsTheStatement()
     QTest::keyClick(f.branch, Qt::Key_Return);
     f.box("txtBelowOneMonth")->setText("1000");
     f.pressSave();
-    QCOMPARE(log.last(), QStringLiteral("Provide closing date."));
+    QCOMPARE(log.last(), QStringLiteral("The closing date is not accepted yet: press Enter in the Closing Date box, "
+                                        "then save."));
     QCOMPARE(m_db->count("TBL_MATURITY"), 1);
 }
 

@@ -289,7 +289,7 @@ void tst_existingdata::ledgerFiguresByOffice()
     for (int position = 0; position < ExistingData::statementNames().size(); ++position) {
         const LedgerCheck check = ExistingData::ledgerCheck(position);
         const LedgerCheck::OfficeFigures all = check.readByOffice(Fixture::Date);
-        QVERIFY2(all.ok, qPrintable(all.error));
+        QVERIFY2(all.ok, qPrintable(all.problem));
         for (const QString office : {"00018", "00105", "00106", "00107"}) {
             const LedgerCheck::Figure one = check.read(office, Fixture::Date);
             QVERIFY(one.ok);

@@ -358,7 +358,8 @@ void tst_adjusting::returningToTheWindowAsksForTheDateAgain()
     QTRY_VERIFY(f.date->hasFocus());
     f.save->setFocus();
     QTest::keyClick(f.save, Qt::Key_Return);
-    QCOMPARE(log.texts(), QStringList{"Provide closing date."});
+    QCOMPARE(log.texts(), QStringList{"The closing date is not accepted yet: press Enter in the Closing Date box, "
+                                      "then save."});
     QTRY_VERIFY(f.date->hasFocus());
     QCOMPARE(m_db->count("TBL_ADJ_ENTRIES"), 0);
     // The date accepted again: the ledger is read again and the typed amount stays.

@@ -196,7 +196,9 @@ void tst_borrowings::saveRefusals_data()
     QTest::addColumn<QString>("message");
     for (bool sec : {false, true}) {
         const char *w = sec ? "securities: " : "general: ";
-        QTest::addRow("%sanother branch typed", w) << sec << "branch typed" << "Provide closing date.";
+        QTest::addRow("%sanother branch typed", w)
+            << sec << "branch typed"
+            << "The branch code is not accepted yet: press Enter in the Branch Code box, then save.";
         QTest::addRow("%sshort by a paisa", w)
             << sec << "short" << "Total input value should be equal to the Total Borrow value in ledger";
     }

@@ -193,9 +193,11 @@ void tst_everystatement::saveNeedsABranchAndItsDate()
         QVERIFY(w->checkBranch());
     }
     PressEnterOn(button(w.get(), "CmdSave"));
-    const QString message = branchTaken ? QStringLiteral("Provide closing date.") : c.noBranch;
+    const QString message = branchTaken ? QStringLiteral("The closing date is not accepted yet: press Enter in the "
+                                                         "Closing Date box, then save.")
+                                        : c.noBranch;
     QCOMPARE(log.texts(), QStringList{message});
-    if (message.startsWith("Provide"))
+    if (message != c.noBranch || message.startsWith("Provide"))
         QTRY_COMPARE(QApplication::focusWidget()->objectName(),
                      QString::fromLatin1(branchTaken ? "TxtClosingDate" : "txtBRCode"));
     QCOMPARE(branch->text(), branchTaken ? QStringLiteral("00301") : QString());

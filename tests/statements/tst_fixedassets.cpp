@@ -415,7 +415,8 @@ void tst_fixedassets::headAccountMissing()
     QCOMPARE(f.label("lblTotalFixedAssetinLedger"), QString());
     QVERIFY(f.grid->isEnabled());
     f.pressSave();
-    QCOMPARE(log.last(), QStringLiteral("Provide closing date."));
+    QCOMPARE(log.last(), QStringLiteral("The closing date is not accepted yet: press Enter in the Closing Date box, "
+                                        "then save."));
 }
 
 void tst_fixedassets::importOfThePreviousYear()

@@ -279,7 +279,8 @@ void tst_interestsuspense::anyBranchIsItsOwnStatement()
     f.pressSave();
     QCOMPARE(log.texts(), QStringList({"The amounts typed for branch 00301 on 31/12/2014 are not saved. "
                                        "Keep them for branch 00105 on 31/12/2014?",
-                                       "Provide closing date."}));
+                                       "The closing date is not accepted yet: press Enter in the Closing Date box, "
+                                       "then save."}));
     QCOMPARE(m_db->count("TBL_INTEREST_SUSPENSE"), 1);
 }
 

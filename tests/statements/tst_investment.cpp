@@ -203,7 +203,9 @@ void tst_investment::saveRefusals_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("no heads") << false << "open" << "There is no account head";
     QTest::newRow("branch cleared") << true << "cleared" << "Provide branch code.";
-    QTest::newRow("another date typed") << true << "date typed" << "Provide closing date.";
+    QTest::newRow("another date typed")
+        << true << "date typed"
+        << "The closing date is not accepted yet: press Enter in the Closing Date box, then save.";
     QTest::newRow("totals differ by a paisa") << true << "short" << "Total balances should be equal";
 }
 

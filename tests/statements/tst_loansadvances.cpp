@@ -317,7 +317,8 @@ void tst_loansadvances::returningToTheWindowAsksForTheDateAgain()
     QCOMPARE(f.ledger->text() + f.total->text(), QString());
     QTRY_VERIFY(f.date->hasFocus());
     f.pressSave();
-    QCOMPARE(log.texts(), QStringList{"Provide closing date."});
+    QCOMPARE(log.texts(), QStringList{"The closing date is not accepted yet: press Enter in the Closing Date box, "
+                                      "then save."});
     QTRY_VERIFY(f.date->hasFocus());
     QCOMPARE(m_db->count("TBL_LOAN_SECURITIES"), 0);
     // The date accepted again: the ledger is read again and the typed amounts stay.

@@ -58,6 +58,7 @@ private slots:
     void checks();
     void negativeAmountIsRefusedNamingTheRow();
     void saveReplacesOnlyItsOwnSlice();
+    void failedSaveKeepsStoredRows_data();
     void failedSaveKeepsStoredRows();
     void amountsStayWithTheirKeys();
     void sameBranchAndDateAgainKeepsTypedAmounts();
@@ -305,20 +306,41 @@ void tst_statementform::saveReplacesOnlyItsOwnSlice()
     }
 }
 
+void tst_statementform::failedSaveKeepsStoredRows_data()
+{
+    QTest::addColumn<QString>("table");   // gone as Save begins; empty: the disk fills up on the second row
+    QTest::addColumn<QString>("said");    // after the lead
+    QTest::newRow("the disk full") << QString() << "database or disk is full";
+    // Read again in the save's transaction: told once it has ended, as Save's.
+    QTest::newRow("its rows unreadable") << "TBL_ADJ_ENTRIES" << "1    no such table: TBL_ADJ_ENTRIES";
+    QTest::newRow("the ledger unreadable") << "TBL_CLOSING_ENTRIES" << "1    no such table: TBL_CLOSING_ENTRIES";
+}
+
 void tst_statementform::failedSaveKeepsStoredRows()
 {
+    QFETCH(QString, table);
+    QFETCH(QString, said);
     MessageLog log;
     m_db->exec("INSERT INTO TBL_ADJ_ENTRIES VALUES ('00105','ADH1','Cr','2014-12-31','00105',100000)");
-    // The disk fills up on the second row.
-    m_db->exec("CREATE TRIGGER full BEFORE INSERT ON TBL_ADJ_ENTRIES WHEN NEW.STR_ADJUST_HEAD_CODE = 'ADH2' "
-               "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
+    if (table.isEmpty())
+        m_db->exec("CREATE TRIGGER full BEFORE INSERT ON TBL_ADJ_ENTRIES WHEN NEW.STR_ADJUST_HEAD_CODE = 'ADH2' "
+                   "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
     StatementModel m(AdjustingStatement(true));
     QVERIFY(open(m, "00105"));
     m.setAmount(0, Amount, "600");
     m.setAmount(1, Amount, "400");
-    QCOMPARE(m.save("00105", Dec2014), StatementModel::Seen::Failed);
+    {
+        const ChangeAsSaveBegins gone([&] {
+            if (!table.isEmpty())
+                m_db->exec(QStringLiteral("ALTER TABLE %1 RENAME TO AWAY").arg(table));
+        });
+        QCOMPARE(m.save("00105", Dec2014), StatementModel::Seen::Failed);
+    }
+    if (!table.isEmpty())
+        m_db->exec(QStringLiteral("ALTER TABLE AWAY RENAME TO %1").arg(table));
+    QCOMPARE(log.count(), 1);
     QVERIFY(log.last().startsWith("The record was not saved; the figures stored before are kept."));
-    QVERIFY(log.last().contains("database or disk is full"));
+    QVERIFY2(log.last().contains(said), qPrintable(log.last()));
     QCOMPARE(m_db->count("TBL_ADJ_ENTRIES"), 1);
     QCOMPARE(m_db->scalar("SELECT CR_BALANCE_AMOUNT FROM TBL_ADJ_ENTRIES").toLongLong(), 100000);
 }
@@ -449,10 +471,11 @@ void tst_statementform::optionalHooksAndFormats()
     // amount typed stays.
     QVERIFY(m.load("00301", QDate(2015, 12, 31)));
     QCOMPARE(column(m, Amount), QStringList({"", "2.5", ""}));
-    // A refusal before the load stops it: nothing is loaded.
+    // A refusal before the load stops it: the statement stays as it was.
     refuse = true;
     QVERIFY(!m.load("00301", Dec2014));
-    QVERIFY(!m.isLoaded());
+    QVERIFY(m.isLoaded());
+    QCOMPARE(column(m, Amount), QStringList({"", "2.5", ""}));
     QCOMPARE(calls.size(), 5);
     m.clear();
     QVERIFY(!m.isMarked(0, Amount));

@@ -3,8 +3,10 @@
 // shows the figures of now with what was typed kept, and a Save that has not
 // seen them writes nothing. And typed figures never move or go without a
 // question.
+#include "anotherprogram.h"
 #include "everystatement.h"
 #include "grab.h"
+#include "core/db/databasefile.h"
 #include "core/entry/entrywindow.h"
 #include "datafiles/dataexchange.h"
 #include "datafiles/datedeletion.h"
@@ -32,6 +34,16 @@ const QStringList LedgerAccounts{"L2001", "A1501", "L2101", "A0501", "L2609", "L
                                  "A0201", "L1201", "L1301", "L2401", "L2402", "L2501", "L2502", "A0802", "L0802",
                                  "A0906", "A0401", "A0999", "I0101", "E0101"};
 const QStringList OwnAccounts{"A0999", "I0101", "E0101"};
+
+// What Save says while the date in its box is not accepted.
+const QString DateNotAccepted
+    = QStringLiteral("The closing date is not accepted yet: press Enter in the Closing Date box, then save.");
+
+// Save refused for want of a closing date given or accepted.
+bool asksForTheDate(const QStringList &said)
+{
+    return said.contains(QStringLiteral("Provide closing date.")) || said.contains(DateNotAccepted);
+}
 
 bool isClosingWindow(const QString &name)
 {
@@ -148,6 +160,33 @@ QString amountAt(EntryWindow *w, int row, int field)
     return g->text(row, column);
 }
 
+// The amounts on screen that were not typed, as "row,field=text", and the
+// ledger figures a statement shows: what a load wrote there.
+QStringList loadedOnScreen(EntryWindow *w)
+{
+    QStringList out;
+    if (auto *s = qobject_cast<StatementWindow *>(w)) {
+        const StatementModel &m = s->model();
+        for (int r = 0; r < m.rowCount(); ++r)
+            for (int f : m.description().amountFields())
+                if (!m.text(r, f).isEmpty() && !m.isTyped(r, f))
+                    out << QStringLiteral("%1,%2=%3").arg(r).arg(f).arg(m.text(r, f));
+        for (int c = 0; c < m.description().comparisons.size(); ++c)
+            if (!m.ledgerText(c).isEmpty())
+                out << QStringLiteral("ledger %1=%2").arg(c).arg(m.ledgerText(c));
+        return out;
+    }
+    auto *c = static_cast<ClosingEntryWindow *>(w);
+    for (int i = 0; i < 2; ++i) {
+        const AmountGrid *g = c->grid(i);
+        const int column = g->amountColumns().value(0);
+        for (int r = 0; r < g->dataRowCount(); ++r)
+            if (!g->text(r, column).isEmpty() && !g->isTyped(r, column))
+                out << g->key(r) + u'=' + g->text(r, column);
+    }
+    return out;
+}
+
 // The row of an office's head or account (a closing-entry window's first grid).
 int rowOf(EntryWindow *w, const QString &office, const QString &code)
 {
@@ -259,6 +298,7 @@ private slots:
     void emptiedBesideAChangedFigure();
     void sameOfficeNamedWithTheDateEmptied_data();
     void sameOfficeNamedWithTheDateEmptied();
+    void storeUnreadableAtALoad_data();
     void storeUnreadableAtALoad();
     void anotherBranchNamedWithoutALoad_data();
     void anotherBranchNamedWithoutALoad();
@@ -272,6 +312,8 @@ private slots:
     void noOpensNoPicker();
     void rowListedSinceAsksForTheDate_data();
     void rowListedSinceAsksForTheDate();
+    void anotherProgramMeetsALoadOrASave_data();
+    void anotherProgramMeetsALoadOrASave();
 
 private:
     TestDatabase *m_db = nullptr;
@@ -683,7 +725,7 @@ void tst_storeunderwindow::typedRowMissingForTheNewOffice()
     }
     log.clear();
     PressEnterOn(w->findChild<QAbstractButton *>("CmdSave"));
-    QVERIFY(!log.texts().contains("Provide closing date."));
+    QVERIFY(!asksForTheDate(log.texts()));
 }
 
 // A closing-entry window: the figure stored for another date under a typed
@@ -849,10 +891,19 @@ void tst_storeunderwindow::sameOfficeNamedWithTheDateEmptied()
     QVERIFY(w->holdsUnsavedAmounts());
 }
 
-// What is stored cannot be read when the date is accepted again: the load
-// names that once, and no question claims figures changed that it never read.
+void tst_storeunderwindow::storeUnreadableAtALoad_data()
+{
+    QTest::addColumn<bool>("branch");   // named again; else the date accepted again
+    QTest::newRow("the date accepted again") << false;
+    QTest::newRow("the branch named again") << true;
+}
+
+// What is stored cannot be read when the date is accepted or the branch
+// named again: that is named once, the screen stays as it was, and no
+// question claims figures changed that it never read.
 void tst_storeunderwindow::storeUnreadableAtALoad()
 {
+    QFETCH(bool, branch);
     m_db->exec("INSERT INTO TBL_ADJ_ENTRIES VALUES ('00105', 'ADH1', 'Cr', '2014-12-31', '00105', 500)");
     MessageLog log;
     auto w = shownWindow<StatementWindow>("frmAdjAccCrBalance");
@@ -861,14 +912,18 @@ void tst_storeunderwindow::storeUnreadableAtALoad()
     const int own = rowOf(w.get(), "00105", "ADH1");
     QCOMPARE(amountAt(w.get(), own, 4), QStringLiteral("5"));
     typeAt(w.get(), own, 4, "7");
+    const QStringList before = screen(w.get());
     m_db->exec("ALTER TABLE TBL_ADJ_ENTRIES RENAME TO TBL_ADJ_ENTRIES_AWAY");
     log.clear();
-    acceptDateAgain(w.get());
+    if (branch)
+        EnterBranch(w->findChild<QLineEdit *>("txtBRCode"), "00105");
+    else
+        acceptDateAgain(w.get());
     QCOMPARE(log.count(), 1);
     for (const QString &said : log.texts())
         QVERIFY2(said.contains("no such table: TBL_ADJ_ENTRIES"), qPrintable(said));
     m_db->exec("ALTER TABLE TBL_ADJ_ENTRIES_AWAY RENAME TO TBL_ADJ_ENTRIES");
-    QCOMPARE(amountAt(w.get(), own, 4), QStringLiteral("7"));
+    QCOMPARE(screen(w.get()), before);
     QVERIFY(w->holdsUnsavedAmounts());
 }
 
@@ -958,6 +1013,12 @@ void tst_storeunderwindow::anotherBranchNamedWithoutALoad()
     if (!typed.isEmpty())
         asked << question.arg("00302 on 31/12/2014");
     QCOMPARE(log.texts(), asked);
+    // Under 00302's name the screen shows none of 00301's figures, and Save
+    // asks for 00302's date.
+    QCOMPARE(loadedOnScreen(w.get()), QStringList());
+    grabForReview(w.get(), QStringLiteral("%1_other_branch_%2").arg(window, answer));
+    PressEnterOn(w->findChild<QAbstractButton *>("CmdSave"));
+    QCOMPARE(log.texts(), asked << DateNotAccepted);
 
     if (then == "date") {
         acceptDate(w.get(), "31/12/2015");
@@ -976,7 +1037,7 @@ void tst_storeunderwindow::anotherBranchNamedWithoutALoad()
     const bool branchKeepsFigures = s && !s->model().description().branchEmptiesFigures;
     log.clear();
     PressEnterOn(w->findChild<QAbstractButton *>("CmdSave"));
-    QCOMPARE(log.texts().contains("Provide closing date."), !branchKeepsFigures);
+    QCOMPARE(log.texts().contains(DateNotAccepted), !branchKeepsFigures);
     acceptDateAgain(w.get());
     QCOMPARE(amountAt(w.get(), row, field), shown);
     QVERIFY(!log.texts().join(u' ').contains("Keep them"));
@@ -1243,7 +1304,7 @@ void tst_storeunderwindow::questionBeforeALoad()
         box->setFocus();
         QTest::mouseClick(w->findChild<QAbstractButton *>("CmdSave"), Qt::LeftButton);
     }
-    QVERIFY2(!log.texts().contains("Provide closing date."), qPrintable(log.texts().join(u'|')));
+    QVERIFY2(!asksForTheDate(log.texts()), qPrintable(log.texts().join(u'|')));
     QVERIFY(!log.texts().isEmpty());
 }
 
@@ -1318,11 +1379,76 @@ void tst_storeunderwindow::rowListedSinceAsksForTheDate()
     branch->setFocus();
     QTest::keyClick(branch, Qt::Key_Tab);
     PressEnterOn(w->findChild<QAbstractButton *>("CmdSave"));
-    QCOMPARE(log.texts(), QStringList{"Provide closing date."});
+    QCOMPARE(log.texts(), QStringList{DateNotAccepted});
     if (!listsIH3)
         return;
     acceptDateAgain(w.get());
     QCOMPARE(amountAt(w.get(), w->model().find(Branch, "IH3"), 4), QStringLiteral("43.21"));
+}
+
+void tst_storeunderwindow::anotherProgramMeetsALoadOrASave_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("holds");   // what another program holds as the clerk presses Enter or Save
+    QTest::addColumn<QString>("when");    // "save": Save; "date": Enter on the date
+    QTest::addColumn<QString>("said");    // empty: nothing
+    for (const char *window : {"frmBillsLCAnalysis", "frmMaturityGroupingDeposits"}) {
+        for (const QString holds : {AnotherProgram::Reader, AnotherProgram::Writer, AnotherProgram::Exclusive}) {
+            const bool exclusive = holds == QLatin1String(AnotherProgram::Exclusive);
+            const char *who = exclusive ? "exclusively" : holds == QLatin1String(AnotherProgram::Reader) ? "a reader"
+                                                                                                         : "a writer";
+            QTest::addRow("%s, %s before Save", window, who)
+                << QString::fromLatin1(window) << holds << "save" << notSavedBeside(holds);
+            QTest::addRow("%s, %s before the date's Enter", window, who)
+                << QString::fromLatin1(window) << holds << "date"
+                << (exclusive ? toldOfAnotherProgram(holds, QStringLiteral("try again")) : QString());
+        }
+    }
+}
+
+// Another program holding the database as the clerk presses Save, or Enter
+// on the date: the clerk is told the cause in words, SQLite's code and the
+// way on, and the screen stays as it was. Once it has gone, the date
+// accepted again asks nothing, the typed figures stay, and Save stores them.
+void tst_storeunderwindow::anotherProgramMeetsALoadOrASave()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, holds);
+    QFETCH(QString, when);
+    QFETCH(QString, said);
+    const StatementCase c = statementCase(window);
+    storeStatement(*m_db, window, "4321");
+    MessageLog log;
+    auto w = shownWindow<StatementWindow>(window);
+    QVERIFY(w);
+    openOn(w.get(), Branch);
+    typeAmounts(w.get(), c.balanced);
+    const QStringList before = everyStoredRow();
+    const QStringList typed = screen(w.get());
+    const Seam<int> moment(DatabaseFile::setBusyWaitForTests, 100, -1);
+    {
+        AnotherProgram other(m_db->file());
+        QVERIFY(other.hold(holds));
+        if (when == "save")
+            PressEnterOn(w->findChild<QAbstractButton *>("CmdSave"));
+        else
+            acceptDateAgain(w.get());
+    }
+    QCOMPARE(log.texts(), said.isEmpty() ? QStringList() : QStringList{said});
+    QCOMPARE(everyStoredRow(), before);
+    QCOMPARE(screen(w.get()), typed);
+    grabForReview(w.get(), QString::fromLatin1(QTest::currentDataTag()).remove(u',').remove(u'\'').replace(u' ', u'_'));
+
+    log.clear();
+    acceptDateAgain(w.get());
+    QCOMPARE(log.texts(), QStringList());
+    QCOMPARE(screen(w.get()), typed);
+    PressEnterOn(w->findChild<QAbstractButton *>("CmdSave"));
+    QCOMPARE(log.texts(), QStringList{"Record Saved Properly"});
+    auto fresh = shownWindow<StatementWindow>(window);
+    openOn(fresh.get(), Branch);
+    for (const Typed &t : c.balanced)
+        QCOMPARE(Money::parse(fresh->model().text(t.row, t.field)), Money::parse(t.text));
 }
 
 QTEST_MAIN(tst_storeunderwindow)

@@ -145,7 +145,7 @@ void tst_configuration::ledgerChecks()
     seedLedger(db);
     const LedgerCheck check("test", "column", LedgerCheck::Kind(kind), list);
     const LedgerCheck::Figure f = check.read(branches, QDate(2014, 12, 31));
-    QVERIFY2(f.ok, qPrintable(f.error));
+    QVERIFY2(f.ok, qPrintable(f.problem));
     QCOMPARE(f.found, found);
     QCOMPARE(f.value, Money::parse(figure));
 }
@@ -157,8 +157,8 @@ void tst_configuration::malformedListIsReportedWhenRead()
     const LedgerCheck two("CheckSqlAdjCr", "adjcr", LedgerCheck::Kind::OneAccount, "'L2801','A1001'");
     const auto f = two.read("00105", QDate(2014, 12, 31));
     QVERIFY(!f.ok);
-    QVERIFY(f.error.contains("adjcr"));
-    QVERIFY(f.error.contains("exactly one"));
+    QVERIFY(f.problem.contains("adjcr"));
+    QVERIFY(f.problem.contains("exactly one"));
     const LedgerCheck bad("CheckSqlBorrowGen", "borrowgen", LedgerCheck::Kind::Accounts, "L0401'");
     QVERIFY(!bad.read("00105", QDate(2014, 12, 31)).ok);
     QVERIFY(bad.problem().contains("borrowgen"));

@@ -294,7 +294,8 @@ void tst_entrywindow::saveNeedsLedgerOfScreen()
     w.branch->setText("00105");
     QVERIFY(w.checkBranch());
     w.save();   // the branch is accepted but its ledger is not loaded
-    QCOMPARE(log.last(), QStringLiteral("Provide closing date."));
+    QCOMPARE(log.last(), QStringLiteral("The closing date is not accepted yet: press Enter in the Closing Date box, "
+                                        "then save."));
     QVERIFY(w.checkDate());
     w.save();
     QCOMPARE(w.saves, 1);
@@ -302,7 +303,8 @@ void tst_entrywindow::saveNeedsLedgerOfScreen()
     w.date->setText("31/12/2015");
     w.save();
     QCOMPARE(w.saves, 1);
-    QCOMPARE(log.last(), QStringLiteral("Provide closing date."));
+    QCOMPARE(log.last(), QStringLiteral("The closing date is not accepted yet: press Enter in the Closing Date box, "
+                                        "then save."));
     // Another branch typed: the same.
     w.date->setText("31/12/2014");
     w.branch->setText("00106");
