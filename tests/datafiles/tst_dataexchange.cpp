@@ -1812,10 +1812,10 @@ void tst_dataexchange::createMakesNoPathOfACodeThatCannotNameAFolder()
     const CreateResult r = createOfficeFiles(appState().db, "10/07", "10/07", closing, m_out);
     QVERIFY(!r.ok);
     QCOMPARE(int(r.cause), int(CreateCause::OfficeCode));
-    QVERIFY2(ExchangeWords::notCreated(r, closing)
+    QVERIFY2(ExchangeWords::createBox(r, closing)
                  .startsWith("The data files of office 10/07 for 31/12/2014 cannot be written: the office's code "
                              "\"10/07\" holds '/', which no folder's name can hold."),
-             qPrintable(ExchangeWords::notCreated(r, closing)));
+             qPrintable(ExchangeWords::createBox(r, closing)));
     QCOMPARE(log.count(), 0);
     QCOMPARE(QDir(m_out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              (QStringList{".Data_file_10", "Data_file_10"}));
