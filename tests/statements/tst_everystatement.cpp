@@ -6,6 +6,8 @@
 #include "app/everywindow.h"
 #include "grab.h"
 #include "look.h"
+#include "anotherprogram.h"
+#include "core/db/databasefile.h"
 #include "core/shell/frmmdiform.h"
 
 #include <QAbstractButton>
@@ -73,6 +75,8 @@ private slots:
     void carryForwardTouchesOnlyItsDate();
     void carryForwardFailureChangesNothing_data() { carryForward_data(); }
     void carryForwardFailureChangesNothing();
+    void carryForwardReadFailureChangesNothing_data();
+    void carryForwardReadFailureChangesNothing();
 
 private:
     // The row's statement of 00301 for 31/12/2014, stored with 43.21s.
@@ -458,6 +462,61 @@ void tst_everystatement::carryForwardFailureChangesNothing()
     QVERIFY2(log.last().startsWith("The opening balances were not carried forward; the figures stored before are kept."),
              qPrintable(log.last()));
     QVERIFY(log.last().contains("database or disk is full"));
+    QCOMPARE(tableRows(table, "1, 2, 3"), before);
+    QVERIFY(append->isEnabled());
+}
+
+void tst_everystatement::carryForwardReadFailureChangesNothing_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("archive");
+    QTest::addColumn<QStringList>("archived");
+    QTest::addColumn<QStringList>("stored");
+    QTest::addColumn<QString>("how");   // how last year's statements cannot be read
+    QTest::addColumn<QString>("said");  // what the clerk is told after the lead
+    const QString window[] = {"frmInterestSuspenseAnalysis", "frmWrittenOffLoanAccAnalysis"};
+    const QString table[] = {"TBL_INTEREST_SUSPENSE", "TBL_WRITTEN_OFF_LOAN"};
+    const QStringList archived[] = {{"'00301', 'L2609', '2013-12-31', 50000, 30000, 10000, 5000"},
+                                    {"'00301', '2013-12-31', 20000, 15025, 5025, 999"}};
+    const QStringList stored[] = {{"'00301', 'L2609', '2008-12-31', 99900, 1, 2, 3"}, {"'00301', '2008-12-31', 77700, 1, 2, 3"}};
+    for (int i = 0; i < 2; ++i) {
+        QTest::addRow("%s, the archive gone", qPrintable(window[i]))
+            << window[i] << table[i] << table[i] + "_2007" << archived[i] << stored[i] << "gone"
+            << QStringLiteral("1    no such table: %1_2007").arg(table[i]);
+        QTest::addRow("%s, another program keeps the database", qPrintable(window[i]))
+            << window[i] << table[i] << table[i] + "_2007" << archived[i] << stored[i] << "exclusive"
+            << toldOfAnotherProgram(AnotherProgram::Exclusive, "press Append again");
+    }
+}
+
+// Last year's statements cannot be read: the command says so after its own
+// lead, with the way on from there, changes nothing and stays available.
+void tst_everystatement::carryForwardReadFailureChangesNothing()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, table);
+    QFETCH(QString, archive);
+    QFETCH(QString, how);
+    QFETCH(QString, said);
+    storeBothYears();
+    const QStringList before = tableRows(table, "1, 2, 3");
+    MessageLog log;
+    auto w = shownWindow(window);
+    QVERIFY(w);
+    const Seam<int> moment(DatabaseFile::setBusyWaitForTests, 20, -1);
+    std::optional<AnotherProgram> other;
+    if (how == "gone") {
+        m_db->exec("DROP TABLE " + archive);
+    } else {
+        other.emplace(m_db->file());
+        QVERIFY(other->hold(AnotherProgram::Exclusive));
+    }
+    auto *append = button(w.get(), "cmdappend");
+    append->click();
+    other.reset();
+    QCOMPARE(log.texts(), QStringList{"The opening balances were not carried forward; the figures stored before are "
+                                      "kept.\n\n" + said});
     QCOMPARE(tableRows(table, "1, 2, 3"), before);
     QVERIFY(append->isEnabled());
 }
