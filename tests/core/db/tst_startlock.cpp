@@ -234,10 +234,10 @@ void tst_startlock::aLockFileThatKeepsGoing()
     MessageLog log;
     QVERIFY(!OpenConnectionTo(f.database));
     QCOMPARE(log.texts(), QStringList{QStringLiteral("The database file\n%1\ncannot be locked for this copy of "
-                                                     "Orvalen: the system did not lock its lock file\n%2\n\n11    "
-                                                     "Resource temporarily unavailable\n\nTry again; where that fails "
-                                                     "again, keep the database on a disk that locks files (a disk of "
-                                                     "this computer does).")
+                                                     "Orvalen: the system did not lock the lock file %2.\n\n11    "
+                                                     "Resource temporarily unavailable\n\nKeep the database and its "
+                                                     "backups on a disk that locks files (a disk of this computer does), "
+                                                     "and try again.")
                                           .arg(QDir::toNativeSeparators(f.database),
                                                QDir::toNativeSeparators(f.lockFile))});
     QCOMPARE(tries, 8);
