@@ -129,6 +129,8 @@ void tst_startlock::onlyALivingCopyKeepsTheStartOff_data()
     QTest::newRow("an empty lock file") << QByteArray() << false << "-";
     QTest::newRow("a lock file of zeros") << QByteArray(16, '\0') << false << "-";
     QTest::newRow("a lock file of no lock's form") << QByteArray("\xff\xfe\x00zz\n\n", 7) << false << "-";
+    // A copy killed, or stopped by a power cut, after it wrote its lock.
+    QTest::newRow("a lock naming a process that has ended") << detailsOf(ended) << false << "-";
     // Its number now belongs to another program of the same name (this
     // one): only the system's lock tells.
     QTest::newRow("a lock naming a living process that holds no lock")
