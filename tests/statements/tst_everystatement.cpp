@@ -8,6 +8,7 @@
 #include "look.h"
 #include "anotherprogram.h"
 #include "core/db/databasefile.h"
+#include "core/db/dbconnection.h"
 #include "core/shell/frmmdiform.h"
 
 #include <QAbstractButton>
@@ -15,6 +16,7 @@
 #include <QMdiArea>
 #include <QSet>
 #include <QSqlQuery>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -77,6 +79,8 @@ private slots:
     void carryForwardFailureChangesNothing();
     void carryForwardReadFailureChangesNothing_data();
     void carryForwardReadFailureChangesNothing();
+    void carryForwardBesideAReaderWaitsOnce_data();
+    void carryForwardBesideAReaderWaitsOnce();
 
 private:
     // The row's statement of 00301 for 31/12/2014, stored with 43.21s.
@@ -519,6 +523,51 @@ void tst_everystatement::carryForwardReadFailureChangesNothing()
                                       "kept.\n\n" + said});
     QCOMPARE(tableRows(table, "1, 2, 3"), before);
     QVERIFY(append->isEnabled());
+}
+
+void tst_everystatement::carryForwardBesideAReaderWaitsOnce_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("archived");   // one office's archive row, its code "%1"
+    QTest::newRow("interest suspense") << "frmInterestSuspenseAnalysis" << "TBL_INTEREST_SUSPENSE"
+                                       << "%1, 'L2609', '2013-12-31', 100, 0, 0, 0";
+    QTest::newRow("written off") << "frmWrittenOffLoanAccAnalysis" << "TBL_WRITTEN_OFF_LOAN"
+                                 << "%1, '2013-12-31', 100, 0, 0, 0";
+}
+
+// Another program reading the database: the carry-forward's many statements
+// wait for it within one moment, the commit included, then it stops with
+// its message, having changed nothing.
+void tst_everystatement::carryForwardBesideAReaderWaitsOnce()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, table);
+    QFETCH(QString, archived);
+    // Offices enough that the writes spill past a small cache, and so meet
+    // the reader, before the commit does.
+    m_db->exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                              "INSERT INTO %1_2007 SELECT %2 FROM n")
+                   .arg(table, archived.arg("printf('1%04d', i)")));
+    m_db->exec("PRAGMA cache_size = 10");
+    const QStringList before = tableRows(table, "1, 2, 3");
+    MessageLog log;
+    auto w = shownWindow(window);
+    QVERIFY(w);
+    const Seam<int> moment(DatabaseFile::setBusyWaitForTests, 500, -1);
+    int waited = 0;
+    const Seam<std::function<void(int)>> pauses(DbConnection::setPauseForTests, [&](int ms) { waited += ms; });
+    {
+        AnotherProgram other(m_db->file());
+        QVERIFY(other.hold(AnotherProgram::Reader));
+        button(w.get(), "cmdappend")->click();
+    }
+    // The moment once, and not a pause more.
+    QVERIFY2(waited >= 500 && waited <= 520, qPrintable(QString::number(waited)));
+    QCOMPARE(log.texts(), QStringList{"The opening balances were not carried forward; the figures stored before are "
+                                      "kept.\n\n" + toldOfAnotherProgram(AnotherProgram::Reader, "press Append again")});
+    QCOMPARE(tableRows(table, "1, 2, 3"), before);
+    QVERIFY(button(w.get(), "cmdappend")->isEnabled());
 }
 
 QTEST_MAIN(tst_everystatement)
