@@ -176,6 +176,15 @@ QString notMovedBack(const DatabaseFile::Moves &stayed)
                                   .arg(DatabaseFile::movesNamed(stayed));
 }
 
+// A failure of a file in the table's words, which name the file; where the
+// table names no cause, lead says what failed, before the system's code.
+QString worded(const DbFailure::Failure &failure, DbFailure::Place place, const QString &lead,
+               const QString &tail = QString())
+{
+    return failure.kind == DbFailure::Kind::Other ? DbFailure::told(lead, failure, place, tail)
+                                                  : DbFailure::text(DbFailure::words(failure, place), QString(), tail);
+}
+
 // What a refusal of a restore says, unless it says otherwise.
 constexpr QLatin1String Unchanged("The database has not been changed.");
 
@@ -290,8 +299,11 @@ private:
     std::optional<QString> makeRoom()
     {
         const QString folder = backupFolder();
-        if (!QDir().mkpath(folder))
-            return QStringLiteral("The folder %1 cannot be created.").arg(QDir::toNativeSeparators(folder));
+        QString failed;
+        if (const int error = RegularFile::makeFolder(folder, &failed))
+            return DbFailure::told(QStringLiteral("The folder %1 cannot be created").arg(QDir::toNativeSeparators(folder)),
+                                   DbFailure::ofFile(error, failed, QStringLiteral("the folder")),
+                                   DbFailure::Place::Backup);
         // Only a file is replaced by the day's backup.
         QString kind = RegularFile::otherKind(m_named);
         if (kind.isEmpty() && m_linked && QFileInfo(m_target).isSymLink())
@@ -305,14 +317,15 @@ private:
             const DbFailure::Failure failure = DbFailure::ofFile(error, m_partial, QStringLiteral("the new backup"));
             if (failure.kind != DbFailure::Kind::Other)
                 return DbFailure::text(DbFailure::words(failure, DbFailure::Place::Backup));
-            const QString why = QString::fromLocal8Bit(std::strerror(error));
-            return m_linked ? QStringLiteral("The folder\n%1\nthat the day's backup name\n%2\nlinks to cannot be "
-                                             "written: %3.\n\nMake it writable, or move the link away, and back up "
-                                             "again.")
-                                  .arg(QDir::toNativeSeparators(m_where), QDir::toNativeSeparators(m_named), why)
-                            : QStringLiteral("The backup folder\n%1\ncannot be written: %2.\n\nMake it writable, and "
-                                             "back up again.")
-                                  .arg(QDir::toNativeSeparators(folder), why);
+            return m_linked ? DbFailure::told(QStringLiteral("The folder\n%1\nthat the day's backup name\n%2\nlinks to "
+                                                             "cannot be written")
+                                                  .arg(QDir::toNativeSeparators(m_where), QDir::toNativeSeparators(m_named)),
+                                              failure, DbFailure::Place::Backup,
+                                              QStringLiteral("Make it writable, or move the link away, and back up again."))
+                            : DbFailure::told(QStringLiteral("The backup folder\n%1\ncannot be written")
+                                                  .arg(QDir::toNativeSeparators(folder)),
+                                              failure, DbFailure::Place::Backup,
+                                              QStringLiteral("Make it writable, and back up again."));
         }
         return {};
     }
@@ -361,9 +374,8 @@ private:
             const QString earlier = QStringLiteral("the day's earlier backup");
             const DbFailure::Failure failure =
                 busy ? DbFailure::lockOn(m_target, earlier) : DbFailure::ofFile(error, m_target, earlier);
-            if (!busy && failure.kind == DbFailure::Kind::Other)
-                return QStringLiteral("The day's earlier backup cannot be locked: %1").arg(why);
-            return DbFailure::text(DbFailure::words(failure, DbFailure::Place::Backup), QString(),
+            return worded(failure, DbFailure::Place::Backup,
+                          QStringLiteral("The day's earlier backup\n%1\ncannot be locked").arg(QDir::toNativeSeparators(m_target)),
                                    QStringLiteral("Beside that backup lies %1, which the new one would be read with.")
                                        .arg(QDir::toNativeSeparators(beside.join(QStringLiteral(", ")))));
         }
@@ -470,7 +482,7 @@ private:
         QString why;
         const int readable = RegularFile::open(m_backup, O_RDONLY, &why);
         if (readable < 0)
-            return Refusal{QStringLiteral("It cannot be read: %1").arg(why)};
+            return Refusal{unreadable(errno)};
         ::close(readable);
         if (const Outcome refused = notReplaceableBeforeLogin())
             return refused;
@@ -484,15 +496,14 @@ private:
         if (const int error = cannotMake(m_incoming)) {
             const DbFailure::Failure failure =
                 DbFailure::ofFile(error, m_incoming, QStringLiteral("the restore's copy of the backup"));
-            return Refusal{failure.kind == DbFailure::Kind::Other
-                               ? QStringLiteral("Its copy cannot be made in the folder of the database\n%1\n%2")
-                                     .arg(QDir::toNativeSeparators(m_folder), QString::fromLocal8Bit(std::strerror(error)))
-                               : DbFailure::text(DbFailure::words(failure, DbFailure::Place::Restore))};
+            return Refusal{worded(failure, DbFailure::Place::Restore,
+                                  QStringLiteral("Its copy cannot be made in the folder of the database\n%1")
+                                      .arg(QDir::toNativeSeparators(m_folder)))};
         }
         bool busy = false;
-        if (!m_lock.take(m_backup, FileLock::Shared, &why, &busy))
-            return Refusal{busy ? heldBy(m_backup, QStringLiteral("the backup"))
-                                : QStringLiteral("It cannot be read: %1").arg(why)};
+        int error = 0;
+        if (!m_lock.take(m_backup, FileLock::Shared, &why, &busy, &error))
+            return Refusal{busy ? heldBy(m_backup, QStringLiteral("the backup")) : unreadable(error)};
         for (const QString &c : DatabaseFile::companions(m_backup))
             if (!c.endsWith(QLatin1String("-shm")))
                 m_readWith << c;
@@ -582,10 +593,9 @@ private:
                 if (busy)
                     return Refusal{inUse()};
                 // Its lock needs the file opened for writing.
-                const DbFailure::Failure failure = DbFailure::ofFile(error, m_target);
-                return Refusal{failure.kind == DbFailure::Kind::Other
-                                   ? QStringLiteral("The database file cannot be locked: %1").arg(why)
-                                   : DbFailure::text(DbFailure::words(failure, DbFailure::Place::Restore))};
+                return Refusal{worded(DbFailure::ofFile(error, m_target), DbFailure::Place::Restore,
+                                      QStringLiteral("The database file\n%1\ncannot be locked")
+                                          .arg(QDir::toNativeSeparators(m_target)))};
             }
         }
         if (const Outcome refused = notReplaceableBeforeLogin())
@@ -718,6 +728,14 @@ private:
         return DbFailure::text(DbFailure::words(DbFailure::ofFile(ENOSPC, to, QString(), needed),
                                                 DbFailure::Place::Restore),
                                lead);
+    }
+
+    // The backup that could not be opened or locked for reading (error: the
+    // system's number), in the failure table's words.
+    QString unreadable(int error) const
+    {
+        return worded(DbFailure::ofFile(error, m_backup, QStringLiteral("the backup")), DbFailure::Place::Restore,
+                      QStringLiteral("It cannot be read"));
     }
 
     // Another program's lock on file (the backup, or the database), in the

@@ -33,9 +33,15 @@ bool RunCarryForward(const CarryForward &c, const QDate &closingDate)
     // Of two archive rows for one office (and account) the later one stands.
     sql += byAccount ? QStringLiteral(" ORDER BY str_branch_code, %1, rowid").arg(c.accountColumn)
                      : QStringLiteral(" ORDER BY str_branch_code, rowid");
+    const QString notCarried = QStringLiteral("The opening balances were not carried forward; the figures stored "
+                                              "before are kept.");
     Recordset rs;
-    if (!OpenRecordset(rs, sql, params))
-        return false;
+    {
+        // A read that fails is the command's own failure, with its way on.
+        const DbFailure::Step reading(DbFailure::Place::CarryForward, notCarried);
+        if (!OpenRecordset(rs, sql, params))
+            return false;
+    }
 
     QList<Balance> balances;
     QHash<QString, qsizetype> at;
@@ -112,9 +118,7 @@ bool RunCarryForward(const CarryForward &c, const QDate &closingDate)
     }
     if (!ok) {
         tx.rollback();
-        Messages::critical(DbFailure::after(QStringLiteral("The opening balances were not carried forward; the "
-                                                           "figures stored before are kept."),
-                                            db, error, DbFailure::Place::CarryForward));
+        Messages::critical(DbFailure::after(notCarried, db, error, DbFailure::Place::CarryForward));
     }
     return ok;
 }

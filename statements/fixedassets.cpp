@@ -29,8 +29,7 @@ bool importPreviousYear()
 {
     DbConnection &db = appState().db;
     Transaction tx(db);
-    auto fail = [&] {
-        const QSqlError error = db.lastError();
+    auto fail = [&](const QSqlError &error) {
         tx.rollback();
         Messages::critical(DbFailure::after(QStringLiteral("The previous year's figures were not imported; nothing "
                                                            "was changed."),
@@ -38,19 +37,22 @@ bool importPreviousYear()
         return false;
     };
     if (!tx.isActive())
-        return fail();
+        return fail(db.lastError());
     const QDate date = importDate();
     // Only the statements of the import date: no other closing date is touched.
     if (!db.execute(QStringLiteral("UPDATE TBL_ASSETS_ENTRIES SET cr_open_balance = 0, dp_open_balance = 0 "
                                    "WHERE dt_closing_date = ?"),
                     {date}))
-        return fail();
+        return fail(db.lastError());
     Recordset rs;
-    if (!OpenRecordset(rs, QStringLiteral("SELECT str_branch_code, str_other_br_code, str_asset_subhead_code, "
-                                          "cr_open_balance, cr_addition, cr_disposal, cr_depr_amount "
-                                          "FROM TBL_ASSETS_ENTRIES_2007 ORDER BY str_other_br_code, str_asset_subhead_code"))) {
-        tx.rollback();
-        return false;
+    {
+        // Told as the import's own failure, once the transaction has ended.
+        const DbFailure::Step reading(DbFailure::Place::CarryForward, QString(), DbFailure::Step::Failures::Held);
+        if (!OpenRecordset(rs, QStringLiteral("SELECT str_branch_code, str_other_br_code, str_asset_subhead_code, "
+                                              "cr_open_balance, cr_addition, cr_disposal, cr_depr_amount "
+                                              "FROM TBL_ASSETS_ENTRIES_2007 ORDER BY str_other_br_code, "
+                                              "str_asset_subhead_code")))
+            return fail(reading.held());
     }
     for (; !rs.eof(); rs.moveNext()) {
         const QString subHead = renumberedSubHead(rs.text(QStringLiteral("str_asset_subhead_code")));
@@ -69,16 +71,16 @@ bool importPreviousYear()
                                        "WHERE str_branch_code = ? AND str_other_br_code = ? "
                                        "AND str_asset_subhead_code = ? AND dt_closing_date = ?"),
                         QVariantList{QVariant::fromValue(cost), QVariant::fromValue(depreciation)} + key, &updated))
-            return fail();
+            return fail(db.lastError());
         if (updated == 0
             && !db.execute(QStringLiteral("INSERT INTO TBL_ASSETS_ENTRIES (str_branch_code, str_asset_subhead_code, "
                                           "dt_closing_date, str_other_br_code, cr_open_balance, cr_addition, cr_disposal, "
                                           "dp_open_balance, dp_disposal, dp_charge) VALUES (?, ?, ?, ?, ?, 0, 0, ?, 0, 0)"),
                            {branch, subHead, date, office, QVariant::fromValue(cost), QVariant::fromValue(depreciation)}))
-            return fail();
+            return fail(db.lastError());
     }
     if (!tx.commit())
-        return fail();
+        return fail(db.lastError());
     return true;
 }
 

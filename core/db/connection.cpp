@@ -196,8 +196,11 @@ bool openConnection(const QString &databaseFile, const QString &namedBy, const R
         leftovers = Leftovers::CreateNew;
     }
     if (leftovers == Leftovers::CreateNew) {
-        if (!QDir().mkpath(info.absolutePath())) {
-            Messages::critical(QStringLiteral("The folder %1 cannot be created.").arg(native(info.absolutePath())));
+        QString failed;
+        if (const int error = RegularFile::makeFolder(info.absolutePath(), &failed)) {
+            Messages::critical(DbFailure::told(QStringLiteral("The folder %1 cannot be created").arg(native(info.absolutePath())),
+                                               DbFailure::ofFile(error, failed, QStringLiteral("the folder")),
+                                               DbFailure::Place::Start));
             return false;
         }
         if (!DatabaseFile::lock(databaseFile, &whyNot, namedBy)) {

@@ -268,11 +268,11 @@ QString ownerNamed(const QByteArray &details)
     return QStringLiteral(" (process %1 on this computer)").arg(pid);
 }
 
-enum class Taking { Taken, Held, NotPlain, Failed };
+enum class Taking { Taken, Held, NotPlain, Failed, NotLocked };
 
 // Takes the lock of the system on the lock file without waiting for it:
 // Taken (fd kept), Held by a living process (its details read), NotPlain,
-// or Failed (errno in *error). A file this user may read but not write
+// Failed to open it or NotLocked once open (errno in *error). A file this user may read but not write
 // carries the lock all the same: only the details stay unwritten, which only
 // name the owner.
 Taking takeLock(const QString &file, int *fd, QByteArray *details, int *error)
@@ -306,7 +306,7 @@ Taking takeLock(const QString &file, int *fd, QByteArray *details, int *error)
             if (why != EWOULDBLOCK) {
                 ::close(f);
                 *error = why;
-                return Taking::Failed;
+                return Taking::NotLocked;
             }
             details->resize(512);
             const ssize_t n = ::pread(f, details->data(), size_t(details->size()), 0);
@@ -327,7 +327,7 @@ Taking takeLock(const QString &file, int *fd, QByteArray *details, int *error)
         return Taking::Taken;
     }
     *error = EAGAIN;
-    return Taking::Failed;
+    return Taking::NotLocked;
 }
 
 } // namespace
@@ -710,7 +710,8 @@ bool lock(const QString &database, QString *whyNot, const QString &namedBy)
     int fd = -1;
     int error = 0;
     QByteArray details;
-    switch (takeLock(file, &fd, &details, &error)) {
+    const Taking taking = takeLock(file, &fd, &details, &error);
+    switch (taking) {
     case Taking::Taken:
         break;
     case Taking::Held:
@@ -725,16 +726,14 @@ bool lock(const QString &database, QString *whyNot, const QString &namedBy)
     case Taking::NotPlain:
         return notPlain(QStringLiteral("not a plain file"));
     case Taking::Failed:
-        const DbFailure::Failure failure = DbFailure::ofFile(error, file, QStringLiteral("the lock file"),
-                                                             ownerDetails().size());
-        if (failure.kind == DbFailure::Kind::Other)
-            *whyNot = named + QStringLiteral("cannot be locked for this copy of Orvalen: the system did not lock its "
-                                             "lock file\n%1\n\n%2\n\nTry again; where that fails again, keep the "
-                                             "database on a disk that locks files (a disk of this computer does).")
-                                  .arg(lockShown, failure.code);
-        else
-            *whyNot = DbFailure::text(DbFailure::words(failure, DbFailure::Place::Start),
-                                      named + QStringLiteral("cannot be locked for this copy of Orvalen"));
+    case Taking::NotLocked:
+        DbFailure::Failure failure = DbFailure::ofFile(error, file, QStringLiteral("the lock file"),
+                                                       ownerDetails().size());
+        // Open, yet not locked: whatever the system's reason, it kept no lock there.
+        if (taking == Taking::NotLocked)
+            failure.kind = DbFailure::Kind::NotLocked;
+        *whyNot = DbFailure::told(named + QStringLiteral("cannot be locked for this copy of Orvalen"), failure,
+                                  DbFailure::Place::Start);
         return false;
     }
     // A lock on another database (the data source now names another file) goes.

@@ -148,6 +148,7 @@ Failure ofFile(int error, const QString &file, const QString &what, qint64 neede
         f.disk = DiskSpace::fullDisk({folderOf(file)}, needed);
         break;
     case EIO: f.kind = Kind::InputOutput; break;
+    case ENOLCK: f.kind = Kind::NotLocked; break;
     default: break;
     }
     return f;
@@ -187,6 +188,12 @@ Words words(const Failure &failure, Place place)
     case Kind::FileUnreadable:
         w.cause = QStringLiteral("%1 cannot be read by this user").arg(named);
         w.wayOn = QStringLiteral("Let this user read that file (its owner or an administrator can), and %1.").arg(then);
+        break;
+    case Kind::NotLocked:
+        w.cause = QStringLiteral("the system did not lock %1").arg(named);
+        w.wayOn = QStringLiteral("Keep the database and its backups on a disk that locks files (a disk of this "
+                                 "computer does), and %1.")
+                      .arg(then);
         break;
     case Kind::FolderReadOnly:
         w.cause = failure.what.isEmpty()
@@ -231,6 +238,16 @@ QString text(const Words &words, const QString &lead, const QString &tail)
     for (const QString &p : {words.detail, words.code, words.wayOn, tail})
         if (!p.isEmpty())
             parts << p;
+    return parts.join(QStringLiteral("\n\n"));
+}
+
+QString told(const QString &lead, const Failure &failure, Place place, const QString &tail)
+{
+    if (failure.kind != Kind::Other)
+        return text(words(failure, place), lead, tail);
+    QStringList parts{lead + u'.', failure.code};
+    if (!tail.isEmpty())
+        parts << tail;
     return parts.join(QStringLiteral("\n\n"));
 }
 

@@ -22,6 +22,7 @@ enum class Kind {
     InputOutput,      // the disk failed a read or a write
     Damaged,          // damaged, or not a database
     FileUnreadable,   // a file this user may not read
+    NotLocked,        // the system did not lock a file (a disk that locks none)
     Other,            // a fault of the program's own (a statement, a table): the code says it
 };
 
@@ -76,8 +77,9 @@ Failure lockOn(const QString &file, const QString &held = QString());
 // A failure of the system (errno error) to make, open or write file, which
 // what names ("the lock file"; empty: the database file): its folder or the
 // file that this user may not write, a file it may not read, a full disk
-// (the disk of file's folder, about needed bytes), a disk that failed; else
-// Other. Its code is the system's number and words.
+// (the disk of file's folder, about needed bytes), a disk that failed, a
+// lock the system does not keep there; else Other. Its code is the system's
+// number and words.
 Failure ofFile(int error, const QString &file, const QString &what = QString(), qint64 needed = 0);
 
 struct Words
@@ -94,6 +96,10 @@ Words words(const Failure &failure, Place place);
 // "Cause.\n\n[detail\n\n]code\n\nWay on.[\n\ntail]"; with a lead, it begins
 // "<lead>: cause." ("Nothing was appended from the folder ...: another program ...").
 QString text(const Words &words, const QString &lead = QString(), const QString &tail = QString());
+
+// "<lead>: cause." and the rest as text() gives them; a failure the table
+// names no cause for, "<lead>.", then its code (and tail).
+QString told(const QString &lead, const Failure &failure, Place place, const QString &tail = QString());
 
 // A place's own message around the table's words: its lead, a sentence of
 // what failed and, where it says so, what was kept ("The record was not

@@ -74,4 +74,24 @@ int open(const QString &path, int flags, QString *why, qint64 *size)
     return fd;
 }
 
+int makeFolder(const QString &path, QString *failed)
+{
+    const QString folder = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const QByteArray name = QFile::encodeName(folder);
+    const auto isFolder = [&name] {
+        struct stat info;
+        return ::stat(name.constData(), &info) == 0 ? (S_ISDIR(info.st_mode) ? 0 : ENOTDIR) : errno;
+    };
+    int error = isFolder();
+    if (error == ENOENT && folder != QDir::rootPath()) {
+        if (const int above = makeFolder(QFileInfo(folder).absolutePath(), failed))
+            return above;
+        // Another may make it meanwhile.
+        error = ::mkdir(name.constData(), 0777) == 0 ? 0 : errno == EEXIST ? isFolder() : errno;
+    }
+    if (error)
+        *failed = folder;
+    return error;
+}
+
 } // namespace RegularFile

@@ -19,4 +19,8 @@ QString otherKind(const QString &path);
 // file" (closed again unread; errno 0). size, when given, gets the file's size.
 int open(const QString &path, int flags, QString *why, qint64 *size = nullptr);
 
+// Makes the folder path and those above it that are missing. 0 once it is a
+// folder; else the system's number for why not, *failed the one not made.
+int makeFolder(const QString &path, QString *failed);
+
 } // namespace RegularFile

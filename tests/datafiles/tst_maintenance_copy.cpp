@@ -976,8 +976,8 @@ void tst_maintenance_copy::unreadableBackupIsRefusedBeforeAnything()
     QVERIFY(QFile::link(QDir(m_db->folder()).filePath("moved away.db"), gone));
     m_log->clear();
     QVERIFY(!DatabaseCopy::restore(gone));
-    QCOMPARE(m_log->texts(), QStringList{"ZPT_01-02-15.db could not be restored.\nIt cannot be read: No such file or "
-                                         "directory\n\nThe database has not been changed."});
+    QCOMPARE(m_log->texts(), QStringList{"ZPT_01-02-15.db could not be restored.\nIt cannot be read.\n\n2    No such "
+                                         "file or directory\n\nThe database has not been changed."});
     QCOMPARE(hashOf(previous), kept);
     QCOMPARE(databaseFolderFiles(), (databaseAlone + QStringList{"zpt.db.previous"}));
 }
@@ -1058,7 +1058,13 @@ void tst_maintenance_copy::failedBackupKeepsConnection_data()
 {
     QTest::addColumn<QString>("cause");   // what is in the way, or SQL another program ran
     QTest::addColumn<QString>("said");
-    QTest::newRow("the backup folder cannot be made") << "a file in the folder's place" << "cannot be created";
+    QTest::newRow("the backup folder cannot be made")
+        << "a file in the folder's place" << "The folder <folder> cannot be created.\n\n20    Not a directory\n\n";
+    QTest::newRow("the program folder cannot be written, and holds no backup folder yet")
+        << "a read-only program folder"
+        << "The folder <folder> cannot be created: the folder <program> cannot be written by this user, and the folder "
+           "OVL_DATA_BACKUP is made there.\n\n30    Read-only file system\n\nLet this user write that folder (its "
+           "owner or an administrator can), and back up again.";
     // The database this program works on is checked as its backups are.
     QTest::newRow("a trigger another program added")
         << "CREATE TRIGGER doubled AFTER INSERT ON TBL_CLOSING_ENTRIES BEGIN "
@@ -1082,8 +1088,8 @@ void tst_maintenance_copy::failedBackupKeepsConnection_data()
                                 "and the backup cannot be written under its name. Move it away, and back up again.";
     QTest::newRow("a link under the day's backup name into a folder that is not there")
         << "a link into no folder" << "The folder\n<folder>/gone\nthat the day's backup name\n<day>\nlinks to cannot be "
-                                      "written: No such file or directory.\n\nMake it writable, or move the link away, "
-                                      "and back up again.";
+                                      "written.\n\n2    No such file or directory\n\nMake it writable, or move the link "
+                                      "away, and back up again.";
     QTest::newRow("a damaged database")
         << "damaged" << "The database file <database> is damaged, or is not a database.\n\n11    database disk "
                         "image is malformed\n\nFile, Data Restore replaces it with a backup made before the damage.";
@@ -1098,13 +1104,19 @@ void tst_maintenance_copy::failedBackupKeepsConnection()
     const QString dayFile = QDir(DatabaseCopy::backupFolder()).filePath("ZPT_01-02-15.db");
     said.replace("<folder>", QDir::toNativeSeparators(DatabaseCopy::backupFolder()))
         .replace("<day>", QDir::toNativeSeparators(dayFile))
-        .replace("<database>", QDir::toNativeSeparators(m_db->file()));
+        .replace("<database>", QDir::toNativeSeparators(m_db->file()))
+        .replace("<program>", QDir::toNativeSeparators(ProgramFolder::path()));
     QByteArray earlier;
     std::optional<ReadOnlyMount> readOnly;
     std::optional<Seam<std::function<int(const char *, const char *)>>> noRename;
     if (cause == "a file in the folder's place") {
         QFile blocker(DatabaseCopy::backupFolder());
         QVERIFY(blocker.open(QIODevice::WriteOnly));
+    } else if (cause == "a read-only program folder") {
+        QVERIFY2(noPrivateMounts.isEmpty(), qPrintable(noPrivateMounts));
+        QVERIFY(!QFileInfo::exists(DatabaseCopy::backupFolder()));
+        readOnly.emplace(ProgramFolder::path());
+        QVERIFY2(readOnly->why().isEmpty(), qPrintable(readOnly->why()));
     } else if (cause == "a folder") {
         QVERIFY(QDir().mkpath(dayFile));
     } else if (cause == "a pipe") {

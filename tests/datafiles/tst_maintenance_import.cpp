@@ -1,10 +1,16 @@
 #include "core/db/appstate.h"
+#include "core/db/databasefile.h"
+#include "core/db/dbconnection.h"
 #include "datafiles/databasecopy.h"
 #include "datafiles/foximport.h"
 #include "testsupport.h"
 
+#include <QFile>
 #include <QSqlQuery>
 #include <QTest>
+
+#include <functional>
+#include <sqlite3.h>
 
 namespace {
 
@@ -40,6 +46,7 @@ private slots:
     void cellsAndCodesAreCheckedBeforeAnythingIsImported_data();
     void cellsAndCodesAreCheckedBeforeAnythingIsImported();
     void twoRowsOfOneOfficeImportNothing();
+    void besideAReaderOneWaitThenNothingImported();
 
 private:
     TestDatabase *m_db = nullptr;
@@ -214,6 +221,41 @@ void tst_maintenance_import::twoRowsOfOneOfficeImportNothing()
     QVERIFY2(m_log->last().contains("office 00105 twice"), qPrintable(m_log->last()));
     QVERIFY(m_log->last().endsWith("Nothing has been imported."));
     QCOMPARE(ledger(), before);
+}
+
+// Another program reading the database: the import's many statements wait
+// for it within one moment, the commit included, then it stops with the
+// table's words, having imported nothing.
+void tst_maintenance_import::besideAReaderOneWaitThenNothingImported()
+{
+    // Figures enough that the import's writes spill past a small cache, and
+    // so meet the reader, before the commit does.
+    m_db->exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+               "INSERT INTO TBL_BRANCH (STR_BRANCH_CODE, STR_BRANCH_NAME, N_BRANCH_TYPEID, STR_CTRL_BRANCH_CODE, "
+               "SELECTION) SELECT printf('1%04d', i), 'Office', 1, '', ' ' FROM n");
+    m_db->exec("CREATE TABLE soa0607 (branch_cd TEXT, A0101 REAL, L0101 REAL)");
+    m_db->exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+               "INSERT INTO soa0607 SELECT printf('1%04d', i), i, i + 1 FROM n");
+    m_db->exec("PRAGMA cache_size = 10");
+    const QStringList before = ledger();
+    sqlite3 *reader = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(m_db->file()).constData(), &reader), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM TBL_CLOSING_ENTRIES", nullptr, nullptr, nullptr),
+             SQLITE_OK);
+    const Seam<int> moment(DatabaseFile::setBusyWaitForTests, 500, -1);
+    int waited = 0;
+    const Seam<std::function<void(int)>> pauses(DbConnection::setPauseForTests, [&](int ms) { waited += ms; });
+    const bool imported = FoxImport::run();
+    sqlite3_exec(reader, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(reader);
+    QVERIFY(!imported);
+    // The moment once, and not a pause more.
+    QVERIFY2(waited >= 500 && waited <= 520, qPrintable(QString::number(waited)));
+    QCOMPARE(m_log->texts(), QStringList{"Another program is reading the database, and a change can be written only "
+                                         "once it has finished.\n\n5    database is locked\n\nClose that program, or "
+                                         "let it finish reading, and import again.\n\nNothing has been imported."});
+    QCOMPARE(ledger(), before);
+    QVERIFY(!appState().db.inTransaction());
 }
 
 QTEST_MAIN(tst_maintenance_import)

@@ -6,6 +6,9 @@
 #include "app/everywindow.h"
 #include "grab.h"
 #include "look.h"
+#include "anotherprogram.h"
+#include "core/db/databasefile.h"
+#include "core/db/dbconnection.h"
 #include "core/shell/frmmdiform.h"
 
 #include <QAbstractButton>
@@ -13,6 +16,7 @@
 #include <QMdiArea>
 #include <QSet>
 #include <QSqlQuery>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -73,6 +77,10 @@ private slots:
     void carryForwardTouchesOnlyItsDate();
     void carryForwardFailureChangesNothing_data() { carryForward_data(); }
     void carryForwardFailureChangesNothing();
+    void carryForwardReadFailureChangesNothing_data();
+    void carryForwardReadFailureChangesNothing();
+    void carryForwardBesideAReaderWaitsOnce_data();
+    void carryForwardBesideAReaderWaitsOnce();
 
 private:
     // The row's statement of 00301 for 31/12/2014, stored with 43.21s.
@@ -460,6 +468,106 @@ void tst_everystatement::carryForwardFailureChangesNothing()
     QVERIFY(log.last().contains("database or disk is full"));
     QCOMPARE(tableRows(table, "1, 2, 3"), before);
     QVERIFY(append->isEnabled());
+}
+
+void tst_everystatement::carryForwardReadFailureChangesNothing_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("archive");
+    QTest::addColumn<QStringList>("archived");
+    QTest::addColumn<QStringList>("stored");
+    QTest::addColumn<QString>("how");   // how last year's statements cannot be read
+    QTest::addColumn<QString>("said");  // what the clerk is told after the lead
+    const QString window[] = {"frmInterestSuspenseAnalysis", "frmWrittenOffLoanAccAnalysis"};
+    const QString table[] = {"TBL_INTEREST_SUSPENSE", "TBL_WRITTEN_OFF_LOAN"};
+    const QStringList archived[] = {{"'00301', 'L2609', '2013-12-31', 50000, 30000, 10000, 5000"},
+                                    {"'00301', '2013-12-31', 20000, 15025, 5025, 999"}};
+    const QStringList stored[] = {{"'00301', 'L2609', '2008-12-31', 99900, 1, 2, 3"}, {"'00301', '2008-12-31', 77700, 1, 2, 3"}};
+    for (int i = 0; i < 2; ++i) {
+        QTest::addRow("%s, the archive gone", qPrintable(window[i]))
+            << window[i] << table[i] << table[i] + "_2007" << archived[i] << stored[i] << "gone"
+            << QStringLiteral("1    no such table: %1_2007").arg(table[i]);
+        QTest::addRow("%s, another program keeps the database", qPrintable(window[i]))
+            << window[i] << table[i] << table[i] + "_2007" << archived[i] << stored[i] << "exclusive"
+            << toldOfAnotherProgram(AnotherProgram::Exclusive, "press Append again");
+    }
+}
+
+// Last year's statements cannot be read: the command says so after its own
+// lead, with the way on from there, changes nothing and stays available.
+void tst_everystatement::carryForwardReadFailureChangesNothing()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, table);
+    QFETCH(QString, archive);
+    QFETCH(QString, how);
+    QFETCH(QString, said);
+    storeBothYears();
+    const QStringList before = tableRows(table, "1, 2, 3");
+    MessageLog log;
+    auto w = shownWindow(window);
+    QVERIFY(w);
+    const Seam<int> moment(DatabaseFile::setBusyWaitForTests, 20, -1);
+    std::optional<AnotherProgram> other;
+    if (how == "gone") {
+        m_db->exec("DROP TABLE " + archive);
+    } else {
+        other.emplace(m_db->file());
+        QVERIFY(other->hold(AnotherProgram::Exclusive));
+    }
+    auto *append = button(w.get(), "cmdappend");
+    append->click();
+    other.reset();
+    QCOMPARE(log.texts(), QStringList{"The opening balances were not carried forward; the figures stored before are "
+                                      "kept.\n\n" + said});
+    QCOMPARE(tableRows(table, "1, 2, 3"), before);
+    QVERIFY(append->isEnabled());
+}
+
+void tst_everystatement::carryForwardBesideAReaderWaitsOnce_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("archived");   // one office's archive row, its code "%1"
+    QTest::newRow("interest suspense") << "frmInterestSuspenseAnalysis" << "TBL_INTEREST_SUSPENSE"
+                                       << "%1, 'L2609', '2013-12-31', 100, 0, 0, 0";
+    QTest::newRow("written off") << "frmWrittenOffLoanAccAnalysis" << "TBL_WRITTEN_OFF_LOAN"
+                                 << "%1, '2013-12-31', 100, 0, 0, 0";
+}
+
+// Another program reading the database: the carry-forward's many statements
+// wait for it within one moment, the commit included, then it stops with
+// its message, having changed nothing.
+void tst_everystatement::carryForwardBesideAReaderWaitsOnce()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, table);
+    QFETCH(QString, archived);
+    // Offices enough that the writes spill past a small cache, and so meet
+    // the reader, before the commit does.
+    m_db->exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                              "INSERT INTO %1_2007 SELECT %2 FROM n")
+                   .arg(table, archived.arg("printf('1%04d', i)")));
+    m_db->exec("PRAGMA cache_size = 10");
+    const QStringList before = tableRows(table, "1, 2, 3");
+    MessageLog log;
+    auto w = shownWindow(window);
+    QVERIFY(w);
+    const Seam<int> moment(DatabaseFile::setBusyWaitForTests, 500, -1);
+    int waited = 0;
+    const Seam<std::function<void(int)>> pauses(DbConnection::setPauseForTests, [&](int ms) { waited += ms; });
+    {
+        AnotherProgram other(m_db->file());
+        QVERIFY(other.hold(AnotherProgram::Reader));
+        button(w.get(), "cmdappend")->click();
+    }
+    // The moment once, and not a pause more.
+    QVERIFY2(waited >= 500 && waited <= 520, qPrintable(QString::number(waited)));
+    QCOMPARE(log.texts(), QStringList{"The opening balances were not carried forward; the figures stored before are "
+                                      "kept.\n\n" + toldOfAnotherProgram(AnotherProgram::Reader, "press Append again")});
+    QCOMPARE(tableRows(table, "1, 2, 3"), before);
+    QVERIFY(button(w.get(), "cmdappend")->isEnabled());
 }
 
 QTEST_MAIN(tst_everystatement)

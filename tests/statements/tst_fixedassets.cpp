@@ -76,6 +76,7 @@ private slots:
     void totalRowOnceFiguresStand();
     void headAccountMissing();
     void importOfThePreviousYear();
+    void failedImportChangesNothing_data();
     void failedImportChangesNothing();
     void importButtonIsHiddenAndRunsOnce();
 
@@ -453,18 +454,31 @@ void tst_fixedassets::importOfThePreviousYear()
     QCOMPARE(log.count(), 0);
 }
 
+void tst_fixedassets::failedImportChangesNothing_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("said");   // after the lead
+    QTest::newRow("a row cannot be written") << "CREATE TRIGGER assets_full BEFORE INSERT ON TBL_ASSETS_ENTRIES "
+                                                "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"
+                                             << "1811    database or disk is full";
+    // Read once this year's opening figures are emptied, in the same run.
+    QTest::newRow("last year's figures cannot be read")
+        << "DROP TABLE TBL_ASSETS_ENTRIES_2007" << "1    no such table: TBL_ASSETS_ENTRIES_2007";
+}
+
 void tst_fixedassets::failedImportChangesNothing()
 {
+    QFETCH(QString, fault);
+    QFETCH(QString, said);
     m_db->exec("INSERT INTO TBL_ASSETS_ENTRIES VALUES ('00105','ASH2','2008-12-31','00105',5,0,0,3,0,0)");
     m_db->exec("INSERT INTO TBL_ASSETS_ENTRIES_2007 VALUES ('00105','00105','ASH7',100,0,0,50)");
-    m_db->exec("CREATE TRIGGER assets_full BEFORE INSERT ON TBL_ASSETS_ENTRIES "
-               "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
+    m_db->exec(fault);
     const QStringList before = dump(*m_db);
     MessageLog log;
     QVERIFY(!importPreviousYear());
-    QCOMPARE(log.count(), 1);
-    QVERIFY(log.last().startsWith("The previous year's figures were not imported; nothing was changed."));
+    QCOMPARE(log.texts(), QStringList{"The previous year's figures were not imported; nothing was changed.\n\n" + said});
     QCOMPARE(dump(*m_db), before);
+    QVERIFY(!appState().db.inTransaction());
 }
 
 void tst_fixedassets::importButtonIsHiddenAndRunsOnce()

@@ -345,7 +345,8 @@ void tst_database::folderThatCannotBeMadeIsNamed()
     MessageLog log;
     log.answerYes();
     QVERIFY(!OpenConnectionTo(file));
-    QCOMPARE(log.last(), QStringLiteral("The folder %1 cannot be created.").arg(QDir::toNativeSeparators(QFileInfo(file).path())));
+    QCOMPARE(log.last(), QStringLiteral("The folder %1 cannot be created.\n\n20    Not a directory")
+                             .arg(QDir::toNativeSeparators(QFileInfo(file).path())));
     QVERIFY(!appState().db.isOpen());
     appState().reset();
 }

@@ -41,6 +41,7 @@ const QList<std::pair<Kind, const char *>> kinds{
     {Kind::InputOutput, "an I/O error"},
     {Kind::Damaged, "a damaged file"},
     {Kind::FileUnreadable, "a file this user may not read"},
+    {Kind::NotLocked, "a file the system did not lock"},
     {Kind::Other, "a fault of a statement"},
 };
 
@@ -141,6 +142,7 @@ void tst_dbfailure::wordsAtEveryPlace()
         break;
     case Kind::FileReadOnly:
     case Kind::FileUnreadable:
+    case Kind::NotLocked:
     case Kind::Damaged:
         QVERIFY2(w.cause.contains(f.file), qPrintable(w.cause));
         break;
@@ -187,6 +189,17 @@ void tst_dbfailure::aPlaceLeadsAndKeeps()
     QCOMPARE(DbFailure::after(lead, f, Place::Save), lead + "\n\n1    no such table: TBL_GONE");
     QCOMPARE(DbFailure::after(QString(), f, Place::DeleteDate, "Nothing has been deleted."),
              "1    no such table: TBL_GONE\n\nNothing has been deleted.");
+    // Told after a lead that names the file: the cause follows it, or, where
+    // the table names none, the system's code.
+    f.code = "22    Invalid argument";
+    QCOMPARE(DbFailure::told("The backup cannot be locked", f, Place::Backup, "Beside it lies a journal."),
+             "The backup cannot be locked.\n\n22    Invalid argument\n\nBeside it lies a journal.");
+    f.kind = Kind::NotLocked;
+    f.file = "/office/zpt.db";
+    QCOMPARE(DbFailure::told("The database cannot be locked", f, Place::Restore),
+             "The database cannot be locked: the system did not lock the database file /office/zpt.db.\n\n22    "
+             "Invalid argument\n\nKeep the database and its backups on a disk that locks files (a disk of this "
+             "computer does), and restore again.");
 }
 
 void tst_dbfailure::classifiesWhatIsMadeHere_data()
@@ -343,6 +356,11 @@ void tst_dbfailure::aFileBesideTheDatabaseIsNamedForWhatItIs_data()
         << "The lock file cannot be made: the disk that holds the folder <folder> failed to read or write the lock "
            "file <file>.\n\n5    Input/output error\n\nSee that this disk (or the network share) is there and sound, "
            "and try again.";
+    QTest::newRow("a disk that keeps no locks")
+        << ENOLCK << true << int(Kind::NotLocked)
+        << "The lock file cannot be made: the system did not lock the lock file <file>.\n\n37    No locks "
+           "available\n\nKeep the database and its backups on a disk that locks files (a disk of this computer "
+           "does), and try again.";
     // No cause of the table's: the system's own words alone.
     QTest::newRow("a name too long") << ENAMETOOLONG << false << int(Kind::Other)
                                      << "The lock file cannot be made.\n\n36    File name too long";
@@ -365,8 +383,7 @@ void tst_dbfailure::aFileBesideTheDatabaseIsNamedForWhatItIs()
     const DbFailure::Failure f = DbFailure::ofFile(error, file, "the lock file", std::numeric_limits<qint64>::max());
     QCOMPARE(int(f.kind), kind);
     said.replace("<folder>", QDir::toNativeSeparators(dir.path())).replace("<file>", QDir::toNativeSeparators(file));
-    QString text = f.kind == Kind::Other ? DbFailure::after("The lock file cannot be made.", f, Place::Start)
-                                         : DbFailure::text(DbFailure::words(f, Place::Start), "The lock file cannot be made");
+    QString text = DbFailure::told("The lock file cannot be made", f, Place::Start);
     // The room free as the message was made.
     text.replace(QRegularExpression("it has [^ ]+ [^ ]+ free"), "it has <room> free");
     QCOMPARE(text, said);

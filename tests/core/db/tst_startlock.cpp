@@ -129,6 +129,8 @@ void tst_startlock::onlyALivingCopyKeepsTheStartOff_data()
     QTest::newRow("an empty lock file") << QByteArray() << false << "-";
     QTest::newRow("a lock file of zeros") << QByteArray(16, '\0') << false << "-";
     QTest::newRow("a lock file of no lock's form") << QByteArray("\xff\xfe\x00zz\n\n", 7) << false << "-";
+    // A copy killed, or stopped by a power cut, after it wrote its lock.
+    QTest::newRow("a lock naming a process that has ended") << detailsOf(ended) << false << "-";
     // Its number now belongs to another program of the same name (this
     // one): only the system's lock tells.
     QTest::newRow("a lock naming a living process that holds no lock")
@@ -234,10 +236,10 @@ void tst_startlock::aLockFileThatKeepsGoing()
     MessageLog log;
     QVERIFY(!OpenConnectionTo(f.database));
     QCOMPARE(log.texts(), QStringList{QStringLiteral("The database file\n%1\ncannot be locked for this copy of "
-                                                     "Orvalen: the system did not lock its lock file\n%2\n\n11    "
-                                                     "Resource temporarily unavailable\n\nTry again; where that fails "
-                                                     "again, keep the database on a disk that locks files (a disk of "
-                                                     "this computer does).")
+                                                     "Orvalen: the system did not lock the lock file %2.\n\n11    "
+                                                     "Resource temporarily unavailable\n\nKeep the database and its "
+                                                     "backups on a disk that locks files (a disk of this computer does), "
+                                                     "and try again.")
                                           .arg(QDir::toNativeSeparators(f.database),
                                                QDir::toNativeSeparators(f.lockFile))});
     QCOMPARE(tries, 8);
