@@ -379,8 +379,10 @@ private:
                                    QStringLiteral("Beside that backup lies %1, which the new one would be read with.")
                                        .arg(QDir::toNativeSeparators(beside.join(QStringLiteral(", ")))));
         }
-        if (!DatabaseFile::setAside(m_target, &m_aside, &why))
-            return why;
+        if (DatabaseFile::Unmoved unmoved; !DatabaseFile::setAside(m_target, &m_aside, &unmoved))
+            return worded(DbFailure::ofRename(unmoved.error, unmoved.file, QStringLiteral("the earlier backup's journal")),
+                          DbFailure::Place::Backup,
+                          QStringLiteral("%1 cannot be moved aside").arg(QDir::toNativeSeparators(unmoved.file)));
         return {};
     }
 
@@ -627,21 +629,21 @@ private:
     // the copy's); beside a missing one it is moved aside.
     Outcome putInPlace()
     {
-        QString why;
+        DatabaseFile::Unmoved unmoved;
         bool movedAll = true;
         if (m_hadDatabase) {
             for (const QString &c : std::as_const(m_beside)) {
                 const QString to = m_previous + c.mid(m_target.size());
-                if (!DatabaseFile::rename(c, to, &why)) {
+                if (!DatabaseFile::rename(c, to, &unmoved)) {
                     movedAll = false;
                     break;
                 }
                 m_moved.append({c, to});
             }
         } else {
-            movedAll = DatabaseFile::setAside(m_target, &m_moved, &why);
+            movedAll = DatabaseFile::setAside(m_target, &m_moved, &unmoved);
         }
-        if (!movedAll || !DatabaseFile::rename(m_incoming, m_target, &why)) {
+        if (!movedAll || !DatabaseFile::rename(m_incoming, m_target, &unmoved)) {
             const DatabaseFile::Moves stayed = DatabaseFile::moveBack(m_moved);
             m_moved.clear();
             // What could not go back stays where it is, named.
@@ -650,7 +652,11 @@ private:
                 (void)DatabaseFile::removeWithCompanions(m_previous);
             else
                 m_strayed = true;
-            return Refusal{QStringLiteral("The database file cannot be replaced: %1").arg(why),
+            const QString what = unmoved.file == m_incoming ? QStringLiteral("the restore's copy of the backup")
+                                                            : QStringLiteral("a journal of the database");
+            return Refusal{DbFailure::told(QStringLiteral("The database file cannot be replaced"),
+                                           DbFailure::ofRename(unmoved.error, unmoved.file, what),
+                                           DbFailure::Place::Restore),
                            QString(Unchanged) + notMovedBack(stayed)};
         }
         FileWrite::syncFolder(m_folder);
@@ -669,8 +675,9 @@ private:
         }
         // The database as it was comes back, or none, as before.
         appState().db.close();
-        QString why;
-        const bool putBack = m_hadDatabase ? DatabaseFile::rename(m_previous, m_target, &why) : QFile::remove(m_target);
+        DatabaseFile::Unmoved unmoved;
+        const bool putBack =
+            m_hadDatabase ? DatabaseFile::rename(m_previous, m_target, &unmoved) : QFile::remove(m_target);
         // What was moved beside the database as it was stays with it while
         // that cannot take its place again.
         DatabaseFile::Moves stayed;
@@ -681,8 +688,11 @@ private:
         QString state = Unchanged;
         if (m_hadDatabase)
             state = putBack ? QStringLiteral("The database as it was has been put back.")
-                            : QStringLiteral("The database as it was cannot be put back (%1): it is kept as\n%2")
-                                  .arg(why, QDir::toNativeSeparators(m_previous));
+                            : DbFailure::told(QStringLiteral("The database as it was cannot be put back"),
+                                              DbFailure::ofRename(unmoved.error, unmoved.file,
+                                                                  QStringLiteral("the database as it was")),
+                                              DbFailure::Place::Restore,
+                                     QStringLiteral("It is kept as\n%1").arg(QDir::toNativeSeparators(m_previous)));
         else if (!putBack)
             state = QStringLiteral("The restored copy cannot be removed: it stands as the database.");
         return Refusal{QStringLiteral("The restored copy cannot be opened."), state + notMovedBack(stayed)};

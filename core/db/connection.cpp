@@ -63,16 +63,19 @@ Leftovers offerLeftovers(const QString &database, const QString &state, const Re
                                         native(l.file), asideFirst)))
             continue;
         DatabaseFile::Moves moved;
-        QString why;
-        const bool placed = DatabaseFile::setAside(database, &moved, &why) && DatabaseFile::rename(l.file, database, &why);
+        DatabaseFile::Unmoved unmoved;
+        const bool placed =
+            DatabaseFile::setAside(database, &moved, &unmoved) && DatabaseFile::rename(l.file, database, &unmoved);
         if (!placed) {
             // What stays aside belonged to a missing database: it harms nothing there.
             const DatabaseFile::Moves stayed = DatabaseFile::moveBack(moved);
-            Messages::critical(QStringLiteral("The file\n%1\ncannot be put in place of the database: %2%3")
-                                   .arg(native(l.file), why,
-                                        stayed.isEmpty() ? QString()
-                                                         : QStringLiteral("\n\nStill moved aside:\n%1")
-                                                               .arg(DatabaseFile::movesNamed(stayed))));
+            Messages::critical(DbFailure::told(
+                QStringLiteral("The file\n%1\ncannot be put in place of the database").arg(native(l.file)),
+                DbFailure::ofRename(unmoved.error, unmoved.file,
+                                    unmoved.file == l.file ? QStringLiteral("the file") : QStringLiteral("the journal")),
+                DbFailure::Place::Start,
+                stayed.isEmpty() ? QString()
+                                 : QStringLiteral("Still moved aside:\n%1").arg(DatabaseFile::movesNamed(stayed))));
             return Leftovers::Stop;
         }
         return Leftovers::PutInPlace;

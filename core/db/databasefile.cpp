@@ -569,14 +569,14 @@ void setBusyWaitForTests(int milliseconds)
     waitSet() = milliseconds;
 }
 
-bool rename(const QString &from, const QString &to, QString *why)
+bool rename(const QString &from, const QString &to, Unmoved *failed)
 {
     const QByteArray a = QFile::encodeName(from), b = QFile::encodeName(to);
     if ((renameFunction() ? renameFunction()(a.constData(), b.constData()) : std::rename(a.constData(), b.constData()))
         == 0)
         return true;
-    if (why)
-        *why = QString::fromLocal8Bit(std::strerror(errno));
+    if (failed)
+        *failed = {from, errno};
     return false;
 }
 
@@ -585,18 +585,15 @@ void setRenameForTests(std::function<int(const char *, const char *)> f)
     renameFunction() = std::move(f);
 }
 
-bool setAside(const QString &database, Moves *moved, QString *why)
+bool setAside(const QString &database, Moves *moved, Unmoved *failed)
 {
     for (const QString &file : companions(database)) {
         // A name taken, even by a link that leads nowhere, is never renamed over.
         QString aside = file + QStringLiteral(".set-aside");
         for (int n = 2; QFileInfo(aside).exists() || QFileInfo(aside).isSymLink(); ++n)
             aside = file + QStringLiteral(".%1.set-aside").arg(n);
-        QString error;
-        if (!rename(file, aside, &error)) {
-            *why = QStringLiteral("%1 cannot be moved aside: %2").arg(QDir::toNativeSeparators(file), error);
+        if (!rename(file, aside, failed))
             return false;
-        }
         moved->append({file, aside});
     }
     return true;

@@ -64,9 +64,17 @@ QString notAFile(const QString &file);
 int busyWait();
 void setBusyWaitForTests(int milliseconds);   // negative: the moment again
 
+// A rename that failed: the file that did not move, and the system's number,
+// for the failure table to word.
+struct Unmoved
+{
+    QString file;
+    int error = 0;
+};
+
 // Renames from over to in one step (a file of that name is replaced); false
-// with the system's reason.
-bool rename(const QString &from, const QString &to, QString *why);
+// with what did not move.
+bool rename(const QString &from, const QString &to, Unmoved *failed);
 // For tests: makes every rename of the database's files (rename(2)'s
 // arguments, its answer), so that one can fail. An empty function restores rename(2).
 void setRenameForTests(std::function<int(const char *from, const char *to)> rename);
@@ -75,10 +83,10 @@ void setRenameForTests(std::function<int(const char *from, const char *to)> rena
 // SQLite left beside the missing one is moved aside under names of its own
 // ("zpt.db-wal" to "zpt.db-wal.set-aside", or "zpt.db-wal.2.set-aside" where
 // that is taken): SQLite would take it as part of the new file. The moves
-// made are added to *moved; false with the reason when one cannot be made
-// (the others made stay in *moved).
+// made are added to *moved; false with what did not move when one cannot be
+// made (the others made stay in *moved).
 using Moves = QList<QPair<QString, QString>>;   // from, to
-bool setAside(const QString &database, Moves *moved, QString *why);
+bool setAside(const QString &database, Moves *moved, Unmoved *failed);
 // Undoes moves, last first; returns the moves that could not be undone.
 [[nodiscard]] Moves moveBack(const Moves &moved);
 // "a-wal (kept as b)", one a line, for a message naming moves not undone.

@@ -154,6 +154,14 @@ Failure ofFile(int error, const QString &file, const QString &what, qint64 neede
     return f;
 }
 
+Failure ofRename(int error, const QString &file, const QString &what)
+{
+    Failure f = ofFile(error, file, what);
+    if (f.kind == Kind::FileReadOnly || f.kind == Kind::FileUnreadable)
+        f.kind = Kind::FolderReadOnly;
+    return f;
+}
+
 Words words(const Failure &failure, Place place)
 {
     const QString file = QDir::toNativeSeparators(failure.file);

@@ -81,6 +81,9 @@ Failure lockOn(const QString &file, const QString &held = QString());
 // lock the system does not keep there; else Other. Its code is the system's
 // number and words.
 Failure ofFile(int error, const QString &file, const QString &what = QString(), qint64 needed = 0);
+// The same for a rename of file that failed: a rename writes the folder,
+// so no right of the file's own is its cause.
+Failure ofRename(int error, const QString &file, const QString &what = QString());
 
 struct Words
 {

@@ -188,6 +188,7 @@ private slots:
     void backupBesideAnotherConnection();
     void leftoversOfABrokenRestoreAreOffered_data();
     void leftoversOfABrokenRestoreAreOffered();
+    void leftoverThatCannotBePutInPlaceIsNamed();
     void leftoversBesideAWholeDatabaseAreSaid_data();
     void leftoversBesideAWholeDatabaseAreSaid();
     void keptLeftoversStayKept_data();
@@ -563,6 +564,35 @@ void tst_maintenance_copy::leftoversOfABrokenRestoreAreOffered()
                                         + QDir::toNativeSeparators(database + "-journal.2.set-aside\n" + database
                                                                    + "-wal.set-aside")),
                  qPrintable(m_log->last()));
+    QVERIFY(!QFileInfo::exists(database));
+    QVERIFY(QFileInfo::exists(left));
+}
+
+// The rename that would put it in place fails: the start stops, the cause
+// in the failure table's words, and both files stay as they were.
+void tst_maintenance_copy::leftoverThatCannotBePutInPlaceIsNamed()
+{
+    const QString database = m_db->file();
+    const QString left = database + ".previous";
+    appState().db.close();
+    QVERIFY(QFile::rename(database, left));
+    const QByteArray target = QFile::encodeName(database);
+    const Seam<std::function<int(const char *, const char *)>> noRename(
+        DatabaseFile::setRenameForTests, [target](const char *from, const char *to) {
+            if (target == to) {
+                errno = EIO;
+                return -1;
+            }
+            return std::rename(from, to);
+        });
+    m_log->clear();
+    m_log->defaultAnswer = Messages::Answer::Yes;
+    QVERIFY(!OpenConnection());
+    QCOMPARE(m_log->last(), "The file\n" + QDir::toNativeSeparators(left) + "\ncannot be put in place of the "
+                            "database: the disk that holds the folder " + QDir::toNativeSeparators(QFileInfo(left).absolutePath())
+                            + " failed to read or write the file " + QDir::toNativeSeparators(left)
+                            + ".\n\n5    Input/output error\n\nSee that this disk (or the network share) is there and "
+                              "sound, and try again.");
     QVERIFY(!QFileInfo::exists(database));
     QVERIFY(QFileInfo::exists(left));
 }
@@ -1094,7 +1124,9 @@ void tst_maintenance_copy::failedBackupKeepsConnection_data()
         << "damaged" << "The database file <database> is damaged, or is not a database.\n\n11    database disk "
                         "image is malformed\n\nFile, Data Restore replaces it with a backup made before the damage.";
     QTest::newRow("a journal beside the day's backup cannot be moved aside")
-        << "a journal not moved aside" << "<day>-journal cannot be moved aside: Input/output error";
+        << "a journal not moved aside"
+        << "failed to read or write the earlier backup's journal <day>-journal.\n\n5    Input/output error\n\nSee "
+           "that this disk (or the network share) is there and sound, and back up again.";
 }
 
 void tst_maintenance_copy::failedBackupKeepsConnection()
@@ -1479,14 +1511,21 @@ void tst_maintenance_copy::restoreBesideAnotherProgramsWrite_data()
            "file system\n\nLet this user write that file (its owner or an administrator can), and restore again.";
     // The copy cannot take the database's place: nothing the restore moved stays moved.
     QTest::newRow("database: the last rename fails")
-        << "database" << "" << "last rename fails" << true << "The database file cannot be replaced: Input/output error";
+        << "database" << "" << "last rename fails" << true
+        << "The database file cannot be replaced: the disk that holds the folder <folder> failed to read or write the "
+           "restore's copy of the backup <database>.restoring.\n\n5    Input/output error\n\nSee that this disk (or the "
+           "network share) is there and sound, and restore again.";
     QTest::newRow("database: the last rename fails, a journal of no change beside it")
         << "database" << "" << "last rename fails, a journal beside" << true
-        << "The database file cannot be replaced: Input/output error";
+        << "The database file cannot be replaced: the disk that holds the folder <folder> failed to read or write the "
+           "restore's copy of the backup <database>.restoring.\n\n5    Input/output error\n\nSee that this disk (or the "
+           "network share) is there and sound, and restore again.";
     // The copy never takes its place beside a journal of the database as it was.
     QTest::newRow("database: a journal of no change beside it that cannot go with it")
         << "database" << "" << "journal's rename fails, a journal beside" << true
-        << "The database file cannot be replaced: Input/output error";
+        << "The database file cannot be replaced: the disk that holds the folder <folder> failed to read or write a "
+           "journal of the database <database>-journal.\n\n5    Input/output error\n\nSee that this disk (or the "
+           "network share) is there and sound, and restore again.";
     QTest::newRow("backup: killed while changing figures") << "backup" << changing << "killed" << true << "";
     QTest::newRow("backup: killed while deleting rows") << "backup" << deleting << "killed" << true << "";
     QTest::newRow("backup: still writing")
@@ -1515,7 +1554,8 @@ void tst_maintenance_copy::restoreBesideAnotherProgramsWrite()
     QFETCH(QString, then);
     QFETCH(bool, links);
     QFETCH(QString, refusal);
-    refusal.replace("<database>", QDir::toNativeSeparators(m_db->file()));
+    refusal.replace("<database>", QDir::toNativeSeparators(m_db->file()))
+        .replace("<folder>", QDir::toNativeSeparators(QFileInfo(m_db->file()).absolutePath()));
     // 20,000 ledger rows backed up, then changed on every page.
     seedLedger(*m_db);
     QVERIFY(DatabaseCopy::backup(QDate(2015, 2, 1)));
@@ -1708,7 +1748,8 @@ void tst_maintenance_copy::restoredCopyThatCannotBeOpenedIsUndone()
              qPrintable(m_log->last()));
     if (putBackFails) {
         const QString previous = DatabaseFile::previousFile(database);
-        QVERIFY2(m_log->last().endsWith("): it is kept as\n" + QDir::toNativeSeparators(previous)),
+        QVERIFY2(m_log->last().endsWith("The database as it was cannot be put back.\n\n21    Is a directory\n\nIt is "
+                                        "kept as\n" + QDir::toNativeSeparators(previous)),
                  qPrintable(m_log->last()));
         QVERIFY(!appState().db.isOpen());
         QVERIFY(OpenConnectionTo(previous));
