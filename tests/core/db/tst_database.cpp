@@ -88,6 +88,8 @@ private slots:
     void foreignFileIsRefused();
     void notADatabaseIsRefused_data();
     void notADatabaseIsRefused();
+    void schemaLayoutIsNoDifference_data();
+    void schemaLayoutIsNoDifference();
     void splitStatements();
     void fileGoesBeforeItsJournal_data();
     void fileGoesBeforeItsJournal();
@@ -460,6 +462,56 @@ void tst_database::notADatabaseIsRefused()
                                    + said.replace("<file>", QDir::toNativeSeparators(file))),
              qPrintable(log.last()));
     QVERIFY(!appState().db.isOpen());
+}
+
+void tst_database::schemaLayoutIsNoDifference_data()
+{
+    QTest::addColumn<QString>("from");   // a piece of the view's statement as Orvalen makes it
+    QTest::addColumn<QString>("to");     // what the file holds in its place
+    QTest::addColumn<bool>("same");
+    const QString made = "QTOTALACCCHEQUE AS\nSELECT g.DT_CLOSING_DATE";
+    QTest::newRow("blanks and lines") << made << "QTOTALACCCHEQUE\n\tAS   SELECT\n  g . DT_CLOSING_DATE" << true;
+    QTest::newRow("letters in another case") << made << "QTotalAccCheque as\nselect g.dt_closing_date" << true;
+    QTest::newRow("a line comment between two words")
+        << made << "QTOTALACCCHEQUE AS--made by hand\nSELECT g.DT_CLOSING_DATE" << true;
+    QTest::newRow("a block comment between two words")
+        << made << "QTOTALACCCHEQUE AS/* made by hand */SELECT g.DT_CLOSING_DATE" << true;
+    QTest::newRow("a word added") << made << "QTOTALACCCHEQUE AS\nSELECT DISTINCT g.DT_CLOSING_DATE" << false;
+}
+
+// A database whose statements differ from Orvalen's only in layout and
+// comments is Orvalen's; a changed word is not.
+void tst_database::schemaLayoutIsNoDifference()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(bool, same);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("zpt.db");
+    MessageLog log;
+    log.defaultAnswer = Messages::Answer::Yes;
+    QVERIFY(OpenConnectionTo(file));
+    QString made;
+    {
+        QSqlQuery q(appState().db.handle());
+        QVERIFY(q.exec("SELECT sql FROM sqlite_master WHERE name = 'QTOTALACCCHEQUE'") && q.next());
+        made = q.value(0).toString();
+    }
+    appState().db.close();
+    QVERIFY2(made.contains(from), qPrintable(made));
+    {
+        DbConnection other;
+        QVERIFY(other.open(file));
+        QVERIFY(other.execute("PRAGMA writable_schema = ON"));
+        QVERIFY(other.execute("UPDATE sqlite_master SET sql = ? WHERE name = 'QTOTALACCCHEQUE'",
+                              {QString(made).replace(from, to)}));
+    }
+    const QString why = DatabaseFile::whyNotADatabase(file);
+    if (same)
+        QCOMPARE(why, QString());
+    else
+        QCOMPARE(why, QStringLiteral("The database in the file is not as Orvalen makes it: the view QTOTALACCCHEQUE "
+                                     "is not as Orvalen makes it."));
 }
 
 void tst_database::splitStatements()
