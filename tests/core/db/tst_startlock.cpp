@@ -113,6 +113,7 @@ private slots:
     void onlyALivingCopyKeepsTheStartOff_data();
     void onlyALivingCopyKeepsTheStartOff();
     void aCopyLettingGoAsThisOneStarts();
+    void noDatabaseIsMadeBesideALivingCopy();
     void aLockFileThatKeepsGoing();
     void theLockGoesWithTheDatabase();
 };
@@ -187,6 +188,31 @@ void tst_startlock::onlyALivingCopyKeepsTheStartOff()
         QVERIFY(OpenConnectionTo(f.database));
         QCOMPARE(log.count(), 0);
     }
+    appState().reset();
+}
+
+// The database is missing, and another copy holds its lock (it is making
+// it, or restoring it): this copy makes none of its own there.
+void tst_startlock::noDatabaseIsMadeBesideALivingCopy()
+{
+    Folder f;
+    QVERIFY(f.made());
+    QVERIFY(QFile::remove(f.database));
+    {
+        QFile lock(f.lockFile);
+        QVERIFY(lock.open(QIODevice::WriteOnly) && lock.write(detailsOf(4711, "branch-pc-7")) > 0);
+    }
+    const int other = f.heldElsewhere();
+    QVERIFY(other >= 0);
+    MessageLog log;
+    log.defaultAnswer = Messages::Answer::Yes;
+    QVERIFY(!OpenConnectionTo(f.database));
+    QVERIFY2(log.last().contains("is in use by another copy of Orvalen (process 4711 on branch-pc-7)"),
+             qPrintable(log.last()));
+    QVERIFY(!QFileInfo::exists(f.database));
+    ::close(other);
+    QVERIFY(OpenConnectionTo(f.database));
+    QVERIFY(QFileInfo::exists(f.database));
     appState().reset();
 }
 
