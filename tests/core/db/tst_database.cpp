@@ -90,6 +90,8 @@ private slots:
     void notADatabaseIsRefused();
     void schemaLayoutIsNoDifference_data();
     void schemaLayoutIsNoDifference();
+    void damageIsNamedAsDamage_data();
+    void damageIsNamedAsDamage();
     void splitStatements();
     void fileGoesBeforeItsJournal_data();
     void fileGoesBeforeItsJournal();
@@ -512,6 +514,37 @@ void tst_database::schemaLayoutIsNoDifference()
     else
         QCOMPARE(why, QStringLiteral("The database in the file is not as Orvalen makes it: the view QTOTALACCCHEQUE "
                                      "is not as Orvalen makes it."));
+}
+
+void tst_database::damageIsNamedAsDamage_data()
+{
+    QTest::addColumn<qint64>("at");   // where garbage is written over the file
+    QTest::newRow("the page of the schema: nothing can be read") << qint64(100);
+    QTest::newRow("a page of a table: the check finds it") << qint64(4096 + 8);
+}
+
+// A damaged file is named damaged, whether the check itself cannot begin or
+// runs and finds the damage: not "cannot be read", which sends the clerk to
+// the file's rights.
+void tst_database::damageIsNamedAsDamage()
+{
+    QFETCH(qint64, at);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("zpt.db");
+    {
+        DbConnection made;
+        QVERIFY(made.open(file));
+        QVERIFY(made.execute("PRAGMA page_size = 4096"));
+        QVERIFY(made.execute("CREATE TABLE t (x)"));
+        QVERIFY(made.execute("INSERT INTO t VALUES (1)"));
+    }
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadWrite) && f.seek(at));
+        QCOMPARE(f.write(QByteArray(64, '\xff')), qint64(64));
+    }
+    const QString why = DatabaseFile::whyNotADatabase(file);
+    QVERIFY2(why.startsWith("The file is damaged: "), qPrintable(why));
 }
 
 void tst_database::splitStatements()
