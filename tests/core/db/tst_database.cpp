@@ -90,6 +90,8 @@ private slots:
     void notADatabaseIsRefused();
     void schemaLayoutIsNoDifference_data();
     void schemaLayoutIsNoDifference();
+    void missingObjectIsNamed_data();
+    void missingObjectIsNamed();
     void damageIsNamedAsDamage_data();
     void damageIsNamedAsDamage();
     void splitStatements();
@@ -514,6 +516,38 @@ void tst_database::schemaLayoutIsNoDifference()
     else
         QCOMPARE(why, QStringLiteral("The database in the file is not as Orvalen makes it: the view QTOTALACCCHEQUE "
                                      "is not as Orvalen makes it."));
+}
+
+void tst_database::missingObjectIsNamed_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("a table") << "DROP TABLE TBL_MATURITY"
+                             << "The file is not a whole Orvalen database: the table TBL_MATURITY is missing.";
+    QTest::newRow("a view") << "DROP VIEW QTOTALACCCHEQUE"
+                            << "The database in the file is not as Orvalen makes it: the view QTOTALACCCHEQUE is missing.";
+}
+
+// A table missing is a database cut short; anything else missing, one that
+// was altered.
+void tst_database::missingObjectIsNamed()
+{
+    QFETCH(QString, statement);
+    QFETCH(QString, said);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("zpt.db");
+    {
+        MessageLog log;
+        log.defaultAnswer = Messages::Answer::Yes;
+        QVERIFY(OpenConnectionTo(file));
+        appState().db.close();
+    }
+    {
+        DbConnection other;
+        QVERIFY(other.open(file));
+        QVERIFY(other.execute(statement));
+    }
+    QCOMPARE(DatabaseFile::whyNotADatabase(file), said);
 }
 
 void tst_database::damageIsNamedAsDamage_data()
