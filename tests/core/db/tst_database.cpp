@@ -90,6 +90,9 @@ private slots:
     void notADatabaseIsRefused();
     void schemaLayoutIsNoDifference_data();
     void schemaLayoutIsNoDifference();
+    void closedConnectionIsGone();
+    void earlierFormIsTakenOnlyForItself_data();
+    void earlierFormIsTakenOnlyForItself();
     void missingObjectIsNamed_data();
     void missingObjectIsNamed();
     void damageIsNamedAsDamage_data();
@@ -512,6 +515,63 @@ void tst_database::schemaLayoutIsNoDifference()
     }
     const QString why = DatabaseFile::whyNotADatabase(file);
     if (same)
+        QCOMPARE(why, QString());
+    else
+        QCOMPARE(why, QStringLiteral("The database in the file is not as Orvalen makes it: the view QTOTALACCCHEQUE "
+                                     "is not as Orvalen makes it."));
+}
+
+// A connection closed leaves no handle behind, which would keep the file
+// open and its name taken for the program's whole run.
+void tst_database::closedConnectionIsGone()
+{
+    QTemporaryDir dir;
+    const QStringList before = QSqlDatabase::connectionNames();
+    DbConnection db;
+    QVERIFY(db.open(dir.filePath("a.db")));
+    QCOMPARE(QSqlDatabase::connectionNames().size(), before.size() + 1);
+    db.close();
+    QCOMPARE(QSqlDatabase::connectionNames(), before);
+}
+
+void tst_database::earlierFormIsTakenOnlyForItself_data()
+{
+    QTest::addColumn<QString>("tail");   // added to the ledger total as a later build makes it
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("as a later build made it") << "" << true;
+    QTest::newRow("altered") << " HAVING SUM(CR_ACCOUNT_FIGURE) > 0" << false;
+}
+
+// Builds of versions 4 to 6 made the ledger total as a later step does: a
+// file of version 6 holding it so is Orvalen's, but holding another form
+// under that name it is not.
+void tst_database::earlierFormIsTakenOnlyForItself()
+{
+    QFETCH(QString, tail);
+    QFETCH(bool, taken);
+    QString later;
+    for (const Schema::Object &o : Schema::objectsOf(7))
+        if (o.name.compare("QTOTALACCCHEQUE", Qt::CaseInsensitive) == 0)
+            later = o.sql;
+    QVERIFY(!later.isEmpty());
+    QTemporaryDir dir;
+    const QString file = dir.filePath("older.db");
+    {
+        DbConnection older;
+        QVERIFY(older.open(file));
+        const QStringList scripts = QDir(":/schema").entryList({"*.sql"}, QDir::Files, QDir::Name);
+        for (const QString &script : scripts.mid(0, 6)) {
+            QFile f(":/schema/" + script);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            for (const QString &statement : Schema::splitStatements(QString::fromUtf8(f.readAll())))
+                QVERIFY2(older.execute(statement), qPrintable(statement));
+        }
+        QVERIFY(older.execute("DROP VIEW QTOTALACCCHEQUE"));
+        QVERIFY(older.execute(later + tail));
+        QVERIFY(older.execute("PRAGMA user_version = 6"));
+    }
+    const QString why = DatabaseFile::whyNotADatabase(file);
+    if (taken)
         QCOMPARE(why, QString());
     else
         QCOMPARE(why, QStringLiteral("The database in the file is not as Orvalen makes it: the view QTOTALACCCHEQUE "
