@@ -1786,12 +1786,17 @@ void tst_dataexchange::folderOfACodeNoWindowStoresIsRefused()
     QVERIFY(list.save(folder.filePath("CONTENTS.txt"), &error));
     QCOMPARE(officeOfFolder(QFileInfo(folder.path()).fileName()), code);
 
+    const QString said = "The folder's office code \"" + code + "\" is one no window stores: it holds " + what
+        + ". Office \"" + code + "\" must create the folder again with this version of Orvalen, which names the "
+          "office to correct.\nNothing was appended from the folder " + folderName(code, closing) + ".";
     MessageLog log;
-    QCOMPARE(int(appendOffice(m_b, code, "", closing).status), int(AppendStatus::Refused));
-    QCOMPARE(log.texts(), QStringList{"The folder's office code \"" + code + "\" is one no window stores: it holds "
-                                      + what + ". Office \"" + code + "\" must create the folder again with this "
-                                      "version of Orvalen, which names the office to correct.\nNothing was appended "
-                                      "from the folder " + folderName(code, closing) + "."});
+    QCOMPARE(int(appendOffice(m_b, code, "", closing, m_in, CodeFrom::FolderNames).status), int(AppendStatus::Refused));
+    QCOMPARE(log.texts(), QStringList{said});
+    // Without its list, it is refused all the same: no question asks to append it.
+    QVERIFY(QFile::remove(folder.filePath("CONTENTS.txt")));
+    log.clear();
+    QCOMPARE(int(appendOffice(m_b, code, "", closing, m_in, CodeFrom::FolderNames).status), int(AppendStatus::Refused));
+    QCOMPARE(log.texts(), QStringList{said});
     QCOMPARE(rowsOf(m_b, "TBL_CLOSING_ENTRIES").size(), 0);
 }
 
@@ -1823,8 +1828,8 @@ void tst_dataexchange::createMakesNoPathOfACodeThatCannotNameAFolder()
         QCOMPARE(QDir(path).entryList(QDir::Files), QStringList{"note.txt"});
 }
 
-// Nor does the append look for the folder of such a code inside another
-// folder: a folder is one entry of the root.
+// Nor does the append look for the folder of such a code, kept here in
+// Branches, inside another folder: the code is named, not a folder.
 void tst_dataexchange::appendMakesNoPathOfACodeThatCannotNameAFolder()
 {
     m_a->exec("INSERT INTO TBL_CLOSING_ENTRIES VALUES ('A0101', '00107', '2014-12-31', 100, 'asha', '2015-01-02 10:00:00')");
@@ -1834,8 +1839,13 @@ void tst_dataexchange::appendMakesNoPathOfACodeThatCannotNameAFolder()
     QVERIFY(QDir().rename(QDir(m_out).filePath(folderName("00107", closing)),
                           QDir(m_in).filePath("Data_file_10/07_31_12_2014")));
     MessageLog log;
-    QCOMPARE(int(appendOffice(m_b, "10/07", "10/07", closing).status), int(AppendStatus::NoFolder));
-    QCOMPARE(log.count(), 0);
+    const AppendResult r = appendOffice(m_b, "10/07", "10/07", closing);
+    QCOMPARE(int(r.status), int(AppendStatus::Refused));
+    QCOMPARE(r.folder, QString());
+    QCOMPARE(log.count(), 1);
+    QVERIFY2(log.last().startsWith("The folder of office 10/07 for 31/12/2014 cannot be appended: the office's code "
+                                   "\"10/07\" holds '/', which no folder's name can hold."),
+             qPrintable(log.last()));
     QCOMPARE(rowsOf(m_b, "TBL_CLOSING_ENTRIES").size(), 0);
 }
 
