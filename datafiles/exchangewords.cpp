@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 
@@ -476,12 +477,22 @@ QString allAppended(const QList<DataExchange::AppendResult> &results, const QStr
 QString clearing(const QList<DataExchange::Clearing> &outcomes, QString *details, bool *failed)
 {
     using Outcome = DataExchange::Clearing::Outcome;
+    // A folder is listed by its office and date, as characters 11 on of its
+    // name give them; a copy of an appended folder, by its whole name.
+    const auto officeAndDate = [](const DataExchange::Clearing &c) { return QFileInfo(c.folder).fileName().mid(10); };
+    QSet<QString> appended;
+    for (const DataExchange::Clearing &c : outcomes)
+        if (c.outcome != Outcome::NotAppended)
+            appended.insert(officeAndDate(c).toCaseFolded());
     QStringList notDeleted, notAppended;   // a line each
     for (const DataExchange::Clearing &c : outcomes) {
         const QString path = QDir::toNativeSeparators(c.folder);
         switch (c.outcome) {
         case Outcome::Deleted: break;
-        case Outcome::NotAppended: notAppended << QFileInfo(c.folder).fileName().mid(10); break;
+        case Outcome::NotAppended:
+            notAppended << (appended.contains(officeAndDate(c).toCaseFolded()) ? QFileInfo(c.folder).fileName()
+                                                                               : officeAndDate(c));
+            break;
         case Outcome::NotSetAside:
             notDeleted << QStringLiteral("The folder %1 has been appended, but could not be deleted: %2. It stays "
                                          "where it is, and the next All run appends it again; delete it by hand to "

@@ -88,6 +88,7 @@ private slots:
     void lockedDatabaseIsNamedAndTheRunRepeats();
     void appendAll();
     void appendAllWithoutFolders();
+    void appendAllNamesACopyWhole();
     void folderWithoutListIsAskedOncePerRun_data();
     void folderWithoutListIsAskedOncePerRun();
     void manyFoldersAreNamedInPart();
@@ -745,6 +746,26 @@ void tst_datafilewindows::appendAll()
     QTest::keyClick(button("cmdextract"), Qt::Key_Return);
     QCOMPARE(log.texts(), (QStringList{"Append Complete of 1", "All folder append successfully"}));
     QVERIFY(receivedFolders().isEmpty());
+}
+
+// A copy of a folder under its name in other letter case: its office and
+// date are appended, once, so the copy left is named whole, not as though
+// they were not appended.
+void tst_datafilewindows::appendAllNamesACopyWhole()
+{
+    seedSlice(*m_db, "00105", closing);
+    QVERIFY(createOfficeFiles(appState().db, "00105", "00105", closing, m_in.path()).ok);
+    QVERIFY(QDir().rename(m_in.filePath("Data_file_00105_31_12_2014"), m_in.filePath("data_file_00105_31_12_2014")));
+    QVERIFY(createOfficeFiles(appState().db, "00105", "00105", closing, m_in.path()).ok);
+    m_db->exec("DELETE FROM TBL_CLOSING_ENTRIES");
+
+    MessageLog log;
+    QVERIFY(open("frmData_extract"));
+    appendBy("all");
+    QCOMPARE(log.texts(),
+             (QStringList{"Append Complete of 1", "Br/PO/RO code : data_file_00105_31_12_2014 not append in database"}));
+    QCOMPARE(m_db->count("TBL_CLOSING_ENTRIES"), 1);
+    QCOMPARE(receivedFolders(), QStringList{"data_file_00105_31_12_2014"});
 }
 
 // What a stopped clearing left goes with the next All run, also when that
