@@ -1444,8 +1444,8 @@ void tst_dataexchange::senderRefusesValueOfTheWrongKind_data()
                                            "STR_USER_NAME, where text without control characters";
     QTest::newRow("a closing entry twice")
         << "TBL_CLOSING_ENTRIES" << "INSERT INTO %1 SELECT * FROM %1 WHERE rowid = (SELECT min(rowid) FROM %1)"
-        << "is a second row for the key STR_BRANCH_CODE \"00105\", DT_CLOSING_DATE \"2014-12-31\", "
-           "STR_ACCOUNT_CODE \"O'Brien \"Ltd\" \\ back ক্যাশ € 0 0 0\" of row ";
+        << "in the table TBL_CLOSING_ENTRIES, row 2 is a second row for the key STR_BRANCH_CODE \"00105\", "
+           "DT_CLOSING_DATE \"2014-12-31\", STR_ACCOUNT_CODE \"O'Brien \"Ltd\" \\ back ক্যাশ € 0 0 0\" of row 1;";
 }
 
 void tst_dataexchange::senderRefusesValueOfTheWrongKind()
