@@ -498,6 +498,13 @@ void tst_dataexchange::folderTravelsWhole_data()
     QTest::newRow("a half-written file an earlier version's stopped run left") << "part" << "" << false << halfWritten;
     QTest::newRow("a half-written file shorter than a header") << "short part" << "" << false << halfWritten;
     QTest::newRow("a half-written file beside a listed file missing") << "part missing" << "" << false << halfWritten;
+    // Named the same whatever order the folder lists them in: the first by name.
+    QTest::newRow("half-written files of several tables")
+        << "parts" << "" << false << QString(halfWritten).replace("TBL_MATURITY", "TBL_ADJ_ENTRIES");
+    QTest::newRow("a file under several spellings, none the list's")
+        << "spellings" << "" << false
+        << "The data file TBL_MATURiTY_31_12_2014.txt cannot be appended: the folder's list CONTENTS.txt does not "
+           "name it";
     // Read by the sender's list of tables, which is not this database's.
     QTest::newRow("a listed file of a table not exchanged here") << "notexchanged" << "" << true << "";
     // Without its list, a folder is the clerk's choice, whatever went before.
@@ -575,6 +582,16 @@ void tst_dataexchange::folderTravelsWhole()
         QVERIFY(QFile::copy(earlier, maturity + ".part"));
         if (change == "part missing")
             QVERIFY(QFile::remove(maturity));
+    } else if (change == "parts") {
+        for (const char *table : {"TBL_TRA", "TBL_MATURITY", "TBL_SUSPENSE_ENTRIES", "TBL_ADJ_ENTRIES", "TBL_LOAN_SECURITIES",
+                                  "TBL_WRITTEN_OFF_LOAN", "TBL_INTEREST_SUSPENSE", "TBL_ASSETS_ENTRIES"})
+            QVERIFY(QFile::copy(earlier, QDir(folder).filePath(fileName(table, closing) + ".part")));
+    } else if (change == "spellings") {
+        // The first by name is taken for the table's file, and the next is one the list does not name.
+        QVERIFY(QFile::remove(maturity));
+        for (const char *name : {"tbl_maturity", "TBL_mATURITY", "TBL_MATURiTY", "tBL_MATURITY", "TBL_MAtURITY",
+                                 "TbL_MATURITY", "TBL_MATuRITY", "TBL_MATURITy"})
+            QVERIFY(QFile::copy(earlier, QDir(folder).filePath(QString::fromLatin1(name) + "_31_12_2014.txt")));
     } else if (change == "short part") {
         QFile part(maturity + ".part");
         QVERIFY(part.open(QIODevice::WriteOnly));
