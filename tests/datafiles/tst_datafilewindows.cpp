@@ -20,6 +20,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -73,6 +74,8 @@ private slots:
     void createOnAFullDisk();
     void codesRefusedByMode();
     void findButtonOpensThePicker();
+    void exitButtonCloses_data();
+    void exitButtonCloses();
     void createPoroWise();
     void createPoroWiseTriesEveryOffice_data();
     void createPoroWiseTriesEveryOffice();
@@ -335,6 +338,24 @@ void tst_datafilewindows::findButtonOpensThePicker()
         m_main->mdiArea()->closeAllSubWindows();
         QCoreApplication::processEvents();
     }
+}
+
+void tst_datafilewindows::exitButtonCloses_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::newRow("Create Data File") << "frmData_File";
+    QTest::newRow("Append Data") << "frmData_extract";
+}
+
+void tst_datafilewindows::exitButtonCloses()
+{
+    QFETCH(QString, window);
+    QVERIFY(open(window));
+    QPointer<QWidget> w = m_w;
+    QTest::keyClick(button("cmdExit"), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QVERIFY(!w || !w->isVisible());
+    QVERIFY(m_main->mdiArea()->subWindowList().isEmpty());
 }
 
 void tst_datafilewindows::createPoroWise()
