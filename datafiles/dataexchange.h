@@ -195,6 +195,11 @@ struct AppendResult
     QStringList emptiedKept;
 };
 
+// Where a run's office codes come from: this database's Branches (Branch
+// Wise, PO/RO Wise), or the names of the folders received (All). A code no
+// window stores is refused for what holds it: the office here, or the folder.
+enum class CodeFrom { Branches, FolderNames };
+
 // Appends office's folder for date from root: every catalogued table with a
 // file has its slice replaced by the file's rows, all tables in one
 // transaction, which takes the database's write lock as it begins (another
@@ -221,7 +226,7 @@ struct AppendResult
 // only when the clerk answers Yes to the question prepare asks. Running it
 // twice leaves the database as running it once.
 AppendResult appendOffice(DbConnection &db, const QString &office, const QString &codeBox, const QDate &date,
-                          const QString &root = incomingRoot());
+                          const QString &root = incomingRoot(), CodeFrom from = CodeFrom::Branches);
 
 // The appends of one run (one code box, one closing date, one root), each as
 // appendOffice does it, with the catalogue, the tables' columns and the
@@ -246,7 +251,7 @@ public:
     // so it does a folder without a list that no question named. False
     // after a failure, which the result of failure() gives.
     bool prepare(const QStringList &offices);
-    AppendResult append(const QString &office);
+    AppendResult append(const QString &office, CodeFrom from = CodeFrom::Branches);
     // The tables that folders appended so far carry and this database's
     // catalogue does not list, each once: their files were not read.
     QStringList notCatalogued() const;

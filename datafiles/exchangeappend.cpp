@@ -169,7 +169,7 @@ public:
     {
     }
 
-    bool refuseUnstorableCode();
+    bool refuseUnstorableCode(Cause cause);
     void readFolderNames();
     bool listed() const { return !m_listPath.isEmpty(); }
     bool readFolderList();
@@ -232,13 +232,14 @@ struct Appender::Private : Run
 
 namespace {
 
-// The sender's own code, as the folder's name gives it in an All run: one
-// no window stores refuses the folder, as it does among the rows.
-bool FolderAppend::refuseUnstorableCode()
+// The sender's own code, as Branches here holds it or the folder's name
+// gives it (cause): one no window stores refuses the folder, as it does
+// among the rows.
+bool FolderAppend::refuseUnstorableCode(Cause cause)
 {
     if (isStoredOfficeCode(m_office))
         return true;
-    return stop({.cause = Cause::FolderCode, .code = m_office});
+    return stop({.cause = cause, .code = m_office});
 }
 
 // The folder's names are read once; each table's file is matched by name
@@ -809,12 +810,12 @@ Appender::Appender(DbConnection &db, const QString &codeBox, const QDate &date, 
 Appender::~Appender() = default;
 
 AppendResult appendOffice(DbConnection &db, const QString &office, const QString &codeBox, const QDate &date,
-                          const QString &root)
+                          const QString &root, CodeFrom from)
 {
     Appender appender(db, codeBox, date, root);
     if (!appender.prepare({office}))
         return appender.failure();
-    return appender.append(office);
+    return appender.append(office, from);
 }
 
 bool Appender::prepare(const QStringList &offices)
@@ -828,6 +829,9 @@ bool Appender::askAboutUnlisted(const QStringList &offices)
 {
     QStringList unlisted;
     for (const QString &office : offices) {
+        // Refused whatever the answer.
+        if (!isStoredOfficeCode(office))
+            continue;
         AppendResult result;
         result.folder = findNoCase(d->root, folderName(office, d->date), true);
         if (result.folder.isEmpty() || unlisted.contains(result.folder))
@@ -865,20 +869,24 @@ QStringList Appender::notCatalogued() const
     return d->notCatalogued;
 }
 
-AppendResult Appender::append(const QString &office)
+AppendResult Appender::append(const QString &office, CodeFrom from)
 {
     AppendResult result;
+    FolderAppend folder(*d, office, result);
+    // A code of Branches names the office whether a folder is found or not:
+    // one that cannot name a folder is refused before a path is made of it.
+    if (from == CodeFrom::Branches && !folder.refuseUnstorableCode(Cause::StoredCode))
+        return result;
     // The sender's spelling first: it is the one found almost always.
     result.folder = findNoCase(d->root, folderName(office, d->date), true);
     if (result.folder.isEmpty())
         return result;
     result.status = AppendStatus::Failed;
-    FolderAppend folder(*d, office, result);
     if (QSqlError error; !d->readCatalogueOnce(&error)) {
         folder.fail(error);
         return result;
     }
-    if (!folder.refuseUnstorableCode())
+    if (!folder.refuseUnstorableCode(Cause::FolderCode))
         return result;
     folder.readFolderNames();
     if (!folder.readFolderList() || !folder.refuseParts() || !folder.matchFilesToCatalogue())

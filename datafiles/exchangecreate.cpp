@@ -114,7 +114,7 @@ private:
     bool m_made = false;       // the working folder is there
     bool m_rootMade = false;   // and the root with it
     DataFileWriter m_list;
-    QList<bool> m_hasFile;     // per table reached: its file is in the working folder
+    QList<TableOutcome> m_placed;   // the tables reached, as they are once the folder is in place
     CreateResult m_result;
 };
 
@@ -140,9 +140,8 @@ CreateResult OfficeFiles::run()
     // An earlier folder, in its place or set aside by a stopped run: the
     // receiver may hold its figures, which an emptied office's list empties.
     const bool hadFolder = QFileInfo(m_target).isDir() || QFileInfo(m_aside).isDir();
-    bool ok = removeLeftovers();
-    for (qsizetype i = 0; ok && i < catalogue.size(); ++i)
-        ok = writeTable(catalogue[i]);
+    bool ok = removeLeftovers()
+        && std::all_of(catalogue.cbegin(), catalogue.cend(), [this](const CatalogueRow &row) { return writeTable(row); });
     m_snapshot->end();
     if (ok && (m_made || hadFolder))
         ok = makeFolder() && saveList() && putInPlace();
@@ -190,7 +189,7 @@ bool OfficeFiles::writeTable(const CatalogueRow &row)
             return false;
     }
     m_result.tables << TableOutcome{row.rowId, row.table, false};
-    m_hasFile << hasRows;
+    m_placed << TableOutcome{row.rowId, row.table, hasRows};
     return true;
 }
 
@@ -296,8 +295,7 @@ bool OfficeFiles::putInPlace()
     m_made = false;
     m_result.earlierKept = false;
     m_result.folder = true;
-    for (qsizetype i = 0; i < m_result.tables.size(); ++i)
-        m_result.tables[i].written = m_hasFile[i];
+    m_result.tables = m_placed;
     FileWrite::step("folder in place");
     // Until the root's change is on the disk, the earlier folder may come
     // back after a power cut: it stays for the next run to remove.

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 
@@ -25,13 +26,19 @@ QString fault(const QString &code)
     return OfficeCode::described(OfficeCode::examine(code, true));
 }
 
+// What is at fault in an office's own code, which then travels nowhere.
+QString ownCodeFault(const QString &code)
+{
+    return QStringLiteral("the office's code %1 holds %2. ").arg(shownCode(code), fault(code)) + never;
+}
+
 // Why a code no window stores cannot travel, after "cannot be written: ".
 QString unstorable(const QString &office, const QString &code)
 {
     const QString shown = shownCode(code);
     const QString rule = OfficeCode::newCodeRule();
     if (code.compare(office, Qt::CaseInsensitive) == 0)
-        return QStringLiteral("the office's code %1 holds %2. ").arg(shown, fault(code)) + never
+        return ownCodeFault(code)
             + QStringLiteral(" In Branches, enter the office again under a code of %1, and key its figures under the "
                              "new code; then create its folder again.")
                   .arg(rule);
@@ -222,6 +229,14 @@ QString refusal(const Refusal &r, const QString &sender, const QDate &date)
     QString why;
     switch (r.cause) {
     case Cause::FolderCode: return unstorableAtReceiver(sender, r.code, 0);
+    case Cause::StoredCode:
+        // Its folder, named after the code at the sender too, can be appended
+        // once both offices know it under the same new code.
+        return QStringLiteral("the folder of office %1 for %2 cannot be appended: ").arg(sender, Dates::toDisplay(date))
+            + ownCodeFault(r.code)
+            + QStringLiteral(" In Branches, enter the office again under a code of %1, the new code the office takes "
+                             "in its own Branches, and append its folder under that code")
+                  .arg(OfficeCode::newCodeRule());
     case Cause::ListNotAFile:
         return QStringLiteral("the list of data files %1 of the folder is %2, not a file. Office %3 must create the "
                               "folder again, and it must be copied here whole")
@@ -276,12 +291,20 @@ QString refusal(const Refusal &r, const QString &sender, const QDate &date)
     return QStringLiteral("the data file %1 cannot be appended: %2").arg(r.file, why);
 }
 
-QString nothingAppended(const QString &cause, const QString &folder)
+namespace {
+// A cause as a sentence of its own.
+QString sentence(const QString &cause)
 {
     QString why = cause;
     if (!why.isEmpty())
         why[0] = why[0].toUpper();
-    return why + QStringLiteral(".\n") + nothingFrom(folder) + u'.';
+    return why + u'.';
+}
+} // namespace
+
+QString nothingAppended(const QString &cause, const QString &folder)
+{
+    return folder.isEmpty() ? sentence(cause) : sentence(cause) + u'\n' + nothingFrom(folder) + u'.';
 }
 
 QString appendFailed(const DbFailure::Words &words, const QString &folder)
@@ -352,7 +375,7 @@ QString runReport(const QList<DataExchange::AppendResult> &results, const QDate 
         const QString name = QFileInfo(r.folder).fileName();
         const QString office = DataExchange::officeOfFolder(name);
         if (!r.cause.isEmpty() && r.status != AppendStatus::Appended)
-            left << name + QStringLiteral(": ") + r.cause + u'.';
+            left << (r.folder.isEmpty() ? sentence(r.cause) : name + QStringLiteral(": ") + r.cause + u'.');
         if (!r.keptUnder.isEmpty())
             kept << keptOfficeLine(name, office, r.keptUnder);
         for (const QString &emptiedOffice : r.emptiedKept)
@@ -454,12 +477,22 @@ QString allAppended(const QList<DataExchange::AppendResult> &results, const QStr
 QString clearing(const QList<DataExchange::Clearing> &outcomes, QString *details, bool *failed)
 {
     using Outcome = DataExchange::Clearing::Outcome;
+    // A folder is listed by its office and date, as characters 11 on of its
+    // name give them; a copy of an appended folder, by its whole name.
+    const auto officeAndDate = [](const DataExchange::Clearing &c) { return QFileInfo(c.folder).fileName().mid(10); };
+    QSet<QString> appended;
+    for (const DataExchange::Clearing &c : outcomes)
+        if (c.outcome != Outcome::NotAppended)
+            appended.insert(officeAndDate(c).toCaseFolded());
     QStringList notDeleted, notAppended;   // a line each
     for (const DataExchange::Clearing &c : outcomes) {
         const QString path = QDir::toNativeSeparators(c.folder);
         switch (c.outcome) {
         case Outcome::Deleted: break;
-        case Outcome::NotAppended: notAppended << QFileInfo(c.folder).fileName().mid(10); break;
+        case Outcome::NotAppended:
+            notAppended << (appended.contains(officeAndDate(c).toCaseFolded()) ? QFileInfo(c.folder).fileName()
+                                                                               : officeAndDate(c));
+            break;
         case Outcome::NotSetAside:
             notDeleted << QStringLiteral("The folder %1 has been appended, but could not be deleted: %2. It stays "
                                          "where it is, and the next All run appends it again; delete it by hand to "

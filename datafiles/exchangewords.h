@@ -28,6 +28,7 @@ struct Refusal
 {
     enum class Cause {
         FolderCode,          // the folder's name gives a code no window stores (code)
+        StoredCode,          // the office is kept here under a code no window stores (code): no folder is looked for
         ListNotAFile,        // the list is a folder, a pipe ... (detail: what it is)
         ListUnreadable,      // detail: why
         ListNamesNoTable,    // an earlier version's first run of Create, stopped
@@ -57,7 +58,8 @@ struct Refusal
 // Why the folder of sender for date is refused, a clause: "the data file
 // X cannot be appended: ...".
 QString refusal(const Refusal &refusal, const QString &sender, const QDate &date);
-// "<Cause>.\nNothing was appended from the folder <folder>."
+// The box of a refused folder: the cause, then that nothing of the folder
+// was appended; the cause alone where no folder was looked for.
 QString nothingAppended(const QString &cause, const QString &folder);
 // A failure of the database met appending folder: the box's text, and the
 // cause as a run's summary names it after the folder's name.

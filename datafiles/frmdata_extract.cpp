@@ -169,7 +169,7 @@ bool frmData_extract::runAll(const QDate &date)
     QList<AppendResult> results;
     for (int i = 0; i < folders.size(); ++i) {
         if (firstOfOffice[i]) {
-            const AppendResult r = appender.append(officeOfFolder(folders[i]));
+            const AppendResult r = appender.append(officeOfFolder(folders[i]), CodeFrom::FolderNames);
             if (r.status == AppendStatus::Failed) {
                 informStopped(r, results, date);
                 return false;

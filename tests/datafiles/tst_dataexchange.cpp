@@ -498,6 +498,13 @@ void tst_dataexchange::folderTravelsWhole_data()
     QTest::newRow("a half-written file an earlier version's stopped run left") << "part" << "" << false << halfWritten;
     QTest::newRow("a half-written file shorter than a header") << "short part" << "" << false << halfWritten;
     QTest::newRow("a half-written file beside a listed file missing") << "part missing" << "" << false << halfWritten;
+    // Named the same whatever order the folder lists them in: the first by name.
+    QTest::newRow("half-written files of several tables")
+        << "parts" << "" << false << QString(halfWritten).replace("TBL_MATURITY", "TBL_ADJ_ENTRIES");
+    QTest::newRow("a file under several spellings, none the list's")
+        << "spellings" << "" << false
+        << "The data file TBL_MATURiTY_31_12_2014.txt cannot be appended: the folder's list CONTENTS.txt does not "
+           "name it";
     // Read by the sender's list of tables, which is not this database's.
     QTest::newRow("a listed file of a table not exchanged here") << "notexchanged" << "" << true << "";
     // Without its list, a folder is the clerk's choice, whatever went before.
@@ -575,6 +582,16 @@ void tst_dataexchange::folderTravelsWhole()
         QVERIFY(QFile::copy(earlier, maturity + ".part"));
         if (change == "part missing")
             QVERIFY(QFile::remove(maturity));
+    } else if (change == "parts") {
+        for (const char *table : {"TBL_TRA", "TBL_MATURITY", "TBL_SUSPENSE_ENTRIES", "TBL_ADJ_ENTRIES", "TBL_LOAN_SECURITIES",
+                                  "TBL_WRITTEN_OFF_LOAN", "TBL_INTEREST_SUSPENSE", "TBL_ASSETS_ENTRIES"})
+            QVERIFY(QFile::copy(earlier, QDir(folder).filePath(fileName(table, closing) + ".part")));
+    } else if (change == "spellings") {
+        // The first by name is taken for the table's file, and the next is one the list does not name.
+        QVERIFY(QFile::remove(maturity));
+        for (const char *name : {"tbl_maturity", "TBL_mATURITY", "TBL_MATURiTY", "tBL_MATURITY", "TBL_MAtURITY",
+                                 "TbL_MATURITY", "TBL_MATuRITY", "TBL_MATURITy"})
+            QVERIFY(QFile::copy(earlier, QDir(folder).filePath(QString::fromLatin1(name) + "_31_12_2014.txt")));
     } else if (change == "short part") {
         QFile part(maturity + ".part");
         QVERIFY(part.open(QIODevice::WriteOnly));
@@ -1444,8 +1461,8 @@ void tst_dataexchange::senderRefusesValueOfTheWrongKind_data()
                                            "STR_USER_NAME, where text without control characters";
     QTest::newRow("a closing entry twice")
         << "TBL_CLOSING_ENTRIES" << "INSERT INTO %1 SELECT * FROM %1 WHERE rowid = (SELECT min(rowid) FROM %1)"
-        << "is a second row for the key STR_BRANCH_CODE \"00105\", DT_CLOSING_DATE \"2014-12-31\", "
-           "STR_ACCOUNT_CODE \"O'Brien \"Ltd\" \\ back ক্যাশ € 0 0 0\" of row ";
+        << "in the table TBL_CLOSING_ENTRIES, row 2 is a second row for the key STR_BRANCH_CODE \"00105\", "
+           "DT_CLOSING_DATE \"2014-12-31\", STR_ACCOUNT_CODE \"O'Brien \"Ltd\" \\ back ক্যাশ € 0 0 0\" of row 1;";
 }
 
 void tst_dataexchange::senderRefusesValueOfTheWrongKind()
@@ -1786,12 +1803,17 @@ void tst_dataexchange::folderOfACodeNoWindowStoresIsRefused()
     QVERIFY(list.save(folder.filePath("CONTENTS.txt"), &error));
     QCOMPARE(officeOfFolder(QFileInfo(folder.path()).fileName()), code);
 
+    const QString said = "The folder's office code \"" + code + "\" is one no window stores: it holds " + what
+        + ". Office \"" + code + "\" must create the folder again with this version of Orvalen, which names the "
+          "office to correct.\nNothing was appended from the folder " + folderName(code, closing) + ".";
     MessageLog log;
-    QCOMPARE(int(appendOffice(m_b, code, "", closing).status), int(AppendStatus::Refused));
-    QCOMPARE(log.texts(), QStringList{"The folder's office code \"" + code + "\" is one no window stores: it holds "
-                                      + what + ". Office \"" + code + "\" must create the folder again with this "
-                                      "version of Orvalen, which names the office to correct.\nNothing was appended "
-                                      "from the folder " + folderName(code, closing) + "."});
+    QCOMPARE(int(appendOffice(m_b, code, "", closing, m_in, CodeFrom::FolderNames).status), int(AppendStatus::Refused));
+    QCOMPARE(log.texts(), QStringList{said});
+    // Without its list, it is refused all the same: no question asks to append it.
+    QVERIFY(QFile::remove(folder.filePath("CONTENTS.txt")));
+    log.clear();
+    QCOMPARE(int(appendOffice(m_b, code, "", closing, m_in, CodeFrom::FolderNames).status), int(AppendStatus::Refused));
+    QCOMPARE(log.texts(), QStringList{said});
     QCOMPARE(rowsOf(m_b, "TBL_CLOSING_ENTRIES").size(), 0);
 }
 
@@ -1823,8 +1845,8 @@ void tst_dataexchange::createMakesNoPathOfACodeThatCannotNameAFolder()
         QCOMPARE(QDir(path).entryList(QDir::Files), QStringList{"note.txt"});
 }
 
-// Nor does the append look for the folder of such a code inside another
-// folder: a folder is one entry of the root.
+// Nor does the append look for the folder of such a code, kept here in
+// Branches, inside another folder: the code is named, not a folder.
 void tst_dataexchange::appendMakesNoPathOfACodeThatCannotNameAFolder()
 {
     m_a->exec("INSERT INTO TBL_CLOSING_ENTRIES VALUES ('A0101', '00107', '2014-12-31', 100, 'asha', '2015-01-02 10:00:00')");
@@ -1834,8 +1856,13 @@ void tst_dataexchange::appendMakesNoPathOfACodeThatCannotNameAFolder()
     QVERIFY(QDir().rename(QDir(m_out).filePath(folderName("00107", closing)),
                           QDir(m_in).filePath("Data_file_10/07_31_12_2014")));
     MessageLog log;
-    QCOMPARE(int(appendOffice(m_b, "10/07", "10/07", closing).status), int(AppendStatus::NoFolder));
-    QCOMPARE(log.count(), 0);
+    const AppendResult r = appendOffice(m_b, "10/07", "10/07", closing);
+    QCOMPARE(int(r.status), int(AppendStatus::Refused));
+    QCOMPARE(r.folder, QString());
+    QCOMPARE(log.count(), 1);
+    QVERIFY2(log.last().startsWith("The folder of office 10/07 for 31/12/2014 cannot be appended: the office's code "
+                                   "\"10/07\" holds '/', which no folder's name can hold."),
+             qPrintable(log.last()));
     QCOMPARE(rowsOf(m_b, "TBL_CLOSING_ENTRIES").size(), 0);
 }
 

@@ -20,6 +20,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -73,6 +74,8 @@ private slots:
     void createOnAFullDisk();
     void codesRefusedByMode();
     void findButtonOpensThePicker();
+    void exitButtonCloses_data();
+    void exitButtonCloses();
     void createPoroWise();
     void createPoroWiseTriesEveryOffice_data();
     void createPoroWiseTriesEveryOffice();
@@ -82,9 +85,13 @@ private slots:
     void createStoppedByTheDatabase();
     void poroWithoutOfficesIsSilent();
     void appendBranchWiseShowsCounts();
+    void appendRefusesAStoredCodeByItsCharacter_data();
+    void appendRefusesAStoredCodeByItsCharacter();
+    void appendAllNamesAFolderByItsCode();
     void lockedDatabaseIsNamedAndTheRunRepeats();
     void appendAll();
     void appendAllWithoutFolders();
+    void appendAllNamesACopyWhole();
     void folderWithoutListIsAskedOncePerRun_data();
     void folderWithoutListIsAskedOncePerRun();
     void manyFoldersAreNamedInPart();
@@ -331,6 +338,24 @@ void tst_datafilewindows::findButtonOpensThePicker()
         m_main->mdiArea()->closeAllSubWindows();
         QCoreApplication::processEvents();
     }
+}
+
+void tst_datafilewindows::exitButtonCloses_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::newRow("Create Data File") << "frmData_File";
+    QTest::newRow("Append Data") << "frmData_extract";
+}
+
+void tst_datafilewindows::exitButtonCloses()
+{
+    QFETCH(QString, window);
+    QVERIFY(open(window));
+    QPointer<QWidget> w = m_w;
+    QTest::keyClick(button("cmdExit"), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QVERIFY(!w || !w->isVisible());
+    QVERIFY(m_main->mdiArea()->subWindowList().isEmpty());
 }
 
 void tst_datafilewindows::createPoroWise()
@@ -581,6 +606,80 @@ void tst_datafilewindows::appendBranchWiseShowsCounts()
     QVERIFY(QFileInfo::exists(m_in.filePath("Data_file_00105_31_12_2014")));
 }
 
+void tst_datafilewindows::appendRefusesAStoredCodeByItsCharacter_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("said");   // before the refusal
+    QTest::newRow("Branch Wise") << "branch" << QString();
+    QTest::newRow("PO/RO Wise") << "poro"
+                                << "Total Branch under this PO/RO: 4  Extract Complete of 1 Branch.\n\n1 folder was "
+                                   "not appended:\n";
+}
+
+// An office an earlier version stored under a code no folder's name can
+// hold: the append names the code and the character, never a folder it
+// did not find, and the way on leads to a code its folder can have.
+void tst_datafilewindows::appendRefusesAStoredCodeByItsCharacter()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, said);
+    seedBranch(*m_db, "10/07", "Uttara", 1, "00200");
+    seedSlice(*m_db, "00105", closing);
+    QVERIFY(createOfficeFiles(appState().db, "00105", "00105", closing, m_in.path()).ok);
+    // Where the folder of "10/07" would lead: a sound folder of another office.
+    QVERIFY(QDir().mkpath(m_in.filePath("Data_file_10")));
+    QVERIFY(QDir().rename(m_in.filePath(folderName("00105", closing)), m_in.filePath("Data_file_10/07_31_12_2014")));
+    QVERIFY(createOfficeFiles(appState().db, "00105", "00105", closing, m_in.path()).ok);
+    m_db->exec("DELETE FROM TBL_CLOSING_ENTRIES");
+
+    MessageLog log;
+    QVERIFY(open("frmData_extract"));
+    if (mode == "branch") {
+        enter("10/07");
+        QCOMPARE(m_w->findChild<QLabel *>("lblBranchName")->text(), QStringLiteral("Uttara"));
+        enter("31/12/2014");
+        QTest::keyClick(button("cmdextract"), Qt::Key_Return);
+    } else {
+        appendBy(mode);
+    }
+    QCOMPARE(log.texts(),
+             QStringList{said + "The folder of office 10/07 for 31/12/2014 cannot be appended: the office's code "
+                                "\"10/07\" holds '/', which no folder's name can hold. No window stores such a code "
+                                "now, and no office can append it. In Branches, enter the office again under a code "
+                                "of five characters, without blanks, invisible characters or any of / \\ : * ? \" < > "
+                                "|, the new code the office takes in its own Branches, and append its folder under "
+                                "that code."});
+    if (!grabFolder().isEmpty())   // the box as the clerk sees it
+        onTheRealBox(log.shown().last(), [&](QMessageBox *box) { grabForReview(box, "append_code_refused_" + mode); });
+    // Only 00105's own folder, in PO/RO Wise, was appended.
+    QCOMPARE(m_db->count("TBL_CLOSING_ENTRIES"), mode == "poro" ? 1 : 0);
+    QCOMPARE(m_db->count("TBL_CLOSING_ENTRIES", "STR_BRANCH_CODE = '10/07'"), 0);
+}
+
+// The All run meets folders, not offices kept here: a folder whose name
+// gives a code no window stores is named for that, and its office is the
+// one to create it again.
+void tst_datafilewindows::appendAllNamesAFolderByItsCode()
+{
+    seedSlice(*m_db, "00105", closing);
+    QVERIFY(createOfficeFiles(appState().db, "00105", "00105", closing, m_in.path()).ok);
+    QVERIFY(QDir().rename(m_in.filePath(folderName("00105", closing)), m_in.filePath("Data_file_10:05_31_12_2014")));
+    m_db->exec("DELETE FROM TBL_CLOSING_ENTRIES");
+
+    MessageLog log;
+    QVERIFY(open("frmData_extract"));
+    appendBy("all");
+    QCOMPARE(log.texts(),
+             (QStringList{"Append Complete of 0",
+                          "Br/PO/RO code : 10:05_31_12_2014 not append in database\n\n1 folder was not appended:\n"
+                          "Data_file_10:05_31_12_2014: the folder's office code \"10:05\" is one no window stores: it "
+                          "holds ':', which a folder's name cannot hold on a USB stick or a Windows share. Office "
+                          "\"10:05\" must create the folder again with this version of Orvalen, which names the office "
+                          "to correct."}));
+    QCOMPARE(m_db->count("TBL_CLOSING_ENTRIES"), 0);
+    QVERIFY(QFileInfo::exists(m_in.filePath("Data_file_10:05_31_12_2014")));
+}
+
 // Another program keeps the database to itself: the office look-up and the
 // run say so in the clerk's words, and the window stays as it was, so that
 // Start runs it again once that program is closed.
@@ -668,6 +767,26 @@ void tst_datafilewindows::appendAll()
     QTest::keyClick(button("cmdextract"), Qt::Key_Return);
     QCOMPARE(log.texts(), (QStringList{"Append Complete of 1", "All folder append successfully"}));
     QVERIFY(receivedFolders().isEmpty());
+}
+
+// A copy of a folder under its name in other letter case: its office and
+// date are appended, once, so the copy left is named whole, not as though
+// they were not appended.
+void tst_datafilewindows::appendAllNamesACopyWhole()
+{
+    seedSlice(*m_db, "00105", closing);
+    QVERIFY(createOfficeFiles(appState().db, "00105", "00105", closing, m_in.path()).ok);
+    QVERIFY(QDir().rename(m_in.filePath("Data_file_00105_31_12_2014"), m_in.filePath("data_file_00105_31_12_2014")));
+    QVERIFY(createOfficeFiles(appState().db, "00105", "00105", closing, m_in.path()).ok);
+    m_db->exec("DELETE FROM TBL_CLOSING_ENTRIES");
+
+    MessageLog log;
+    QVERIFY(open("frmData_extract"));
+    appendBy("all");
+    QCOMPARE(log.texts(),
+             (QStringList{"Append Complete of 1", "Br/PO/RO code : data_file_00105_31_12_2014 not append in database"}));
+    QCOMPARE(m_db->count("TBL_CLOSING_ENTRIES"), 1);
+    QCOMPARE(receivedFolders(), QStringList{"data_file_00105_31_12_2014"});
 }
 
 // What a stopped clearing left goes with the next All run, also when that

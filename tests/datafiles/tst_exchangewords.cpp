@@ -162,7 +162,8 @@ void tst_exchangewords::runReport()
 
 void tst_exchangewords::clearing_data()
 {
-    // Per folder of the root: d deleted, n not appended, s not set aside, w set aside but not deleted whole.
+    // Per folder of the root: d deleted, n not appended, s not set aside, w set aside but not deleted whole;
+    // c not appended, a copy of the first folder under its name in other letter case.
     QTest::addColumn<QString>("outcomes");
     QTest::addColumn<QString>("said");
     QTest::addColumn<bool>("failed");
@@ -176,6 +177,9 @@ void tst_exchangewords::clearing_data()
     QTest::newRow("none in the root") << "" << "All folder append successfully" << false;
     QTest::newRow("one not appended")
         << "dnd" << "Br/PO/RO code : 10001_31_12_2014 not append in database" << false;
+    // Named whole: its office and date are those of the folder appended.
+    QTest::newRow("a copy of an appended folder not appended")
+        << "dnc" << "Br/PO/RO code : 10001_31_12_2014 , data_file_10000_31_12_2014 not append in database" << false;
     // A folder that could not go is named, and the run goes on with the others.
     QTest::newRow("one not set aside, one not appended")
         << "sn" << notSetAside.arg(0) + "\n\nBr/PO/RO code : 10001_31_12_2014 not append in database" << true;
@@ -201,7 +205,9 @@ void tst_exchangewords::clearing()
         DataExchange::Clearing &c = cleared.emplace_back();
         c.folder = QStringLiteral("/in/Data_file_1000%1_31_12_2014").arg(i);
         const char o = outcomes[i].toLatin1();
-        c.outcome = o == 'd' ? Outcome::Deleted : o == 'n' ? Outcome::NotAppended
+        if (o == 'c')
+            c.folder = "/in/data_file_10000_31_12_2014";
+        c.outcome = o == 'd' ? Outcome::Deleted : o == 'n' || o == 'c' ? Outcome::NotAppended
                   : o == 's' ? Outcome::NotSetAside : Outcome::NotDeleted;
         if (o == 's' || o == 'w')
             c.problem = "Permission denied";
