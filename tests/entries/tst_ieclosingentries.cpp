@@ -489,15 +489,7 @@ void tst_ieclosingentries::anotherProgramMeetsALoadOrASave_data()
     QTest::addColumn<QString>("holds");   // what another program holds as the clerk presses Save or Enter
     QTest::addColumn<QString>("when");    // "save": Save; "date": Enter on the date
     QTest::addColumn<QString>("said");    // empty: nothing
-    for (const QString holds : {AnotherProgram::Reader, AnotherProgram::Writer, AnotherProgram::Exclusive}) {
-        const bool exclusive = holds == QLatin1String(AnotherProgram::Exclusive);
-        const char *who = exclusive ? "exclusively" : holds == QLatin1String(AnotherProgram::Reader) ? "a reader"
-                                                                                                     : "a writer";
-        QTest::addRow("%s before Save", who) << holds << "save" << notSavedBeside(holds);
-        // Only a program that keeps the database for itself stops a read.
-        QTest::addRow("%s before the date's Enter", who)
-            << holds << "date" << (exclusive ? toldOfAnotherProgram(holds, QStringLiteral("try again")) : QString());
-    }
+    addAnotherProgramRows(QStringLiteral("date"), "date");
 }
 
 // Another program holding the database as the clerk presses Save, or Enter

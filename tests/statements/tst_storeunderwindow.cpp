@@ -1395,8 +1395,7 @@ void tst_storeunderwindow::anotherProgramMeetsALoadOrASave_data()
     for (const char *window : {"frmBillsLCAnalysis", "frmMaturityGroupingDeposits"}) {
         for (const QString holds : {AnotherProgram::Reader, AnotherProgram::Writer, AnotherProgram::Exclusive}) {
             const bool exclusive = holds == QLatin1String(AnotherProgram::Exclusive);
-            const char *who = exclusive ? "exclusively" : holds == QLatin1String(AnotherProgram::Reader) ? "a reader"
-                                                                                                         : "a writer";
+            const char *who = whoHolds(holds);
             QTest::addRow("%s, %s before Save", window, who)
                 << QString::fromLatin1(window) << holds << "save" << notSavedBeside(holds);
             QTest::addRow("%s, %s before the date's Enter", window, who)
