@@ -314,6 +314,8 @@ private slots:
     void rowListedSinceAsksForTheDate();
     void anotherProgramMeetsALoadOrASave_data();
     void anotherProgramMeetsALoadOrASave();
+    void gridWaitsThroughAFailedLoad_data();
+    void gridWaitsThroughAFailedLoad();
 
 private:
     TestDatabase *m_db = nullptr;
@@ -1448,6 +1450,48 @@ void tst_storeunderwindow::anotherProgramMeetsALoadOrASave()
     openOn(fresh.get(), Branch);
     for (const Typed &t : c.balanced)
         QCOMPARE(Money::parse(fresh->model().text(t.row, t.field)), Money::parse(t.text));
+}
+
+void tst_storeunderwindow::gridWaitsThroughAFailedLoad_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::newRow("suspense") << "frmAnalysisOfSuspenseAccount";
+    QTest::newRow("adjusting") << "frmAdjAccCrBalance";
+}
+
+// A grid that waits for the date stays closed while another program stops
+// its load: nothing can be typed for figures the window never read. Once
+// the program has gone, the date accepted again opens it on the stored figures.
+void tst_storeunderwindow::gridWaitsThroughAFailedLoad()
+{
+    QFETCH(QString, window);
+    storeStatement(*m_db, window, "4321");
+    MessageLog log;
+    auto w = shownWindow<StatementWindow>(window);
+    QVERIFY(w && w->grid());
+    auto *branch = w->findChild<QLineEdit *>("txtBRCode");
+    branch->setFocus();
+    QTest::keyClicks(branch, Branch);
+    QTest::keyClick(branch, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QVERIFY(!w->grid()->isEnabled());
+    const Seam<int> moment(DatabaseFile::setBusyWaitForTests, 100, -1);
+    {
+        AnotherProgram other(m_db->file());
+        QVERIFY(other.hold(AnotherProgram::Exclusive));
+        acceptDateAgain(w.get());
+    }
+    QCOMPARE(log.texts(), QStringList{toldOfAnotherProgram(AnotherProgram::Exclusive, QStringLiteral("try again"))});
+    QVERIFY(!w->grid()->isEnabled());
+    QVERIFY(w->findChild<QLineEdit *>("TxtClosingDate")->hasFocus());
+    grabForReview(w.get(), QStringLiteral("grid_waits_") + QLatin1String(QTest::currentDataTag()));
+
+    log.clear();
+    acceptDateAgain(w.get());
+    QCOMPARE(log.texts(), QStringList());
+    QVERIFY(w->grid()->isEnabled());
+    QVERIFY2(loadedOnScreen(w.get()).join(u' ').contains(QLatin1String("=43.21")),
+             qPrintable(loadedOnScreen(w.get()).join(u' ')));
 }
 
 QTEST_MAIN(tst_storeunderwindow)
