@@ -316,6 +316,7 @@ private slots:
     void anotherProgramMeetsALoadOrASave();
     void gridWaitsThroughAFailedLoad_data();
     void gridWaitsThroughAFailedLoad();
+    void noPutsBackTheDateTypingBeganAt();
 
 private:
     TestDatabase *m_db = nullptr;
@@ -1492,6 +1493,33 @@ void tst_storeunderwindow::gridWaitsThroughAFailedLoad()
     QVERIFY(w->grid()->isEnabled());
     QVERIFY2(loadedOnScreen(w.get()).join(u' ').contains(QLatin1String("=43.21")),
              qPrintable(loadedOnScreen(w.get()).join(u' ')));
+}
+
+// Typing begun under another branch named since the last load, at a date
+// not accepted (the picker's button leaves the date box unchecked): No to
+// the question of another date puts back the date the amounts were typed
+// at, never the date of the other branch's figures.
+void tst_storeunderwindow::noPutsBackTheDateTypingBeganAt()
+{
+    const QString window = QStringLiteral("frmMaturityGroupingLoan");
+    const StatementCase c = statementCase(window);
+    m_db->exec(QStringLiteral("INSERT INTO %1 VALUES (%2)")
+                   .arg(c.table, QString(c.stored).replace("'00301'", "'00302'").replace("'2014-12-31'", "'2015-12-31'")
+                                     .replace(u'?', "4321")));
+    MessageLog log;
+    auto w = shownWindow<StatementWindow>(window);
+    QVERIFY(w);
+    auto *date = w->findChild<QLineEdit *>("TxtClosingDate");
+    openOn(w.get(), Branch);
+    date->setText(QStringLiteral("31/12/2013"));
+    EnterBranch(w->findChild<QLineEdit *>("txtBRCode"), QStringLiteral("00302"));
+    typeAt(w.get(), 0, c.field, "7");
+    QCOMPARE(log.texts(), QStringList());
+    log.answerNo();
+    acceptDate(w.get(), QStringLiteral("31/12/2015"));
+    QCOMPARE(log.count(), 1);
+    QCOMPARE(date->text(), QStringLiteral("31/12/2013"));
+    QCOMPARE(amountAt(w.get(), 0, c.field), QStringLiteral("7"));
 }
 
 QTEST_MAIN(tst_storeunderwindow)
