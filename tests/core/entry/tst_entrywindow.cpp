@@ -84,6 +84,8 @@ private slots:
     void unknownBranchKeepsFocus();
     void dateWithoutBranch();
     void wrongDateAsksOnce();
+    void buttonsLeftForAreNotValidation_data();
+    void buttonsLeftForAreNotValidation();
     void walkDownColumn();
     void walkAcrossRows();
     void refillKeepsAmountsWithKeys();
@@ -183,6 +185,39 @@ void tst_entrywindow::dateWithoutBranch()
     QCoreApplication::processEvents();
     QCOMPARE(log.texts(), QStringList{"Provide branch code"});
     QVERIFY(w.branch->hasFocus());
+}
+
+void tst_entrywindow::buttonsLeftForAreNotValidation_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QStringList>("said");
+    QTest::newRow("the picker's button") << "find" << QStringList();
+    QTest::newRow("Clear, answered No") << "clear" << QStringList{"Clear the screen, Confirm?"};
+}
+
+// A date box left for the picker's button or Clear is not checked: a date
+// half typed says nothing, and stays as typed.
+void tst_entrywindow::buttonsLeftForAreNotValidation()
+{
+    QFETCH(QString, button);
+    QFETCH(QStringList, said);
+    MessageLog log;
+    PickerAnswers picker;
+    ProbeWindow w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.branch->setText("00105");
+    QVERIFY(w.checkBranch());
+    QCoreApplication::processEvents();
+    QVERIFY(w.date->hasFocus());
+    w.date->setText("32122014");
+    if (button == "clear")
+        log.answerNo();
+    QTest::mouseClick(button == "find" ? w.find : w.clearButton, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QCOMPARE(log.texts(), said);
+    QCOMPARE(w.date->text(), QStringLiteral("32122014"));
+    QVERIFY(w.dates.isEmpty());
 }
 
 void tst_entrywindow::wrongDateAsksOnce()
