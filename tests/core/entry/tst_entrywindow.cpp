@@ -62,6 +62,17 @@ public:
             ++saves;
     }
     using EntryWindow::checkBranchAndDateForSave;
+    // Shown and active, its branch accepted, a date that is none typed in the date box.
+    void wrongDateTyped()
+    {
+        show();
+        QApplication::setActiveWindow(this);
+        branch->setText("00105");
+        QVERIFY(checkBranch());
+        QCoreApplication::processEvents();
+        QVERIFY(date->hasFocus());
+        date->setText("32122014");
+    }
 
     QLineEdit *branch, *date;
     QPushButton *find, *saveButton, *clearButton, *exitButton;
@@ -204,13 +215,9 @@ void tst_entrywindow::buttonsLeftForAreNotValidation()
     MessageLog log;
     PickerAnswers picker;
     ProbeWindow w;
-    w.show();
-    QApplication::setActiveWindow(&w);
-    w.branch->setText("00105");
-    QVERIFY(w.checkBranch());
-    QCoreApplication::processEvents();
-    QVERIFY(w.date->hasFocus());
-    w.date->setText("32122014");
+    w.wrongDateTyped();
+    if (QTest::currentTestFailed())
+        return;
     if (button == "clear")
         log.answerNo();
     QTest::mouseClick(button == "find" ? w.find : w.clearButton, Qt::LeftButton);
@@ -224,13 +231,9 @@ void tst_entrywindow::wrongDateAsksOnce()
 {
     MessageLog log;
     ProbeWindow w;
-    w.show();
-    QApplication::setActiveWindow(&w);
-    w.branch->setText("00105");
-    QVERIFY(w.checkBranch());
-    QCoreApplication::processEvents();
-    QVERIFY(w.date->hasFocus());
-    w.date->setText("32122014");
+    w.wrongDateTyped();
+    if (QTest::currentTestFailed())
+        return;
     QTest::keyClick(w.date, Qt::Key_Return);
     QCoreApplication::processEvents();
     QCOMPARE(log.texts(), QStringList{"Wrong date entry"});
