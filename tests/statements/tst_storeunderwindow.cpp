@@ -316,6 +316,7 @@ private slots:
     void anotherProgramMeetsALoadOrASave();
     void gridWaitsThroughAFailedLoad_data();
     void gridWaitsThroughAFailedLoad();
+    void noPutsBackTheDateTypingBeganAt_data();
     void noPutsBackTheDateTypingBeganAt();
 
 private:
@@ -1495,30 +1496,45 @@ void tst_storeunderwindow::gridWaitsThroughAFailedLoad()
              qPrintable(loadedOnScreen(w.get()).join(u' ')));
 }
 
-// Typing begun under another branch named since the last load, at a date
-// not accepted (the picker's button leaves the date box unchecked): No to
-// the question of another date puts back the date the amounts were typed
-// at, never the date of the other branch's figures.
+void tst_storeunderwindow::noPutsBackTheDateTypingBeganAt_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("office");   // named after the load of 00301 on 31/12/2014
+    QTest::addColumn<QString>("back");     // the date No puts back
+    QTest::newRow("another branch named") << "frmMaturityGroupingLoan" << "00302" << "31/12/2013";
+    // The branch's figures stay on screen: typing over them belongs to their date.
+    QTest::newRow("the same branch named again, its figures kept")
+        << "frmMaturityGroupingLoan" << Branch << "31/12/2014";
+    QTest::newRow("the same branch named again, its figures emptied")
+        << "frmBillsLCAnalysis" << Branch << "31/12/2013";
+}
+
+// Typing begun under a branch named since the last load, at a date not
+// accepted (the picker's button leaves the date box unchecked): No to the
+// question of another date puts back the date the amounts were typed at,
+// never the date of figures no longer on screen.
 void tst_storeunderwindow::noPutsBackTheDateTypingBeganAt()
 {
-    const QString window = QStringLiteral("frmMaturityGroupingLoan");
+    QFETCH(QString, window);
+    QFETCH(QString, office);
+    QFETCH(QString, back);
     const StatementCase c = statementCase(window);
     m_db->exec(QStringLiteral("INSERT INTO %1 VALUES (%2)")
-                   .arg(c.table, QString(c.stored).replace("'00301'", "'00302'").replace("'2014-12-31'", "'2015-12-31'")
-                                     .replace(u'?', "4321")));
+                   .arg(c.table, QString(c.stored).replace("'00301'", "'" + office + "'")
+                                     .replace("'2014-12-31'", "'2015-12-31'").replace(u'?', "4321")));
     MessageLog log;
     auto w = shownWindow<StatementWindow>(window);
     QVERIFY(w);
     auto *date = w->findChild<QLineEdit *>("TxtClosingDate");
     openOn(w.get(), Branch);
     date->setText(QStringLiteral("31/12/2013"));
-    EnterBranch(w->findChild<QLineEdit *>("txtBRCode"), QStringLiteral("00302"));
+    EnterBranch(w->findChild<QLineEdit *>("txtBRCode"), office);
     typeAt(w.get(), 0, c.field, "7");
     QCOMPARE(log.texts(), QStringList());
     log.answerNo();
     acceptDate(w.get(), QStringLiteral("31/12/2015"));
     QCOMPARE(log.count(), 1);
-    QCOMPARE(date->text(), QStringLiteral("31/12/2013"));
+    QCOMPARE(date->text(), back);
     QCOMPARE(amountAt(w.get(), 0, c.field), QStringLiteral("7"));
 }
 
