@@ -1101,6 +1101,11 @@ void tst_storeunderwindow::unseenStoredRowsAreAskedFor_data()
                                                     << QString::fromLatin1(c.rows) << QString::fromLatin1(c.stored)
                                                     << c.typed << QString::fromLatin1(answer)
                                                     << QString::fromLatin1(c.shown);
+    // Deleted elsewhere, and the date accepted again: nothing is left to ask about.
+    const Case &head = cases.last();
+    QTest::newRow("investment, head not listed, deleted elsewhere")
+        << QString::fromLatin1(head.window) << QString() << QString::fromLatin1(head.rows)
+        << QString::fromLatin1(head.stored) << head.typed << "gone" << QString();
 }
 
 // Save replaces every stored row of its key: one the window did not show,
@@ -1129,6 +1134,13 @@ void tst_storeunderwindow::unseenStoredRowsAreAskedFor()
     typeAmounts(w.get(), typed);
     const QStringList onScreen = amountTexts(w->model());
     log.clear();
+    if (answer == "gone") {
+        m_db->exec("DELETE FROM " + stored.section(u' ', 0, 0));
+        acceptDateAgain(w.get());
+        PressEnterOn(w->findChild<QAbstractButton *>("CmdSave"));
+        QCOMPARE(log.texts(), QStringList{"Record Saved Properly"});
+        return;
+    }
     answerNext(log, answer);
     PressEnterOn(w->findChild<QAbstractButton *>("CmdSave"));
     // Named as the window shows them.
