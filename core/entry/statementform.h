@@ -454,6 +454,13 @@ private:
     // The row of rows the stored row read belongs to, or -1; one no row
     // lists, of the statement's own type, is named in out for the save.
     int rowOfStored(const Recordset &rs, const QString &branch, const QList<Row> &rows, StoredRead &out) const;
+    // The stored row read is not shown in row: its amounts go with the read.
+    void hide(const Recordset &rs, int row, StoredRead &out) const;
+    // The steps of readStored: nothing in the ledger, every stored row
+    // hidden; else each stored row fills the row of its key.
+    void hideStored(Recordset &rs, const QString &branch, const QList<Row> &rows, StoredRead &out) const;
+    void fillStored(Recordset &rs, const QString &branch, const QList<Row> &rows, const Ledgers &ledgers,
+                    StoredRead &out) const;
     // The steps of a load, which stops at the first that fails.
     bool loadFigures(const QString &branch, const QDate &date);
     // Writes the stored figures into their rows; what each cell shows.

@@ -163,23 +163,36 @@ std::optional<StatementModel::StoredRead> StatementModel::readStored(const QStri
     if (!OpenRecordset(rs, QStringLiteral("SELECT * FROM %1 WHERE %2 ORDER BY rowid").arg(s.table, where), params))
         return std::nullopt;
     StoredRead out;
-    auto hide = [&](int r) {
-        if (!out.hidden.contains(r))
-            out.hidden.insert(r, storedAmounts(rs));
-    };
-    // Nothing in the ledger: a stored row would stand against a figure it
-    // can never agree with. It is not shown (what it hides goes with the
-    // read, for a save to name); the statement shows what it shows with
-    // nothing stored, and typed amounts stay.
-    if (nothingInLedger(ledgers)) {
-        for (; !rs.eof(); rs.moveNext())
-            if (const int r = rowOfStored(rs, branch, rows, out); r >= 0)
-                hide(r);
-        if (s.emptyWhenNothingStored)
-            for (int r = 0; r < rows.size(); ++r)
-                out.emptied << r;
-        return out;
-    }
+    if (nothingInLedger(ledgers))
+        hideStored(rs, branch, rows, out);
+    else
+        fillStored(rs, branch, rows, ledgers, out);
+    return out;
+}
+
+void StatementModel::hide(const Recordset &rs, int row, StoredRead &out) const
+{
+    if (!out.hidden.contains(row))
+        out.hidden.insert(row, storedAmounts(rs));
+}
+
+void StatementModel::hideStored(Recordset &rs, const QString &branch, const QList<Row> &rows, StoredRead &out) const
+{
+    // A stored row would stand against a figure it can never agree with. It
+    // is not shown (what it hides goes with the read, for a save to name);
+    // the statement shows what it shows with nothing stored, and typed
+    // amounts stay.
+    for (; !rs.eof(); rs.moveNext())
+        if (const int r = rowOfStored(rs, branch, rows, out); r >= 0)
+            hide(rs, r, out);
+    if (m_desc.storage.emptyWhenNothingStored)
+        for (int r = 0; r < rows.size(); ++r)
+            out.emptied << r;
+}
+
+void StatementModel::fillStored(Recordset &rs, const QString &branch, const QList<Row> &rows, const Ledgers &ledgers,
+                                StoredRead &out) const
+{
     out.found = rs.recordCount() > 0;
     // A row checked against its own ledger figure reads its stored row only
     // when the ledger holds that figure; otherwise the row stays as it is.
@@ -192,7 +205,7 @@ std::optional<StatementModel::StoredRead> StatementModel::readStored(const QStri
         if (r < 0)
             continue;
         if (skipped(r)) {
-            hide(r);
+            hide(rs, r, out);
             continue;
         }
         QHash<int, QString> &fill = out.fills[r];
@@ -201,11 +214,10 @@ std::optional<StatementModel::StoredRead> StatementModel::readStored(const QStri
             fill.insert(f, m_desc.fields[f].fixedFormat ? v.toFixed() : v.toPlain());
         }
     }
-    if (s.emptyWhenNothingStored)
+    if (m_desc.storage.emptyWhenNothingStored)
         for (int r = 0; r < rows.size(); ++r)
             if (!out.fills.contains(r) && !skipped(r))
                 out.emptied << r;
-    return out;
 }
 
 void StatementModel::emptyLoaded()

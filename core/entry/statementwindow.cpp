@@ -221,7 +221,8 @@ void StatementWindow::dateAccepted(const std::optional<QDate> &date)
     Loaded loaded = Loaded::No;
     if (date) {
         loaded = load(branchText().trimmed(), *date);
-        if (loaded == Loaded::NotGoneOn)
+        // Nothing read: a grid waiting for the date stays closed.
+        if (loaded == Loaded::NotGoneOn || loaded == Loaded::Failed)
             return;
     } else if (m_model.description().emptyDateShowsLedger && dateText().trimmed().isEmpty()) {
         // Nothing entered is counted without a date: the difference is the ledger figure shown.
@@ -303,7 +304,7 @@ StatementWindow::Loaded StatementWindow::load(const QString &branch, const QDate
     // the screen as it was.
     const LoadPlan::Request request = m_model.loadRequest(branch, date);
     if (readFailed(request))
-        return Loaded::No;
+        return Loaded::Failed;
     if (!askBeforeLoad(request))
         return Loaded::NotGoneOn;
     const bool loaded = m_model.load(branch, date);

@@ -43,9 +43,9 @@ private:
         QLabel *difference = nullptr;
     };
     // Reads the figures of a branch and date, and shows them (what they
-    // take the place of is asked for first). Not loaded, or not gone on by
-    // the clerk: the screen is as it was.
-    enum class Loaded { Yes, No, NotGoneOn };
+    // take the place of is asked for first). Not loaded, its reads failed,
+    // or not gone on by the clerk: the screen is as it was.
+    enum class Loaded { Yes, No, Failed, NotGoneOn };
     Loaded load(const QString &branch, const QDate &date);
     void refreshRows();
     void refreshRow(int row);

@@ -1,4 +1,6 @@
+#include "anotherprogram.h"
 #include "closingfixture.h"
+#include "core/db/databasefile.h"
 #include "entries/frmieclosingentries.h"
 
 #include <QHeaderView>
@@ -89,6 +91,8 @@ private slots:
     void sameBranchAndDateAgainKeepsProfitOrLoss();
     void profitFollowsTheAmountsOnScreen_data();
     void profitFollowsTheAmountsOnScreen();
+    void anotherProgramMeetsALoadOrASave_data();
+    void anotherProgramMeetsALoadOrASave();
 
 private:
     TestDatabase *m_db = nullptr;
@@ -478,6 +482,79 @@ void tst_ieclosingentries::profitFollowsTheAmountsOnScreen()
     const Money income = Money::parse(ie.totalIncome->text());
     const Money expense = Money::parse(ie.totalExpense->text());
     QCOMPARE(Money::parse(profit) - Money::parse(loss), income - expense);
+}
+
+void tst_ieclosingentries::anotherProgramMeetsALoadOrASave_data()
+{
+    QTest::addColumn<QString>("holds");   // what another program holds as the clerk presses Save or Enter
+    QTest::addColumn<QString>("when");    // "save": Save; "date": Enter on the date
+    QTest::addColumn<QString>("said");    // empty: nothing
+    addAnotherProgramRows(QStringLiteral("date"), "date");
+}
+
+// Another program holding the database as the clerk presses Save, or Enter
+// on the date: the clerk is told the cause, SQLite's code and the way on,
+// and the screen stays as it was, the profit with it. Once it has gone, the
+// date accepted again asks nothing, the typed figures stay, and Save stores
+// them.
+void tst_ieclosingentries::anotherProgramMeetsALoadOrASave()
+{
+    QFETCH(QString, holds);
+    QFETCH(QString, when);
+    QFETCH(QString, said);
+    seedFigure(*m_db, "00105", "I0102", 10000);
+    seedFigure(*m_db, "00105", "E0201", 8000);
+    const QStringList before = storedFigures("00105");
+    MessageLog log;
+    ShownIE shown;
+    IE &ie = shown.ie;
+    ie.enter("00105");
+    keyGrid(ie.income, amounts("I0101=300"));
+    keyGrid(ie.expense, amounts("E0101=250"));
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(ie.profit->text(), QStringLiteral("70"));
+    keyFocused(QString());
+    keyFocused("400");
+    keyFocused("400");
+    auto screen = [&ie] {
+        QStringList out;
+        for (const QLineEdit *box : {ie.date, ie.checkIncome, ie.checkExpense, ie.profit, ie.loss})
+            out << box->objectName() + u'=' + box->text();
+        for (const QLabel *label : {ie.totalIncome, ie.totalExpense, ie.diffIncome, ie.diffExpense})
+            out << label->objectName() + u'=' + Money::parse(label->text()).toFixed();
+        for (const AmountGrid *g : {ie.income, ie.expense})
+            for (int r = 0; r < g->rowCount(); ++r)
+                out << g->key(r) + u'=' + g->text(r, 3);
+        return out;
+    };
+    const QStringList typed = screen();
+    QCOMPARE(ie.diffExpense->text(), QStringLiteral("0.00"));
+    const Seam<int> moment(DatabaseFile::setBusyWaitForTests, 100, -1);
+    {
+        AnotherProgram other(m_db->file());
+        QVERIFY(other.hold(holds));
+        if (when == "save") {
+            QTest::mouseClick(ie.save, Qt::LeftButton);
+        } else {
+            ie.date->setFocus();
+            QTest::keyClick(ie.date, Qt::Key_Return);
+        }
+        QCoreApplication::processEvents();
+    }
+    QCOMPARE(log.texts(), said.isEmpty() ? QStringList() : QStringList{said});
+    QCOMPARE(storedFigures("00105"), before);
+    QCOMPARE(screen(), typed);
+
+    log.clear();
+    ie.date->setFocus();
+    QTest::keyClick(ie.date, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCOMPARE(log.texts(), QStringList());
+    QCOMPARE(screen(), typed);
+    QTest::mouseClick(ie.save, Qt::LeftButton);
+    QCOMPARE(log.texts(), QStringList{"Record Saved Properly"});
+    QCOMPARE(storedFigures("00105"), (QStringList{"I0101=30000", "I0102=10000", "E0101=25000", "E0201=8000"}));
 }
 
 QTEST_MAIN(tst_ieclosingentries)

@@ -544,7 +544,7 @@ void tst_laclosingentries::saveBesideAnotherProgram_data()
     QTest::newRow("exclusively, let go within the moment") << exclusive << "begins" << true << "";
     // Held already when the clerk presses Save, or Enter on the date.
     for (const QString &holds : {reader, writer, exclusive}) {
-        const char *who = holds == reader ? "a reader" : holds == writer ? "a writer" : "exclusively";
+        const char *who = whoHolds(holds);
         QTest::addRow("%s before Save", who) << holds << "save" << false << notSavedBeside(holds);
         // Only a program that keeps the database for itself stops a read.
         QTest::addRow("%s before the date's Enter", who)

@@ -1068,14 +1068,7 @@ void tst_trawindow::anotherProgramMeetsAReadOrASave_data()
     QTest::addColumn<QString>("holds");   // what another program holds as the clerk presses Enter or Save
     QTest::addColumn<QString>("when");    // "save": Save; "read": Enter on the TRA No.
     QTest::addColumn<QString>("said");    // empty: nothing
-    for (const QString holds : {AnotherProgram::Reader, AnotherProgram::Writer, AnotherProgram::Exclusive}) {
-        const bool exclusive = holds == QLatin1String(AnotherProgram::Exclusive);
-        const char *who = exclusive ? "exclusively" : holds == QLatin1String(AnotherProgram::Reader) ? "a reader"
-                                                                                                     : "a writer";
-        QTest::addRow("%s before Save", who) << holds << "save" << notSavedBeside(holds);
-        QTest::addRow("%s before the TRA No.'s Enter", who)
-            << holds << "read" << (exclusive ? toldOfAnotherProgram(holds, QStringLiteral("try again")) : QString());
-    }
+    addAnotherProgramRows(QStringLiteral("read"), "TRA No.");
 }
 
 // Another program holding the database as the clerk presses Save, or Enter

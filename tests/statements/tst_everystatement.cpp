@@ -12,6 +12,7 @@
 #include "core/shell/frmmdiform.h"
 
 #include <QAbstractButton>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMdiArea>
 #include <QSet>
@@ -174,6 +175,17 @@ void tst_everystatement::shownInTheMainWindow()
     for (const Statement::Comparison &cmp : w->model().description().comparisons)
         if (!cmp.differenceLabel.isEmpty())
             QCOMPARE(w->findChild<QLabel *>(cmp.differenceLabel)->text(), QStringLiteral("0.00"));
+    // The names take the width the grid has to spare; a Total row stands out.
+    if (const AmountGrid *g = w->grid()) {
+        const Statement::Description &desc = w->model().description();
+        for (int i = 0; i < desc.fields.size(); ++i)
+            if (desc.fields[i].kind == Statement::Field::Kind::Text && desc.fields[i].source == Statement::Source::Name)
+                QCOMPARE(g->horizontalHeader()->sectionResizeMode(i), QHeaderView::Stretch);
+        if (!desc.totalRowCaption.isEmpty()) {
+            const QTableWidgetItem *total = g->item(g->rowCount() - 1, desc.firstShownAmountField());
+            QVERIFY(total && total->font().bold());
+        }
+    }
     grabForReview(&main, window);
     PressEnterOn(button(w, "CmdSave"));
     QCOMPARE(log.texts(), QStringList{"Record Saved Properly"});

@@ -314,6 +314,10 @@ private slots:
     void rowListedSinceAsksForTheDate();
     void anotherProgramMeetsALoadOrASave_data();
     void anotherProgramMeetsALoadOrASave();
+    void gridWaitsThroughAFailedLoad_data();
+    void gridWaitsThroughAFailedLoad();
+    void noPutsBackTheDateTypingBeganAt_data();
+    void noPutsBackTheDateTypingBeganAt();
 
 private:
     TestDatabase *m_db = nullptr;
@@ -1097,6 +1101,11 @@ void tst_storeunderwindow::unseenStoredRowsAreAskedFor_data()
                                                     << QString::fromLatin1(c.rows) << QString::fromLatin1(c.stored)
                                                     << c.typed << QString::fromLatin1(answer)
                                                     << QString::fromLatin1(c.shown);
+    // Deleted elsewhere, and the date accepted again: nothing is left to ask about.
+    const Case &head = cases.last();
+    QTest::newRow("investment, head not listed, deleted elsewhere")
+        << QString::fromLatin1(head.window) << QString() << QString::fromLatin1(head.rows)
+        << QString::fromLatin1(head.stored) << head.typed << "gone" << QString();
 }
 
 // Save replaces every stored row of its key: one the window did not show,
@@ -1125,6 +1134,13 @@ void tst_storeunderwindow::unseenStoredRowsAreAskedFor()
     typeAmounts(w.get(), typed);
     const QStringList onScreen = amountTexts(w->model());
     log.clear();
+    if (answer == "gone") {
+        m_db->exec("DELETE FROM " + stored.section(u' ', 0, 0));
+        acceptDateAgain(w.get());
+        PressEnterOn(w->findChild<QAbstractButton *>("CmdSave"));
+        QCOMPARE(log.texts(), QStringList{"Record Saved Properly"});
+        return;
+    }
     answerNext(log, answer);
     PressEnterOn(w->findChild<QAbstractButton *>("CmdSave"));
     // Named as the window shows them.
@@ -1395,8 +1411,7 @@ void tst_storeunderwindow::anotherProgramMeetsALoadOrASave_data()
     for (const char *window : {"frmBillsLCAnalysis", "frmMaturityGroupingDeposits"}) {
         for (const QString holds : {AnotherProgram::Reader, AnotherProgram::Writer, AnotherProgram::Exclusive}) {
             const bool exclusive = holds == QLatin1String(AnotherProgram::Exclusive);
-            const char *who = exclusive ? "exclusively" : holds == QLatin1String(AnotherProgram::Reader) ? "a reader"
-                                                                                                         : "a writer";
+            const char *who = whoHolds(holds);
             QTest::addRow("%s, %s before Save", window, who)
                 << QString::fromLatin1(window) << holds << "save" << notSavedBeside(holds);
             QTest::addRow("%s, %s before the date's Enter", window, who)
@@ -1449,6 +1464,90 @@ void tst_storeunderwindow::anotherProgramMeetsALoadOrASave()
     openOn(fresh.get(), Branch);
     for (const Typed &t : c.balanced)
         QCOMPARE(Money::parse(fresh->model().text(t.row, t.field)), Money::parse(t.text));
+}
+
+void tst_storeunderwindow::gridWaitsThroughAFailedLoad_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::newRow("suspense") << "frmAnalysisOfSuspenseAccount";
+    QTest::newRow("adjusting") << "frmAdjAccCrBalance";
+}
+
+// A grid that waits for the date stays closed while another program stops
+// its load: nothing can be typed for figures the window never read. Once
+// the program has gone, the date accepted again opens it on the stored figures.
+void tst_storeunderwindow::gridWaitsThroughAFailedLoad()
+{
+    QFETCH(QString, window);
+    storeStatement(*m_db, window, "4321");
+    MessageLog log;
+    auto w = shownWindow<StatementWindow>(window);
+    QVERIFY(w && w->grid());
+    auto *branch = w->findChild<QLineEdit *>("txtBRCode");
+    branch->setFocus();
+    QTest::keyClicks(branch, Branch);
+    QTest::keyClick(branch, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QVERIFY(!w->grid()->isEnabled());
+    const Seam<int> moment(DatabaseFile::setBusyWaitForTests, 100, -1);
+    {
+        AnotherProgram other(m_db->file());
+        QVERIFY(other.hold(AnotherProgram::Exclusive));
+        acceptDateAgain(w.get());
+    }
+    QCOMPARE(log.texts(), QStringList{toldOfAnotherProgram(AnotherProgram::Exclusive, QStringLiteral("try again"))});
+    QVERIFY(!w->grid()->isEnabled());
+    QVERIFY(w->findChild<QLineEdit *>("TxtClosingDate")->hasFocus());
+    grabForReview(w.get(), QStringLiteral("grid_waits_") + QLatin1String(QTest::currentDataTag()));
+
+    log.clear();
+    acceptDateAgain(w.get());
+    QCOMPARE(log.texts(), QStringList());
+    QVERIFY(w->grid()->isEnabled());
+    QVERIFY2(loadedOnScreen(w.get()).join(u' ').contains(QLatin1String("=43.21")),
+             qPrintable(loadedOnScreen(w.get()).join(u' ')));
+}
+
+void tst_storeunderwindow::noPutsBackTheDateTypingBeganAt_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("office");   // named after the load of 00301 on 31/12/2014
+    QTest::addColumn<QString>("back");     // the date No puts back
+    QTest::newRow("another branch named") << "frmMaturityGroupingLoan" << "00302" << "31/12/2013";
+    // The branch's figures stay on screen: typing over them belongs to their date.
+    QTest::newRow("the same branch named again, its figures kept")
+        << "frmMaturityGroupingLoan" << Branch << "31/12/2014";
+    QTest::newRow("the same branch named again, its figures emptied")
+        << "frmBillsLCAnalysis" << Branch << "31/12/2013";
+}
+
+// Typing begun under a branch named since the last load, at a date not
+// accepted (the picker's button leaves the date box unchecked): No to the
+// question of another date puts back the date the amounts were typed at,
+// never the date of figures no longer on screen.
+void tst_storeunderwindow::noPutsBackTheDateTypingBeganAt()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, office);
+    QFETCH(QString, back);
+    const StatementCase c = statementCase(window);
+    m_db->exec(QStringLiteral("INSERT INTO %1 VALUES (%2)")
+                   .arg(c.table, QString(c.stored).replace("'00301'", "'" + office + "'")
+                                     .replace("'2014-12-31'", "'2015-12-31'").replace(u'?', "4321")));
+    MessageLog log;
+    auto w = shownWindow<StatementWindow>(window);
+    QVERIFY(w);
+    auto *date = w->findChild<QLineEdit *>("TxtClosingDate");
+    openOn(w.get(), Branch);
+    date->setText(QStringLiteral("31/12/2013"));
+    EnterBranch(w->findChild<QLineEdit *>("txtBRCode"), office);
+    typeAt(w.get(), 0, c.field, "7");
+    QCOMPARE(log.texts(), QStringList());
+    log.answerNo();
+    acceptDate(w.get(), QStringLiteral("31/12/2015"));
+    QCOMPARE(log.count(), 1);
+    QCOMPARE(date->text(), back);
+    QCOMPARE(amountAt(w.get(), 0, c.field), QStringLiteral("7"));
 }
 
 QTEST_MAIN(tst_storeunderwindow)

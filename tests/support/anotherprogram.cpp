@@ -1,6 +1,7 @@
 #include "anotherprogram.h"
 
 #include <QFile>
+#include <QTest>
 #include <QtGlobal>
 
 #include <sqlite3.h>
@@ -67,4 +68,21 @@ QString notSavedBeside(const QString &holds)
 {
     return QStringLiteral("The record was not saved; the figures stored before are kept.\n\n")
         + toldOfAnotherProgram(holds, QStringLiteral("save again"));
+}
+
+const char *whoHolds(const QString &holds)
+{
+    if (holds == QLatin1String(AnotherProgram::Exclusive))
+        return "exclusively";
+    return holds == QLatin1String(AnotherProgram::Reader) ? "a reader" : "a writer";
+}
+
+void addAnotherProgramRows(const QString &read, const char *step)
+{
+    for (const QString holds : {AnotherProgram::Reader, AnotherProgram::Writer, AnotherProgram::Exclusive}) {
+        const bool exclusive = holds == QLatin1String(AnotherProgram::Exclusive);
+        QTest::addRow("%s before Save", whoHolds(holds)) << holds << QStringLiteral("save") << notSavedBeside(holds);
+        QTest::addRow("%s before the %s's Enter", whoHolds(holds), step)
+            << holds << read << (exclusive ? toldOfAnotherProgram(holds, QStringLiteral("try again")) : QString());
+    }
 }

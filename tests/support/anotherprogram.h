@@ -40,3 +40,11 @@ private:
 // of a Save that failed.
 QString toldOfAnotherProgram(const QString &holds, const QString &again);
 QString notSavedBeside(const QString &holds);
+
+// How a data tag names what another program holds: "a reader", "a writer", "exclusively".
+const char *whoHolds(const QString &holds);
+// A row for each lock held before Save and before the Enter of a step that
+// reads (when: "save" or read; "before the <step>'s Enter"), with what the
+// clerk is told (said: empty for nothing). Only a program that keeps the
+// database for itself stops a read. The columns are holds, when, said.
+void addAnotherProgramRows(const QString &read, const char *step);

@@ -118,6 +118,8 @@ void tst_configuration::ledgerChecks_data()
     QTest::newRow("children summed") << int(K::Children) << "'A105'" << QStringList{"00105"} << true << "0.03";
     QTest::newRow("children, no row") << int(K::Children) << "'A999'" << QStringList{"00105"} << false << "0";
     QTest::newRow("first child row") << int(K::FirstChildRow) << "'A105'" << QStringList{"00105"} << true << "0.01";
+    // Nothing to read is no failed read.
+    QTest::newRow("no office") << int(K::Accounts) << "'L2801'" << QStringList() << false << "0";
 }
 
 static void seedLedger(TestDatabase &db)

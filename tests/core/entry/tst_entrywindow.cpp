@@ -62,6 +62,17 @@ public:
             ++saves;
     }
     using EntryWindow::checkBranchAndDateForSave;
+    // Shown and active, its branch accepted, a date that is none typed in the date box.
+    void wrongDateTyped()
+    {
+        show();
+        QApplication::setActiveWindow(this);
+        branch->setText("00105");
+        QVERIFY(checkBranch());
+        QCoreApplication::processEvents();
+        QVERIFY(date->hasFocus());
+        date->setText("32122014");
+    }
 
     QLineEdit *branch, *date;
     QPushButton *find, *saveButton, *clearButton, *exitButton;
@@ -84,6 +95,8 @@ private slots:
     void unknownBranchKeepsFocus();
     void dateWithoutBranch();
     void wrongDateAsksOnce();
+    void buttonsLeftForAreNotValidation_data();
+    void buttonsLeftForAreNotValidation();
     void walkDownColumn();
     void walkAcrossRows();
     void refillKeepsAmountsWithKeys();
@@ -185,17 +198,42 @@ void tst_entrywindow::dateWithoutBranch()
     QVERIFY(w.branch->hasFocus());
 }
 
+void tst_entrywindow::buttonsLeftForAreNotValidation_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QStringList>("said");
+    QTest::newRow("the picker's button") << "find" << QStringList();
+    QTest::newRow("Clear, answered No") << "clear" << QStringList{"Clear the screen, Confirm?"};
+}
+
+// A date box left for the picker's button or Clear is not checked: a date
+// half typed says nothing, and stays as typed.
+void tst_entrywindow::buttonsLeftForAreNotValidation()
+{
+    QFETCH(QString, button);
+    QFETCH(QStringList, said);
+    MessageLog log;
+    PickerAnswers picker;
+    ProbeWindow w;
+    w.wrongDateTyped();
+    if (QTest::currentTestFailed())
+        return;
+    if (button == "clear")
+        log.answerNo();
+    QTest::mouseClick(button == "find" ? w.find : w.clearButton, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QCOMPARE(log.texts(), said);
+    QCOMPARE(w.date->text(), QStringLiteral("32122014"));
+    QVERIFY(w.dates.isEmpty());
+}
+
 void tst_entrywindow::wrongDateAsksOnce()
 {
     MessageLog log;
     ProbeWindow w;
-    w.show();
-    QApplication::setActiveWindow(&w);
-    w.branch->setText("00105");
-    QVERIFY(w.checkBranch());
-    QCoreApplication::processEvents();
-    QVERIFY(w.date->hasFocus());
-    w.date->setText("32122014");
+    w.wrongDateTyped();
+    if (QTest::currentTestFailed())
+        return;
     QTest::keyClick(w.date, Qt::Key_Return);
     QCoreApplication::processEvents();
     QCOMPARE(log.texts(), QStringList{"Wrong date entry"});
