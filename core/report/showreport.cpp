@@ -34,13 +34,15 @@ ReportViewer *ShowReport(const QString &sql, const QVariantList &params, const Q
 
     // The rows are read once: the first tells whether there is a report, and
     // the layout streams the rest from the same query.
-    ReportQuery q;
-    if (!q.exec(db, haveLayout ? layout.querySql(sql) : sql, params)) {
-        const QSqlError e = q.lastError();
+    // A read that fails, at once or part way, is told one way.
+    const auto failedRead = [](const QSqlError &e) {
         reportDbFailure(e);
         unexpectedError(describe(e));
         return nullptr;
-    }
+    };
+    ReportQuery q;
+    if (!q.exec(db, haveLayout ? layout.querySql(sql) : sql, params))
+        return failedRead(q.lastError());
     if (!q.isValid()) {
         Messages::inform(QStringLiteral("There is no record found."), Messages::Icon::Information,
                          QStringLiteral("No Record found"));
@@ -52,8 +54,11 @@ ReportViewer *ShowReport(const QString &sql, const QVariantList &params, const Q
     }
     QString error;
     std::unique_ptr<ReportDocument> doc = ReportDocument::build(layout, q, parameters, &error);
+    const QSqlError failed = q.lastError();
     q.finish();
     if (!doc) {
+        if (failed.isValid())
+            return failedRead(failed);
         unexpectedError(error);
         return nullptr;
     }

@@ -730,6 +730,13 @@ void tst_report::failuresAreReported_data()
     // The query's own message first, then the report's.
     QTest::newRow("bad sql") << layout << QStringLiteral("SELECT * FROM TBL_NO_SUCH_TABLE")
                              << QStringList{"1    no such table", "Unexpected error.\r"} << "no such table: TBL_NO_SUCH_TABLE";
+    // The third row cannot be read: told as a read that fails at once.
+    QTest::newRow("a read that fails part way")
+        << layout
+        << QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3) SELECT "
+                          "printf('%05d', i) AS STR_BRANCH_CODE, CASE WHEN i = 3 THEN abs(-9223372036854775807 - 1) "
+                          "END AS x FROM n")
+        << QStringList{"1    integer overflow", "Unexpected error.\r"} << "integer overflow";
 }
 
 void tst_report::failuresAreReported()
