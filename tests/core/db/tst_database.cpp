@@ -532,6 +532,17 @@ void tst_database::closedConnectionIsGone()
     QCOMPARE(QSqlDatabase::connectionNames().size(), before.size() + 1);
     db.close();
     QCOMPARE(QSqlDatabase::connectionNames(), before);
+    // Nor one that goes without being closed, or whose file is no database.
+    {
+        DbConnection gone;
+        QVERIFY(gone.open(dir.filePath("b.db")));
+    }
+    QCOMPARE(QSqlDatabase::connectionNames(), before);
+    QFile text(dir.filePath("text.db"));
+    QVERIFY(text.open(QIODevice::WriteOnly) && text.write(QByteArray(4096, 'x')) == 4096);
+    text.close();
+    QVERIFY(!db.open(text.fileName()));
+    QVERIFY(!db.isOpen());
 }
 
 void tst_database::earlierFormIsTakenOnlyForItself_data()
