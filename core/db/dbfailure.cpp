@@ -157,6 +157,7 @@ Failure ofFile(int error, const QString &file, const QString &what, qint64 neede
 Failure ofRename(int error, const QString &file, const QString &what)
 {
     Failure f = ofFile(error, file, what);
+    f.renamed = true;
     if (f.kind == Kind::FileReadOnly || f.kind == Kind::FileUnreadable)
         f.kind = Kind::FolderReadOnly;
     return f;
@@ -208,8 +209,9 @@ Words words(const Failure &failure, Place place)
             ? QStringLiteral("the folder %1 of the database cannot be written by this user, and SQLite keeps "
                              "its journal there while it changes the database")
                   .arg(folder)
-            : QStringLiteral("the folder %1 cannot be written by this user, and %2 %3 is made there")
-                  .arg(folder, failure.what, QFileInfo(failure.file).fileName());
+            : QStringLiteral("the folder %1 cannot be written by this user, and %2 %3 is %4 there")
+                  .arg(folder, failure.what, QFileInfo(failure.file).fileName(),
+                       failure.renamed ? QStringLiteral("renamed") : QStringLiteral("made"));
         w.wayOn = QStringLiteral("Let this user write that folder (its owner or an administrator can), and %1.")
                       .arg(then);
         break;

@@ -56,6 +56,7 @@ struct Failure
     QString disk;       // a full disk: which, the room it has and about how much is needed
     QString held;       // a lock's: what the cause calls the file held; empty: "the database"
     QString what;       // what file is where it is not the database file ("the lock file"); empty: the database
+    bool renamed = false;   // the file was to be renamed in its folder, not made there
 };
 
 // Finds what error was, looking at the database file as it is now: which

@@ -100,6 +100,7 @@ private slots:
     void cannotOpenIsNoRightsWhereRightsAreThere();
     void aFileBesideTheDatabaseIsNamedForWhatItIs_data();
     void aFileBesideTheDatabaseIsNamedForWhatItIs();
+    void aRenameRefusedIsTheFolders();
 };
 
 void tst_dbfailure::wordsAtEveryPlace_data()
@@ -387,6 +388,26 @@ void tst_dbfailure::aFileBesideTheDatabaseIsNamedForWhatItIs()
     // The room free as the message was made.
     text.replace(QRegularExpression("it has [^ ]+ [^ ]+ free"), "it has <room> free");
     QCOMPARE(text, said);
+}
+
+// A rename writes the folder: refused, it is the folder that is named, even
+// where the file itself is this user's to write, and the file is said to be
+// renamed there, not made.
+void tst_dbfailure::aRenameRefusedIsTheFolders()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("zpt.db.restoring");
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    const DbFailure::Failure f = DbFailure::ofRename(EACCES, file, "the restore's copy of the backup");
+    QCOMPARE(int(f.kind), int(Kind::FolderReadOnly));
+    QCOMPARE(DbFailure::told("The database file cannot be replaced", f, Place::Restore),
+             "The database file cannot be replaced: the folder " + QDir::toNativeSeparators(dir.path())
+                 + " cannot be written by this user, and the restore's copy of the backup zpt.db.restoring is renamed "
+                   "there.\n\n13    Permission denied\n\nLet this user write that folder (its owner or an "
+                   "administrator can), and restore again.");
 }
 
 int main(int argc, char *argv[])
